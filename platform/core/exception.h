@@ -1,0 +1,39 @@
+#pragma once
+// The one family of failures: every error the program reports is an Exception carrying a
+// user-readable message. Handlers catch it once per user action; EAbort is swallowed there.
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+class Exception : public std::exception
+{
+public:
+    explicit Exception(const QString &message);
+    ~Exception() override;
+
+    const QString &Message() const { return FMessage; }
+    void SetMessage(const QString &message);
+    const char *what() const noexcept override;
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+// The silent abort: ends an operation without telling the user anything.
+class EAbort : public Exception
+{
+public:
+    EAbort();
+    explicit EAbort(const QString &message) : Exception(message) {}
+};
+
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Throws EAbort ("Operation aborted"), like the original run time's Abort.
+[[noreturn]] void Abort();

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Korvex need.
+# Idempotent: apt-get runs only when something on the list is missing.
+#   install-deps.sh          the build, test and run packages
+#   install-deps.sh fuzz     adds clang and its libFuzzer run time
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build ccache g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    libpcre2-dev libcurl4-openssl-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-dejavu-core
+)
+
+if [[ "${1:-}" == "fuzz" ]]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+    SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
