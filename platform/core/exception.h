@@ -2,8 +2,8 @@
 // The one family of failures: every error the program reports is an Exception carrying a
 // user-readable message. Handlers catch it once per user action; EAbort is swallowed there.
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 class Exception : public std::exception
@@ -26,7 +26,9 @@ class EAbort : public Exception
 {
 public:
     EAbort();
-    explicit EAbort(const QString &message) : Exception(message) {}
+    explicit EAbort(const QString &message)
+        : Exception(message)
+    { }
 };
 
 class EConvertError : public Exception

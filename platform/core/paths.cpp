@@ -42,7 +42,8 @@ QString TempDir()
     static std::mutex lock;
     std::lock_guard guard(lock);
     if (!dir) {
-        dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("korvex-XXXXXX")));
+        dir = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QStringLiteral("korvex-XXXXXX")));
         if (!dir->isValid())
             return QDir::tempPath();
     }

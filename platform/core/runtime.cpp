@@ -213,12 +213,12 @@ static QCollator &Collator(bool ignoreCase)
 {
     // A collator is costly to build; one per thread and kind, bound to the default locale.
     thread_local QCollator sensitive = [] {
-        QCollator c{QLocale()};
+        QCollator c {QLocale()};
         c.setCaseSensitivity(Qt::CaseSensitive);
         return c;
     }();
     thread_local QCollator insensitive = [] {
-        QCollator c{QLocale()};
+        QCollator c {QLocale()};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();

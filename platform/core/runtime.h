@@ -2,8 +2,8 @@
 // The run-time helpers every unit of the program relies on, with the exact behaviour of the
 // original language's run time (1-based nothing here: these work on whole strings and values).
 
-#include <QString>
 #include <QDateTime>
+#include <QString>
 #include <cstdint>
 
 QString IntToStr(int64_t value);

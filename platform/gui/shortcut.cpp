@@ -10,15 +10,15 @@ namespace {
 // them. Index: key code - 9 (Escape is 9).
 constexpr uint8_t kNoKey = 0;
 constexpr std::array<uint8_t, 53> kUsKeyByScanCode = {
-    kNoKey,                                                       // 9  Escape (named key)
-    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',             // 10..19
-    VK_OEM_MINUS, VK_OEM_PLUS, kNoKey, kNoKey,                    // 20..23
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P',             // 24..33
-    VK_OEM_4, VK_OEM_6, kNoKey, kNoKey,                           // 34..37
-    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L',                  // 38..46
-    VK_OEM_1, VK_OEM_7, VK_OEM_3, kNoKey, VK_OEM_5,               // 47..51
-    'Z', 'X', 'C', 'V', 'B', 'N', 'M',                            // 52..58
-    VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2,                        // 59..61
+    kNoKey, // 9  Escape (named key)
+    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', // 10..19
+    VK_OEM_MINUS, VK_OEM_PLUS, kNoKey, kNoKey, // 20..23
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', // 24..33
+    VK_OEM_4, VK_OEM_6, kNoKey, kNoKey, // 34..37
+    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', // 38..46
+    VK_OEM_1, VK_OEM_7, VK_OEM_3, kNoKey, VK_OEM_5, // 47..51
+    'Z', 'X', 'C', 'V', 'B', 'N', 'M', // 52..58
+    VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2, // 59..61
 };
 constexpr quint32 kScanCodeOem102 = 94;
 
@@ -29,28 +29,70 @@ struct NamedKey
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Clear, VK_CLEAR},      {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},
-    {Qt::Key_Pause, VK_PAUSE},      {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE},      {Qt::Key_PageUp, VK_PRIOR},    {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END},          {Qt::Key_Home, VK_HOME},       {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Up, VK_UP},            {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Print, VK_SNAPSHOT},   {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
-    {Qt::Key_Help, VK_HELP},        {Qt::Key_Menu, VK_APPS},       {Qt::Key_NumLock, VK_NUMLOCK},
-    {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Shift, VK_SHIFT},    {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},
     {Qt::Key_Alt, VK_MENU},
 };
 
 // US punctuation, shifted or not, to its key.
 constexpr NamedKey kUsPunctuation[] = {
-    {';', VK_OEM_1},     {':', VK_OEM_1},      {'=', VK_OEM_PLUS},   {'+', VK_OEM_PLUS},
-    {',', VK_OEM_COMMA}, {'<', VK_OEM_COMMA},  {'-', VK_OEM_MINUS},  {'_', VK_OEM_MINUS},
-    {'.', VK_OEM_PERIOD}, {'>', VK_OEM_PERIOD}, {'/', VK_OEM_2},     {'?', VK_OEM_2},
-    {'`', VK_OEM_3},     {'~', VK_OEM_3},      {'[', VK_OEM_4},      {'{', VK_OEM_4},
-    {'\\', VK_OEM_5},    {'|', VK_OEM_5},      {']', VK_OEM_6},      {'}', VK_OEM_6},
-    {'\'', VK_OEM_7},    {'"', VK_OEM_7},      {'!', '1'},           {'@', '2'},
-    {'#', '3'},          {'$', '4'},           {'%', '5'},           {'^', '6'},
-    {'&', '7'},          {'*', '8'},           {'(', '9'},           {')', '0'},
+    {';', VK_OEM_1},
+    {':', VK_OEM_1},
+    {'=', VK_OEM_PLUS},
+    {'+', VK_OEM_PLUS},
+    {',', VK_OEM_COMMA},
+    {'<', VK_OEM_COMMA},
+    {'-', VK_OEM_MINUS},
+    {'_', VK_OEM_MINUS},
+    {'.', VK_OEM_PERIOD},
+    {'>', VK_OEM_PERIOD},
+    {'/', VK_OEM_2},
+    {'?', VK_OEM_2},
+    {'`', VK_OEM_3},
+    {'~', VK_OEM_3},
+    {'[', VK_OEM_4},
+    {'{', VK_OEM_4},
+    {'\\', VK_OEM_5},
+    {'|', VK_OEM_5},
+    {']', VK_OEM_6},
+    {'}', VK_OEM_6},
+    {'\'', VK_OEM_7},
+    {'"', VK_OEM_7},
+    {'!', '1'},
+    {'@', '2'},
+    {'#', '3'},
+    {'$', '4'},
+    {'%', '5'},
+    {'^', '6'},
+    {'&', '7'},
+    {'*', '8'},
+    {'(', '9'},
+    {')', '0'},
 };
 
 bool IsModifierKey(uint8_t vk)
@@ -63,13 +105,19 @@ uint8_t KeypadKey(int qtKey)
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return uint8_t(VK_NUMPAD0 + (qtKey - Qt::Key_0));
     switch (qtKey) {
-    case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Asterisk:
+        return VK_MULTIPLY;
+    case Qt::Key_Plus:
+        return VK_ADD;
+    case Qt::Key_Minus:
+        return VK_SUBTRACT;
     case Qt::Key_Period:
-    case Qt::Key_Comma: return VK_DECIMAL;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    default: return 0;
+    case Qt::Key_Comma:
+        return VK_DECIMAL;
+    case Qt::Key_Slash:
+        return VK_DIVIDE;
+    default:
+        return 0;
     }
 }
 
@@ -111,31 +159,52 @@ struct KeyName
 };
 
 constexpr KeyName kKeyNames[] = {
-    {VK_BACK, u"Retour arrière", u"BkSp"}, {VK_TAB, u"Tab", u"Tab"},
-    {VK_RETURN, u"Entrée", u"Enter"},       {VK_ESCAPE, u"Echap", u"Esc"},
-    {VK_SPACE, u"Espace", u"Space"},        {VK_PRIOR, u"PagePréc", u"PgUp"},
-    {VK_NEXT, u"PageSuiv", u"PgDn"},        {VK_END, u"Fin", u"End"},
-    {VK_HOME, u"Début", u"Home"},           {VK_LEFT, u"Gauche", u"Left"},
-    {VK_UP, u"Haut", u"Up"},                {VK_RIGHT, u"Droite", u"Right"},
-    {VK_DOWN, u"Bas", u"Down"},             {VK_INSERT, u"Inser", u"Ins"},
-    {VK_DELETE, u"Suppr", u"Del"},          {VK_PAUSE, u"Pause", u"Pause"},
-    {VK_APPS, u"Application", u"Apps"},     {VK_MULTIPLY, u"Num *", u"Num *"},
-    {VK_ADD, u"Num +", u"Num +"},           {VK_SUBTRACT, u"Num -", u"Num -"},
-    {VK_DECIMAL, u"Num .", u"Num Del"},     {VK_DIVIDE, u"Num /", u"Num /"},
-    {VK_OEM_1, u";", u";"},                 {VK_OEM_PLUS, u"=", u"="},
-    {VK_OEM_COMMA, u",", u","},             {VK_OEM_MINUS, u"-", u"-"},
-    {VK_OEM_PERIOD, u".", u"."},            {VK_OEM_2, u"/", u"/"},
-    {VK_OEM_3, u"`", u"`"},                 {VK_OEM_4, u"[", u"["},
-    {VK_OEM_5, u"\\", u"\\"},               {VK_OEM_6, u"]", u"]"},
-    {VK_OEM_7, u"'", u"'"},                 {VK_OEM_102, u"<", u"<"},
+    {VK_BACK, u"Retour arrière", u"BkSp"},
+    {VK_TAB, u"Tab", u"Tab"},
+    {VK_RETURN, u"Entrée", u"Enter"},
+    {VK_ESCAPE, u"Echap", u"Esc"},
+    {VK_SPACE, u"Espace", u"Space"},
+    {VK_PRIOR, u"PagePréc", u"PgUp"},
+    {VK_NEXT, u"PageSuiv", u"PgDn"},
+    {VK_END, u"Fin", u"End"},
+    {VK_HOME, u"Début", u"Home"},
+    {VK_LEFT, u"Gauche", u"Left"},
+    {VK_UP, u"Haut", u"Up"},
+    {VK_RIGHT, u"Droite", u"Right"},
+    {VK_DOWN, u"Bas", u"Down"},
+    {VK_INSERT, u"Inser", u"Ins"},
+    {VK_DELETE, u"Suppr", u"Del"},
+    {VK_PAUSE, u"Pause", u"Pause"},
+    {VK_APPS, u"Application", u"Apps"},
+    {VK_MULTIPLY, u"Num *", u"Num *"},
+    {VK_ADD, u"Num +", u"Num +"},
+    {VK_SUBTRACT, u"Num -", u"Num -"},
+    {VK_DECIMAL, u"Num .", u"Num Del"},
+    {VK_DIVIDE, u"Num /", u"Num /"},
+    {VK_OEM_1, u";", u";"},
+    {VK_OEM_PLUS, u"=", u"="},
+    {VK_OEM_COMMA, u",", u","},
+    {VK_OEM_MINUS, u"-", u"-"},
+    {VK_OEM_PERIOD, u".", u"."},
+    {VK_OEM_2, u"/", u"/"},
+    {VK_OEM_3, u"`", u"`"},
+    {VK_OEM_4, u"[", u"["},
+    {VK_OEM_5, u"\\", u"\\"},
+    {VK_OEM_6, u"]", u"]"},
+    {VK_OEM_7, u"'", u"'"},
+    {VK_OEM_102, u"<", u"<"},
 };
 
 // English spellings the reader also accepts.
 constexpr KeyName kKeyAliases[] = {
-    {VK_BACK, u"Backspace", u"Backspace"}, {VK_RETURN, u"Return", u"Return"},
-    {VK_ESCAPE, u"Escape", u"Escape"},     {VK_PRIOR, u"PageUp", u"PageUp"},
-    {VK_NEXT, u"PageDown", u"PageDown"},   {VK_INSERT, u"Insert", u"Insert"},
-    {VK_DELETE, u"Delete", u"Delete"},     {VK_BACK, u"RetArr", u"RetArr"},
+    {VK_BACK, u"Backspace", u"Backspace"},
+    {VK_RETURN, u"Return", u"Return"},
+    {VK_ESCAPE, u"Escape", u"Escape"},
+    {VK_PRIOR, u"PageUp", u"PageUp"},
+    {VK_NEXT, u"PageDown", u"PageDown"},
+    {VK_INSERT, u"Insert", u"Insert"},
+    {VK_DELETE, u"Delete", u"Delete"},
+    {VK_BACK, u"RetArr", u"RetArr"},
 };
 
 QString KeyNameOf(uint8_t vk)
@@ -187,7 +256,10 @@ struct ModifierName
 };
 
 constexpr ModifierName kModifierNames[] = {
-    {u"Maj+", scShift}, {u"Shift+", scShift}, {u"Ctrl+", scCtrl}, {u"Alt+", scAlt},
+    {u"Maj+", scShift},
+    {u"Shift+", scShift},
+    {u"Ctrl+", scCtrl},
+    {u"Alt+", scAlt},
 };
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(StrToInt, ParsesLikeTheOriginalRunTime)
         {"42", true, 42},
         {"-17", true, -17},
         {"+5", true, 5},
-        {"   7", true, 7},          // leading blanks are skipped
+        {"   7", true, 7}, // leading blanks are skipped
         {"$FF", true, 255},
         {"0x1a", true, 26},
         {"x10", true, 16},
@@ -34,9 +34,9 @@ TEST(StrToInt, ParsesLikeTheOriginalRunTime)
         {"-", false, 0},
         {"$", false, 0},
         {"12a", false, 0},
-        {"7 ", false, 0},           // trailing blanks are not
+        {"7 ", false, 0}, // trailing blanks are not
         {"1.5", false, 0},
-        {"2147483648", false, 0},   // out of Integer range
+        {"2147483648", false, 0}, // out of Integer range
         {"\t3", false, 0},
     };
     for (const auto &c : cases) {
@@ -65,10 +65,10 @@ TEST(StrToInt, ErrorMessageQuotesTheText)
 
 TEST(StrToInt64, CoversTheWholeRange)
 {
-    EXPECT_EQ(StrToInt64(QStringLiteral("-9223372036854775808")),
-              std::numeric_limits<int64_t>::min());
-    EXPECT_EQ(StrToInt64(QStringLiteral("9223372036854775807")),
-              std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(
+        StrToInt64(QStringLiteral("-9223372036854775808")), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(
+        StrToInt64(QStringLiteral("9223372036854775807")), std::numeric_limits<int64_t>::max());
     EXPECT_THROW(StrToInt64(QStringLiteral("9223372036854775808")), EConvertError);
     EXPECT_EQ(StrToInt64Def(QStringLiteral("$FFFFFFFFFF"), 0), 0xFFFFFFFFFFLL);
 }
@@ -154,8 +154,8 @@ TEST(Round, HalvesGoToEven)
     {
         double in;
         int64_t out;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
-                 {2.4999, 2}, {2.5001, 3}, {-0.6, -1}, {1e10 + 0.5, 10000000000LL}};
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2},
+        {2.5001, 3}, {-0.6, -1}, {1e10 + 0.5, 10000000000LL}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(Round(c.in), c.out);
@@ -177,13 +177,14 @@ TEST(FormatDateTime, PatternsOfTheProgram)
         {"zzz", "042"},
         {"yyyymmdd_hhnnsszzz", "20260307_090504042"},
         {"d/m/yy", "7/3/26"},
-        {"hh:mm", "09:05"},                 // minutes when right after an hour
+        {"hh:mm", "09:05"}, // minutes when right after an hour
         {"'le' dd \"à\" hh", "le 07 à 09"},
         {"DD/MM/YYYY", "07/03/2026"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), when), QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            FormatDateTime(QString::fromUtf8(c.pattern), when), QString::fromUtf8(c.expected));
     }
 }
 

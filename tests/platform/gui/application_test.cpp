@@ -27,7 +27,7 @@ TEST_F(ReporterTest, GuardedReportsMessagesAndSwallowsAbort)
     EXPECT_FALSE(Guarded([] { throw EConvertError(QStringLiteral("mauvaise valeur")); }));
     EXPECT_FALSE(Guarded([] { throw std::runtime_error("plain"); }));
     EXPECT_FALSE(Guarded([] { Abort(); }));
-    EXPECT_EQ(Messages, (QStringList{QStringLiteral("mauvaise valeur"), QStringLiteral("plain")}));
+    EXPECT_EQ(Messages, (QStringList {QStringLiteral("mauvaise valeur"), QStringLiteral("plain")}));
 }
 
 TEST_F(ReporterTest, ExceptionInAnEventHandlerDoesNotCrossTheLoop)
@@ -35,7 +35,7 @@ TEST_F(ReporterTest, ExceptionInAnEventHandlerDoesNotCrossTheLoop)
     QTimer::singleShot(0, [] { throw Exception(QStringLiteral("échec du minuteur")); });
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Messages, QStringList{QStringLiteral("échec du minuteur")});
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("échec du minuteur")});
 }
 
 } // namespace

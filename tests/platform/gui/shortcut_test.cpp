@@ -25,17 +25,17 @@ TEST(ShortCutFromKey, MapsKeysByTheirUsLayoutPosition)
         {"AZERTY & key is 1", Qt::Key_Ampersand, Qt::ControlModifier, 10, 0x4031},
         {"AZERTY A key is Q", Qt::Key_A, Qt::ControlModifier, 24, ShortCut('Q', scCtrl)},
         {"AZERTY é key is 2", Qt::Key_Eacute, Qt::ControlModifier | Qt::ShiftModifier, 11,
-         ShortCut('2', scCtrl | scShift)},
+            ShortCut('2', scCtrl | scShift)},
         {"US punctuation without scan code", Qt::Key_BracketLeft, Qt::ControlModifier, 0,
-         ShortCut(VK_OEM_4, scCtrl)},
+            ShortCut(VK_OEM_4, scCtrl)},
         {"equals key", Qt::Key_Plus, Qt::ControlModifier, 21, ShortCut(VK_OEM_PLUS, scCtrl)},
         {"F5", Qt::Key_F5, none, 71, ShortCut(VK_F1 + 4)},
         {"Shift+Tab arrives as Backtab", Qt::Key_Backtab, Qt::ShiftModifier, 23,
-         ShortCut(VK_TAB, scShift)},
+            ShortCut(VK_TAB, scShift)},
         {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, 104, ShortCut(VK_RETURN)},
         {"keypad digit", Qt::Key_7, Qt::KeypadModifier, 79, ShortCut(VK_NUMPAD0 + 7)},
         {"arrow with Alt", Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier, 113,
-         ShortCut(VK_LEFT, scAlt | scShift)},
+            ShortCut(VK_LEFT, scAlt | scShift)},
         {"bare modifier", Qt::Key_Control, Qt::ControlModifier, 37, 0},
         {"unknown key", Qt::Key_MediaPlay, none, 0, 0},
     };
@@ -47,8 +47,8 @@ TEST(ShortCutFromKey, MapsKeysByTheirUsLayoutPosition)
 
 TEST(ShortCutFromKey, ReadsAKeyEvent)
 {
-    QKeyEvent event(QEvent::KeyPress, Qt::Key_Ampersand, Qt::ControlModifier, 10, 0, 0,
-                    QStringLiteral("&"));
+    QKeyEvent event(
+        QEvent::KeyPress, Qt::Key_Ampersand, Qt::ControlModifier, 10, 0, 0, QStringLiteral("&"));
     EXPECT_EQ(ShortCutFromKeyEvent(event), 0x4031);
 }
 
@@ -103,8 +103,8 @@ TEST(ToKeySequence, GivesQtMenusTheSameKey)
 {
     EXPECT_EQ(ToKeySequence(ShortCut('S', scCtrl)), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(ToKeySequence(ShortCut(VK_F1 + 2, scShift)), QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    EXPECT_EQ(ToKeySequence(ShortCut(VK_OEM_4, scCtrl)),
-              QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    EXPECT_EQ(
+        ToKeySequence(ShortCut(VK_OEM_4, scCtrl)), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     EXPECT_TRUE(ToKeySequence(0).isEmpty());
 }
 
