@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int v = StrToInt(text);
         if (StrToInt(IntToStr(v)) != v)
             std::abort();
-    } catch (const EConvertError &) {
-    }
+    } catch (const EConvertError &) {}
     return 0;
 }

@@ -1,9 +1,6 @@
 #include "platform/core/exception.h"
 
-Exception::Exception(const QString &message)
-    : FMessage(message)
-    , FUtf8(message.toUtf8())
-{ }
+Exception::Exception(const QString &message) : FMessage(message), FUtf8(message.toUtf8()) {}
 
 Exception::~Exception() = default;
 
@@ -18,9 +15,7 @@ const char *Exception::what() const noexcept
     return FUtf8.constData();
 }
 
-EAbort::EAbort()
-    : Exception(QStringLiteral("Operation aborted"))
-{ }
+EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
 void Abort()
 {

@@ -13,6 +13,8 @@ public:
     ~Exception() override;
 
     const QString &Message() const { return FMessage; }
+    // The class name as the top-level reports print it ("EConvertError").
+    virtual const char *ClassName() const { return "Exception"; }
     void SetMessage(const QString &message);
     const char *what() const noexcept override;
 
@@ -26,16 +28,23 @@ class EAbort : public Exception
 {
 public:
     EAbort();
-    explicit EAbort(const QString &message)
-        : Exception(message)
-    { }
+    explicit EAbort(const QString &message) : Exception(message) {}
+    const char *ClassName() const override { return "EAbort"; }
 };
 
-class EConvertError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+// Declares a failure class that only names itself.
+#define KORVEX_EXCEPTION(Name, Base)                                                               \
+    class Name : public Base                                                                       \
+    {                                                                                              \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+        const char *ClassName() const override { return #Name; }                                   \
+    }
+
+KORVEX_EXCEPTION(EConvertError, Exception);
+KORVEX_EXCEPTION(EInOutError, Exception);     // a file could not be read or written
+KORVEX_EXCEPTION(EFOpenError, EInOutError);   // a file could not be opened
+KORVEX_EXCEPTION(EFCreateError, EInOutError); // a file could not be created
 
 // Throws EAbort ("Operation aborted"), like the original run time's Abort.
 [[noreturn]] void Abort();

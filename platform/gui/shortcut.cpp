@@ -10,15 +10,15 @@ namespace {
 // them. Index: key code - 9 (Escape is 9).
 constexpr uint8_t kNoKey = 0;
 constexpr std::array<uint8_t, 53> kUsKeyByScanCode = {
-    kNoKey, // 9  Escape (named key)
+    kNoKey,                                           // 9  Escape (named key)
     '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', // 10..19
-    VK_OEM_MINUS, VK_OEM_PLUS, kNoKey, kNoKey, // 20..23
+    VK_OEM_MINUS, VK_OEM_PLUS, kNoKey, kNoKey,        // 20..23
     'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', // 24..33
-    VK_OEM_4, VK_OEM_6, kNoKey, kNoKey, // 34..37
-    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', // 38..46
-    VK_OEM_1, VK_OEM_7, VK_OEM_3, kNoKey, VK_OEM_5, // 47..51
-    'Z', 'X', 'C', 'V', 'B', 'N', 'M', // 52..58
-    VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2, // 59..61
+    VK_OEM_4, VK_OEM_6, kNoKey, kNoKey,               // 34..37
+    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L',      // 38..46
+    VK_OEM_1, VK_OEM_7, VK_OEM_3, kNoKey, VK_OEM_5,   // 47..51
+    'Z', 'X', 'C', 'V', 'B', 'N', 'M',                // 52..58
+    VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2,            // 59..61
 };
 constexpr quint32 kScanCodeOem102 = 94;
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString TempPath() const; // the folder itself
+    QString TempPath() const;                        // the folder itself
     QString TempFile(const QString &relative) const; // a path inside it (folders made)
 
 private:
