@@ -401,6 +401,15 @@ TEST(RegExprLimits, PathologicalPatternsEndAsNoMatch)
     EXPECT_TRUE(re.Match(QStringLiteral("aaac"), pos));
     EXPECT_FALSE(re.StepLimitExceeded());
 
+    // Recursion follows the pattern, not the subject: long subjects through nested groups.
+    re.SetStepLimit(TecRegExpr::kDefaultStepLimit);
+    re.SetExpression(QStringLiteral("((a|b)+c)*d"));
+    QString long1;
+    for (int i = 0; i < 50000; ++i)
+        long1 += QStringLiteral("abc");
+    EXPECT_EQ(re.MatchLength(long1 + u'd', 1), long1.size() + 1);
+    EXPECT_EQ(re.GetMatch(long1 + u'd', 2), QStringLiteral("b"));
+
     // Deep nesting is refused, a long flat pattern works.
     re.SetExpression(QString(5000, u'(') + u'a' + QString(5000, u')'));
     EXPECT_TRUE(re.IsInvalid());
