@@ -2,6 +2,10 @@
 
 #include "engine/text/sortedlist.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 std::vector<int> SplitLineStarts(QStringView Text)
@@ -13,17 +17,34 @@ std::vector<int> SplitLineStarts(QStringView Text)
     starts.push_back(0);
     const auto *p = reinterpret_cast<const char16_t *>(Text.utf16());
     const int n = int(Text.size());
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Most of a text holds no break: skip eight characters at a time.
+        const __m128i cr = _mm_set1_epi16('\r');
+        const __m128i lf = _mm_set1_epi16('\n');
+        while (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const int mask
+                = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+            if (mask != 0) {
+                i += __builtin_ctz(unsigned(mask)) / 2;
+                break;
+            }
+            i += 8;
+        }
+        if (i >= n)
+            break;
+#endif
         const char16_t c = p[i];
-        if (c > u'\r')
-            continue;
-        if (c == u'\n')
+        if (c == u'\n') {
             starts.push_back(i + 1);
-        else if (c == u'\r') {
+        } else if (c == u'\r') {
             if (i + 1 < n && p[i + 1] == u'\n')
                 ++i;
             starts.push_back(i + 1);
         }
+        ++i;
     }
     return starts;
 }

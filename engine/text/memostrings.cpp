@@ -206,8 +206,7 @@ QString TSyntMemoStrings::LineEndStr(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return {};
-    return FText.mid(FLines.Start(Index) + LineLength(Index),
-                     LineSpace(Index) - LineLength(Index));
+    return FText.mid(FLines.Start(Index) + LineLength(Index), LineSpace(Index) - LineLength(Index));
 }
 
 // 0 no break, 1 exactly CR, 2 exactly LF, 3 anything else (CR LF or a wider break).

@@ -64,10 +64,10 @@ class TSyntMemoStrings;
 
 // Pos: offset of the change, -1 when the whole text was replaced; Count: characters inserted
 // (> 0), removed (< 0) or 0; LineChange: change of the line count.
-using TTextChangedEvent = std::function<void(TSyntMemoStrings *Sender, int Pos, int Count,
-                                             int LineChange)>;
-using TCheckTextCodingEvent =
-    std::function<void(TSyntMemoStrings *Sender, QIODevice &Stream, TTextCoding &TextCoding)>;
+using TTextChangedEvent
+    = std::function<void(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange)>;
+using TCheckTextCodingEvent
+    = std::function<void(TSyntMemoStrings *Sender, QIODevice &Stream, TTextCoding &TextCoding)>;
 using TMemoNotifyEvent = std::function<void(TSyntMemoStrings *Sender)>;
 
 class TSyntMemoStrings
@@ -157,7 +157,7 @@ public:
     // --- undo (memostrings_undo.cpp) ---------------------------------------------------
     const std::deque<TUndoRec> &UndoList() const { return FUndoList; }
     void AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos,
-                 bool MovedCaret);
+        bool MovedCaret);
     void BeginUndoGroup();
     void EndUndoGroup();
     void ClearUndo();
@@ -207,7 +207,8 @@ private:
 class TUndoGroupGuard
 {
 public:
-    explicit TUndoGroupGuard(TSyntMemoStrings &Strings) : FStrings(Strings)
+    explicit TUndoGroupGuard(TSyntMemoStrings &Strings)
+        : FStrings(Strings)
     {
         FStrings.BeginUndoGroup();
     }

@@ -40,7 +40,8 @@ std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression)
 
 bool TSyntMemoStrings::MatchAtPos(int StrtPos, const QString &FindText, bool CaseSensitive) const
 {
-    return QStringView(FText).mid(StrtPos - 1, FindText.size())
+    return QStringView(FText)
+               .mid(StrtPos - 1, FindText.size())
                .compare(FindText, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
         == 0;
 }
@@ -83,13 +84,14 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
     const int length = int(FindText.size());
     if (length == 0 || EndPos - StrtPos + 1 < length)
         return false;
-    const int first = StrtPos - 1;             // 0-based bounds of the starts tried
+    const int first = StrtPos - 1; // 0-based bounds of the starts tried
     const int last = EndPos - length;
     const Qt::CaseSensitivity cs = (Flags & 1) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QStringView text = QStringView(FText).first(EndPos);
     int at = backward ? last : first;
     while (at >= first && at <= last) {
-        at = backward ? int(text.lastIndexOf(FindText, at, cs)) : int(text.indexOf(FindText, at, cs));
+        at = backward ? int(text.lastIndexOf(FindText, at, cs))
+                      : int(text.indexOf(FindText, at, cs));
         if (at < first || at > last || at < 0)
             return false;
         if (!wholeWords || IsWholeWord(FText, at, length)) {

@@ -14,9 +14,12 @@ namespace {
 QStringView BreakOf(TTextFormat Format)
 {
     switch (Format) {
-    case tfCR: return u"\r";
-    case tfNL: return u"\n";
-    default: return u"\r\n";
+    case tfCR:
+        return u"\r";
+    case tfNL:
+        return u"\n";
+    default:
+        return u"\r\n";
     }
 }
 
@@ -91,8 +94,8 @@ bool TSyntMemoStrings::SaveToStream(QIODevice &Stream)
     return WriteStreamText(text, Stream, TextCoding, CharSet, CodePage);
 }
 
-bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream,
-                                      std::optional<QStringConverter::Encoding> Encoding)
+bool TSyntMemoStrings::LoadFromStream(
+    QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding)
 {
     if (!Encoding)
         return LoadFromStream(Stream);
@@ -105,8 +108,8 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream,
     return FLoadReplaced;
 }
 
-bool TSyntMemoStrings::SaveToStream(QIODevice &Stream,
-                                    std::optional<QStringConverter::Encoding> Encoding)
+bool TSyntMemoStrings::SaveToStream(
+    QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding)
 {
     if (!Encoding)
         return SaveToStream(Stream);

@@ -7,7 +7,10 @@ namespace engine {
 class TModifiedWatch
 {
 public:
-    explicit TModifiedWatch(TSyntMemoStrings &S) : FS(S), FWas(S.Modified()) {}
+    explicit TModifiedWatch(TSyntMemoStrings &S)
+        : FS(S)
+        , FWas(S.Modified())
+    { }
     ~TModifiedWatch()
     {
         if (FS.Modified() != FWas && FS.OnModifiedChanged)
@@ -91,12 +94,12 @@ void TSyntMemoStrings::SetUndoLimit(int Value)
     TrimUndo();
 }
 
-void TSyntMemoStrings::AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt,
-                               int aPos, bool MovedCaret)
+void TSyntMemoStrings::AddUndo(
+    TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos, bool MovedCaret)
 {
     TModifiedWatch watch(*this);
     ClearRedo();
-    FUndoList.push_back(TUndoRec{op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex});
+    FUndoList.push_back(TUndoRec {op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex});
     TrimUndo();
 }
 

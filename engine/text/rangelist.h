@@ -12,14 +12,16 @@
 
 namespace engine {
 
-template <class R>
-class TRangeList;
+template <class R> class TRangeList;
 
 class TRange
 {
 public:
     TRange() = default;
-    TRange(int AStartPos, int AEndPos) : FStartPos(AStartPos), FEndPos(AEndPos) {}
+    TRange(int AStartPos, int AEndPos)
+        : FStartPos(AStartPos)
+        , FEndPos(AEndPos)
+    { }
 
     int StartPos() const { return FStartPos; }
     int EndPos() const { return FEndPos; }
@@ -30,17 +32,17 @@ protected:
     int FStartPos = 0;
     int FEndPos = 0; // exclusive
 
-    template <class R>
-    friend class TRangeList;
+    template <class R> friend class TRangeList;
 };
 
 // Sorted by StartPos; ranges never overlap as long as they come in through Add or TryAdd.
 // With UnionSiblings, Add also merges ranges that only touch.
-template <class R = TRange>
-class TRangeList
+template <class R = TRange> class TRangeList
 {
 public:
-    explicit TRangeList(bool UnionSiblings = true) : FUnionSiblings(UnionSiblings) {}
+    explicit TRangeList(bool UnionSiblings = true)
+        : FUnionSiblings(UnionSiblings)
+    { }
 
     int Count() const { return static_cast<int>(FList.size()); }
     const R &Items(int Index) const { return FList[size_t(Index)]; }
@@ -149,8 +151,8 @@ public:
         APos = std::min(APos, Start(i));
         if (CopyTo) {
             CopyTo->Clear();
-            CopyTo->FList.assign(std::make_move_iterator(FList.begin() + i),
-                                 std::make_move_iterator(FList.end()));
+            CopyTo->FList.assign(
+                std::make_move_iterator(FList.begin() + i), std::make_move_iterator(FList.end()));
         }
         FList.erase(FList.begin() + i, FList.end());
         return APos;
@@ -178,7 +180,7 @@ public:
         R &r = FList[size_t(RangeIdx)];
         if (!(r.FStartPos < SplitPos && SplitPos < r.FEndPos))
             return false;
-        R part{};
+        R part {};
         static_cast<TRange &>(part) = TRange(r.FStartPos, SplitPos);
         r.FStartPos = SplitPos;
         FList.insert(FList.begin() + RangeIdx, std::move(part));
@@ -229,8 +231,7 @@ private:
 };
 
 // Ranges that may nest: each on the first level where it overlaps nothing.
-template <class R = TRange>
-class TRangeCollection
+template <class R = TRange> class TRangeCollection
 {
 public:
     int LevelCount() const { return static_cast<int>(FRangeArrays.size()); }

@@ -25,8 +25,7 @@ namespace engine {
 // Halving search over Count items. Compare(I) is < 0 when item I lies before the key, 0 on a
 // hit, > 0 when it lies after. A hit gives True and its index; a miss gives False and the index
 // of the last item that lies before the key (-1 when none).
-template <class TCompare>
-bool BinarySearchCount(int Count, TCompare &&Compare, int &Index)
+template <class TCompare> bool BinarySearchCount(int Count, TCompare &&Compare, int &Index)
 {
     if (Count <= 0) {
         Index = -1;
@@ -62,14 +61,15 @@ bool BinarySearchList(const TList &List, TCompare &&Compare, const TKey &Key, in
 
 namespace detail {
 
-template <class T>
-struct IsUniquePtr : std::false_type {};
-template <class T, class D>
-struct IsUniquePtr<std::unique_ptr<T, D>> : std::true_type {};
+template <class T> struct IsUniquePtr : std::false_type
+{
+};
+template <class T, class D> struct IsUniquePtr<std::unique_ptr<T, D>> : std::true_type
+{
+};
 
 // The item itself behind a slot of the list.
-template <class T>
-auto ItemOf(T &slot)
+template <class T> auto ItemOf(T &slot)
 {
     if constexpr (std::is_pointer_v<T>)
         return slot;
@@ -79,8 +79,7 @@ auto ItemOf(T &slot)
         return &slot;
 }
 
-template <class T>
-int KeyOf(const T &slot)
+template <class T> int KeyOf(const T &slot)
 {
     return ItemOf(slot)->GetKey();
 }
@@ -95,8 +94,7 @@ public:
     virtual int GetKey() const = 0;
 };
 
-template <class T>
-class TSortedList
+template <class T> class TSortedList
 {
 public:
     using Slot = T;

@@ -5,13 +5,29 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace engine {
 
 namespace {
 
 constexpr qint64 ReadPiece = 1 << 20;
+
+// A text of many megabytes is written once from end to end: asking for huge pages spares the
+// kernel one page fault per 4 KB, which costs more than the decoding itself.
+void ReserveText(QString &S, qint64 Chars)
+{
+    S.reserve(Chars);
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (Chars * 2 < qint64(4 * Huge))
+        return;
+    const auto begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(S.data() + Chars)) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 [[noreturn]] void RaiseRead(QIODevice &Stream)
 {
@@ -40,6 +56,7 @@ bool ReadUtf16(QString &S, QIODevice &Stream, bool Swap)
     if (left > 1) {
         // The size is known: read straight into the string, so the text exists once.
         const qint64 whole = left / 2 * 2;
+        ReserveText(S, whole / 2);
         S.resize(whole / 2);
         char *dst = reinterpret_cast<char *>(S.data());
         qint64 done = 0;
@@ -84,7 +101,7 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
     S.clear();
     const qint64 left = BytesLeft(Stream);
     if (left > 0)
-        S.reserve(left + 1);
+        ReserveText(S, left + 1);
     QByteArray piece(ReadPiece, Qt::Uninitialized);
     for (;;) {
         const qint64 got = Stream.read(piece.data(), piece.size());
@@ -123,27 +140,38 @@ TTextCoding ReadTextSignature(QIODevice &Stream)
 void WriteTextSignature(QIODevice &Stream, TTextCoding Coding)
 {
     switch (Coding) {
-    case tcUnicode: WriteAll(Stream, "\xFF\xFE", 2); break;
-    case tcSwapUnicode: WriteAll(Stream, "\xFE\xFF", 2); break;
-    case tcUTF8: WriteAll(Stream, "\xEF\xBB\xBF", 3); break;
-    case tcAnsi: break;
+    case tcUnicode:
+        WriteAll(Stream, "\xFF\xFE", 2);
+        break;
+    case tcSwapUnicode:
+        WriteAll(Stream, "\xFE\xFF", 2);
+        break;
+    case tcUTF8:
+        WriteAll(Stream, "\xEF\xBB\xBF", 3);
+        break;
+    case tcAnsi:
+        break;
     }
 }
 
-bool ReadStreamText(QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet,
-                    int CodePage)
+bool ReadStreamText(
+    QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage)
 {
     switch (Coding) {
-    case tcUnicode: return ReadUtf16(S, Stream, false);
-    case tcSwapUnicode: return ReadUtf16(S, Stream, true);
-    case tcUTF8: return ReadCoded(S, Stream, CP_UTF8);
-    case tcAnsi: break;
+    case tcUnicode:
+        return ReadUtf16(S, Stream, false);
+    case tcSwapUnicode:
+        return ReadUtf16(S, Stream, true);
+    case tcUTF8:
+        return ReadCoded(S, Stream, CP_UTF8);
+    case tcAnsi:
+        break;
     }
     return ReadCoded(S, Stream, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet));
 }
 
-bool WriteStreamText(const QString &S, QIODevice &Stream, TTextCoding Coding,
-                     TFontCharset CharSet, int CodePage)
+bool WriteStreamText(
+    const QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage)
 {
     bool replaced = false;
     switch (Coding) {
@@ -200,28 +228,49 @@ QByteArray WideToAnsiCS(const QString &S, TFontCharset CharSet, int CodePage, bo
 int CharsetToCodePage(TFontCharset CharSet)
 {
     switch (CharSet) {
-    case DEFAULT_CHARSET: return CP_ACP;
-    case OEM_CHARSET: return CP_OEMCP;
-    case ANSI_CHARSET: return 1252;
-    case SHIFTJIS_CHARSET: return 932;
-    case HANGEUL_CHARSET: return 949;
-    case JOHAB_CHARSET: return 1361;
-    case GB2312_CHARSET: return 936;
-    case CHINESEBIG5_CHARSET: return 950;
-    case GREEK_CHARSET: return 1253;
-    case TURKISH_CHARSET: return 1254;
-    case VIETNAMESE_CHARSET: return 1258;
-    case HEBREW_CHARSET: return 1255;
-    case ARABIC_CHARSET: return 1256;
-    case BALTIC_CHARSET: return 1257;
-    case RUSSIAN_CHARSET: return 1251;
-    case THAI_CHARSET: return 874;
-    case EASTEUROPE_CHARSET: return 1250;
-    default: return 0;
+    case DEFAULT_CHARSET:
+        return CP_ACP;
+    case OEM_CHARSET:
+        return CP_OEMCP;
+    case ANSI_CHARSET:
+        return 1252;
+    case SHIFTJIS_CHARSET:
+        return 932;
+    case HANGEUL_CHARSET:
+        return 949;
+    case JOHAB_CHARSET:
+        return 1361;
+    case GB2312_CHARSET:
+        return 936;
+    case CHINESEBIG5_CHARSET:
+        return 950;
+    case GREEK_CHARSET:
+        return 1253;
+    case TURKISH_CHARSET:
+        return 1254;
+    case VIETNAMESE_CHARSET:
+        return 1258;
+    case HEBREW_CHARSET:
+        return 1255;
+    case ARABIC_CHARSET:
+        return 1256;
+    case BALTIC_CHARSET:
+        return 1257;
+    case RUSSIAN_CHARSET:
+        return 1251;
+    case THAI_CHARSET:
+        return 874;
+    case EASTEUROPE_CHARSET:
+        return 1250;
+    default:
+        return 0;
     }
 }
 
-bool IsMultiByteCodePage(int CodePage) { return CodePageMaxCharSize(CodePage) > 1; }
+bool IsMultiByteCodePage(int CodePage)
+{
+    return CodePageMaxCharSize(CodePage) > 1;
+}
 
 int GetByteType(const QByteArray &S, int Pos, int CodePage)
 {

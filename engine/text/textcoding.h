@@ -58,12 +58,12 @@ void WriteTextSignature(QIODevice &Stream, TTextCoding Coding);
 // Reads from the stream's position to its end. Bytes that are not valid in the coding (an odd
 // last byte of UTF-16 included) become U+FFFD; the result says whether that happened.
 // A failing stream raises EReadError.
-bool ReadStreamText(QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet,
-                    int CodePage);
+bool ReadStreamText(
+    QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage);
 // Writes S without a mark. The result says whether characters had to be replaced (8-bit
 // code pages that lack them, lone surrogates in UTF-8). A failing stream raises EWriteError.
-bool WriteStreamText(const QString &S, QIODevice &Stream, TTextCoding Coding,
-                     TFontCharset CharSet, int CodePage);
+bool WriteStreamText(
+    const QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage);
 
 void SwapByteOrder(QString &S);
 
@@ -71,10 +71,10 @@ void SwapByteOrder(QString &S);
 // take the code page from the charset when CodePage is 0.
 QString AnsiToWide(const QByteArray &S, int CodePage, bool *Replaced = nullptr);
 QByteArray WideToAnsi(const QString &S, int CodePage, bool *Replaced = nullptr);
-QString AnsiToWideCS(const QByteArray &S, TFontCharset CharSet, int CodePage,
-                     bool *Replaced = nullptr);
-QByteArray WideToAnsiCS(const QString &S, TFontCharset CharSet, int CodePage,
-                        bool *Replaced = nullptr);
+QString AnsiToWideCS(
+    const QByteArray &S, TFontCharset CharSet, int CodePage, bool *Replaced = nullptr);
+QByteArray WideToAnsiCS(
+    const QString &S, TFontCharset CharSet, int CodePage, bool *Replaced = nullptr);
 
 int CharsetToCodePage(TFontCharset CharSet);
 bool IsMultiByteCodePage(int CodePage);

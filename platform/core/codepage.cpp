@@ -12,7 +12,8 @@
 #include <mutex>
 #include <vector>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the iconv paths hand QString data over as UTF-16LE");
+static_assert(
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the iconv paths hand QString data over as UTF-16LE");
 
 namespace {
 
@@ -23,8 +24,17 @@ constexpr char16_t ReplacementChar = 0xFFFD;
 bool IsMultiByteNumber(int cp)
 {
     switch (cp) {
-    case 932: case 936: case 949: case 950: case 1361: case 20932: case 51932: case 51949:
-    case 54936: case CP_UTF7: case CP_UTF8:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 20932:
+    case 51932:
+    case 51949:
+    case 54936:
+    case CP_UTF7:
+    case CP_UTF8:
         return true;
     default:
         return false;
@@ -35,15 +45,25 @@ bool IsMultiByteNumber(int cp)
 std::vector<QByteArray> CodePageNames(int cp)
 {
     switch (cp) {
-    case 20127: return {"US-ASCII"};
-    case 20866: return {"KOI8-R"};
-    case 21866: return {"KOI8-U"};
-    case 10000: return {"macintosh", "MACINTOSH"};
-    case 54936: return {"GB18030"};
-    case 20932: case 51932: return {"EUC-JP"};
-    case 51949: return {"EUC-KR"};
-    case CP_UTF7: return {"UTF-7"};
-    default: break;
+    case 20127:
+        return {"US-ASCII"};
+    case 20866:
+        return {"KOI8-R"};
+    case 21866:
+        return {"KOI8-U"};
+    case 10000:
+        return {"macintosh", "MACINTOSH"};
+    case 54936:
+        return {"GB18030"};
+    case 20932:
+    case 51932:
+        return {"EUC-JP"};
+    case 51949:
+        return {"EUC-KR"};
+    case CP_UTF7:
+        return {"UTF-7"};
+    default:
+        break;
     }
     if (cp >= 28591 && cp <= 28606)
         return {"ISO-8859-" + QByteArray::number(cp - 28590)};
@@ -55,7 +75,9 @@ std::vector<QByteArray> CodePageNames(int cp)
 class TIconv
 {
 public:
-    TIconv(const char *to, const char *from) : FCd(iconv_open(to, from)) {}
+    TIconv(const char *to, const char *from)
+        : FCd(iconv_open(to, from))
+    { }
     ~TIconv()
     {
         if (Valid())
@@ -81,7 +103,7 @@ private:
 // A single-byte code page as two tables, built once per process.
 struct TSingleByteTable
 {
-    std::array<char16_t, 256> ToUnicode{};
+    std::array<char16_t, 256> ToUnicode {};
     std::vector<int16_t> FromUnicode = std::vector<int16_t>(65536, -1);
 };
 
@@ -89,7 +111,7 @@ struct TSingleByteTable
 struct TMultiByteInfo
 {
     QByteArray IconvName;
-    std::array<bool, 256> Lead{};
+    std::array<bool, 256> Lead {};
 };
 
 struct TCodePageInfo
@@ -221,7 +243,9 @@ qsizetype IncompleteUtf8Tail(QByteArrayView bytes)
 class TCodePageDecoder::Impl
 {
 public:
-    explicit Impl(int cp) : FCodePage(ResolveCodePage(cp)), FInfo(RequireCodePage(FCodePage))
+    explicit Impl(int cp)
+        : FCodePage(ResolveCodePage(cp))
+        , FInfo(RequireCodePage(FCodePage))
     {
         if (FInfo.Multi) {
             FIconv = std::make_unique<TIconv>("UTF-16LE", FInfo.Multi->IconvName.constData());
@@ -260,7 +284,7 @@ private:
             const qsizetype need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
             qsizetype take = 0;
             while (FPending.size() + take < need && take < piece.size()
-                   && (static_cast<unsigned char>(piece[take]) & 0xC0) == 0x80)
+                && (static_cast<unsigned char>(piece[take]) & 0xC0) == 0x80)
                 ++take;
             FPending.append(piece.first(take));
             piece = piece.sliced(take);
@@ -341,14 +365,31 @@ private:
     QByteArray FPending;
 };
 
-TCodePageDecoder::TCodePageDecoder(int codePage) : FImpl(std::make_unique<Impl>(codePage)) {}
+TCodePageDecoder::TCodePageDecoder(int codePage)
+    : FImpl(std::make_unique<Impl>(codePage))
+{ }
 TCodePageDecoder::~TCodePageDecoder() = default;
-void TCodePageDecoder::Decode(QByteArrayView piece, QString &out) { FImpl->Decode(piece, out); }
-void TCodePageDecoder::Finish(QString &out) { FImpl->Finish(out); }
-bool TCodePageDecoder::Replaced() const { return FImpl->FReplaced; }
+void TCodePageDecoder::Decode(QByteArrayView piece, QString &out)
+{
+    FImpl->Decode(piece, out);
+}
+void TCodePageDecoder::Finish(QString &out)
+{
+    FImpl->Finish(out);
+}
+bool TCodePageDecoder::Replaced() const
+{
+    return FImpl->FReplaced;
+}
 
-int SystemAnsiCodePage() { return 1252; }
-int SystemOemCodePage() { return 850; }
+int SystemAnsiCodePage()
+{
+    return 1252;
+}
+int SystemOemCodePage()
+{
+    return 850;
+}
 
 int ResolveCodePage(int codePage)
 {
@@ -359,7 +400,10 @@ int ResolveCodePage(int codePage)
     return codePage;
 }
 
-bool IsCodePageSupported(int codePage) { return LookUp(ResolveCodePage(codePage)).Supported; }
+bool IsCodePageSupported(int codePage)
+{
+    return LookUp(ResolveCodePage(codePage)).Supported;
+}
 
 int CodePageMaxCharSize(int codePage)
 {

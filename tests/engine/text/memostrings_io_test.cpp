@@ -67,7 +67,7 @@ TEST_F(MemoFiles, SaveConvertsLineEnds)
         TTextFormat format;
         QByteArray bytes;
     } cases[] = {{tfNL, "a\nb\nc\nd"}, {tfCR, "a\rb\rc\rd"}, {tfCR_NL, "a\r\nb\r\nc\r\nd"},
-                 {tfDefault, "a\r\nb\rc\nd"}};
+        {tfDefault, "a\r\nb\rc\nd"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.format));
         s.TextFormat = c.format;
@@ -95,7 +95,9 @@ TEST_F(MemoFiles, SkipSignatureKeepsThePresetCoding)
     s.SaveToStream(b);
     EXPECT_EQ(out, bytes);
 
-    QByteArray utf16("\xFF\xFE" "a\0", 4);
+    QByteArray utf16("\xFF\xFE"
+                     "a\0",
+        4);
     QBuffer in16(&utf16);
     in16.open(QIODevice::ReadOnly);
     s.LoadFromStream(in16);
@@ -134,13 +136,18 @@ TEST_F(MemoFiles, DamagedAndMissingFiles)
     EXPECT_EQ(s.TextCoding, tcUTF8);
 
     const QString truncated = TempFile(QStringLiteral("cut.txt"));
-    WriteFileBytes(truncated, QByteArray("\xFF\xFE" "a\0\r\0\n\0b", 9));
+    WriteFileBytes(truncated,
+        QByteArray("\xFF\xFE"
+                   "a\0\r\0\n\0b",
+            9));
     EXPECT_TRUE(s.LoadFromFile(truncated));
     EXPECT_TRUE(s.LastLoadReplaced());
     EXPECT_EQ(s.Text(), QStringLiteral(u"a\r\n\uFFFD"));
 
     const QString invalid = TempFile(QStringLiteral("bad.txt"));
-    WriteFileBytes(invalid, QByteArray("\xEF\xBB\xBF" "ok\xFF\r\nfin"));
+    WriteFileBytes(invalid,
+        QByteArray("\xEF\xBB\xBF"
+                   "ok\xFF\r\nfin"));
     EXPECT_TRUE(s.LoadFromFile(invalid));
     EXPECT_EQ(s.Text(), QStringLiteral(u"ok\uFFFD\r\nfin"));
     EXPECT_EQ(s.Count(), 2);
@@ -169,7 +176,9 @@ TEST_F(MemoFiles, EightBitSaveReportsReplacements)
 TEST_F(MemoFiles, ExplicitEncodingIsRememberedForSave)
 {
     const QString path = TempFile(QStringLiteral("enc.txt"));
-    WriteFileBytes(path, QByteArray("\xEF\xBB\xBF" "a\r\nb"));
+    WriteFileBytes(path,
+        QByteArray("\xEF\xBB\xBF"
+                   "a\r\nb"));
     TSyntMemoStrings s;
     s.LoadFromFile(path, QStringConverter::Utf8);
     EXPECT_EQ(s.Text(), QStringLiteral("a\r\nb"));
@@ -177,5 +186,7 @@ TEST_F(MemoFiles, ExplicitEncodingIsRememberedForSave)
     copy.Assign(s);
     ASSERT_TRUE(copy.Encoding().has_value());
     copy.SaveToFile(path);
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xEF\xBB\xBF" "a\r\nb"));
+    EXPECT_EQ(ReadFileBytes(path),
+        QByteArray("\xEF\xBB\xBF"
+                   "a\r\nb"));
 }

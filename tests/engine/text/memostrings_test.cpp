@@ -78,8 +78,8 @@ TEST(TSyntMemoStrings, CaretsAndOffsets)
     {
         int offset;
         QPoint caret;
-    } toCaret[] = {{-3, {0, 0}}, {0, {0, 0}}, {2, {2, 0}}, {3, {2, 0}}, {4, {0, 1}},
-                   {6, {2, 1}}, {7, {0, 2}}, {8, {0, 3}}, {11, {3, 3}}, {50, {3, 3}}};
+    } toCaret[] = {{-3, {0, 0}}, {0, {0, 0}}, {2, {2, 0}}, {3, {2, 0}}, {4, {0, 1}}, {6, {2, 1}},
+        {7, {0, 2}}, {8, {0, 3}}, {11, {3, 3}}, {50, {3, 3}}};
     for (const Case &c : toCaret) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(t.S.StrToCaret(c.offset), c.caret);
@@ -88,8 +88,8 @@ TEST(TSyntMemoStrings, CaretsAndOffsets)
     {
         QPoint caret;
         int offset;
-    } toStr[] = {{{0, 0}, 0}, {{9, 0}, 2}, {{1, 1}, 5}, {{5, 2}, 7}, {{2, 3}, 10},
-                 {{0, 4}, 11}, {{0, -1}, 0}};
+    } toStr[] = {{{0, 0}, 0}, {{9, 0}, 2}, {{1, 1}, 5}, {{5, 2}, 7}, {{2, 3}, 10}, {{0, 4}, 11},
+        {{0, -1}, 0}};
     for (const Back &c : toStr) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(t.S.CaretToStr(c.caret), c.offset);
@@ -101,12 +101,12 @@ TEST(TSyntMemoStrings, InsertAndDeleteKeepLinesAndStates)
     TStore t(QStringLiteral("ab\r\ncd"));
     t.S.Delete(1);
     EXPECT_EQ(t.S.Text(), QStringLiteral("ab"));
-    EXPECT_EQ(t.Changes.back(), (TChange{2, -4, -1}));
+    EXPECT_EQ(t.Changes.back(), (TChange {2, -4, -1}));
 
     TStore pair(QStringLiteral("ab\r\ncd"));
     pair.S.InsertTxt(QStringLiteral("x"), 3);
     EXPECT_EQ(pair.S.Text(), QStringLiteral("ab\r\nxcd"));
-    EXPECT_EQ(pair.Changes.back(), (TChange{4, 1, 0}));
+    EXPECT_EQ(pair.Changes.back(), (TChange {4, 1, 0}));
 
     TStore states(QStringLiteral("ab"));
     states.S.InsertTxt(QStringLiteral("x\r\n"), 0);
@@ -121,7 +121,7 @@ TEST(TSyntMemoStrings, InsertAndDeleteKeepLinesAndStates)
     EXPECT_EQ(whole.S.Text(), QStringLiteral("a\nc"));
     EXPECT_EQ(whole.S.GetLineState(0), lsNormal);
     EXPECT_EQ(whole.S.GetLineState(1), lsSaved);
-    EXPECT_EQ(whole.Changes.back(), (TChange{2, -2, -1}));
+    EXPECT_EQ(whole.Changes.back(), (TChange {2, -2, -1}));
 
     // Into an empty store every line is new.
     TStore fresh;
@@ -153,15 +153,15 @@ TEST(TSyntMemoStrings, EditsThatJoinOrPartCrAndLf)
         int lines;
     } cases[] = {
         {"LF after a lone CR", QStringLiteral("a\rb"), true, 2, QStringLiteral("\nX\n"),
-         QStringLiteral("a\r\nX\nb"), 3},
+            QStringLiteral("a\r\nX\nb"), 3},
         {"CR before a lone LF", QStringLiteral("a\nb"), true, 1, QStringLiteral("\r"),
-         QStringLiteral("a\r\nb"), 2},
+            QStringLiteral("a\r\nb"), 2},
         {"deleting between CR and LF", QStringLiteral("a\rX\nb"), false, 2, QStringLiteral("1"),
-         QStringLiteral("a\r\nb"), 2},
+            QStringLiteral("a\r\nb"), 2},
         {"deleting the LF of a pair", QStringLiteral("a\r\nb"), false, 2, QStringLiteral("1"),
-         QStringLiteral("a\rb"), 2},
+            QStringLiteral("a\rb"), 2},
         {"deleting the CR of a pair", QStringLiteral("a\r\nb"), false, 1, QStringLiteral("1"),
-         QStringLiteral("a\nb"), 2},
+            QStringLiteral("a\nb"), 2},
         {"final CR", QStringLiteral("a"), true, 1, QStringLiteral("\r"), QStringLiteral("a\r"), 2},
     };
     for (const Case &c : cases) {
@@ -180,9 +180,8 @@ TEST(TSyntMemoStrings, EditsThatJoinOrPartCrAndLf)
 TEST(TSyntMemoStrings, RandomEditsKeepTheIndexExact)
 {
     const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\r"), QStringLiteral("\n"),
-                              QStringLiteral("\r\n"), QStringLiteral("xy\r\nz\n"),
-                              QStringLiteral(u"\u2028")};
-    const unsigned seed = std::random_device{}();
+        QStringLiteral("\r\n"), QStringLiteral("xy\r\nz\n"), QStringLiteral(u"\u2028")};
+    const unsigned seed = std::random_device {}();
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     TStore t(QStringLiteral("start\r\nline\n"));
@@ -213,7 +212,7 @@ TEST(TSyntMemoStrings, StringListOperations)
     t.S.Insert(1, QStringLiteral("b"));
     EXPECT_EQ(t.S.Text(), QStringLiteral("a\r\nb\r\nc"));
     t.S.Put(1, QStringLiteral("BB"));
-    EXPECT_EQ(t.S.ToStringList(), (QStringList{"a", "BB", "c"}));
+    EXPECT_EQ(t.S.ToStringList(), (QStringList {"a", "BB", "c"}));
     try {
         t.S.Insert(5, QStringLiteral("x"));
         FAIL();
@@ -224,7 +223,7 @@ TEST(TSyntMemoStrings, StringListOperations)
     EXPECT_EQ(t.S.Text(), QStringLiteral("BB\r\nc"));
 
     TSyntMemoStrings copy;
-    copy.Assign(QStringList{"a", "b"});
+    copy.Assign(QStringList {"a", "b"});
     EXPECT_EQ(copy.Text(), QStringLiteral("a\r\nb"));
     TSyntMemoStrings other;
     other.SetTextStr(QStringLiteral("x\r\n"));
@@ -258,14 +257,14 @@ TEST(TSyntMemoStrings, FindPlainText)
         {"ignores case", QStringLiteral("xAbx"), QStringLiteral("aB"), 0, 1, 0, true, 2, 4},
         {"case-sensitive", QStringLiteral("xAbxab"), QStringLiteral("ab"), 1, 1, 0, true, 5, 7},
         {"ends at the last character", QStringLiteral("xxab"), QStringLiteral("ab"), 0, 1, 0, true,
-         3, 5},
+            3, 5},
         {"backward finds the last", QStringLiteral("ab ab"), QStringLiteral("ab"), 4, 1, 0, true, 4,
-         6},
+            6},
         {"bounded by EndPos", QStringLiteral("ab ab"), QStringLiteral("ab"), 4, 1, 4, true, 1, 3},
         {"start past the text", QStringLiteral("ab"), QStringLiteral("b"), 0, 3, 0, false, 0, 0},
         {"too short a span", QStringLiteral("abc"), QStringLiteral("bc"), 0, 3, 0, false, 0, 0},
         {"whole word skips to a later hit", QStringLiteral("abc ab"), QStringLiteral("ab"), 2, 1, 0,
-         true, 5, 7},
+            true, 5, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

@@ -33,7 +33,10 @@ TRangeList<> ListOf(const Spans &spans, bool unionSiblings = true)
 struct TTaggedRange : TRange
 {
     TTaggedRange() = default;
-    TTaggedRange(int s, int e, int tag) : TRange(s, e), Tag(tag) {}
+    TTaggedRange(int s, int e, int tag)
+        : TRange(s, e)
+        , Tag(tag)
+    { }
     int Tag = 0;
 };
 
@@ -48,24 +51,25 @@ struct TKeyed
 
 TEST(BinarySearchList, HitsAndMisses)
 {
-    const std::vector<int> keys{10, 20, 30, 40};
+    const std::vector<int> keys {10, 20, 30, 40};
     struct Case
     {
         int key;
         bool found;
         int index;
-    } cases[] = {{5, false, -1}, {10, true, 0}, {15, false, 0}, {40, true, 3},
-                 {45, false, 3}, {35, false, 2}, {20, true, 1}};
+    } cases[] = {{5, false, -1}, {10, true, 0}, {15, false, 0}, {40, true, 3}, {45, false, 3},
+        {35, false, 2}, {20, true, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         int index = 99;
         EXPECT_EQ(BinarySearchCount(
                       4, [&](int i) { return keys[size_t(i)] - c.key; }, index),
-                  c.found);
+            c.found);
         EXPECT_EQ(index, c.index);
     }
     int index = 7;
-    EXPECT_FALSE(BinarySearchCount(0, [](int) { return 0; }, index));
+    EXPECT_FALSE(BinarySearchCount(
+        0, [](int) { return 0; }, index));
     EXPECT_EQ(index, -1);
 }
 
@@ -87,7 +91,9 @@ TEST(TSortedList, KeepsKeyOrderForValuesAndOwnedItems)
 
     struct TItem : TSortedItem
     {
-        explicit TItem(int k) : K(k) {}
+        explicit TItem(int k)
+            : K(k)
+        { }
         int GetKey() const override { return K; }
         int K;
     };
@@ -106,21 +112,21 @@ TEST(TSortedList, KeepsKeyOrderForValuesAndOwnedItems)
 
 TEST(TRangeList, AddMergesByUnionSiblings)
 {
-    EXPECT_EQ(SpansOf(ListOf({{0, 5}, {5, 8}}, true)), (Spans{{0, 8}}));
-    EXPECT_EQ(SpansOf(ListOf({{0, 5}, {5, 8}}, false)), (Spans{{0, 5}, {5, 8}}));
+    EXPECT_EQ(SpansOf(ListOf({{0, 5}, {5, 8}}, true)), (Spans {{0, 8}}));
+    EXPECT_EQ(SpansOf(ListOf({{0, 5}, {5, 8}}, false)), (Spans {{0, 5}, {5, 8}}));
 
     TRangeList<> list = ListOf({{0, 10}});
     EXPECT_EQ(list.Add(TRange(2, 4)), 0);
-    EXPECT_EQ(SpansOf(list), (Spans{{0, 10}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{0, 10}}));
 
     // A range that bridges several merges them all into the one before it.
     list = ListOf({{0, 2}, {4, 6}, {8, 10}, {20, 30}}, false);
     EXPECT_EQ(list.Add(TRange(1, 9)), 0);
-    EXPECT_EQ(SpansOf(list), (Spans{{0, 10}, {20, 30}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{0, 10}, {20, 30}}));
     // Out of order: inserted in place, returns its index.
     EXPECT_EQ(list.Add(TRange(12, 14)), 1);
     EXPECT_EQ(list.Add(TRange(-5, -3)), 0);
-    EXPECT_EQ(SpansOf(list), (Spans{{-5, -3}, {0, 10}, {12, 14}, {20, 30}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{-5, -3}, {0, 10}, {12, 14}, {20, 30}}));
 }
 
 TEST(TRangeList, LookupsAgreeWithALinearScanWhateverTheCache)
@@ -157,8 +163,8 @@ TEST(TRangeList, ContentChanged)
         Spans after;
     } cases[] = {
         {"insert at a range end drops it", {{0, 5}, {8, 10}}, 5, 3, true, {{11, 13}}},
-        {"delete drops the ranges inside",
-         {{0, 2}, {5, 6}, {8, 9}, {12, 14}}, 4, -4, true, {{0, 2}, {8, 10}}},
+        {"delete drops the ranges inside", {{0, 2}, {5, 6}, {8, 9}, {12, 14}}, 4, -4, true,
+            {{0, 2}, {8, 10}}},
         {"edit after every range", {{0, 2}}, 5, 1, false, {{0, 2}}},
         {"edit inside a range", {{0, 10}, {20, 30}}, 3, 2, true, {{22, 32}}},
         {"edit before every range", {{4, 6}}, 0, -2, true, {{2, 4}}},
@@ -178,15 +184,15 @@ TEST(TRangeList, ClearFromPosDeleteIntersectedAndSplit)
     TRangeList<> moved;
     moved.Add(TRange(100, 101));
     EXPECT_EQ(list.ClearFromPos(5, &moved), 4);
-    EXPECT_EQ(SpansOf(list), (Spans{{0, 3}}));
-    EXPECT_EQ(SpansOf(moved), (Spans{{4, 8}, {9, 12}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{0, 3}}));
+    EXPECT_EQ(SpansOf(moved), (Spans {{4, 8}, {9, 12}}));
     EXPECT_EQ(list.ClearFromPos(7), 7);
     EXPECT_EQ(list.ClearFromPos(3), 3); // [0,3) does not hold 3
     EXPECT_EQ(list.Count(), 1);
 
     list = ListOf({{0, 2}, {4, 5}, {7, 9}});
     EXPECT_EQ(list.DeleteIntersected(3, 6), 1);
-    EXPECT_EQ(SpansOf(list), (Spans{{0, 2}, {7, 9}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{0, 2}, {7, 9}}));
     EXPECT_EQ(list.DeleteIntersected(1, 8), 2);
     EXPECT_EQ(list.DeleteIntersected(20, 30), 0);
 
@@ -212,7 +218,7 @@ TEST(TRangeList, TryAddRefusesOverlaps)
     EXPECT_FALSE(list.TryAdd(TRange(13, 20)));
     EXPECT_TRUE(list.TryAdd(TRange(2, 6)));
     EXPECT_TRUE(list.TryAdd(TRange(14, 15)));
-    EXPECT_EQ(SpansOf(list), (Spans{{0, 2}, {2, 6}, {6, 8}, {12, 14}, {14, 15}}));
+    EXPECT_EQ(SpansOf(list), (Spans {{0, 2}, {2, 6}, {6, 8}, {12, 14}, {14, 15}}));
 }
 
 TEST(TRangeCollection, LevelsAndLookups)

@@ -13,7 +13,8 @@ namespace {
 
 struct TMemStream
 {
-    explicit TMemStream(const QByteArray &bytes = {}) : Data(bytes)
+    explicit TMemStream(const QByteArray &bytes = {})
+        : Data(bytes)
     {
         Buffer.setBuffer(&Data);
         Buffer.open(QIODevice::ReadWrite);
@@ -33,11 +34,21 @@ TEST(TextSignature, ReadsMarksAndRewindsOtherwise)
         TTextCoding coding;
         qint64 pos;
     } cases[] = {
-        {"utf-16le", QByteArray("\xFF\xFE" "a\0", 4), tcUnicode, 2},
+        {"utf-16le",
+            QByteArray("\xFF\xFE"
+                       "a\0",
+                4),
+            tcUnicode, 2},
         {"utf-16be", QByteArray("\xFE\xFF\0a", 4), tcSwapUnicode, 2},
-        {"utf-8", QByteArray("\xEF\xBB\xBF" "a"), tcUTF8, 3},
+        {"utf-8",
+            QByteArray("\xEF\xBB\xBF"
+                       "a"),
+            tcUTF8, 3},
         {"only EF BB", QByteArray("\xEF\xBB"), tcAnsi, 0},
-        {"EF BB then other", QByteArray("\xEF\xBB" "a"), tcAnsi, 0},
+        {"EF BB then other",
+            QByteArray("\xEF\xBB"
+                       "a"),
+            tcAnsi, 0},
         {"one byte", QByteArray("\xFF"), tcAnsi, 0},
         {"plain text", QByteArray("ab"), tcAnsi, 0},
         {"empty", QByteArray(), tcAnsi, 0},
@@ -93,10 +104,13 @@ TEST(StreamText, DamagedInputKeepsWhatWasValid)
         QString text;
     } cases[] = {
         {"utf-16 with an odd last byte", tcUnicode, QByteArray("a\0b\0c", 5),
-         QStringLiteral(u"ab\uFFFD")},
+            QStringLiteral(u"ab\uFFFD")},
         {"utf-16be with an odd last byte", tcSwapUnicode, QByteArray("\0a\0", 3),
-         QStringLiteral(u"a\uFFFD")},
-        {"invalid utf-8", tcUTF8, QByteArray("ok\xC3(\xFF" "end"), QStringLiteral(u"ok\uFFFD(\uFFFDend")},
+            QStringLiteral(u"a\uFFFD")},
+        {"invalid utf-8", tcUTF8,
+            QByteArray("ok\xC3(\xFF"
+                       "end"),
+            QStringLiteral(u"ok\uFFFD(\uFFFDend")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -110,10 +124,12 @@ TEST(StreamText, DamagedInputKeepsWhatWasValid)
 TEST(StreamText, EightBitSaveReportsReplacedCharacters)
 {
     TMemStream out;
-    EXPECT_TRUE(WriteStreamText(QStringLiteral(u"a\u4E2D"), out.Buffer, tcAnsi, DEFAULT_CHARSET, 0));
+    EXPECT_TRUE(
+        WriteStreamText(QStringLiteral(u"a\u4E2D"), out.Buffer, tcAnsi, DEFAULT_CHARSET, 0));
     EXPECT_EQ(out.Data, QByteArray("a?"));
     TMemStream greek;
-    EXPECT_FALSE(WriteStreamText(QStringLiteral(u"\u03B1"), greek.Buffer, tcAnsi, GREEK_CHARSET, 0));
+    EXPECT_FALSE(
+        WriteStreamText(QStringLiteral(u"\u03B1"), greek.Buffer, tcAnsi, GREEK_CHARSET, 0));
     EXPECT_EQ(greek.Data, QByteArray("\xE1"));
 }
 
@@ -122,8 +138,8 @@ TEST(StreamText, FailingStreamsRaise)
     QFile closed(QStringLiteral("/nonexistent/file"));
     QString s = QStringLiteral("kept");
     EXPECT_THROW(ReadStreamText(s, closed, tcUTF8, DEFAULT_CHARSET, 0), EReadError);
-    EXPECT_THROW(WriteStreamText(QStringLiteral("x"), closed, tcUTF8, DEFAULT_CHARSET, 0),
-                 EWriteError);
+    EXPECT_THROW(
+        WriteStreamText(QStringLiteral("x"), closed, tcUTF8, DEFAULT_CHARSET, 0), EWriteError);
     QFile dir(QStringLiteral("/"));
     // A folder opens for reading on Linux but every read fails.
     if (dir.open(QIODevice::ReadOnly)) {
@@ -151,7 +167,8 @@ TEST(Codings, ByteOrderAndCharsets)
 TEST(Codings, GetByteType)
 {
     // Shift-JIS: a, then two double-byte characters, then b.
-    const QByteArray s("a\x82\xA0\x82\xA2" "b");
+    const QByteArray s("a\x82\xA0\x82\xA2"
+                       "b");
     const int expected[] = {0, 1, 2, 1, 2, 0};
     for (int pos = 1; pos <= s.size(); ++pos) {
         SCOPED_TRACE(pos);
