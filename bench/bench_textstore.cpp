@@ -115,8 +115,9 @@ void EditAt(benchmark::State &state, bool middle)
         s.InsertTxt(x, pos);
         s.DeleteTxt(pos, 1);
     }
-    state.counters["edit_us"] = benchmark::Counter(double(state.iterations()) * 2 / 1e6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per edit ("m" milli, "u" micro).
+    state.counters["per_edit"] = benchmark::Counter(
+        double(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_TextStoreEditMiddle(benchmark::State &state)
