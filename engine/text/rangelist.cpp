@@ -1,0 +1,9 @@
+#include "engine/text/rangelist.h"
+
+namespace engine {
+
+// The plain lists are built once here, so every user of them checks the whole template.
+template class TRangeList<TRange>;
+template class TRangeCollection<TRange>;
+
+} // namespace engine

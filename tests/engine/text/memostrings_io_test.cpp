@@ -1,0 +1,192 @@
+#include "engine/text/memostrings.h"
+
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+using namespace engine;
+using korvex::test::ReadFileBytes;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class MemoFiles : public korvex::test::TempDirTest
+{
+};
+
+QByteArray Encode(const QString &text, TTextCoding coding)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    WriteTextSignature(b, coding);
+    WriteStreamText(text, b, coding, DEFAULT_CHARSET, 0);
+    return out;
+}
+
+} // namespace
+
+TEST_F(MemoFiles, EachCodingAndLineEndLoadsAndSavesByteIdentical)
+{
+    struct Format
+    {
+        const char *name;
+        QString text;
+        TTextFormat format;
+    } formats[] = {
+        {"CR LF", QStringLiteral(u"l\u00E9a\r\nb\r\n"), tfCR_NL},
+        {"CR", QStringLiteral(u"l\u00E9a\rb"), tfCR},
+        {"LF", QStringLiteral(u"l\u00E9a\nb\n"), tfNL},
+        {"mixed", QStringLiteral(u"l\u00E9a\nb\r\nc\r"), tfDefault},
+    };
+    for (TTextCoding coding : {tcAnsi, tcUnicode, tcSwapUnicode, tcUTF8})
+        for (const Format &f : formats) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(coding)).arg(f.name).toStdString());
+            const QByteArray bytes = Encode(f.text, coding);
+            const QString path = TempFile(QStringLiteral("f.txt"));
+            WriteFileBytes(path, bytes);
+            TSyntMemoStrings s;
+            EXPECT_FALSE(s.LoadFromFile(path));
+            EXPECT_EQ(s.TextCoding, coding);
+            EXPECT_EQ(s.TextFormat, f.format);
+            EXPECT_EQ(s.Text(), f.text);
+            EXPECT_FALSE(s.SaveToFile(path));
+            EXPECT_EQ(ReadFileBytes(path), bytes);
+        }
+}
+
+TEST_F(MemoFiles, SaveConvertsLineEnds)
+{
+    TSyntMemoStrings s;
+    s.SetTextStr(QStringLiteral("a\r\nb\rc\nd"));
+    const struct
+    {
+        TTextFormat format;
+        QByteArray bytes;
+    } cases[] = {{tfNL, "a\nb\nc\nd"}, {tfCR, "a\rb\rc\rd"}, {tfCR_NL, "a\r\nb\r\nc\r\nd"},
+        {tfDefault, "a\r\nb\rc\nd"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        s.TextFormat = c.format;
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        s.SaveToStream(b);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST_F(MemoFiles, SkipSignatureKeepsThePresetCoding)
+{
+    TSyntMemoStrings s;
+    s.SkipSignature = true;
+    s.TextCoding = tcUTF8;
+    QByteArray bytes("\xC3\xA9t\xC3\xA9");
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    s.LoadFromStream(in);
+    EXPECT_EQ(s.Text(), QStringLiteral(u"\u00E9t\u00E9"));
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    s.SaveToStream(b);
+    EXPECT_EQ(out, bytes);
+
+    QByteArray utf16("\xFF\xFE"
+                     "a\0",
+        4);
+    QBuffer in16(&utf16);
+    in16.open(QIODevice::ReadOnly);
+    s.LoadFromStream(in16);
+    EXPECT_EQ(s.TextCoding, tcUnicode);
+    EXPECT_EQ(s.Text(), QStringLiteral("a"));
+
+    // Without SkipSignature a text without mark is 8-bit.
+    TSyntMemoStrings plain;
+    plain.TextCoding = tcUTF8;
+    QBuffer again(&bytes);
+    again.open(QIODevice::ReadOnly);
+    plain.LoadFromStream(again);
+    EXPECT_EQ(plain.TextCoding, tcAnsi);
+    EXPECT_EQ(plain.Text(), QStringLiteral(u"\u00C3\u00A9t\u00C3\u00A9"));
+}
+
+TEST_F(MemoFiles, DamagedAndMissingFiles)
+{
+    TSyntMemoStrings s;
+    s.SetTextStr(QStringLiteral("kept"));
+    EXPECT_THROW(s.LoadFromFile(TempFile(QStringLiteral("missing.txt"))), EFOpenError);
+    EXPECT_EQ(s.Text(), QStringLiteral("kept"));
+
+    const QString locked = TempFile(QStringLiteral("locked.txt"));
+    WriteFileBytes(locked, "secret");
+    QFile(locked).setPermissions(QFileDevice::WriteOwner);
+    if (!QFile(locked).open(QIODevice::ReadOnly)) { // root reads anything
+        EXPECT_THROW(s.LoadFromFile(locked), EFOpenError);
+    }
+
+    const QString empty = TempFile(QStringLiteral("empty.txt"));
+    WriteFileBytes(empty, QByteArray());
+    s.TextCoding = tcUTF8;
+    EXPECT_FALSE(s.LoadFromFile(empty));
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_EQ(s.TextCoding, tcUTF8);
+
+    const QString truncated = TempFile(QStringLiteral("cut.txt"));
+    WriteFileBytes(truncated,
+        QByteArray("\xFF\xFE"
+                   "a\0\r\0\n\0b",
+            9));
+    EXPECT_TRUE(s.LoadFromFile(truncated));
+    EXPECT_TRUE(s.LastLoadReplaced());
+    EXPECT_EQ(s.Text(), QStringLiteral(u"a\r\n\uFFFD"));
+
+    const QString invalid = TempFile(QStringLiteral("bad.txt"));
+    WriteFileBytes(invalid,
+        QByteArray("\xEF\xBB\xBF"
+                   "ok\xFF\r\nfin"));
+    EXPECT_TRUE(s.LoadFromFile(invalid));
+    EXPECT_EQ(s.Text(), QStringLiteral(u"ok\uFFFD\r\nfin"));
+    EXPECT_EQ(s.Count(), 2);
+
+    // A file that disappears while open still reads what it held.
+    const QString gone = TempFile(QStringLiteral("gone.txt"));
+    WriteFileBytes(gone, "abc");
+    QFile f(gone);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QFile::remove(gone);
+    EXPECT_FALSE(s.LoadFromStream(f));
+    EXPECT_EQ(s.Text(), QStringLiteral("abc"));
+}
+
+TEST_F(MemoFiles, EightBitSaveReportsReplacements)
+{
+    TSyntMemoStrings s;
+    s.SetTextStr(QStringLiteral(u"caf\u00E9 \u4E2D"));
+    const QString path = TempFile(QStringLiteral("ansi.txt"));
+    EXPECT_TRUE(s.SaveToFile(path));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("caf\xE9 ?"));
+    s.TextCoding = tcUTF8;
+    EXPECT_FALSE(s.SaveToFile(path));
+}
+
+TEST_F(MemoFiles, ExplicitEncodingIsRememberedForSave)
+{
+    const QString path = TempFile(QStringLiteral("enc.txt"));
+    WriteFileBytes(path,
+        QByteArray("\xEF\xBB\xBF"
+                   "a\r\nb"));
+    TSyntMemoStrings s;
+    s.LoadFromFile(path, QStringConverter::Utf8);
+    EXPECT_EQ(s.Text(), QStringLiteral("a\r\nb"));
+    TSyntMemoStrings copy;
+    copy.Assign(s);
+    ASSERT_TRUE(copy.Encoding().has_value());
+    copy.SaveToFile(path);
+    EXPECT_EQ(ReadFileBytes(path),
+        QByteArray("\xEF\xBB\xBF"
+                   "a\r\nb"));
+}

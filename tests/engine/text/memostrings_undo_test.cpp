@@ -1,0 +1,132 @@
+#include "engine/text/memostrings.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// Counts OnModifiedChanged and checks that every notice is a real flip.
+struct TUndoStore
+{
+    TUndoStore()
+    {
+        S.OnModifiedChanged = [this](TSyntMemoStrings *) {
+            ++Flips;
+            EXPECT_NE(S.Modified(), Last);
+            Last = S.Modified();
+        };
+    }
+    void Type(const QString &text)
+    {
+        S.InsertTxt(text, S.TextLength());
+        S.AddUndo(toInsert, text, QString(), S.TextLength() - int(text.size()), true);
+        S.CheckInvariants();
+    }
+    void Undo(int n) { S.SetRedoCount(S.RedoCount() + n); }
+    TSyntMemoStrings S;
+    int Flips = 0;
+    bool Last = false;
+};
+
+} // namespace
+
+TEST(TSyntMemoStringsUndo, ModifiedFollowsTheSavedState)
+{
+    TUndoStore t;
+    EXPECT_FALSE(t.S.Modified());
+    t.Type(QStringLiteral("a"));
+    EXPECT_TRUE(t.S.Modified());
+    EXPECT_EQ(t.Flips, 1);
+    t.Undo(1);
+    EXPECT_FALSE(t.S.Modified()); // back at the saved state
+    t.Undo(-1);
+    EXPECT_TRUE(t.S.Modified());
+    t.S.SaveUndoState();
+    EXPECT_FALSE(t.S.Modified());
+    t.Undo(1);
+    EXPECT_TRUE(t.S.Modified());
+    t.S.SetModified(false);
+    EXPECT_FALSE(t.S.Modified());
+    EXPECT_TRUE(t.S.UndoList().empty());
+    t.S.SetModified(true);
+    EXPECT_TRUE(t.S.Modified());
+}
+
+TEST(TSyntMemoStringsUndo, TypingAfterUndoPastTheSaveKeepsModified)
+{
+    TUndoStore t;
+    for (auto s : {"a", "b", "c"})
+        t.Type(QString::fromLatin1(s));
+    t.S.SaveUndoState();
+    t.Undo(2);
+    t.Type(QStringLiteral("x")); // the saved state lay in the dropped redo part
+    EXPECT_EQ(t.S.UndoList().size(), 2u);
+    t.Undo(2);
+    EXPECT_TRUE(t.S.Modified()); // the text still differs from the file
+    t.S.SaveUndoState();
+    EXPECT_FALSE(t.S.Modified());
+
+    // A save behind the current point stays reachable.
+    TUndoStore u;
+    u.Type(QStringLiteral("a"));
+    u.S.SaveUndoState();
+    u.Type(QStringLiteral("b"));
+    u.Type(QStringLiteral("c"));
+    u.Undo(1);
+    u.Type(QStringLiteral("d"));
+    u.Undo(2);
+    EXPECT_FALSE(u.S.Modified());
+}
+
+TEST(TSyntMemoStringsUndo, LimitDropsOldestAndForcesModified)
+{
+    TUndoStore t;
+    t.S.SetUndoLimit(2);
+    t.Type(QStringLiteral("a"));
+    t.Type(QStringLiteral("b"));
+    t.Type(QStringLiteral("c"));
+    ASSERT_EQ(t.S.UndoList().size(), 2u);
+    EXPECT_EQ(t.S.UndoList().front().InsText, QStringLiteral("b"));
+    t.Undo(2);
+    EXPECT_TRUE(t.S.Modified());
+
+    TUndoStore v;
+    for (auto s : {"a", "b", "c", "d"})
+        v.Type(QString::fromLatin1(s));
+    v.Undo(1);
+    v.S.SetUndoLimit(2); // the redo part goes first, then the oldest
+    EXPECT_EQ(v.S.RedoCount(), 0);
+    ASSERT_EQ(v.S.UndoList().size(), 2u);
+    EXPECT_EQ(v.S.UndoList().back().InsText, QStringLiteral("c"));
+    v.S.CheckInvariants();
+}
+
+TEST(TSyntMemoStringsUndo, GroupsShareAnIndex)
+{
+    TUndoStore t;
+    t.Type(QStringLiteral("solo"));
+    EXPECT_EQ(t.S.UndoList().back().GroupIndex, -1);
+    {
+        TUndoGroupGuard outer(t.S);
+        EXPECT_EQ(t.S.GroupIndex(), 0);
+        t.Type(QStringLiteral("a"));
+        {
+            TUndoGroupGuard inner(t.S);
+            t.Type(QStringLiteral("b"));
+        }
+        EXPECT_EQ(t.S.GroupIndex(), 0);
+    }
+    EXPECT_EQ(t.S.GroupIndex(), -1);
+    {
+        TUndoGroupGuard next(t.S);
+        t.Type(QStringLiteral("c"));
+    }
+    const auto &list = t.S.UndoList();
+    EXPECT_EQ(list[1].GroupIndex, 0);
+    EXPECT_EQ(list[2].GroupIndex, 0);
+    EXPECT_EQ(list[3].GroupIndex, 1);
+    t.S.EndUndoGroup(); // unbalanced: clamped
+    EXPECT_EQ(t.S.GroupIndex(), -1);
+    t.S.CheckInvariants();
+}
