@@ -1,0 +1,3 @@
+#include "documents/hexbuffer.h"
+
+#include <gtest/gtest.h>
