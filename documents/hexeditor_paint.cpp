@@ -33,6 +33,16 @@ const char16_t HexDigits[] = u"0123456789abcdef";
 
 } // namespace
 
+QString TKHexEditorCore::AddressText(int offset) const
+{
+    const int base = FAddressMode == eamHex ? 16 : 10;
+    uint64_t modulo = 1;
+    for (int i = 0; i < FAddressSize; ++i)
+        modulo *= base;
+    return FAddressPrefix
+           + QString::number(uint64_t(offset) % modulo, base).rightJustified(FAddressSize, u'0');
+}
+
 void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &pd)
 {
     TKHexEditorColors &colors = *FColors;
@@ -60,10 +70,6 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     const TKHexEditorAreaDimensions d = GetAreaDimensions();
     const int size = Size();
     const uint8_t *data = FBuffer.Data();
-
-    uint64_t addressModulo = 1;
-    for (int i = 0; i < FAddressSize; ++i)
-        addressModulo *= FAddressMode == eamHex ? 16 : 10;
 
     painter.setFont(FFont);
     const int ascent = FFontAscentOffset;
@@ -101,11 +107,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
         if (FDrawStyles & edAddress) {
             const bool sel = selNotEmpty && lineStart < re.Index
                              && int64_t(lineStart) + FLineSize - 1 >= rs.Index;
-            const QString address =
-                FAddressPrefix
-                + QString::number(uint64_t(lineStart) % addressModulo,
-                                  FAddressMode == eamHex ? 16 : 10)
-                      .rightJustified(FAddressSize, u'0');
+            const QString address = AddressText(lineStart);
             if (sel && FEditArea == eaAddress && focused)
                 cell(x, address, d.Address, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
             else if (sel)

@@ -197,6 +197,8 @@ public:
     QRect CaretRect() const { return FCaretShown ? FCaretRect : QRect(); }
 
     // --- painting (hexeditor_paint.cpp) ------------------------------------------------------
+    // The address shown for a line starting at `offset`.
+    QString AddressText(int offset) const;
     void PaintLines(QPainter &painter, const TKHexEditorPaintData &data);
     // Paints the whole view as the control shows it (the widget's paint handler).
     void PaintView(QPainter &painter);
