@@ -7,25 +7,32 @@
 TKHexEditorChangeReason OppositeChangeReason(TKHexEditorChangeReason reason)
 {
     switch (reason) {
-    case crDeleteChar: return crInsertChar;
-    case crDeleteDigits: return crInsertDigits;
-    case crDeleteString: return crInsertString;
-    case crInsertChar: return crDeleteChar;
-    case crInsertDigits: return crDeleteDigits;
-    case crInsertString: return crDeleteString;
-    case crCaretPos: break;
+    case crDeleteChar:
+        return crInsertChar;
+    case crDeleteDigits:
+        return crInsertDigits;
+    case crDeleteString:
+        return crInsertString;
+    case crInsertChar:
+        return crDeleteChar;
+    case crInsertDigits:
+        return crDeleteDigits;
+    case crInsertString:
+        return crDeleteString;
+    case crCaretPos:
+        break;
     }
     return crCaretPos;
 }
 
-TKHexEditorChangeList::TKHexEditorChangeList(TKHexEditorCore *editor,
-                                             TKHexEditorChangeList *redoList)
-    : FEditor(editor), FRedoList(redoList)
-{
-}
+TKHexEditorChangeList::TKHexEditorChangeList(
+    TKHexEditorCore *editor, TKHexEditorChangeList *redoList)
+    : FEditor(editor)
+    , FRedoList(redoList)
+{ }
 
-void TKHexEditorChangeList::AddChange(TKHexEditorChangeReason itemReason, const QByteArray &data,
-                                      bool inserted, bool force)
+void TKHexEditorChangeList::AddChange(
+    TKHexEditorChangeReason itemReason, const QByteArray &data, bool inserted, bool force)
 {
     // A run of caret moves keeps only its first position.
     if (itemReason == crCaretPos && !force && FIndex >= 0
@@ -49,8 +56,8 @@ void TKHexEditorChangeList::AddChange(TKHexEditorChangeReason itemReason, const 
     }
     item.ItemReason = itemReason;
     item.EditArea = FEditor ? FEditor->EditArea() : eaNone;
-    item.SelEnd = FEditor ? FEditor->SelEnd() : TKHexEditorSelection{};
-    item.SelStart = FEditor ? FEditor->SelStart() : TKHexEditorSelection{};
+    item.SelEnd = FEditor ? FEditor->SelEnd() : TKHexEditorSelection {};
+    item.SelStart = FEditor ? FEditor->SelStart() : TKHexEditorSelection {};
     item.Data = data;
     item.Inserted = inserted;
     if (FRedoList)

@@ -40,8 +40,8 @@ struct TKHexEditorChangeItem
 class TKHexEditorChangeList
 {
 public:
-    using TKHexEditorUndoChangeEvent =
-        std::function<void(TKHexEditorChangeList *sender, TKHexEditorChangeReason reason)>;
+    using TKHexEditorUndoChangeEvent
+        = std::function<void(TKHexEditorChangeList *sender, TKHexEditorChangeReason reason)>;
 
     static constexpr int MinLimit = 100;
     static constexpr int MaxLimit = 10000;
@@ -51,7 +51,7 @@ public:
     TKHexEditorChangeList &operator=(const TKHexEditorChangeList &) = delete;
 
     void AddChange(TKHexEditorChangeReason itemReason, const QByteArray &data = {},
-                   bool inserted = true, bool force = false);
+        bool inserted = true, bool force = false);
     void BeginGroup(TKHexEditorChangeReason groupReason);
     void EndGroup();
     void SetGroupData(uint32_t group, TKHexEditorChangeReason groupReason);

@@ -9,15 +9,21 @@ QColor ToQColor(THexColor color)
 {
     if ((color & 0xFF000000u) == SystemFlag) {
         const QPalette palette = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                     ? QGuiApplication::palette()
-                                     : QPalette(Qt::white);
+            ? QGuiApplication::palette()
+            : QPalette(Qt::white);
         switch (color & 0xFF) {
-        case 5: return palette.color(QPalette::Active, QPalette::Base);
-        case 8: return palette.color(QPalette::Active, QPalette::Text);
-        case 13: return palette.color(QPalette::Active, QPalette::Highlight);
-        case 14: return palette.color(QPalette::Active, QPalette::HighlightedText);
-        case 17: return palette.color(QPalette::Disabled, QPalette::Text);
-        default: return palette.color(QPalette::Active, QPalette::Window);
+        case 5:
+            return palette.color(QPalette::Active, QPalette::Base);
+        case 8:
+            return palette.color(QPalette::Active, QPalette::Text);
+        case 13:
+            return palette.color(QPalette::Active, QPalette::Highlight);
+        case 14:
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+        case 17:
+            return palette.color(QPalette::Disabled, QPalette::Text);
+        default:
+            return palette.color(QPalette::Active, QPalette::Window);
         }
     }
     return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
@@ -69,7 +75,8 @@ TKHexEditorColorSpec ColorSpecOf(int index)
     return specs[index];
 }
 
-TKHexEditorColors::TKHexEditorColors(std::function<void()> repaint) : FRepaint(std::move(repaint))
+TKHexEditorColors::TKHexEditorColors(std::function<void()> repaint)
+    : FRepaint(std::move(repaint))
 {
     Initialize();
 }
@@ -148,8 +155,14 @@ THexColor TKHexEditorColors::SchemeColor(int index) const
     switch (FColorScheme) {
     case ecsGrayed:
         switch (index) {
-        case ciAddressBkGnd: case ciBkGnd: case ciDigitBkGnd: case ciInactiveCaretBkGnd:
-        case ciInactiveCaretSelBkGnd: case ciSelBkGnd: case ciSelBkGndFocused: case ciTextBkgnd:
+        case ciAddressBkGnd:
+        case ciBkGnd:
+        case ciDigitBkGnd:
+        case ciInactiveCaretBkGnd:
+        case ciInactiveCaretSelBkGnd:
+        case ciSelBkGnd:
+        case ciSelBkGndFocused:
+        case ciTextBkgnd:
             return clWindow;
         default:
             return clGrayText;
@@ -171,8 +184,7 @@ THexColor TKHexEditorColors::GetColor(int index) const
 {
     if (index < 0 || index >= KHexEditorColorCount)
         return 0;
-    if (FSingleBkGnd
-        && (index == ciAddressBkGnd || index == ciDigitBkGnd || index == ciTextBkgnd))
+    if (FSingleBkGnd && (index == ciAddressBkGnd || index == ciDigitBkGnd || index == ciTextBkgnd))
         index = ciBkGnd;
     return SchemeColor(index);
 }

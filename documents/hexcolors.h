@@ -34,10 +34,26 @@ THexColor Brighten(THexColor color);
 } // namespace hexcolor
 
 enum TKHexEditorColorIndex : int {
-    ciAddressText, ciAddressBkGnd, ciBkGnd, ciDigitTextEven, ciDigitTextOdd, ciDigitBkGnd,
-    ciHorzLines, ciInactiveCaretBkGnd, ciInactiveCaretSelBkGnd, ciInactiveCaretSelText,
-    ciInactiveCaretText, ciLinesHighLight, ciSelBkGnd, ciSelBkGndFocused, ciSelText,
-    ciSelTextFocused, ciSeparators, ciTextText, ciTextBkgnd, ciVertLines,
+    ciAddressText,
+    ciAddressBkGnd,
+    ciBkGnd,
+    ciDigitTextEven,
+    ciDigitTextOdd,
+    ciDigitBkGnd,
+    ciHorzLines,
+    ciInactiveCaretBkGnd,
+    ciInactiveCaretSelBkGnd,
+    ciInactiveCaretSelText,
+    ciInactiveCaretText,
+    ciLinesHighLight,
+    ciSelBkGnd,
+    ciSelBkGndFocused,
+    ciSelText,
+    ciSelTextFocused,
+    ciSeparators,
+    ciTextText,
+    ciTextBkgnd,
+    ciVertLines,
 };
 constexpr int KHexEditorColorCount = 20;
 
@@ -99,9 +115,9 @@ private:
     THexColor SchemeColor(int index) const;
 
     std::function<void()> FRepaint;
-    std::array<THexColor, KHexEditorColorCount> FColors{};
-    mutable std::array<THexColor, KHexEditorColorCount> FBrightColors{};
-    mutable std::array<bool, KHexEditorColorCount> FBrightValid{};
+    std::array<THexColor, KHexEditorColorCount> FColors {};
+    mutable std::array<THexColor, KHexEditorColorCount> FBrightColors {};
+    mutable std::array<bool, KHexEditorColorCount> FBrightValid {};
     TKHexEditorColorScheme FColorScheme = ecsNormal;
     bool FSingleBkGnd = false;
 };

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
-TKCustomControl::TKCustomControl(QWidget *parent) : QAbstractScrollArea(parent)
+TKCustomControl::TKCustomControl(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -22,7 +23,8 @@ void TKCustomControl::SetScrollBarState(Qt::Orientation axis, const TBarState &s
     bar->setSingleStep(1);
     bar->setValue(state.Position);
     FSettingBars = false;
-    const Qt::ScrollBarPolicy policy = state.Visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy policy
+        = state.Visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (axis == Qt::Horizontal && horizontalScrollBarPolicy() != policy)
         setHorizontalScrollBarPolicy(policy);
     else if (axis == Qt::Vertical && verticalScrollBarPolicy() != policy)
@@ -50,7 +52,8 @@ bool TKCustomControl::viewportEvent(QEvent *event)
         SetMouseCursor(int(p.x()), int(p.y()));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

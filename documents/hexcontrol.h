@@ -27,7 +27,7 @@ protected:
     // Paints the whole viewport.
     virtual void PaintToCanvas(QPainter &painter) = 0;
     // The viewport changed size.
-    virtual void UpdateSize() {}
+    virtual void UpdateSize() { }
     // Sets the mouse cursor for a viewport point.
     virtual void SetMouseCursor(int x, int y);
     // The user moved a scroll bar to `position`.

@@ -25,7 +25,8 @@ uint16_t ShiftOf(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-TKCustomHexEditor::TKCustomHexEditor(QWidget *parent) : TKCustomControl(parent)
+TKCustomHexEditor::TKCustomHexEditor(QWidget *parent)
+    : TKCustomControl(parent)
 {
     resize(400, 300);
     setAcceptDrops(true);
@@ -95,7 +96,7 @@ void TKCustomHexEditor::ScrollBarsChanged()
     const bool horz = ScrollBars() == ssHorizontal || ScrollBars() == ssBoth;
     const bool vert = ScrollBars() == ssVertical || ScrollBars() == ssBoth;
     auto state = [](const TScrollBarState &s, bool allowed) {
-        return TBarState{allowed && s.Visible, s.Max, s.Page, s.Position};
+        return TBarState {allowed && s.Visible, s.Max, s.Page, s.Position};
     };
     SetScrollBarState(Qt::Horizontal, state(HorzScrollBar(), horz));
     SetScrollBarState(Qt::Vertical, state(VertScrollBar(), vert));

@@ -31,18 +31,23 @@ int TKHexEditorCore::PageWidthBytes() const
 bool TKHexEditorCore::CanScrollFor(TKEditCommand command) const
 {
     switch (command) {
-    case ecScrollUp: return FTopLine > 0;
-    case ecScrollDown: return FTopLine < GetMaxTopLine();
-    case ecScrollLeft: return FLeftChar > 0;
-    case ecScrollRight: return FLeftChar < GetMaxLeftChar();
+    case ecScrollUp:
+        return FTopLine > 0;
+    case ecScrollDown:
+        return FTopLine < GetMaxTopLine();
+    case ecScrollLeft:
+        return FLeftChar > 0;
+    case ecScrollRight:
+        return FLeftChar < GetMaxLeftChar();
     case ecScrollCenter: {
         const QPoint p = SelToPoint(FSelEnd, FEditArea);
         const int dx = p.x() - ClientWidth() / 2;
         const int dy = p.y() - ClientHeight() / 2;
         return (FLeftChar > 0 && dx < 0) || (FLeftChar < GetMaxLeftChar() && dx > FCharWidth)
-               || (FTopLine > 0 && dy < 0) || (FTopLine < GetMaxTopLine() && dy > FCharHeight);
+            || (FTopLine > 0 && dy < 0) || (FTopLine < GetMaxTopLine() && dy > FCharHeight);
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -55,24 +60,39 @@ bool TKHexEditorCore::NavigationEnabled(TKEditCommand command) const
     const bool lineEnd = area && column < std::min(FLineSize - 1, size);
     const int caretLine = index / FLineSize;
     switch (PlainVariant(command)) {
-    case ecLeft: return index > 0 || (FEditArea == eaDigits && FSelEnd.Digit == 1);
-    case ecRight: return area && index < size;
-    case ecUp: return index >= FLineSize;
-    case ecDown: return area && index < size;
-    case ecLineStart: return area && column > 0;
-    case ecLineEnd: return lineEnd;
-    case ecPageUp: return index >= FLineSize;
-    case ecPageDown: return area && index < FLineSize * (size / FLineSize);
-    case ecPageLeft: return area && PageWidthBytes() > 0 && column > 0;
-    case ecPageRight: return lineEnd && PageWidthBytes() > 0;
-    case ecPageTop: return area && index > 0 && caretLine != FTopLine;
+    case ecLeft:
+        return index > 0 || (FEditArea == eaDigits && FSelEnd.Digit == 1);
+    case ecRight:
+        return area && index < size;
+    case ecUp:
+        return index >= FLineSize;
+    case ecDown:
+        return area && index < size;
+    case ecLineStart:
+        return area && column > 0;
+    case ecLineEnd:
+        return lineEnd;
+    case ecPageUp:
+        return index >= FLineSize;
+    case ecPageDown:
+        return area && index < FLineSize * (size / FLineSize);
+    case ecPageLeft:
+        return area && PageWidthBytes() > 0 && column > 0;
+    case ecPageRight:
+        return lineEnd && PageWidthBytes() > 0;
+    case ecPageTop:
+        return area && index > 0 && caretLine != FTopLine;
     case ecPageBottom:
         return area && index < size
-               && caretLine != FTopLine + std::max(GetClientHeightChars() - 1, 0);
-    case ecEditorTop: return index > 0;
-    case ecEditorBottom: return area && index < size;
-    case ecGotoXY: return true;
-    default: return false;
+            && caretLine != FTopLine + std::max(GetClientHeightChars() - 1, 0);
+    case ecEditorTop:
+        return index > 0;
+    case ecEditorBottom:
+        return area && index < size;
+    case ecGotoXY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -93,33 +113,54 @@ bool TKHexEditorCore::CommandEnabled(TKEditCommand command) const
     case ecScrollDown:
     case ecScrollLeft:
     case ecScrollRight:
-    case ecScrollCenter: return CanScrollFor(command);
-    case ecUndo: return !ro && FUndoList->CanPeek();
-    case ecRedo: return !ro && FRedoList->CanPeek();
-    case ecCopy: return !Empty() && (SelLength().Index != 0 || SelLength().Digit != 0);
-    case ecCut: return !Empty() && (SelLength().Index != 0 || SelLength().Digit != 0) && !ro;
-    case ecPaste: return !ro && area && ClipboardHasData();
-    case ecInsertChar: return !ro && area;
-    case ecInsertDigits: return !ro && FEditArea == eaDigits;
-    case ecInsertString: return !ro && area;
-    case ecDeleteLastChar: return deletable && (selection || index > 0);
-    case ecDeleteChar: return deletable && (selection || index < Size());
-    case ecDeleteBOL: return deletable && (selection || column > 0);
+    case ecScrollCenter:
+        return CanScrollFor(command);
+    case ecUndo:
+        return !ro && FUndoList->CanPeek();
+    case ecRedo:
+        return !ro && FRedoList->CanPeek();
+    case ecCopy:
+        return !Empty() && (SelLength().Index != 0 || SelLength().Digit != 0);
+    case ecCut:
+        return !Empty() && (SelLength().Index != 0 || SelLength().Digit != 0) && !ro;
+    case ecPaste:
+        return !ro && area && ClipboardHasData();
+    case ecInsertChar:
+        return !ro && area;
+    case ecInsertDigits:
+        return !ro && FEditArea == eaDigits;
+    case ecInsertString:
+        return !ro && area;
+    case ecDeleteLastChar:
+        return deletable && (selection || index > 0);
+    case ecDeleteChar:
+        return deletable && (selection || index < Size());
+    case ecDeleteBOL:
+        return deletable && (selection || column > 0);
     case ecDeleteEOL:
         return deletable && (selection || column < std::min(FLineSize, Size()));
-    case ecDeleteLine: return deletable && (selection || column > 0 || index < Size());
+    case ecDeleteLine:
+        return deletable && (selection || column > 0 || index < Size());
     case ecSelectAll:
-    case ecClearAll: return !Empty() && !ro && area;
+    case ecClearAll:
+        return !Empty() && !ro && area;
     case ecClearIndexSelection:
-    case ecClearSelection: return deletable && selection;
-    case ecSearch: return !Empty();
-    case ecReplace: return !Empty() && !ro;
-    case ecInsertMode: return !InsertMode();
-    case ecOverwriteMode: return InsertMode();
+    case ecClearSelection:
+        return deletable && selection;
+    case ecSearch:
+        return !Empty();
+    case ecReplace:
+        return !Empty() && !ro;
+    case ecInsertMode:
+        return !InsertMode();
+    case ecOverwriteMode:
+        return InsertMode();
     case ecToggleMode:
     case ecGotFocus:
-    case ecLostFocus: return true;
-    default: return false;
+    case ecLostFocus:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -171,8 +212,8 @@ void TKHexEditorCore::MoveCaretRight()
     }
 }
 
-void TKHexEditorCore::ExecuteNavigation(TKEditCommand command, const TKEditCommandData &data,
-                                        bool &result)
+void TKHexEditorCore::ExecuteNavigation(
+    TKEditCommand command, const TKEditCommandData &data, bool &result)
 {
     int &index = FSelEnd.Index;
     const int column = index % FLineSize;
@@ -180,33 +221,55 @@ void TKHexEditorCore::ExecuteNavigation(TKEditCommand command, const TKEditComma
     // Line ends land on the second digit only where digits are edited.
     const int lastDigit = FEditArea == eaDigits ? 1 : 0;
     switch (PlainVariant(command)) {
-    case ecLeft: MoveCaretLeft(); break;
-    case ecRight: MoveCaretRight(); break;
-    case ecUp: index -= FLineSize; break;
-    case ecDown: index = std::min(int(int64_t(index) + FLineSize), Size()); break;
-    case ecLineStart: FSelEnd = {index - column, 0}; break;
-    case ecLineEnd:
-        FSelEnd = {int(std::min<int64_t>(int64_t(index) - column + FLineSize - 1, Size())),
-                   lastDigit};
+    case ecLeft:
+        MoveCaretLeft();
         break;
-    case ecPageUp: index -= FLineSize * std::min(visibleLines, index / FLineSize); break;
+    case ecRight:
+        MoveCaretRight();
+        break;
+    case ecUp:
+        index -= FLineSize;
+        break;
+    case ecDown:
+        index = std::min(int(int64_t(index) + FLineSize), Size());
+        break;
+    case ecLineStart:
+        FSelEnd = {index - column, 0};
+        break;
+    case ecLineEnd:
+        FSelEnd
+            = {int(std::min<int64_t>(int64_t(index) - column + FLineSize - 1, Size())), lastDigit};
+        break;
+    case ecPageUp:
+        index -= FLineSize * std::min(visibleLines, index / FLineSize);
+        break;
     case ecPageDown:
         index += FLineSize * std::min(visibleLines, (Size() - index) / FLineSize);
         break;
-    case ecPageLeft: index -= std::min(PageWidthBytes(), column); break;
-    case ecPageRight: index += std::min(PageWidthBytes(), FLineSize - column - 1); break;
-    case ecPageTop: index = FTopLine * FLineSize + column; break;
+    case ecPageLeft:
+        index -= std::min(PageWidthBytes(), column);
+        break;
+    case ecPageRight:
+        index += std::min(PageWidthBytes(), FLineSize - column - 1);
+        break;
+    case ecPageTop:
+        index = FTopLine * FLineSize + column;
+        break;
     case ecPageBottom:
         index = int(std::min<int64_t>(
             (int64_t(FTopLine) + std::max(visibleLines - 1, 0)) * FLineSize + column, Size()));
         break;
-    case ecEditorTop: FSelEnd = {0, 0}; break;
-    case ecEditorBottom: FSelEnd = {Size(), 0}; break;
+    case ecEditorTop:
+        FSelEnd = {0, 0};
+        break;
+    case ecEditorBottom:
+        FSelEnd = {Size(), 0};
+        break;
     case ecGotoXY: {
         const QPoint *point = std::get_if<QPoint>(&data);
         TKHexEditorArea area = eaNone;
-        const TKHexEditorSelection sel =
-            point ? PointToSel(*point, false, area) : TKHexEditorSelection{-1, 0};
+        const TKHexEditorSelection sel
+            = point ? PointToSel(*point, false, area) : TKHexEditorSelection {-1, 0};
         if (sel.Index < 0) {
             result = false;
             return;
@@ -215,7 +278,8 @@ void TKHexEditorCore::ExecuteNavigation(TKEditCommand command, const TKEditComma
         FSelEnd = sel;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     SelectionChanged(!IsSelectionVariant(command));
 }
@@ -247,7 +311,7 @@ bool TKHexEditorCore::ExecuteScroll(TKEditCommand command)
         if (!area) {
             ScrollBy(-1, 0, true);
         } else if ((ColumnOf(0, 0, FEditArea) - FLeftChar) * FCharWidth
-                   < ClientWidth() - FCharWidth) {
+            < ClientWidth() - FCharWidth) {
             ScrollBy(-1, 0, true);
             const QPoint p = SelToPoint(FSelEnd, FEditArea);
             const QRect r = GetModifiedClientRect();
@@ -263,7 +327,7 @@ bool TKHexEditorCore::ExecuteScroll(TKEditCommand command)
             ScrollBy(1, 0, true);
             const QPoint p = SelToPoint(FSelEnd, FEditArea);
             const bool lastDigit = FSelEnd.Index % FLineSize == FLineSize - 1
-                                   && (FSelEnd.Digit == 1 || FEditArea != eaDigits);
+                && (FSelEnd.Digit == 1 || FEditArea != eaDigits);
             if (p.x() < 0 && !lastDigit)
                 ExecuteCommand(ecRight);
         }
@@ -271,10 +335,11 @@ bool TKHexEditorCore::ExecuteScroll(TKEditCommand command)
     case ecScrollCenter: {
         const QPoint p = SelToPoint(FSelEnd, FEditArea);
         ScrollBy((p.x() - ClientWidth() / 2) / FCharWidth,
-                 (p.y() - ClientHeight() / 2) / FCharHeight, true);
+            (p.y() - ClientHeight() / 2) / FCharHeight, true);
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     return true;
 }

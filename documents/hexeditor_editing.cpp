@@ -28,8 +28,8 @@ bool IsDeleteKind(TKHexEditorChangeReason r)
 QClipboard *Clipboard()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-               ? QGuiApplication::clipboard()
-               : nullptr;
+        ? QGuiApplication::clipboard()
+        : nullptr;
 }
 
 } // namespace
@@ -46,18 +46,17 @@ void TKHexEditorCore::AddByteUndo(TKHexEditorChangeReason reason, uint8_t byte, 
     FUndoList->AddChange(reason, QByteArray(1, char(byte)), inserted);
 }
 
-void TKHexEditorCore::AddBytesUndo(TKHexEditorChangeReason reason, int start, int count,
-                                   bool inserted)
+void TKHexEditorCore::AddBytesUndo(
+    TKHexEditorChangeReason reason, int start, int count, bool inserted)
 {
     if (count <= 0)
         return;
-    FUndoList->AddChange(
-        reason, QByteArray(reinterpret_cast<const char *>(FBuffer.Data() + start), count),
-        inserted);
+    FUndoList->AddChange(reason,
+        QByteArray(reinterpret_cast<const char *>(FBuffer.Data() + start), count), inserted);
 }
 
-void TKHexEditorCore::AddTextUndo(TKHexEditorChangeReason reason, const QByteArray &text,
-                                  bool inserted)
+void TKHexEditorCore::AddTextUndo(
+    TKHexEditorChangeReason reason, const QByteArray &text, bool inserted)
 {
     if (!text.isEmpty())
         FUndoList->AddChange(reason, text, inserted);
@@ -68,16 +67,24 @@ void TKHexEditorCore::AddTextUndo(TKHexEditorChangeReason reason, const QByteArr
 bool TKHexEditorCore::ExecuteEditing(TKEditCommand command, const TKEditCommandData &data)
 {
     switch (command) {
-    case ecUndo: Undo(); return true;
-    case ecRedo: Redo(); return true;
-    case ecCopy: Copy(); return true;
+    case ecUndo:
+        Undo();
+        return true;
+    case ecRedo:
+        Redo();
+        return true;
+    case ecCopy:
+        Copy();
+        return true;
     case ecCut: {
         THexChangeGroupGuard group(*FUndoList, crDeleteString);
         Copy();
         ExecuteCommand(ecClearSelection);
         return true;
     }
-    case ecPaste: Paste(); return true;
+    case ecPaste:
+        Paste();
+        return true;
     case ecInsertChar: {
         const int *value = std::get_if<int>(&data);
         return value && InsertChar(*value);
@@ -102,15 +109,21 @@ bool TKHexEditorCore::ExecuteEditing(TKEditCommand command, const TKEditCommandD
             DeleteRange(command);
         }
         return true;
-    case ecSelectAll: SelectAll(); return true;
+    case ecSelectAll:
+        SelectAll();
+        return true;
     case ecClearAll: {
         THexChangeGroupGuard group(*FUndoList, crDeleteString);
         SelectAll();
         ClearIndexSelection();
         return true;
     }
-    case ecClearIndexSelection: ClearIndexSelection(); return true;
-    case ecClearSelection: ClearSelection(); return true;
+    case ecClearIndexSelection:
+        ClearIndexSelection();
+        return true;
+    case ecClearSelection:
+        ClearSelection();
+        return true;
     case ecSearch:
     case ecReplace: {
         TKEditSearchData *const *record = std::get_if<TKEditSearchData *>(&data);
@@ -130,7 +143,8 @@ bool TKHexEditorCore::ExecuteEditing(TKEditCommand command, const TKEditCommandD
         UpdateEditCaret(false);
         Invalidate();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -139,7 +153,8 @@ bool TKHexEditorCore::ExecuteEditing(TKEditCommand command, const TKEditCommandD
 void TKHexEditorCore::ReplaceNibble(int index, int digit, int value)
 {
     uint8_t &b = FBuffer[index];
-    b = digit == 0 ? uint8_t((b & 0x0F) | (value & 0x0F) << 4) : uint8_t((b & 0xF0) | (value & 0x0F));
+    b = digit == 0 ? uint8_t((b & 0x0F) | (value & 0x0F) << 4)
+                   : uint8_t((b & 0xF0) | (value & 0x0F));
 }
 
 bool TKHexEditorCore::InsertChar(int value)
@@ -276,15 +291,24 @@ void TKHexEditorCore::DeleteRange(TKEditCommand command)
     const int lineStart = index - index % FLineSize;
     const int nextLine = int(std::min<int64_t>(int64_t(lineStart) + FLineSize, Size()));
     switch (command) {
-    case ecDeleteLastChar: FSelStart = {index - 1, 0}; break;
-    case ecDeleteChar: FSelStart = {index + 1, 0}; break;
-    case ecDeleteBOL: FSelStart = {lineStart, 0}; break;
-    case ecDeleteEOL: FSelStart = {nextLine, 0}; break;
+    case ecDeleteLastChar:
+        FSelStart = {index - 1, 0};
+        break;
+    case ecDeleteChar:
+        FSelStart = {index + 1, 0};
+        break;
+    case ecDeleteBOL:
+        FSelStart = {lineStart, 0};
+        break;
+    case ecDeleteEOL:
+        FSelStart = {nextLine, 0};
+        break;
     case ecDeleteLine:
         FSelStart = {lineStart, 0};
         FSelEnd = {nextLine, 0};
         break;
-    default: break;
+    default:
+        break;
     }
     ClearIndexSelection();
 }
@@ -351,11 +375,9 @@ void TKHexEditorCore::Undo()
             FRedoList->AddChange(crCaretPos, {}, true, true);
         } else if (IsDeleteKind(item->ItemReason)) {
             const int at = item->SelEnd.Index;
-            const int count =
-                int(std::clamp<int64_t>(std::min<int64_t>(item->Data.size(), Size() - at), 0,
-                                        item->Data.size()));
-            FRedoList->AddChange(
-                OppositeChangeReason(item->ItemReason),
+            const int count = int(std::clamp<int64_t>(
+                std::min<int64_t>(item->Data.size(), Size() - at), 0, item->Data.size()));
+            FRedoList->AddChange(OppositeChangeReason(item->ItemReason),
                 QByteArray(reinterpret_cast<const char *>(FBuffer.Data() + at), count),
                 item->Inserted);
         } else {
@@ -406,8 +428,8 @@ void TKHexEditorCore::Redo()
 void TKHexEditorCore::ShowCaretCentred()
 {
     const QPoint p = SelToPoint(FSelEnd, FEditArea);
-    ScrollBy((p.x() - ClientWidth() / 2) / FCharWidth, (p.y() - ClientHeight() / 2) / FCharHeight,
-             true);
+    ScrollBy(
+        (p.x() - ClientWidth() / 2) / FCharWidth, (p.y() - ClientHeight() / 2) / FCharHeight, true);
 }
 
 // --- clipboard ---------------------------------------------------------------------------------
@@ -434,8 +456,8 @@ void TKHexEditorCore::Copy()
         return;
     auto mime = std::make_unique<QMimeData>();
     mime->setData(ClipboardFormat(),
-                  QByteArray(reinterpret_cast<const char *>(FBuffer.Data() + start.Index),
-                             end.Index - start.Index));
+        QByteArray(
+            reinterpret_cast<const char *>(FBuffer.Data() + start.Index), end.Index - start.Index));
     mime->setText(SelectionToByteText(start.Index, end.Index, true));
     clipboard->setMimeData(mime.release());
 }

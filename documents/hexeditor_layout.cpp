@@ -61,7 +61,8 @@ TKHexEditorAreaDimensions TKHexEditorCore::GetAreaDimensions() const
         if (address || digits)
             d.TextIn = FAreaSpacing;
     }
-    d.TotalHorz = d.Address + d.AddressOut + d.Digits + d.DigitsIn + d.DigitsOut + d.Text + d.TextIn;
+    d.TotalHorz
+        = d.Address + d.AddressOut + d.Digits + d.DigitsIn + d.DigitsOut + d.Text + d.TextIn;
     d.TotalVert = (address || digits || text) ? LineCount() : 0;
     return d;
 }
@@ -101,7 +102,7 @@ int TKHexEditorCore::ColumnOf(int m, int digit, TKHexEditorArea area) const
     int column = 0;
     if (area == eaDigits && (FDrawStyles & edDigits))
         column = m / FDigitGrouping * (2 * FDigitGrouping + 1) + (m % FDigitGrouping) * 2 + digit
-                 + d.DigitsIn;
+            + d.DigitsIn;
     else if (area == eaText && (FDrawStyles & edText))
         column = m + d.DigitsIn + d.Digits + d.DigitsOut + d.TextIn;
     else if (area == eaAddress)
@@ -114,14 +115,14 @@ QPoint TKHexEditorCore::SelToPoint(TKHexEditorSelection sel, TKHexEditorArea are
     ValidateSelection(sel, area);
     const int m = sel.Index >= 0 ? sel.Index % FLineSize : 0;
     const int line = sel.Index >= 0 ? sel.Index / FLineSize : 0;
-    return QPoint((ColumnOf(m, sel.Digit, area) - FLeftChar) * FCharWidth,
-                  (line - FTopLine) * FCharHeight);
+    return QPoint(
+        (ColumnOf(m, sel.Digit, area) - FLeftChar) * FCharWidth, (line - FTopLine) * FCharHeight);
 }
 
-TKHexEditorSelection TKHexEditorCore::PointToSel(QPoint point, bool outOfArea,
-                                                 TKHexEditorArea &area) const
+TKHexEditorSelection TKHexEditorCore::PointToSel(
+    QPoint point, bool outOfArea, TKHexEditorArea &area) const
 {
-    TKHexEditorSelection result{-1, 0};
+    TKHexEditorSelection result {-1, 0};
     const TKHexEditorAreaDimensions d = GetAreaDimensions();
     const int cw = FCharWidth;
     const int x = point.x() + FLeftChar * cw;
@@ -164,9 +165,9 @@ TKHexEditorSelection TKHexEditorCore::PointToSel(QPoint point, bool outOfArea,
         } else if (inside(eaDigits, columnStart, end)) {
             for (int j = 0; j < FLineSize; ++j) {
                 const int left = columnStart
-                                 + (d.DigitsIn + j / FDigitGrouping * (2 * FDigitGrouping + 1)
-                                    + (j % FDigitGrouping) * 2)
-                                       * cw;
+                    + (d.DigitsIn + j / FDigitGrouping * (2 * FDigitGrouping + 1)
+                          + (j % FDigitGrouping) * 2)
+                        * cw;
                 const bool last = j == FLineSize - 1;
                 const bool gapAfter = !last && (j + 1) % FDigitGrouping == 0;
                 const int zoneEnd = last ? end : left + 2 * cw + (gapAfter ? cw / 2 : 0);
@@ -249,13 +250,24 @@ void TKHexEditorCore::ScrollTo(Qt::Orientation axis, TScrollCode code, int posit
         value = current + position;
     } else if (bar.Visible) {
         switch (code) {
-        case scLineUp: value = current - 1; break;
-        case scLineDown: value = current + 1; break;
-        case scPageUp: value = current - bar.Page; break;
-        case scPageDown: value = current + bar.Page; break;
+        case scLineUp:
+            value = current - 1;
+            break;
+        case scLineDown:
+            value = current + 1;
+            break;
+        case scPageUp:
+            value = current - bar.Page;
+            break;
+        case scPageDown:
+            value = current + bar.Page;
+            break;
         case scThumbPosition:
-        case scThumbTrack: value = position; break;
-        default: break;
+        case scThumbTrack:
+            value = position;
+            break;
+        default:
+            break;
         }
     }
     value = std::clamp(value, 0, horz ? GetMaxLeftChar() : GetMaxTopLine());
@@ -291,9 +303,9 @@ void TKHexEditorCore::UpdateScrollRange()
     const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
     FHorzBar = {horz && GetClientWidthChars() < d.TotalHorz, std::max(d.TotalHorz - 1, 0),
-                GetClientWidthChars(), FLeftChar};
+        GetClientWidthChars(), FLeftChar};
     FVertBar = {vert && GetClientHeightChars() < d.TotalVert, std::max(d.TotalVert - 1, 0),
-                GetClientHeightChars(), FTopLine};
+        GetClientHeightChars(), FTopLine};
     ScrollBarsChanged();
     UpdateEditCaret(true);
     Invalidate();
@@ -374,13 +386,17 @@ void TKHexEditorCore::UpdateEditCaret(bool recreate)
     struct Guard
     {
         TKHexEditorStates &states;
-        Guard(TKHexEditorStates &s) : states(s) { states |= elCaretUpdate; }
+        Guard(TKHexEditorStates &s)
+            : states(s)
+        {
+            states |= elCaretUpdate;
+        }
         ~Guard() { states &= ~elCaretUpdate; }
     } guard(FStates);
     if (IsEnabledView() && IsFocused() && (FEditArea == eaDigits || FEditArea == eaText)) {
         if (recreate || !(FStates & elCaretVisible)) {
-            const int width =
-                InsertMode() ? std::max(std::abs(FFontHeight) * 2 / 25, 2) : FCharWidth;
+            const int width
+                = InsertMode() ? std::max(std::abs(FFontHeight) * 2 / 25, 2) : FCharWidth;
             int height = FCharHeight - 2;
             if (FDrawStyles & edHorzLines)
                 height -= std::max(FCharHeight / 25, 1);

@@ -14,9 +14,10 @@ class TSchemeGuard
 {
 public:
     explicit TSchemeGuard(TKHexEditorColors &colors)
-        : FColors(colors), FScheme(colors.ColorScheme()), FSingle(colors.SingleBkGnd())
-    {
-    }
+        : FColors(colors)
+        , FScheme(colors.ColorScheme())
+        , FSingle(colors.SingleBkGnd())
+    { }
     ~TSchemeGuard()
     {
         FColors.SetColorScheme(FScheme);
@@ -40,7 +41,7 @@ QString TKHexEditorCore::AddressText(int offset) const
     for (int i = 0; i < FAddressSize; ++i)
         modulo *= base;
     return FAddressPrefix
-           + QString::number(uint64_t(offset) % modulo, base).rightJustified(FAddressSize, u'0');
+        + QString::number(uint64_t(offset) % modulo, base).rightJustified(FAddressSize, u'0');
 }
 
 void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &pd)
@@ -62,8 +63,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     const int w = (FDrawStyles & edSeparators) ? std::max(cw / 20, 1) : 0;
     const int vl = std::max(cw / 20, 1);
     const bool focused = IsFocused();
-    const bool inactiveCaret =
-        !pd.Printing && !pd.CaretShown && (FDrawStyles & edInactiveCaret);
+    const bool inactiveCaret = !pd.Printing && !pd.CaretShown && (FDrawStyles & edInactiveCaret);
     const TKHexEditorSelection rs = GetRealSelStart();
     const TKHexEditorSelection re = GetRealSelEnd();
     const bool selNotEmpty = rs != re;
@@ -106,7 +106,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
         int x = left;
         if (FDrawStyles & edAddress) {
             const bool sel = selNotEmpty && lineStart < re.Index
-                             && int64_t(lineStart) + FLineSize - 1 >= rs.Index;
+                && int64_t(lineStart) + FLineSize - 1 >= rs.Index;
             const QString address = AddressText(lineStart);
             if (sel && FEditArea == eaAddress && focused)
                 cell(x, address, d.Address, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
@@ -141,7 +141,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
                     const int n = int(t.size());
                     if (selected && caret)
                         cell(px, t, n, ciInactiveCaretSelBkGnd, ciInactiveCaretSelText,
-                             ciLinesHighLight);
+                            ciLinesHighLight);
                     else if (selected && FEditArea == eaDigits && focused)
                         cell(px, t, n, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
                     else if (selected)
@@ -156,13 +156,13 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
                         bool selected;
                         if (rs.Index == p && re.Index == p)
                             selected = digit >= std::min(rs.Digit, re.Digit)
-                                       && digit < std::max(rs.Digit, re.Digit);
+                                && digit < std::max(rs.Digit, re.Digit);
                         else
                             selected = (rs.Index == p && digit >= rs.Digit)
-                                       || (re.Index == p && digit < re.Digit)
-                                       || (rs.Index < p && p < re.Index);
-                        const bool caret =
-                            inactiveCaret && p == FSelEnd.Index && digit == FSelEnd.Digit;
+                                || (re.Index == p && digit < re.Digit)
+                                || (rs.Index < p && p < re.Index);
+                        const bool caret
+                            = inactiveCaret && p == FSelEnd.Index && digit == FSelEnd.Digit;
                         paintDigits(x + digit * cw, text.mid(digit, 1), selected, caret);
                     }
                 } else {
@@ -179,7 +179,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
             }
             fill(x, d.DigitsOut * cw - w, ciDigitBkGnd);
             hline(x, d.DigitsOut * cw - w,
-                  int64_t(lineStart) + FLineSize - 1 < size ? ciHorzLines : ciDigitBkGnd);
+                int64_t(lineStart) + FLineSize - 1 < size ? ciHorzLines : ciDigitBkGnd);
             x += d.DigitsOut * cw;
         }
         if (FDrawStyles & edText) {
@@ -197,7 +197,7 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
                 const bool caret = inactiveCaret && p == FSelEnd.Index;
                 if (selected && caret)
                     cell(x, text, 1, ciInactiveCaretSelBkGnd, ciInactiveCaretSelText,
-                         ciLinesHighLight);
+                        ciLinesHighLight);
                 else if (selected && FEditArea == eaText && focused)
                     cell(x, text, 1, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
                 else if (selected)
@@ -223,16 +223,16 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     }
     if (w > 0) {
         if ((FDrawStyles & edAddress) && (FDrawStyles & (edDigits | edText)))
-            painter.fillRect(QRect(addressEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()),
-                             c[ciSeparators]);
+            painter.fillRect(
+                QRect(addressEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()), c[ciSeparators]);
         if ((FDrawStyles & edDigits) && (FDrawStyles & edText))
-            painter.fillRect(QRect(digitsEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()),
-                             c[ciSeparators]);
+            painter.fillRect(
+                QRect(digitsEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()), c[ciSeparators]);
     }
     const int right = pd.Rect.left() + pd.Rect.width();
     if (textEnd < right)
-        painter.fillRect(QRect(textEnd, pd.Rect.top(), right - textEnd, pd.Rect.height()),
-                         c[ciBkGnd]);
+        painter.fillRect(
+            QRect(textEnd, pd.Rect.top(), right - textEnd, pd.Rect.height()), c[ciBkGnd]);
 }
 
 void TKHexEditorCore::PaintView(QPainter &painter)
@@ -249,8 +249,8 @@ void TKHexEditorCore::PaintView(QPainter &painter)
     PaintLines(painter, pd);
 }
 
-void TKHexEditorCore::PaintToCanvasEx(QPainter &painter, const QRect &rect, int leftChar,
-                                      int topLine)
+void TKHexEditorCore::PaintToCanvasEx(
+    QPainter &painter, const QRect &rect, int leftChar, int topLine)
 {
     painter.save();
     painter.setClipRect(rect);

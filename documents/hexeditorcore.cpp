@@ -13,9 +13,9 @@ QString TKHexEditorCore::ClipboardFormat()
 }
 
 TKHexEditorCore::TKHexEditorCore()
-    : FCharMapping(DefaultEditCharMapping()),
-      FColors(std::make_unique<TKHexEditorColors>([this] { Invalidate(); })),
-      FKeyMapping(DefaultEditKeyMapping())
+    : FCharMapping(DefaultEditCharMapping())
+    , FColors(std::make_unique<TKHexEditorColors>([this] { Invalidate(); }))
+    , FKeyMapping(DefaultEditKeyMapping())
 {
     FFont = QFont(QStringLiteral("Courier New"), 11, QFont::Bold);
     FFont.setFixedPitch(true);
@@ -213,7 +213,7 @@ bool TKHexEditorCore::SelectionValid(TKHexEditorSelection sel, TKHexEditorArea a
     if (area == eaNone)
         return false;
     return (sel.Index >= 0 && sel.Index < Size() && (sel.Digit == 0 || sel.Digit == 1))
-           || (sel.Index == Size() && sel.Digit == 0);
+        || (sel.Index == Size() && sel.Digit == 0);
 }
 
 void TKHexEditorCore::ValidateSelection(TKHexEditorSelection &sel, TKHexEditorArea area) const
@@ -249,7 +249,7 @@ TKHexEditorSelection TKHexEditorCore::SelLength() const
 
 void TKHexEditorCore::SetSelLength(TKHexEditorSelection value)
 {
-    TKHexEditorSelection caret{FSelStart.Index + value.Index, FSelStart.Digit + value.Digit};
+    TKHexEditorSelection caret {FSelStart.Index + value.Index, FSelStart.Digit + value.Digit};
     if (caret.Digit >= 2) {
         caret.Index += caret.Digit / 2;
         caret.Digit %= 2;
@@ -268,8 +268,8 @@ TKHexEditorSelection TKHexEditorCore::GetRealSelEnd() const
     return FSelEnd.Index < FSelStart.Index ? FSelStart : FSelEnd;
 }
 
-QString TKHexEditorCore::SelectionToDigitText(TKHexEditorSelection start,
-                                              TKHexEditorSelection end) const
+QString TKHexEditorCore::SelectionToDigitText(
+    TKHexEditorSelection start, TKHexEditorSelection end) const
 {
     static const char16_t digits[] = u"0123456789abcdef";
     QString text;

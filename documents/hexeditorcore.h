@@ -48,11 +48,10 @@ class TKHexEditorCore
 {
 public:
     using TNotifyEvent = std::function<void(TKHexEditorCore *sender)>;
-    using TKEditReplaceTextEvent =
-        std::function<void(TKHexEditorCore *sender, const QString &textToFind,
-                           const QString &textToReplace, TKEditReplaceAction &action)>;
-    using TKEditDropFilesEvent =
-        std::function<void(TKHexEditorCore *sender, int x, int y, const QStringList &files)>;
+    using TKEditReplaceTextEvent = std::function<void(TKHexEditorCore *sender,
+        const QString &textToFind, const QString &textToReplace, TKEditReplaceAction &action)>;
+    using TKEditDropFilesEvent
+        = std::function<void(TKHexEditorCore *sender, int x, int y, const QStringList &files)>;
 
     // The private clipboard format that carries the raw bytes beside the mapped text.
     static QString ClipboardFormat();
@@ -186,8 +185,16 @@ public:
     QPoint SelToPoint(TKHexEditorSelection sel, TKHexEditorArea area) const;
     TKHexEditorSelection PointToSel(QPoint point, bool outOfArea, TKHexEditorArea &area) const;
     bool CaretInView() const;
-    enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition,
-                       scThumbTrack, scEndScroll, scBy };
+    enum TScrollCode {
+        scLineUp,
+        scLineDown,
+        scPageUp,
+        scPageDown,
+        scThumbPosition,
+        scThumbTrack,
+        scEndScroll,
+        scBy
+    };
     void ScrollTo(Qt::Orientation axis, TScrollCode code, int position, bool update);
     void ScrollBy(int columns, int lines, bool update);
     void UpdateScrollRange();
@@ -217,9 +224,9 @@ protected:
     virtual bool IsEnabledView() const { return FEnabled; }
     virtual bool IsShownView() const { return true; }
     virtual void Invalidate() { ++FInvalidateCount; }
-    virtual void FocusEditor() {}
-    virtual void ScrollBarsChanged() {}
-    virtual void CaretChanged() {}
+    virtual void FocusEditor() { }
+    virtual void ScrollBarsChanged() { }
+    virtual void CaretChanged() { }
     virtual void StartScrollTimer() { FScrollTimerActive = true; }
     virtual void StopScrollTimer() { FScrollTimerActive = false; }
     virtual bool ScrollTimerActive() const { return FScrollTimerActive; }

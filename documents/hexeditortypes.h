@@ -15,7 +15,7 @@ struct TKHexEditorSelection
 
 inline TKHexEditorSelection MakeSelection(int index, int digit)
 {
-    return TKHexEditorSelection{index, digit};
+    return TKHexEditorSelection {index, digit};
 }
 
 enum TKHexEditorArea : uint8_t { eaNone, eaAddress, eaDigits, eaText };
@@ -31,8 +31,8 @@ enum TKHexEditorDrawStyle : uint8_t {
     edSingleBkGnd = 1 << 7,
 };
 using TKHexEditorDrawStyles = uint8_t;
-constexpr TKHexEditorDrawStyles KHexEditorDefaultDrawStyles =
-    edAddress | edDigits | edText | edInactiveCaret | edSeparators;
+constexpr TKHexEditorDrawStyles KHexEditorDefaultDrawStyles
+    = edAddress | edDigits | edText | edInactiveCaret | edSeparators;
 
 enum TKHexEditorAddressMode : uint8_t { eamDec, eamHex };
 

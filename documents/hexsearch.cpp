@@ -86,8 +86,26 @@ int TKHexEditorCore::FindForward(const QByteArray &pattern, int from, int to, bo
 int TKHexEditorCore::FindBackward(const QByteArray &pattern, int from, int to, bool exact) const
 {
     from = int(std::min<int64_t>(from, int64_t(Size()) - pattern.size()));
+    to = std::max(to, 0);
+    if (from < to)
+        return -1;
+    const uint8_t *data = FBuffer.Data();
+    const uint8_t first = uint8_t(pattern[0]);
+    if (exact) {
+        size_t length = size_t(from - to + 1);
+        while (length > 0) {
+            const auto *p = static_cast<const uint8_t *>(memrchr(data + to, first, length));
+            if (!p)
+                return -1;
+            if (MatchAt(int(p - data), pattern, true))
+                return int(p - data);
+            length = size_t(p - (data + to));
+        }
+        return -1;
+    }
+    const uint8_t folded = FoldCase(first);
     for (int pos = from; pos >= to; --pos)
-        if (MatchAt(pos, pattern, exact))
+        if (FoldCase(data[pos]) == folded && MatchAt(pos, pattern, false))
             return pos;
     return -1;
 }
@@ -104,7 +122,7 @@ void TKHexEditorCore::ReplaceSelection(const QByteArray &replacement)
     FSelStart = FSelEnd = {start, 0};
     AddTextUndo(crDeleteString, replacement, true);
     FBuffer.Replace(start, count, reinterpret_cast<const uint8_t *>(replacement.constData()),
-                    int(replacement.size()));
+        int(replacement.size()));
     UpdateScrollRange();
 }
 

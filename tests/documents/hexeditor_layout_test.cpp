@@ -34,7 +34,7 @@ TEST_F(HexLayout, DigitColumnWidths)
     {
         int lineSize, grouping, digits, total;
     } cases[] = {{16, 2, 39, 10 + 1 + 1 + 39 + 1 + 1 + 16}, {24, 1, 71, 10 + 4 + 71 + 24},
-                 {10, 4, 22, 10 + 4 + 22 + 10}};
+        {10, 4, 22, 10 + 4 + 22 + 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lineSize);
         E.SetLineSize(c.lineSize);
@@ -73,7 +73,7 @@ TEST_F(HexLayout, PointsAndPositionsMapBothWays)
     const int cw = E.CharWidth();
     for (TKHexEditorArea a : {eaDigits, eaText}) {
         for (TKHexEditorSelection s : {MakeSelection(0, 0), MakeSelection(17, 1),
-                                       MakeSelection(47, 0), MakeSelection(100, 0)}) {
+                 MakeSelection(47, 0), MakeSelection(100, 0)}) {
             if (a == eaText)
                 s.Digit = 0;
             SCOPED_TRACE(QStringLiteral("%1 %2.%3").arg(a).arg(s.Index).arg(s.Digit).toStdString());
@@ -94,7 +94,8 @@ TEST_F(HexLayout, PointsAndPositionsMapBothWays)
     EXPECT_EQ(area, eaAddress);
 
     // A click goes through the mouse handler to the command.
-    QTest::mouseClick(E.viewport(), Qt::LeftButton, {}, E.SelToPoint({20, 1}, eaDigits) + QPoint(1, 1));
+    QTest::mouseClick(
+        E.viewport(), Qt::LeftButton, {}, E.SelToPoint({20, 1}, eaDigits) + QPoint(1, 1));
     EXPECT_EQ(E.CaretPos(), MakeSelection(20, 1));
 }
 
@@ -157,8 +158,8 @@ TEST_F(HexLayout, SelectionAndInactiveCaretArePaintedInTheirColours)
         QPainter painter(&image);
         E.PaintView(painter);
     }
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 1}, eaDigits)),
-              hexcolor::ToQColor(hexcolor::clWindow));
+    EXPECT_EQ(
+        PixelIn(image, E.SelToPoint({3, 1}, eaDigits)), hexcolor::ToQColor(hexcolor::clWindow));
 }
 
 TEST(HexCaret, LosingTheFocusHidesTheCaret)

@@ -11,8 +11,8 @@ class HexSearch : public ::testing::Test
 protected:
     void SetUp() override { E.SetClientSize(900, 400); }
 
-    TKEditSearchData Data(const QString &find, TKEditSearchOptions options,
-                          const QString &replace = {})
+    TKEditSearchData Data(
+        const QString &find, TKEditSearchOptions options, const QString &replace = {})
     {
         TKEditSearchData d;
         d.TextToFind = find;
@@ -103,8 +103,8 @@ TEST_F(HexSearch, ReplaceAllKeepsItsLimitsAndCanBeUndone)
     // One byte by two: the scan goes on inside the inserted bytes and stops at the limit
     // computed before the first replacement.
     E.SetData(QByteArray("aaa"));
-    TKEditSearchData d = Data(QStringLiteral("61"), DefaultSearchData().Options,
-                              QStringLiteral("6161"));
+    TKEditSearchData d
+        = Data(QStringLiteral("61"), DefaultSearchData().Options, QStringLiteral("6161"));
     EXPECT_TRUE(E.ExecuteCommand(ecReplace, &d));
     EXPECT_EQ(d.ErrorReason, eseOk);
     EXPECT_EQ(E.Data(), QByteArray("aaaaaa"));
@@ -120,12 +120,12 @@ TEST_F(HexSearch, ReplaceAllKeepsItsLimitsAndCanBeUndone)
 
     // A prompt answers each match.
     E.SetData(QByteArray("x1x2x3"));
-    std::vector<TKEditReplaceAction> answers{eraNo, eraYes, eraCancel};
+    std::vector<TKEditReplaceAction> answers {eraNo, eraYes, eraCancel};
     size_t asked = 0;
     E.OnReplaceText = [&](TKHexEditorCore *, const QString &, const QString &,
                           TKEditReplaceAction &a) { a = answers[asked++]; };
     d = Data(QStringLiteral("x"), esoFirstSearch | esoAll | esoPrompt | esoEntireScope,
-             QStringLiteral("Y"));
+        QStringLiteral("Y"));
     E.ExecuteCommand(ecReplace, &d);
     EXPECT_EQ(asked, 3u);
     EXPECT_EQ(E.Data(), QByteArray("x1Y2x3"));
