@@ -1,0 +1,190 @@
+#include "documents/hexcolors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace hexcolor {
+
+QColor ToQColor(THexColor color)
+{
+    if ((color & 0xFF000000u) == SystemFlag) {
+        const QPalette palette = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+            ? QGuiApplication::palette()
+            : QPalette(Qt::white);
+        switch (color & 0xFF) {
+        case 5:
+            return palette.color(QPalette::Active, QPalette::Base);
+        case 8:
+            return palette.color(QPalette::Active, QPalette::Text);
+        case 13:
+            return palette.color(QPalette::Active, QPalette::Highlight);
+        case 14:
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+        case 17:
+            return palette.color(QPalette::Disabled, QPalette::Text);
+        default:
+            return palette.color(QPalette::Active, QPalette::Window);
+        }
+    }
+    return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
+}
+
+THexColor FromQColor(const QColor &color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+THexColor Brighten(THexColor color)
+{
+    const QColor hsl = ToQColor(color).toHsl();
+    const double l = hsl.lightnessF();
+    QColor bright = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), l + 0.5 * (1.0 - l));
+    return FromQColor(bright.toRgb());
+}
+
+} // namespace hexcolor
+
+using namespace hexcolor;
+
+TKHexEditorColorSpec ColorSpecOf(int index)
+{
+    static const TKHexEditorColorSpec specs[KHexEditorColorCount] = {
+        {clWindowText, QStringLiteral("Address area text")},
+        {clWindow, QStringLiteral("Address area background")},
+        {clWindow, QStringLiteral("Editor background")},
+        {RGB(128, 0, 0), QStringLiteral("Digit area even column")},
+        {RGB(255, 0, 0), QStringLiteral("Digit area odd column")},
+        {clWindow, QStringLiteral("Digit area background")},
+        {clWindowText, QStringLiteral("Horizontal lines")},
+        {clBlack, QStringLiteral("Inactive caret background")},
+        {clBlack, QStringLiteral("Selected inactive caret background")},
+        {RGB(255, 255, 0), QStringLiteral("Selected inactive caret text")},
+        {RGB(255, 255, 0), QStringLiteral("Inactive caret text")},
+        {clHighlightText, QStringLiteral("Lines highlight")},
+        {clGrayText, QStringLiteral("Selection background")},
+        {clHighlight, QStringLiteral("Focused selection background")},
+        {clHighlightText, QStringLiteral("Selection text")},
+        {clHighlightText, QStringLiteral("Focused selection text")},
+        {clWindowText, QStringLiteral("Area separating lines")},
+        {clWindowText, QStringLiteral("Text area text")},
+        {clWindow, QStringLiteral("Text area background")},
+        {clWindowText, QStringLiteral("Vertical lines")},
+    };
+    if (index < 0 || index >= KHexEditorColorCount)
+        return {};
+    return specs[index];
+}
+
+TKHexEditorColors::TKHexEditorColors(std::function<void()> repaint)
+    : FRepaint(std::move(repaint))
+{
+    Initialize();
+}
+
+void TKHexEditorColors::Initialize()
+{
+    for (int i = 0; i < KHexEditorColorCount; ++i)
+        FColors[size_t(i)] = ColorSpecOf(i).Default;
+    ClearBrightColors();
+}
+
+void TKHexEditorColors::Assign(const TKHexEditorColors &source)
+{
+    SetColors(source.FColors);
+    if (FRepaint)
+        FRepaint();
+}
+
+void TKHexEditorColors::ClearBrightColors()
+{
+    FBrightValid.fill(false);
+}
+
+THexColor TKHexEditorColors::GetColorEx(int index) const
+{
+    if (index < 0 || index >= KHexEditorColorCount)
+        return 0;
+    return FColors[size_t(index)];
+}
+
+void TKHexEditorColors::SetColorEx(int index, THexColor color)
+{
+    if (index < 0 || index >= KHexEditorColorCount || FColors[size_t(index)] == color)
+        return;
+    FColors[size_t(index)] = color;
+    FBrightValid[size_t(index)] = false;
+}
+
+void TKHexEditorColors::SetColor(int index, THexColor color)
+{
+    if (index < 0 || index >= KHexEditorColorCount || FColors[size_t(index)] == color)
+        return;
+    SetColorEx(index, color);
+    if (FRepaint)
+        FRepaint();
+}
+
+void TKHexEditorColors::SetColors(const std::array<THexColor, KHexEditorColorCount> &colors)
+{
+    FColors = colors;
+    ClearBrightColors();
+}
+
+QString TKHexEditorColors::GetColorName(int index) const
+{
+    return ColorSpecOf(index).Name;
+}
+
+TKHexEditorColorData TKHexEditorColors::GetColorData(int index) const
+{
+    const TKHexEditorColorSpec spec = ColorSpecOf(index);
+    return {index, GetColorEx(index), spec.Default, spec.Name};
+}
+
+THexColor TKHexEditorColors::BrightColor(int index) const
+{
+    if (!FBrightValid[size_t(index)]) {
+        FBrightColors[size_t(index)] = Brighten(FColors[size_t(index)]);
+        FBrightValid[size_t(index)] = true;
+    }
+    return FBrightColors[size_t(index)];
+}
+
+THexColor TKHexEditorColors::SchemeColor(int index) const
+{
+    switch (FColorScheme) {
+    case ecsGrayed:
+        switch (index) {
+        case ciAddressBkGnd:
+        case ciBkGnd:
+        case ciDigitBkGnd:
+        case ciInactiveCaretBkGnd:
+        case ciInactiveCaretSelBkGnd:
+        case ciSelBkGnd:
+        case ciSelBkGndFocused:
+        case ciTextBkgnd:
+            return clWindow;
+        default:
+            return clGrayText;
+        }
+    case ecsBright:
+        return BrightColor(index);
+    case ecsGrayScale: {
+        const QColor c = ToQColor(FColors[size_t(index)]);
+        const int grey = (c.red() + c.green() + c.blue()) / 3;
+        return RGB(grey, grey, grey);
+    }
+    case ecsNormal:
+        break;
+    }
+    return FColors[size_t(index)];
+}
+
+THexColor TKHexEditorColors::GetColor(int index) const
+{
+    if (index < 0 || index >= KHexEditorColorCount)
+        return 0;
+    if (FSingleBkGnd && (index == ciAddressBkGnd || index == ciDigitBkGnd || index == ciTextBkgnd))
+        index = ciBkGnd;
+    return SchemeColor(index);
+}
