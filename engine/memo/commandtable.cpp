@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 namespace {
 
 // Numbers 1-20 move the caret, 101-120 extend the selection, 201-220 extend a column block.
@@ -306,3 +308,5 @@ const TDefaultCommand *FindDefaultCommand(int command)
         [command](const TDefaultCommand &c) { return c.Command == command; });
     return it == table.end() ? nullptr : &*it;
 }
+
+} // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/text/charclasses.h"
 
+namespace engine {
+
 namespace charclass_detail {
 
 bool IsSpaceWide(char16_t c)
@@ -61,3 +63,5 @@ QChar LowerChar(QChar c)
 {
     return c.toLower();
 }
+
+} // namespace engine

@@ -11,6 +11,9 @@
 
 class QObject;
 
+namespace engine {
+
+
 // Lets an editor control override the word-character test.
 using TCheckCharEvent = std::function<void(QObject *Sender, uint16_t C, bool &IsWord)>;
 
@@ -152,3 +155,5 @@ inline QChar AsWideChar(QChar c)
 {
     return c;
 }
+
+} // namespace engine

@@ -7,6 +7,8 @@
 #include <QStringEncoder>
 #include <cstring>
 
+namespace engine {
+
 namespace {
 TClipboardWriter *gActiveWriter = nullptr;
 
@@ -145,3 +147,5 @@ uint8_t MimeDataBlockType(const QMimeData *Data)
     const QByteArray b = Data->data(QLatin1StringView(kBlockTypeMimeType));
     return b.isEmpty() ? 0 : uint8_t(b[0]);
 }
+
+} // namespace engine

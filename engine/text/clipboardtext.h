@@ -15,6 +15,9 @@
 class QClipboard;
 class QMimeData;
 
+namespace engine {
+
+
 // The 8-bit text, the one-byte column-block marker (a selection mode; 2 is a column block) and
 // the RTF document.
 inline constexpr char kAnsiTextMimeType[] = "application/x-korvex-ansi-text";
@@ -67,3 +70,5 @@ void SetClipboardBlockType(uint8_t Value);
 // The same readings on any mime data (a drop, for instance).
 QString MimeDataText(const QMimeData *Data);
 uint8_t MimeDataBlockType(const QMimeData *Data);
+
+} // namespace engine

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+namespace engine {
+
 QByteArray EscapeHistoryText(const QString &S)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -71,3 +73,5 @@ QString UnescapeHistoryText(const QByteArray &S)
     }
     return r;
 }
+
+} // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/text/memostrings.h"
 
+#include "engine/text/charclasses.h"
 #include "engine/text/sortedlist.h"
 
 #include <QObject>
@@ -19,12 +20,6 @@ void DisposeObject(QObject *Object)
 }
 
 } // namespace
-
-bool IsMemoLineBreak(QChar C)
-{
-    const char16_t c = C.unicode();
-    return c == LF || c == CR || c == 0x0085 || c == 0x2028 || c == 0x2029;
-}
 
 TSyntMemoStrings::TSyntMemoStrings() = default;
 
@@ -128,7 +123,7 @@ void TSyntMemoStrings::InsertTxt(const QString &s, int Pos)
             if (i + 1 < n && p[i + 1] == LF)
                 ++i;
             starts.push_back(Pos + i + 1);
-        } else if (IsMemoLineBreak(QChar(c))) {
+        } else if (IsLineBreakChar(QChar(c))) {
             starts.push_back(Pos + i + 1);
         }
     }
@@ -197,7 +192,7 @@ int TSyntMemoStrings::LineLength(int Index) const
         return 0;
     const int start = FLines.Start(Index);
     int end = start + LineSpace(Index);
-    while (end > start && IsMemoLineBreak(FText.at(end - 1)))
+    while (end > start && IsLineBreakChar(FText.at(end - 1)))
         --end;
     return end - start;
 }
@@ -215,7 +210,7 @@ int TSyntMemoStrings::LineBreakKind(int Line) const
     const int start = FLines.Start(Line);
     const int end = start + LineSpace(Line);
     int from = end;
-    while (from > start && IsMemoLineBreak(FText.at(from - 1)))
+    while (from > start && IsLineBreakChar(FText.at(from - 1)))
         --from;
     if (from == end)
         return 0;
@@ -249,7 +244,7 @@ void TSyntMemoStrings::SetChar(int Index, QChar Value)
     const QChar old = FText.at(Index - 1);
     FText[Index - 1] = Value;
     const int oldCount = Count();
-    if (IsMemoLineBreak(old) || IsMemoLineBreak(Value))
+    if (IsLineBreakChar(old) || IsLineBreakChar(Value))
         RebuildIndex();
     Changed(Index - 1, 0, Count() - oldCount);
 }
@@ -265,7 +260,7 @@ bool TSyntMemoStrings::IsNullEnd() const
 bool TSyntMemoStrings::IsLineEmpty(int Line) const
 {
     const QString s = Get(Line);
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); });
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return IsSpaceChar(c); });
 }
 
 int TSyntMemoStrings::RealCount() const
@@ -489,7 +484,7 @@ void TSyntMemoStrings::CheckInvariants() const
             ++k;
             continue;
         }
-        if (start <= 0 || start > TextLength() || !IsMemoLineBreak(FText.at(start - 1))
+        if (start <= 0 || start > TextLength() || !IsLineBreakChar(FText.at(start - 1))
             || FText.at(start - 1).unicode() == CR || FText.at(start - 1).unicode() == LF)
             InvariantBroken("line index differs from the text");
     }

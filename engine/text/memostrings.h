@@ -44,21 +44,7 @@ struct TUndoRec
 };
 
 // The string-list errors ("Index %d is out of range").
-class EStringListError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-class EFOpenError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-class EFCreateError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+KORVEX_EXCEPTION(EStringListError, Exception);
 
 class TSyntMemoStrings;
 
@@ -220,7 +206,5 @@ private:
     TSyntMemoStrings &FStrings;
 };
 
-// Line-break characters as the store measures lines: LF, CR, U+0085, U+2028, U+2029.
-bool IsMemoLineBreak(QChar C);
 
 } // namespace engine

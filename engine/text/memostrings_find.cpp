@@ -2,30 +2,24 @@
 // CreateRegExprFinder.
 #include "engine/text/memostrings.h"
 
+#include "engine/text/charclasses.h"
 #include "engine/text/textfinder.h"
 
 namespace engine {
 
 namespace {
 
-// Word characters for the whole-word test: letters, digits, $, _ and a few accent marks.
-bool IsWordCharLocal(QChar c)
-{
-    const char16_t u = c.unicode();
-    return c.isLetterOrNumber() || u == u'$' || u == u'_' || u == 0x00B4 || u == 0x02B9
-        || u == 0x02CA || u == 0x0301 || u == 0x0384;
-}
 
 // Whole-word test of a match at 0-based Start of Length characters.
 bool IsWholeWord(const QString &Text, int Start, int Length)
 {
     if (Length <= 0)
         return true;
-    if (Start > 0 && IsWordCharLocal(Text.at(Start - 1)) && IsWordCharLocal(Text.at(Start)))
+    if (Start > 0 && IsWordChar(Text.at(Start - 1)) && IsWordChar(Text.at(Start)))
         return false;
     const int after = Start + Length;
-    if (after < Text.size() && IsWordCharLocal(Text.at(after))
-        && IsWordCharLocal(Text.at(after - 1)))
+    if (after < Text.size() && IsWordChar(Text.at(after))
+        && IsWordChar(Text.at(after - 1)))
         return false;
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/text/regexpr_tree.h"
 
+namespace engine {
+
 namespace {
 // The letters in the order ModifierStr writes them.
 constexpr struct
@@ -301,3 +303,5 @@ QString TecRegExpr::Substitute(const QString &InputString, const QString &ATempl
     }
     return r;
 }
+
+} // namespace engine

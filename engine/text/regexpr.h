@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace engine {
+
 class TreRootNode;
 
 // A syntax error of a pattern; Pos is the 0-based pattern index where reading stopped.
@@ -23,6 +25,7 @@ public:
         , FPos(Pos)
     { }
     int Pos() const { return FPos; }
+    const char *ClassName() const override { return "ERegExprError"; }
 
 private:
     int FPos;
@@ -130,3 +133,5 @@ QString ModifiersToStr(uint16_t Modifiers);
 // Applies a modifier list (letters set bits, after "-" clear them) to Modifiers, leaving the
 // bits of Static alone; raises "Unexpected modifier" on any other character.
 void ParseModifiers(const QString &List, uint16_t &Modifiers, uint16_t Static);
+
+} // namespace engine

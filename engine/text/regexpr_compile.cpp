@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace engine {
+
 namespace {
 
 const QString kUnexpectedEnd = QStringLiteral("Unexpected end of expression");
@@ -545,3 +547,5 @@ std::unique_ptr<TreRootNode> CompileRegExprTree(
     FinishRegExprTree(*root);
     return root;
 }
+
+} // namespace engine

@@ -9,6 +9,8 @@
 
 #include "engine/text/regexpr_tree.h"
 
+namespace engine {
+
 namespace {
 
 struct TStepLimitReached
@@ -318,3 +320,5 @@ TReMatchResult MatchRegExprTree(
     Pos = to;
     return TReMatchResult::Match;
 }
+
+} // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/text/regexpr_tree.h"
 
+namespace engine {
+
 namespace {
 
 // Sets FCont of every item of an alternative (ownerCont: what follows the owning group) and
@@ -117,3 +119,5 @@ void FinishRegExprTree(TreRootNode &Root)
     Root.FFirst = first.Ascii;
     Root.FFirstNonAscii = first.NonAscii;
 }
+
+} // namespace engine

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace engine {
+
 class TreSubExpr;
 class TreBranchNode;
 
@@ -249,3 +251,5 @@ public:
     bool FFirstNonAscii = true;
     TAsciiSet FFirst;
 };
+
+} // namespace engine

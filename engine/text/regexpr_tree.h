@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+namespace engine {
+
 class TecRegExpr;
 
 // Reads Pattern into a tree; raises ERegExprError.
@@ -22,3 +24,5 @@ enum class TReMatchResult { NoMatch, Match, StepLimit };
 // or the start (backwards). At most StepLimit steps.
 TReMatchResult MatchRegExprTree(
     TreRootNode &Root, const QString &Subject, int &Pos, bool Back, int64_t StepLimit);
+
+} // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/text/charclasses.h"
 
+namespace engine {
+
 void ChangeCase(QString &S, TChangeCase Mode)
 {
     if (Mode == ccNone || S.isEmpty())
@@ -156,3 +158,5 @@ bool IsBlankString(const QString &S)
             return false;
     return true;
 }
+
+} // namespace engine

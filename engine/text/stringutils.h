@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace engine {
+
 enum TChangeCase { ccNone = 0, ccUpper = 1, ccLower = 2, ccToggle = 3, ccTitle = 4 };
 
 // A plain string list of the engine; it adds nothing to QStringList.
@@ -47,3 +49,5 @@ bool SkipSpaces(const QString &S, int &Pos);
 int SkipSpacesCountLines(const QString &S, int &Pos);
 // Every character is white space (an empty string is blank).
 bool IsBlankString(const QString &S);
+
+} // namespace engine

@@ -40,16 +40,8 @@ constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 constexpr TFontCharset OEM_CHARSET = 255;
 
 // A stream that could not be read or written: the text is not to be trusted.
-class EReadError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-class EWriteError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+KORVEX_EXCEPTION(EReadError, EInOutError);
+KORVEX_EXCEPTION(EWriteError, EInOutError);
 
 // Byte-order marks. Reading leaves the stream after a mark, or where it was when none.
 TTextCoding ReadTextSignature(QIODevice &Stream);

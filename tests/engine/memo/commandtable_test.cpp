@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+using namespace engine;
+
 namespace {
 
 TEST(DefaultCommandTable, HoldsTwoHundredUniqueCommandsInEighteenCategories)

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
+using namespace engine;
+
 namespace {
 
 class ClipboardTextTest : public ::testing::Test
