@@ -37,3 +37,23 @@ public:
 
 // Throws EAbort ("Operation aborted"), like the original run time's Abort.
 [[noreturn]] void Abort();
+
+// A list or collection index outside its bounds.
+class EListError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A file that cannot be opened for reading, or created for writing.
+class EFOpenError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception
+{
+public:
+    using Exception::Exception;
+};
