@@ -70,11 +70,11 @@ private:
 
     void ReadBody(const TTextObject &Node, TComponent *Component);
     void ReadChild(const TTextObject &Node, TComponent *Parent);
-    void ReadProperties(QObject *Object, const std::vector<TTextProperty> &Properties,
-                        const QString &Context);
+    void ReadProperties(
+        QObject *Object, const std::vector<TTextProperty> &Properties, const QString &Context);
     void ReadPropertyLine(QObject *Object, const TTextProperty &Property, const QString &Context);
     void SetPath(const TTarget &Target, const QStringList &Segments, int Index,
-                 const TTextValue &Value, const QString &Context);
+        const TTextValue &Value, const QString &Context);
     void ReadCollection(QObject *Collection, const TTextValue &Value, const QString &Context);
     void ResolveFixups();
     TComponent *FindReference(const QString &Name) const;

@@ -46,7 +46,11 @@ int HexDigit(QChar c)
 class TParser
 {
 public:
-    explicit TParser(const QString &Text) : FText(Text) { Next(); }
+    explicit TParser(const QString &Text)
+        : FText(Text)
+    {
+        Next();
+    }
 
     TTextObject ParseRoot()
     {
@@ -75,7 +79,7 @@ private:
     bool IsKeyword(const char *Word) const
     {
         return FToken.Kind == tkIdent
-               && FToken.Text.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+            && FToken.Text.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
     }
 
     void Expect(char16_t c)
@@ -173,9 +177,8 @@ private:
                 if (hex)
                     ++FPos;
                 while (FPos < FText.size()) {
-                    const int d = hex ? HexDigit(FText[FPos]) : (IsDigit(FText[FPos])
-                                                                     ? FText[FPos].unicode() - u'0'
-                                                                     : -1);
+                    const int d = hex ? HexDigit(FText[FPos])
+                                      : (IsDigit(FText[FPos]) ? FText[FPos].unicode() - u'0' : -1);
                     if (d < 0)
                         break;
                     code = code * (hex ? 16 : 10) + d;
@@ -228,7 +231,7 @@ private:
             value = value * 10 + d;
         }
         const bool isFloat = FPos < FText.size()
-                             && (FText[FPos] == u'.' || FText[FPos] == u'e' || FText[FPos] == u'E');
+            && (FText[FPos] == u'.' || FText[FPos] == u'e' || FText[FPos] == u'E');
         if (isFloat) {
             if (FText[FPos] == u'.')
                 ++FPos;
@@ -437,10 +440,9 @@ private:
     TToken FToken;
 };
 
-const char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C,
+    0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 

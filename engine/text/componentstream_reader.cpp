@@ -40,7 +40,7 @@ bool EventNamed(const QMetaObject &Meta, const QString &Name)
 bool IdentIs(const TTextValue &Value, const char *Word)
 {
     return Value.Kind == TTextValue::vkIdent
-           && Value.Str.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+        && Value.Str.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
 }
 
 int64_t EnumKey(const QMetaEnum &Enum, const QString &Name)
@@ -63,8 +63,8 @@ QVariant ConvertValue(const QMetaProperty &P, TPropKind Kind, const TTextValue &
         BadValue();
     case TPropKind::Integer: {
         int64_t lo = 0, hi = 0;
-        if (V.Kind != TTextValue::vkInteger || !IntegerRange(P.metaType(), lo, hi)
-            || V.Int < lo || V.Int > hi)
+        if (V.Kind != TTextValue::vkInteger || !IntegerRange(P.metaType(), lo, hi) || V.Int < lo
+            || V.Int > hi)
             BadValue();
         QVariant v(qlonglong(V.Int));
         v.convert(P.metaType());
@@ -181,14 +181,14 @@ void TComponentReader::Error(const QString &Message)
     throw EReadError(Message);
 }
 
-void TComponentReader::ReadComponentText(const QString &Text, TComponent *Component,
-                                         TComponent *Root)
+void TComponentReader::ReadComponentText(
+    const QString &Text, TComponent *Component, TComponent *Root)
 {
     ReadComponent(ParseComponentText(Text), Component, Root);
 }
 
-void TComponentReader::ReadComponent(const TTextObject &Node, TComponent *Component,
-                                     TComponent *Root)
+void TComponentReader::ReadComponent(
+    const TTextObject &Node, TComponent *Component, TComponent *Root)
 {
     FRoot = Root ? Root : (Component->Owner() ? Component->Owner() : Component);
     FFixups.clear();
@@ -229,8 +229,8 @@ void TComponentReader::ReadBody(const TTextObject &Node, TComponent *Component)
 {
     TComponent *saved = FCurrent;
     FCurrent = Component;
-    const QString context = Component->Name().isEmpty() ? Component->ClassName()
-                                                        : Component->Name();
+    const QString context
+        = Component->Name().isEmpty() ? Component->ClassName() : Component->Name();
     ReadProperties(Component, Node.Properties, context);
     for (const TTextObject &child : Node.Children)
         ReadChild(child, Component);
@@ -263,21 +263,20 @@ void TComponentReader::ReadChild(const TTextObject &Node, TComponent *Parent)
     ReadBody(Node, child);
 }
 
-void TComponentReader::ReadProperties(QObject *Object,
-                                      const std::vector<TTextProperty> &Properties,
-                                      const QString &Context)
+void TComponentReader::ReadProperties(
+    QObject *Object, const std::vector<TTextProperty> &Properties, const QString &Context)
 {
     for (const TTextProperty &p : Properties)
         ReadPropertyLine(Object, p, Context);
 }
 
-void TComponentReader::ReadPropertyLine(QObject *Object, const TTextProperty &Property,
-                                        const QString &Context)
+void TComponentReader::ReadPropertyLine(
+    QObject *Object, const TTextProperty &Property, const QString &Context)
 {
     try {
         const QStringList segments = Property.Path.split(u'.');
-        SetPath(TTarget{Object, nullptr, Object->metaObject()}, segments, 0, Property.Value,
-                Context + u'.' + Property.Path);
+        SetPath(TTarget {Object, nullptr, Object->metaObject()}, segments, 0, Property.Value,
+            Context + u'.' + Property.Path);
     } catch (const EReadError &e) {
         // Nested errors (collection items) were already offered to the handler.
         if (e.Message().startsWith(QStringLiteral("Error reading ")))
@@ -289,7 +288,7 @@ void TComponentReader::ReadPropertyLine(QObject *Object, const TTextProperty &Pr
 }
 
 void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segments, int Index,
-                               const TTextValue &Value, const QString &Context)
+    const TTextValue &Value, const QString &Context)
 {
     const QString &name = Segments[Index];
     const bool last = Index == Segments.size() - 1;
@@ -313,9 +312,11 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
     }
     const QMetaProperty p = Target.Meta->property(pi);
     const TPropKind kind = ClassifyProperty(p);
-    auto read = [&] { return Target.Gadget ? p.readOnGadget(Target.Gadget) : p.read(Target.Object); };
+    auto read
+        = [&] { return Target.Gadget ? p.readOnGadget(Target.Gadget) : p.read(Target.Object); };
     auto write = [&](const QVariant &v) {
-        const bool ok = Target.Gadget ? p.writeOnGadget(Target.Gadget, v) : p.write(Target.Object, v);
+        const bool ok
+            = Target.Gadget ? p.writeOnGadget(Target.Gadget, v) : p.write(Target.Object, v);
         if (!ok)
             BadValue();
     };
@@ -328,8 +329,8 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
         }
         if (kind == TPropKind::Gadget) {
             QVariant g = read();
-            SetPath(TTarget{nullptr, g.data(), g.metaType().metaObject()}, Segments, Index + 1,
-                    Value, Context);
+            SetPath(TTarget {nullptr, g.data(), g.metaType().metaObject()}, Segments, Index + 1,
+                Value, Context);
             write(g);
             return;
         }
@@ -337,7 +338,7 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             QObject *sub = read().value<QObject *>();
             if (!sub)
                 BadValue();
-            SetPath(TTarget{sub, nullptr, sub->metaObject()}, Segments, Index + 1, Value, Context);
+            SetPath(TTarget {sub, nullptr, sub->metaObject()}, Segments, Index + 1, Value, Context);
             return;
         }
         throw EReadError(
@@ -357,7 +358,7 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             write(QVariant::fromValue<QObject *>(nullptr));
             return;
         }
-        FFixups.push_back(TFixup{Target.Object, pi, Value.Str, Context});
+        FFixups.push_back(TFixup {Target.Object, pi, Value.Str, Context});
         return;
     case TPropKind::StringList:
     case TPropKind::SubObject:
@@ -371,8 +372,8 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
     }
 }
 
-void TComponentReader::ReadCollection(QObject *Object, const TTextValue &Value,
-                                      const QString &Context)
+void TComponentReader::ReadCollection(
+    QObject *Object, const TTextValue &Value, const QString &Context)
 {
     auto *collection = qobject_cast<TCollection *>(Object);
     if (!collection)
@@ -381,8 +382,8 @@ void TComponentReader::ReadCollection(QObject *Object, const TTextValue &Value,
     collection->Clear();
     for (size_t i = 0; i < Value.Items.size(); ++i) {
         TCollectionItem *item = collection->Add();
-        ReadProperties(item, Value.Items[i].Properties,
-                       QStringLiteral("%1[%2]").arg(Context).arg(i));
+        ReadProperties(
+            item, Value.Items[i].Properties, QStringLiteral("%1[%2]").arg(Context).arg(i));
     }
 }
 

@@ -19,7 +19,9 @@ QString Indent(int Level)
 class TWriter
 {
 public:
-    explicit TWriter(TComponent *Root) : FRoot(Root) {}
+    explicit TWriter(TComponent *Root)
+        : FRoot(Root)
+    { }
 
     void WriteObject(TComponent *Component, int Level)
     {
@@ -55,8 +57,8 @@ private:
     }
 
     // Object or Gadget (exactly one set) with its class Meta.
-    void WriteProperties(QObject *Object, const QMetaObject *Meta, const QString &Prefix,
-                         int Level, const void *Gadget = nullptr)
+    void WriteProperties(QObject *Object, const QMetaObject *Meta, const QString &Prefix, int Level,
+        const void *Gadget = nullptr)
     {
         for (int i = FirstStreamedProperty(*Meta, Gadget); i < Meta->propertyCount(); ++i) {
             const QMetaProperty p = Meta->property(i);
@@ -68,7 +70,7 @@ private:
     }
 
     void WriteProperty(const QMetaObject &Meta, const QMetaProperty &P, const QVariant &Value,
-                       const QString &Path, int Level)
+        const QString &Path, int Level)
     {
         switch (ClassifyProperty(P)) {
         case TPropKind::Unsupported:
@@ -94,8 +96,8 @@ private:
                 WriteProperties(sub, sub->metaObject(), Path + u'.', Level);
             return;
         case TPropKind::Gadget:
-            WriteProperties(nullptr, Value.metaType().metaObject(), Path + u'.', Level,
-                            Value.constData());
+            WriteProperties(
+                nullptr, Value.metaType().metaObject(), Path + u'.', Level, Value.constData());
             return;
         default:
             break;
@@ -113,9 +115,8 @@ private:
         case TPropKind::Bool:
             return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         case TPropKind::Integer:
-            return P.metaType().id() == QMetaType::ULongLong
-                       ? QString::number(Value.toULongLong())
-                       : IntToStr(Value.toLongLong());
+            return P.metaType().id() == QMetaType::ULongLong ? QString::number(Value.toULongLong())
+                                                             : IntToStr(Value.toLongLong());
         case TPropKind::Float:
             return FloatText(Value.toDouble());
         case TPropKind::Enum: {

@@ -7,9 +7,9 @@
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QPointer>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -50,7 +50,7 @@ TQuitWatcher *QuitWatcher()
         watcher->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(watcher);
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, watcher,
-                         [] { QuitWatcher()->Quitting = true; });
+            [] { QuitWatcher()->Quitting = true; });
     }
     return watcher;
 }

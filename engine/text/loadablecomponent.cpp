@@ -25,7 +25,8 @@ int LoadingDepth = 0;
 class TLoadingGuard
 {
 public:
-    explicit TLoadingGuard(bool &SkipNewName) : FSkip(SkipNewName)
+    explicit TLoadingGuard(bool &SkipNewName)
+        : FSkip(SkipNewName)
     {
         FSkip = true;
         ++LoadingDepth;
@@ -77,7 +78,9 @@ bool ComponentsLoading()
     return LoadingDepth > 0;
 }
 
-TLoadableComponent::TLoadableComponent(TComponent *AOwner) : TComponent(AOwner) {}
+TLoadableComponent::TLoadableComponent(TComponent *AOwner)
+    : TComponent(AOwner)
+{ }
 
 TLoadableComponent::~TLoadableComponent() = default;
 
@@ -141,7 +144,7 @@ void TLoadableComponent::SaveToStream(QIODevice &Stream)
     {
         bool &Flag;
         ~TReset() { Flag = false; }
-    } reset{FSaving};
+    } reset {FSaving};
     const QByteArray bytes = WriteComponentText(this).toUtf8();
     if (Stream.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Stream write error"));

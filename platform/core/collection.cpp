@@ -54,7 +54,8 @@ void TCollectionItem::Changed(bool AllItems)
 }
 
 TCollection::TCollection(const QMetaObject &ItemClass, QObject *Owner)
-    : FItemClass(&ItemClass), FOwner(Owner)
+    : FItemClass(&ItemClass)
+    , FOwner(Owner)
 {
     Q_ASSERT(ItemClass.inherits(&TCollectionItem::staticMetaObject));
 }
@@ -129,9 +130,11 @@ void TCollection::EndUpdate()
     Changed();
 }
 
-void TCollection::Update(TCollectionItem *) {}
+void TCollection::Update(TCollectionItem *)
+{ }
 
-void TCollection::Notify(TCollectionItem *, TCollectionNotification) {}
+void TCollection::Notify(TCollectionItem *, TCollectionNotification)
+{ }
 
 void TCollection::Changed()
 {

@@ -92,7 +92,8 @@ private:
 class TCollectionUpdate
 {
 public:
-    explicit TCollectionUpdate(TCollection *Collection) : FCollection(Collection)
+    explicit TCollectionUpdate(TCollection *Collection)
+        : FCollection(Collection)
     {
         FCollection->BeginUpdate();
     }

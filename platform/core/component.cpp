@@ -6,13 +6,12 @@ bool IsValidIdent(const QString &Name)
 {
     if (Name.isEmpty())
         return false;
-    auto alpha = [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-    };
+    auto alpha
+        = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
     if (!alpha(Name[0]))
         return false;
     return std::all_of(Name.begin() + 1, Name.end(),
-                       [&](QChar c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
+        [&](QChar c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
 }
 
 static bool SameAsciiText(const QString &a, const QString &b)
@@ -20,7 +19,8 @@ static bool SameAsciiText(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
 }
 
-TComponent::TComponent(TComponent *AOwner) : QObject(nullptr)
+TComponent::TComponent(TComponent *AOwner)
+    : QObject(nullptr)
 {
     if (AOwner)
         AOwner->InsertComponent(this);
@@ -148,8 +148,8 @@ void TComponent::RemoveFreeNotification(TComponent *AComponent)
 {
     if (!AComponent)
         return;
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
-                        FFreeNotifies.end());
+    FFreeNotifies.erase(
+        std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
     auto &back = AComponent->FFreeNotifies;
     back.erase(std::remove(back.begin(), back.end(), this), back.end());
 }

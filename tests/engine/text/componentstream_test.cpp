@@ -2,7 +2,11 @@
 
 #include "streamtestclasses.h"
 
+#include "support/testenv.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 namespace {
 
@@ -146,7 +150,8 @@ TEST_F(ComponentStreamTest, WritesTheDocumentedFormAndReadsItBack)
 TEST_F(ComponentStreamTest, DefaultsAreLeftOutAndAlwaysWrittenOnesWritten)
 {
     TTestComponent c;
-    EXPECT_EQ(WriteComponentText(&c).toStdString(), Crlf(R"(object TTestComponent
+    EXPECT_EQ(WriteComponentText(&c).toStdString(),
+        Crlf(R"(object TTestComponent
   Items = <>
   Count = 0
   Charset = DEFAULT_CHARSET
@@ -156,7 +161,8 @@ TEST_F(ComponentStreamTest, DefaultsAreLeftOutAndAlwaysWrittenOnesWritten)
   Font.Name = 'Tahoma'
   Font.Style = []
 end
-)").toStdString());
+)")
+            .toStdString());
 }
 
 TEST_F(ComponentStreamTest, StringsRoundTrip)
@@ -182,8 +188,8 @@ TEST_F(ComponentStreamTest, StringsRoundTrip)
         source.SetCaption(c.Value);
         const QString text = WriteComponentText(&source);
         if (c.Written) {
-            EXPECT_TRUE(text.contains(QStringLiteral("  Caption = ") + QLatin1String(c.Written)
-                                      + QStringLiteral("\r\n")))
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("  Caption = ") + QLatin1String(c.Written) + QStringLiteral("\r\n")))
                 << text.toStdString();
         } else {
             EXPECT_TRUE(text.contains(QStringLiteral(" +\r\n    "))) << text.toStdString();
@@ -199,10 +205,12 @@ TEST_F(ComponentStreamTest, StringsRoundTrip)
 TEST_F(ComponentStreamTest, ReadsWhatOtherWritersPutInTheForm)
 {
     TTestComponent c;
-    TComponentReader().ReadComponentText(QStringLiteral(
-        "OBJECT X: ttestcomponent\n\tcaption = 'a' +\n  'b'#$41\n  Count = $10\n"
-        "  BgColor = $00FF0000\n  Options = [TOSECOND]\n  Items = <\n  item [0]\n  end>\n"
-        "  Visible = false\nEnd\n"), &c);
+    TComponentReader().ReadComponentText(
+        QStringLiteral(
+            "OBJECT X: ttestcomponent\n\tcaption = 'a' +\n  'b'#$41\n  Count = $10\n"
+            "  BgColor = $00FF0000\n  Options = [TOSECOND]\n  Items = <\n  item [0]\n  end>\n"
+            "  Visible = false\nEnd\n"),
+        &c);
     EXPECT_EQ(c.Caption(), QStringLiteral("abA"));
     EXPECT_EQ(c.Count(), 16);
     EXPECT_EQ(c.BgColor(), clBlue);
@@ -222,26 +230,28 @@ TEST_F(ComponentStreamTest, BadLinesGoToTheErrorHandler)
     const Case cases[] = {
         {"unknown", "Bogus = 1", "Error reading A.Bogus: Property Bogus does not exist"},
         {"event", "OnChange = Button1Click",
-         "Error reading A.OnChange: Event OnChange is not read from files"},
+            "Error reading A.OnChange: Event OnChange is not read from files"},
         {"bad enum", "Mode = tmNine", "Error reading A.Mode: Invalid property value"},
         {"string for int", "Count = 'x'", "Error reading A.Count: Invalid property value"},
         {"out of range", "Count = 99999999999", "Error reading A.Count: Invalid property value"},
         {"bad set member", "Options = [toFirst, toNone]",
-         "Error reading A.Options: Invalid property value"},
+            "Error reading A.Options: Invalid property value"},
         {"bad colour", "BgColor = clPlaid", "Error reading A.BgColor: Invalid property value"},
         {"bad charset", "Charset = 256", "Error reading A.Charset: Invalid property value"},
-        {"unknown member", "Font.Bogus = 1", "Error reading A.Font.Bogus: Property Bogus does not exist"},
+        {"unknown member", "Font.Bogus = 1",
+            "Error reading A.Font.Bogus: Property Bogus does not exist"},
         {"list without Strings", "Lines = ('a')", "Error reading A.Lines: Invalid property value"},
         {"binary", "Caption = {00FF}", "Error reading A.Caption: Invalid property value"},
         {"item property", "Items = <\n item\n Bogus = 2\n end>",
-         "Error reading A.Items[0].Bogus: Property Bogus does not exist"},
+            "Error reading A.Items[0].Bogus: Property Bogus does not exist"},
         {"class not allowed", "object B: TComponent\n Tag = 1\n end", "Class TComponent not found"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Label);
-        const QString text = QStringLiteral("object A: TTestComponent\n Caption = 'before'\n Count = 5\n"
-                                            " %1\nend\n")
-                                 .arg(QLatin1String(c.Line));
+        const QString text
+            = QStringLiteral("object A: TTestComponent\n Caption = 'before'\n Count = 5\n"
+                             " %1\nend\n")
+                  .arg(QLatin1String(c.Line));
         QStringList messages;
         TTestComponent comp;
         TComponentReader reader;
@@ -250,7 +260,7 @@ TEST_F(ComponentStreamTest, BadLinesGoToTheErrorHandler)
             return true;
         });
         reader.ReadComponentText(text, &comp);
-        EXPECT_EQ(messages, QStringList{QLatin1String(c.Message)});
+        EXPECT_EQ(messages, QStringList {QLatin1String(c.Message)});
         EXPECT_EQ(comp.Count(), 5);
         EXPECT_EQ(comp.ComponentCount(), 0);
 
@@ -279,23 +289,23 @@ TEST_F(ComponentStreamTest, MalformedTextEndsInAParserError)
     } cases[] = {
         {"empty", QString(), "'object' expected on line 1"},
         {"unterminated string", QStringLiteral("object A: TTestComponent\n Caption = 'abc\nend"),
-         "Unterminated string on line 2"},
+            "Unterminated string on line 2"},
         {"missing end", QStringLiteral("object A: TTestComponent\n Count = 1\n"),
-         "'end' expected on line 3"},
+            "'end' expected on line 3"},
         {"integer overflow", QStringLiteral("object A: T\n Count = 99999999999999999999\nend"),
-         "Integer overflow on line 2"},
+            "Integer overflow on line 2"},
         {"character code", QStringLiteral("object A: T\n Caption = #65536\nend"),
-         "Invalid character code on line 2"},
+            "Invalid character code on line 2"},
         {"deep objects", deep, "Objects nested too deeply on line 33"},
         {"deep collections", deepItems, "Objects nested too deeply on line 33"},
         {"unclosed collection", QStringLiteral("object A: T\n Items = <item\n"),
-         "'end' expected on line 3"},
+            "'end' expected on line 3"},
         {"garbage", DecodeComponentText(QByteArray("\x00\x9f\xff\x01object", 10)),
-         "Invalid character #376 on line 1"},
+            "Invalid character #376 on line 1"},
         {"text after end", QStringLiteral("object A: T\nend\nend"),
-         "Text after the end of the object on line 3"},
+            "Text after the end of the object on line 3"},
         {"odd binary", QStringLiteral("object A: T\n B = {ABC}\nend"),
-         "Invalid binary value on line 2"},
+            "Invalid binary value on line 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -344,6 +354,32 @@ TEST_F(ComponentStreamTest, ReferencesResolveAfterLoadingAndAcrossOwners)
     delete b2; // the free notification clears the references to it
     EXPECT_EQ(a2->Partner(), nullptr);
     EXPECT_EQ(lib2->Partner(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Inputs kept from fuzzing: each must load or fail with one of our exceptions.
+TEST(ComponentStreamFixtures, KeptInputsLoadOrFailCleanly)
+{
+    RegisterTestClasses();
+    const QDir dir(korvex::test::FixturePath(QStringLiteral("componentstream")));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = korvex::test::ReadFileBytes(dir.filePath(name));
+        for (bool ignore : {false, true}) {
+            TTestComponent c;
+            TComponentReader reader;
+            reader.SetOnError([ignore](const QString &) { return ignore; });
+            try {
+                reader.ReadComponentText(DecodeComponentText(bytes), &c);
+                EXPECT_NO_THROW(ParseComponentText(WriteComponentText(&c)));
+            } catch (const Exception &) { }
+        }
+    }
 }
 
 } // namespace

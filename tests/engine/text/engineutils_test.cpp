@@ -102,11 +102,11 @@ TEST(EngineUtilsTest, EnabledColouredAndCollectionOwner)
     EXPECT_FALSE(edit.isEnabled());
     EXPECT_TRUE(edit.text().isEmpty());
     EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base),
-              QApplication::palette().color(QPalette::Button));
+        QApplication::palette().color(QPalette::Button));
     SetControlEnabledColored(&edit, true);
     EXPECT_TRUE(edit.isEnabled());
     EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base),
-              QApplication::palette().color(QPalette::Base));
+        QApplication::palette().color(QPalette::Base));
 
     QObject owner;
     TCollection c(TCollectionItem::staticMetaObject, &owner);

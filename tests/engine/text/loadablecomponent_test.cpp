@@ -53,9 +53,9 @@ TEST_F(LoadableComponentTest, AllSilencesTheRestOfThatLoadOnly)
     c.SetName(QStringLiteral("Mine"));
     Answers = {raAll};
     Load(c, ThreeErrors);
-    EXPECT_EQ(Questions, QStringList{QStringLiteral(
-                             "Error reading Mine.Bogus1: Property Bogus1 does not exist\n"
-                             "Ignore this error?")});
+    EXPECT_EQ(Questions,
+        QStringList {QStringLiteral("Error reading Mine.Bogus1: Property Bogus1 does not exist\n"
+                                    "Ignore this error?")});
     EXPECT_EQ(c.Count(), 5);
     EXPECT_EQ(c.Name(), QStringLiteral("Mine")) << "the header's name is not taken";
 
@@ -85,16 +85,18 @@ TEST_F(LoadableComponentTest, NameClashesWhileLoadingAreRenamedAfterTheClass)
     TTestComponent lib;
     lib.SetName(QStringLiteral("MyLib"));
     (new TTestComponent(&lib))->SetName(QStringLiteral("Pascal"));
-    Load(lib, QStringLiteral("object Lib: TTestComponent\n"
-                             "  object Pascal: TTestComponent\n  end\n"
-                             "  object pascal: TTestComponent\n  end\n"
-                             "  object C: TTestComponent\n  end\n"
-                             "end\n"));
+    Load(lib,
+        QStringLiteral("object Lib: TTestComponent\n"
+                       "  object Pascal: TTestComponent\n  end\n"
+                       "  object pascal: TTestComponent\n  end\n"
+                       "  object C: TTestComponent\n  end\n"
+                       "end\n"));
     QStringList names;
     for (int i = 0; i < lib.ComponentCount(); ++i)
         names << lib.Components(i)->Name();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Pascal"), QStringLiteral("TestComponent1"),
-                                  QStringLiteral("TestComponent2"), QStringLiteral("C")}));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("Pascal"), QStringLiteral("TestComponent1"),
+            QStringLiteral("TestComponent2"), QStringLiteral("C")}));
     EXPECT_EQ(lib.Name(), QStringLiteral("MyLib"));
     EXPECT_TRUE(Questions.isEmpty());
 
@@ -130,8 +132,8 @@ TEST_F(LoadableComponentTest, ReadsAnsiAndBomFiles)
     c.LoadFromStream(buffer);
     EXPECT_EQ(c.Caption(), QStringLiteral("été €"));
 
-    QByteArray utf8 = "\xEF\xBB\xBF" + QStringLiteral("object A: TTestComponent\n  Caption = 'à'\nend")
-                                            .toUtf8();
+    QByteArray utf8 = "\xEF\xBB\xBF"
+        + QStringLiteral("object A: TTestComponent\n  Caption = 'à'\nend").toUtf8();
     QBuffer b2(&utf8);
     b2.open(QIODevice::ReadOnly);
     c.LoadFromStream(b2);
@@ -148,8 +150,9 @@ TEST_F(LoadableComponentTest, LexerLoadingErrorReport)
     ShowLexerLoadingError(QStringLiteral("Pascal"), QStringLiteral("Invalid property value"));
     SetLexerErrorReporter({});
     EXPECT_EQ(caption, QStringLiteral("Lexer loading error"));
-    EXPECT_EQ(text, QStringLiteral("Error occurs during loading lexer \"Pascal\". Error:\n"
-                                   "Invalid property value"));
+    EXPECT_EQ(text,
+        QStringLiteral("Error occurs during loading lexer \"Pascal\". Error:\n"
+                       "Invalid property value"));
 }
 
 } // namespace

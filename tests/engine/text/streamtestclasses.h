@@ -15,8 +15,7 @@ class TTestSubItem : public TCollectionItem
 public:
     Q_INVOKABLE explicit TTestSubItem(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    {
-    }
+    { }
     int Value() const { return FValue; }
     void SetValue(int V) { FValue = V; }
 
@@ -36,9 +35,9 @@ class TTestItem : public TCollectionItem
 
 public:
     Q_INVOKABLE explicit TTestItem(TCollection *Collection = nullptr)
-        : TCollectionItem(Collection), FSubItems(TTestSubItem::staticMetaObject, this)
-    {
-    }
+        : TCollectionItem(Collection)
+        , FSubItems(TTestSubItem::staticMetaObject, this)
+    { }
     QString DisplayName() const override { return FName; }
     void SetDisplayName(const QString &V) override { FName = V; }
     bool Enabled() const { return FEnabled; }
@@ -90,9 +89,9 @@ public:
     Q_ENUM(TTestMode)
 
     Q_INVOKABLE explicit TTestComponent(TComponent *AOwner = nullptr)
-        : TLoadableComponent(AOwner), FItems(TTestItem::staticMetaObject, this)
-    {
-    }
+        : TLoadableComponent(AOwner)
+        , FItems(TTestItem::staticMetaObject, this)
+    { }
 
     TCollection *Items() { return &FItems; }
     QStringList Lines() const { return FLines; }

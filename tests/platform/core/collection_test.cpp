@@ -11,8 +11,7 @@ class TNumberItem : public TCollectionItem
 public:
     Q_INVOKABLE explicit TNumberItem(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    {
-    }
+    { }
     void Touch() { Changed(false); }
     int Number = 0;
 };
@@ -22,8 +21,7 @@ class TRecordingCollection : public TCollection
 public:
     explicit TRecordingCollection(QObject *Owner = nullptr)
         : TCollection(TNumberItem::staticMetaObject, Owner)
-    {
-    }
+    { }
     std::vector<TCollectionItem *> Updates;
     std::vector<TCollectionNotification> Notes;
 
@@ -43,7 +41,7 @@ TEST(CollectionTest, ItemsOfTheItemClassWithOneNotificationPerBracket)
     auto *a = qobject_cast<TNumberItem *>(c.Add());
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Collection(), &c);
-    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *>{nullptr});
+    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *> {nullptr});
 
     c.Updates.clear();
     {
@@ -53,11 +51,11 @@ TEST(CollectionTest, ItemsOfTheItemClassWithOneNotificationPerBracket)
         a->Touch();
         EXPECT_TRUE(c.Updates.empty());
     }
-    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *>{nullptr});
+    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *> {nullptr});
 
     c.Updates.clear();
     a->Touch();
-    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *>{a});
+    EXPECT_EQ(c.Updates, std::vector<TCollectionItem *> {a});
     EXPECT_EQ(c.Count(), 3);
     EXPECT_EQ(c.FindItemID(2), c.Items(2));
 }
@@ -76,7 +74,7 @@ TEST(CollectionTest, IndexMovesAndDeletion)
 
     c.Notes.clear();
     c.Delete(0);
-    EXPECT_EQ(c.Notes, (std::vector<TCollectionNotification>{cnDeleting, cnExtracting}));
+    EXPECT_EQ(c.Notes, (std::vector<TCollectionNotification> {cnDeleting, cnExtracting}));
     EXPECT_EQ(c.Count(), 2);
     delete c.Items(0); // an item freed directly leaves its collection
     EXPECT_EQ(c.Count(), 1);

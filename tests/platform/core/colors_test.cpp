@@ -13,14 +13,22 @@ TEST(ColorsTest, NamesBothWays)
         TColor Color;
         const char *Name;
     } cases[] = {
-        {clBlack, "clBlack"},         {clRed, "clRed"},
-        {clNavy, "clNavy"},           {clMoneyGreen, "clMoneyGreen"},
-        {clSkyBlue, "clSkyBlue"},     {clCream, "clCream"},
-        {clMedGray, "clMedGray"},     {clNone, "clNone"},
-        {clDefault, "clDefault"},     {clWindowText, "clWindowText"},
-        {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"},
-        {clBtnFace, "clBtnFace"},     {clWindow, "clWindow"},
-        {clInfoBk, "clInfoBk"},       {clMenuBar, "clMenuBar"},
+        {clBlack, "clBlack"},
+        {clRed, "clRed"},
+        {clNavy, "clNavy"},
+        {clMoneyGreen, "clMoneyGreen"},
+        {clSkyBlue, "clSkyBlue"},
+        {clCream, "clCream"},
+        {clMedGray, "clMedGray"},
+        {clNone, "clNone"},
+        {clDefault, "clDefault"},
+        {clWindowText, "clWindowText"},
+        {clHighlight, "clHighlight"},
+        {clHighlightText, "clHighlightText"},
+        {clBtnFace, "clBtnFace"},
+        {clWindow, "clWindow"},
+        {clInfoBk, "clInfoBk"},
+        {clMenuBar, "clMenuBar"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
