@@ -48,3 +48,23 @@ KORVEX_EXCEPTION(EFCreateError, EInOutError); // a file could not be created
 
 // Throws EAbort ("Operation aborted"), like the original run time's Abort.
 [[noreturn]] void Abort();
+
+// A list or collection index outside its bounds.
+class EListError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A file that cannot be opened for reading, or created for writing.
+class EFOpenError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception
+{
+public:
+    using Exception::Exception;
+};

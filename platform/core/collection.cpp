@@ -1,0 +1,162 @@
+#include "platform/core/collection.h"
+
+TCollectionItem::TCollectionItem(TCollection *Collection)
+{
+    SetCollection(Collection);
+}
+
+TCollectionItem::~TCollectionItem()
+{
+    if (FCollection)
+        FCollection->RemoveItem(this);
+}
+
+void TCollectionItem::SetCollection(TCollection *Value)
+{
+    if (Value == FCollection)
+        return;
+    if (FCollection)
+        FCollection->RemoveItem(this);
+    if (Value)
+        Value->InsertItem(this);
+}
+
+int TCollectionItem::Index() const
+{
+    return FCollection ? int(FCollection->FItems.indexOf(this)) : -1;
+}
+
+void TCollectionItem::SetIndex(int Value)
+{
+    const int current = Index();
+    if (current < 0 || current == Value)
+        return;
+    if (Value < 0 || Value >= FCollection->Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Value));
+    FCollection->FItems.move(current, Value);
+    Changed(true);
+}
+
+QString TCollectionItem::DisplayName() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+void TCollectionItem::SetDisplayName(const QString &)
+{
+    Changed(false);
+}
+
+void TCollectionItem::Changed(bool AllItems)
+{
+    if (FCollection && FCollection->FUpdateCount == 0)
+        FCollection->Update(AllItems ? nullptr : this);
+}
+
+TCollection::TCollection(const QMetaObject &ItemClass, QObject *Owner)
+    : FItemClass(&ItemClass)
+    , FOwner(Owner)
+{
+    Q_ASSERT(ItemClass.inherits(&TCollectionItem::staticMetaObject));
+}
+
+TCollection::~TCollection()
+{
+    FUpdateCount = 1; // no notifications while the list goes away
+    while (!FItems.isEmpty())
+        delete FItems.last();
+}
+
+TCollectionItem *TCollection::Items(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return FItems[Index];
+}
+
+TCollectionItem *TCollection::Add()
+{
+    QObject *created = FItemClass->newInstance(Q_ARG(TCollection *, this));
+    auto *item = qobject_cast<TCollectionItem *>(created);
+    if (!item) {
+        delete created;
+        throw Exception(QStringLiteral("Cannot create an item of class %1")
+                            .arg(QString::fromLatin1(FItemClass->className())));
+    }
+    return item;
+}
+
+TCollectionItem *TCollection::Insert(int Index)
+{
+    TCollectionItem *item = Add();
+    item->SetIndex(Index);
+    return item;
+}
+
+void TCollection::Delete(int Index)
+{
+    TCollectionItem *item = Items(Index);
+    Notify(item, cnDeleting);
+    delete item;
+}
+
+void TCollection::Clear()
+{
+    if (FItems.isEmpty())
+        return;
+    BeginUpdate();
+    while (!FItems.isEmpty())
+        delete FItems.last();
+    EndUpdate();
+}
+
+TCollectionItem *TCollection::FindItemID(int ID) const
+{
+    for (TCollectionItem *item : FItems)
+        if (item->FID == ID)
+            return item;
+    return nullptr;
+}
+
+void TCollection::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TCollection::EndUpdate()
+{
+    Q_ASSERT(FUpdateCount > 0);
+    --FUpdateCount;
+    Changed();
+}
+
+void TCollection::Update(TCollectionItem *)
+{ }
+
+void TCollection::Notify(TCollectionItem *, TCollectionNotification)
+{ }
+
+void TCollection::Changed()
+{
+    if (FUpdateCount == 0)
+        Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem *Item)
+{
+    FItems.append(Item);
+    Item->FCollection = this;
+    Item->FID = FNextID++;
+    Item->setParent(this);
+    Notify(Item, cnAdded);
+    Changed();
+}
+
+void TCollection::RemoveItem(TCollectionItem *Item)
+{
+    Notify(Item, cnExtracting);
+    FItems.removeOne(Item);
+    Item->FCollection = nullptr;
+    Item->setParent(nullptr);
+    Changed();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Collections: an owned, ordered list of items of one class, created by the collection itself
+// (so the text form can rebuild them), with one change notification per update bracket.
+
+#include "platform/core/exception.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TCollection;
+
+enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+class TCollectionItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Every item class declares this constructor Q_INVOKABLE: the collection creates items
+    // from their meta-object.
+    Q_INVOKABLE explicit TCollectionItem(TCollection *Collection = nullptr);
+    ~TCollectionItem() override;
+
+    TCollection *Collection() const { return FCollection; }
+    void SetCollection(TCollection *Value);
+    int Index() const;
+    // Moves the item inside its collection; raises EListError outside 0..Count-1.
+    void SetIndex(int Value);
+    int ID() const { return FID; }
+    virtual QString DisplayName() const;
+    virtual void SetDisplayName(const QString &Value);
+
+protected:
+    // Reports a change to the collection: of this item, or of the whole list when AllItems.
+    void Changed(bool AllItems);
+
+private:
+    friend class TCollection;
+    TCollection *FCollection = nullptr;
+    int FID = 0;
+};
+
+class TCollection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // ItemClass must derive from TCollectionItem and have the invokable constructor above.
+    // Owner is what the collection reports as its owner (the component holding it).
+    explicit TCollection(const QMetaObject &ItemClass, QObject *Owner = nullptr);
+    ~TCollection() override;
+
+    TCollection(const TCollection &) = delete;
+    TCollection &operator=(const TCollection &) = delete;
+
+    const QMetaObject &ItemClass() const { return *FItemClass; }
+    virtual QObject *GetOwner() const { return FOwner; }
+
+    int Count() const { return int(FItems.size()); }
+    TCollectionItem *Items(int Index) const;
+    TCollectionItem *Add();
+    TCollectionItem *Insert(int Index);
+    void Delete(int Index);
+    void Clear();
+    TCollectionItem *FindItemID(int ID) const;
+
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+protected:
+    // Called, outside an update bracket, when Item changed (nil: the list itself changed).
+    virtual void Update(TCollectionItem *Item);
+    virtual void Notify(TCollectionItem *Item, TCollectionNotification Action);
+    // Reports a change of the whole list, unless inside an update bracket.
+    void Changed();
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem *Item);
+    void RemoveItem(TCollectionItem *Item);
+
+    const QMetaObject *FItemClass;
+    QObject *FOwner;
+    QList<TCollectionItem *> FItems;
+    int FNextID = 0;
+    int FUpdateCount = 0;
+};
+
+// Keeps a collection inside BeginUpdate/EndUpdate for the guard's lifetime.
+class TCollectionUpdate
+{
+public:
+    explicit TCollectionUpdate(TCollection *Collection)
+        : FCollection(Collection)
+    {
+        FCollection->BeginUpdate();
+    }
+    ~TCollectionUpdate() { FCollection->EndUpdate(); }
+    TCollectionUpdate(const TCollectionUpdate &) = delete;
+    TCollectionUpdate &operator=(const TCollectionUpdate &) = delete;
+
+private:
+    TCollection *FCollection;
+};

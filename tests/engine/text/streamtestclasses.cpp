@@ -1,0 +1,6 @@
+#include "streamtestclasses.h"
+
+void RegisterTestClasses()
+{
+    RegisterChildClass(TTestComponent::staticMetaObject, TTestComponent::staticMetaObject);
+}
