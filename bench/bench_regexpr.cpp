@@ -16,8 +16,6 @@
 #include <memory>
 #include <vector>
 
-using namespace engine;
-
 namespace {
 
 // A fixed-seed generator so every run reads the same text.

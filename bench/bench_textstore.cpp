@@ -13,8 +13,6 @@
 #include <random>
 #include <sys/resource.h>
 
-using namespace engine;
-
 namespace {
 
 constexpr qint64 FileSize = 100 * 1000 * 1000;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-namespace engine {
-
 namespace {
 
 // Numbers 1-20 move the caret, 101-120 extend the selection, 201-220 extend a column block.
@@ -309,4 +307,3 @@ const TDefaultCommand *FindDefaultCommand(int command)
     return it == table.end() ? nullptr : &*it;
 }
 
-} // namespace engine

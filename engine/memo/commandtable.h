@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <span>
 
-namespace engine {
-
 // A default key value: a TShortCut, or a two-key chord with the first key in the low word and
 // the second in the high word (Ctrl+O then K is 0x4B404F). -1 marks a command that takes its
 // argument through the command's data and can never be bound to a key.
@@ -43,4 +41,3 @@ std::span<const TDefaultCommand> DefaultCommandTable();
 // The entry of a command number, or nullptr.
 const TDefaultCommand *FindDefaultCommand(int command);
 
-} // namespace engine

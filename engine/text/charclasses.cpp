@@ -1,7 +1,5 @@
 #include "engine/text/charclasses.h"
 
-namespace engine {
-
 namespace charclass_detail {
 
 bool IsSpaceWide(char16_t c)
@@ -64,4 +62,3 @@ QChar LowerChar(QChar c)
     return c.toLower();
 }
 
-} // namespace engine

@@ -11,9 +11,6 @@
 
 class QObject;
 
-namespace engine {
-
-
 // Lets an editor control override the word-character test.
 using TCheckCharEvent = std::function<void(QObject *Sender, uint16_t C, bool &IsWord)>;
 
@@ -156,4 +153,3 @@ inline QChar AsWideChar(QChar c)
     return c;
 }
 
-} // namespace engine

@@ -7,8 +7,6 @@
 #include <QStringEncoder>
 #include <cstring>
 
-namespace engine {
-
 namespace {
 TClipboardWriter *gActiveWriter = nullptr;
 
@@ -148,4 +146,3 @@ uint8_t MimeDataBlockType(const QMimeData *Data)
     return b.isEmpty() ? 0 : uint8_t(b[0]);
 }
 
-} // namespace engine

@@ -15,9 +15,6 @@
 class QClipboard;
 class QMimeData;
 
-namespace engine {
-
-
 // The 8-bit text, the one-byte column-block marker (a selection mode; 2 is a column block) and
 // the RTF document.
 inline constexpr char kAnsiTextMimeType[] = "application/x-korvex-ansi-text";
@@ -71,4 +68,3 @@ void SetClipboardBlockType(uint8_t Value);
 QString MimeDataText(const QMimeData *Data);
 uint8_t MimeDataBlockType(const QMimeData *Data);
 
-} // namespace engine

@@ -19,12 +19,6 @@
 #include <functional>
 #include <vector>
 
-class EReadError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
 // Allows objects of class Child inside the text form of a Container (or a descendant of it).
 // Child must have a Q_INVOKABLE constructor taking the owner (TComponent *).
 void RegisterChildClass(const QMetaObject &Container, const QMetaObject &Child);

@@ -2,8 +2,6 @@
 
 #include <QStringDecoder>
 
-namespace engine {
-
 QByteArray EscapeHistoryText(const QString &S)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -74,4 +72,3 @@ QString UnescapeHistoryText(const QByteArray &S)
     return r;
 }
 
-} // namespace engine

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-namespace engine {
-
 // An 8-bit string (Windows-1252 bytes for U+0020..U+00FF).
 QByteArray EscapeHistoryText(const QString &S);
 
@@ -14,4 +12,3 @@ QByteArray EscapeHistoryText(const QString &S);
 // digits (a hand-edited settings file) stays as it is.
 QString UnescapeHistoryText(const QByteArray &S);
 
-} // namespace engine

@@ -6,8 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-namespace engine {
-
 std::vector<int> SplitLineStarts(QStringView Text)
 {
     std::vector<int> starts;
@@ -128,4 +126,3 @@ void TLineIndex::CheckInvariants() const
             InvariantBroken("line starts are not strictly increasing");
 }
 
-} // namespace engine

@@ -8,8 +8,6 @@
 
 #include <vector>
 
-namespace engine {
-
 class TLineIndex
 {
 public:
@@ -46,4 +44,3 @@ private:
 // The line-splitting rule of the text store, as a list of starts.
 std::vector<int> SplitLineStarts(QStringView Text);
 
-} // namespace engine

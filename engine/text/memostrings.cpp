@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-namespace engine {
-
 namespace {
 
 constexpr char16_t CR = u'\r';
@@ -498,4 +496,3 @@ void TSyntMemoStrings::CheckInvariants() const
         InvariantBroken("undo group state inconsistent");
 }
 
-} // namespace engine

@@ -28,8 +28,6 @@
 class QIODevice;
 class QObject;
 
-namespace engine {
-
 enum TLineState : uint8_t { lsNormal = 0, lsModified = 1, lsNew = 2, lsSaved = 3 };
 enum TTextOperation { toInsert = 0, toDelete = 1, toMoveCursor = 2 };
 
@@ -206,5 +204,3 @@ private:
     TSyntMemoStrings &FStrings;
 };
 
-
-} // namespace engine

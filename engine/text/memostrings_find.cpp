@@ -5,10 +5,7 @@
 #include "engine/text/charclasses.h"
 #include "engine/text/textfinder.h"
 
-namespace engine {
-
 namespace {
-
 
 // Whole-word test of a match at 0-based Start of Length characters.
 bool IsWholeWord(const QString &Text, int Start, int Length)
@@ -98,4 +95,3 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
     return false;
 }
 
-} // namespace engine

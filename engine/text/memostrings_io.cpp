@@ -7,8 +7,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace engine {
-
 namespace {
 
 QStringView BreakOf(TTextFormat Format)
@@ -153,4 +151,3 @@ bool TSyntMemoStrings::SaveToFile(const QString &FileName)
     return replaced;
 }
 
-} // namespace engine

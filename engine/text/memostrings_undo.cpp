@@ -1,8 +1,6 @@
 // The undo list of the text store: records, groups, the limit and the modified state.
 #include "engine/text/memostrings.h"
 
-namespace engine {
-
 // Fires OnModifiedChanged once, when Modified differs at the end of a public operation.
 class TModifiedWatch
 {
@@ -119,4 +117,3 @@ void TSyntMemoStrings::EndUndoGroup()
         FGroupIndex = -1;
 }
 
-} // namespace engine

@@ -10,8 +10,6 @@
 
 #include <vector>
 
-namespace engine {
-
 template <class R> class TRangeList;
 
 class TRange
@@ -309,4 +307,3 @@ private:
     std::vector<TRangeList<R>> FRangeArrays;
 };
 
-} // namespace engine

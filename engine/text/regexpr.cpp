@@ -4,8 +4,6 @@
 
 #include "engine/text/regexpr_tree.h"
 
-namespace engine {
-
 namespace {
 // The letters in the order ModifierStr writes them.
 constexpr struct
@@ -304,4 +302,3 @@ QString TecRegExpr::Substitute(const QString &InputString, const QString &ATempl
     return r;
 }
 
-} // namespace engine

@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace engine {
-
 class TreRootNode;
 
 // A syntax error of a pattern; Pos is the 0-based pattern index where reading stopped.
@@ -134,4 +132,3 @@ QString ModifiersToStr(uint16_t Modifiers);
 // bits of Static alone; raises "Unexpected modifier" on any other character.
 void ParseModifiers(const QString &List, uint16_t &Modifiers, uint16_t Static);
 
-} // namespace engine

@@ -6,8 +6,6 @@
 
 #include <climits>
 
-namespace engine {
-
 namespace {
 
 const QString kUnexpectedEnd = QStringLiteral("Unexpected end of expression");
@@ -548,4 +546,3 @@ std::unique_ptr<TreRootNode> CompileRegExprTree(
     return root;
 }
 
-} // namespace engine

@@ -9,8 +9,6 @@
 
 #include "engine/text/regexpr_tree.h"
 
-namespace engine {
-
 namespace {
 
 struct TStepLimitReached
@@ -321,4 +319,3 @@ TReMatchResult MatchRegExprTree(
     return TReMatchResult::Match;
 }
 
-} // namespace engine

@@ -2,8 +2,6 @@
 
 #include "engine/text/regexpr_tree.h"
 
-namespace engine {
-
 namespace {
 
 // Sets FCont of every item of an alternative (ownerCont: what follows the owning group) and
@@ -120,4 +118,3 @@ void FinishRegExprTree(TreRootNode &Root)
     Root.FFirstNonAscii = first.NonAscii;
 }
 
-} // namespace engine

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
-
 class TreSubExpr;
 class TreBranchNode;
 
@@ -252,4 +250,3 @@ public:
     TAsciiSet FFirst;
 };
 
-} // namespace engine

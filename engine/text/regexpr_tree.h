@@ -6,8 +6,6 @@
 #include <QString>
 #include <memory>
 
-namespace engine {
-
 class TecRegExpr;
 
 // Reads Pattern into a tree; raises ERegExprError.
@@ -25,4 +23,3 @@ enum class TReMatchResult { NoMatch, Match, StepLimit };
 TReMatchResult MatchRegExprTree(
     TreRootNode &Root, const QString &Subject, int &Pos, bool Back, int64_t StepLimit);
 
-} // namespace engine

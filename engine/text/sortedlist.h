@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
-
 // CheckInvariants() of the engine's containers raise this; tests call them after every step.
 [[noreturn]] inline void InvariantBroken(const char *What)
 {
@@ -165,4 +163,3 @@ private:
     std::vector<T> FList;
 };
 
-} // namespace engine

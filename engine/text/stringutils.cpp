@@ -2,8 +2,6 @@
 
 #include "engine/text/charclasses.h"
 
-namespace engine {
-
 void ChangeCase(QString &S, TChangeCase Mode)
 {
     if (Mode == ccNone || S.isEmpty())
@@ -159,4 +157,3 @@ bool IsBlankString(const QString &S)
     return true;
 }
 
-} // namespace engine

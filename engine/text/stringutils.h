@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace engine {
-
 enum TChangeCase { ccNone = 0, ccUpper = 1, ccLower = 2, ccToggle = 3, ccTitle = 4 };
 
 // A plain string list of the engine; it adds nothing to QStringList.
@@ -50,4 +48,3 @@ int SkipSpacesCountLines(const QString &S, int &Pos);
 // Every character is white space (an empty string is blank).
 bool IsBlankString(const QString &S);
 
-} // namespace engine

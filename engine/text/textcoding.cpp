@@ -9,8 +9,6 @@
 #include <cstring>
 #include <sys/mman.h>
 
-namespace engine {
-
 namespace {
 
 constexpr qint64 ReadPiece = 1 << 20;
@@ -284,4 +282,3 @@ int GetByteType(const QByteArray &S, int Pos, int CodePage)
     return IsDBCSLeadByteEx(CodePage, static_cast<uchar>(S[Pos - 1])) ? 1 : 0;
 }
 
-} // namespace engine

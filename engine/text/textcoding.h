@@ -11,8 +11,6 @@
 
 class QIODevice;
 
-namespace engine {
-
 enum TTextCoding { tcAnsi = 0, tcUnicode = 1, tcSwapUnicode = 2, tcUTF8 = 3 };
 
 // tfDefault writes breaks as they are; a load with mixed breaks reports it too.
@@ -39,9 +37,7 @@ constexpr TFontCharset THAI_CHARSET = 222;
 constexpr TFontCharset EASTEUROPE_CHARSET = 238;
 constexpr TFontCharset OEM_CHARSET = 255;
 
-// A stream that could not be read or written: the text is not to be trusted.
-KORVEX_EXCEPTION(EReadError, EInOutError);
-KORVEX_EXCEPTION(EWriteError, EInOutError);
+// A stream that could not be read or written raises EReadError or EWriteError.
 
 // Byte-order marks. Reading leaves the stream after a mark, or where it was when none.
 TTextCoding ReadTextSignature(QIODevice &Stream);
@@ -73,4 +69,3 @@ bool IsMultiByteCodePage(int CodePage);
 // 0 single byte, 1 lead byte, 2 trail byte of the byte at 1-based position Pos.
 int GetByteType(const QByteArray &S, int Pos, int CodePage);
 
-} // namespace engine

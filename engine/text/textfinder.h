@@ -5,8 +5,6 @@
 
 #include <memory>
 
-namespace engine {
-
 class TTextFinder
 {
 public:
@@ -19,4 +17,3 @@ public:
 // raises; it is the one place that engine plugs into the text store's search.
 std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression);
 
-} // namespace engine

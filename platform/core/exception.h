@@ -45,26 +45,10 @@ KORVEX_EXCEPTION(EConvertError, Exception);
 KORVEX_EXCEPTION(EInOutError, Exception);     // a file could not be read or written
 KORVEX_EXCEPTION(EFOpenError, EInOutError);   // a file could not be opened
 KORVEX_EXCEPTION(EFCreateError, EInOutError); // a file could not be created
+KORVEX_EXCEPTION(EReadError, EInOutError);    // a stream or a text form could not be read
+KORVEX_EXCEPTION(EWriteError, EInOutError);   // a stream could not be written
 
 // Throws EAbort ("Operation aborted"), like the original run time's Abort.
 [[noreturn]] void Abort();
 
-// A list or collection index outside its bounds.
-class EListError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
-// A file that cannot be opened for reading, or created for writing.
-class EFOpenError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
-class EFCreateError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+KORVEX_EXCEPTION(EListError, Exception); // a list or collection index outside its bounds

@@ -5,8 +5,6 @@
 #include <QSet>
 #include <QString>
 
-using namespace engine;
-
 namespace {
 
 TEST(DefaultCommandTable, HoldsTwoHundredUniqueCommandsInEighteenCategories)

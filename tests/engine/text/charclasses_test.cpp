@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace engine;
-
 namespace {
 
 struct ClassCase

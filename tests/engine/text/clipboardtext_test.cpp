@@ -7,8 +7,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
-using namespace engine;
-
 namespace {
 
 class ClipboardTextTest : public ::testing::Test

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 
-using namespace engine;
 using korvex::test::ReadFileBytes;
 using korvex::test::WriteFileBytes;
 

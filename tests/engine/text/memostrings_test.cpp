@@ -7,8 +7,6 @@
 
 #include <random>
 
-using namespace engine;
-
 namespace {
 
 struct TChange

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace engine;
-
 namespace {
 
 // Counts OnModifiedChanged and checks that every notice is a real flip.

@@ -5,8 +5,6 @@
 #include <QString>
 #include <random>
 
-using namespace engine;
-
 namespace {
 
 using Spans = std::vector<std::pair<int, int>>;

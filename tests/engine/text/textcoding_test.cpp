@@ -7,8 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 
-using namespace engine;
-
 namespace {
 
 struct TMemStream
