@@ -3,6 +3,7 @@
 #include "engine/text/memostrings.h"
 
 #include "engine/text/charclasses.h"
+#include "engine/text/regexpr.h"
 #include "engine/text/textfinder.h"
 
 namespace {
@@ -23,10 +24,35 @@ bool IsWholeWord(const QString &Text, int Start, int Length)
 
 } // namespace
 
-std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression)
+namespace {
+
+class TRegExprFinder : public TTextFinder
 {
-    Q_UNUSED(Expression);
-    throw Exception(QStringLiteral("Regular expressions are not available"));
+public:
+    TRegExprFinder(const QString &Expression, bool CaseSensitive)
+    {
+        FRegExpr.SetModifierI(!CaseSensitive);
+        FRegExpr.SetModifierX(false);
+        FRegExpr.Compile(Expression);
+    }
+
+    int MatchLength(const QString &Text, int Pos) override
+    {
+        int end = Pos;
+        if (!FRegExpr.Match(Text, end))
+            return -1;
+        return end - Pos;
+    }
+
+private:
+    TecRegExpr FRegExpr;
+};
+
+} // namespace
+
+std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression, bool CaseSensitive)
+{
+    return std::make_unique<TRegExprFinder>(Expression, CaseSensitive);
 }
 
 bool TSyntMemoStrings::MatchAtPos(int StrtPos, const QString &FindText, bool CaseSensitive) const
@@ -51,7 +77,7 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
 
     if (Flags & 8) {
         // Anchored matching at each tried position, as the expression engine offers it.
-        const std::unique_ptr<TTextFinder> finder = CreateRegExprFinder(FindText);
+        const std::unique_ptr<TTextFinder> finder = CreateRegExprFinder(FindText, Flags & 1);
         const auto tryAt = [&](int pos, bool zeroOk) {
             const int n = finder->MatchLength(FText, pos);
             if (n < 0 || (n == 0 && !zeroOk) || (wholeWords && !IsWholeWord(FText, pos - 1, n)))

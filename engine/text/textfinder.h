@@ -13,7 +13,7 @@ public:
     virtual int MatchLength(const QString &Text, int Pos) = 0;
 };
 
-// Compiles an expression with the default modifiers. Until the expression engine exists this
-// raises; it is the one place that engine plugs into the text store's search.
-std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression);
+// Compiles an expression with the default modifiers, case-sensitive or not, with the x modifier
+// cleared so that blanks in a searched text count. Raises ERegExprError on a bad expression.
+std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression, bool CaseSensitive);
 

@@ -1,4 +1,5 @@
 #include "engine/text/memostrings.h"
+#include "engine/text/regexpr.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,38 @@ TEST(TSyntMemoStrings, FindPlainText)
             EXPECT_EQ(end, c.foundEnd);
         }
     }
+}
+
+TEST(TSyntMemoStrings, FindRegularExpression)
+{
+    struct Case
+    {
+        const char *label;
+        QString text, find;
+        int flags;
+        bool found;
+        int foundStart, foundEnd;
+    } cases[] = {
+        {"ignores case by default", QStringLiteral("xxABB"), QStringLiteral("ab+"), 8, true, 3, 6},
+        {"flag 1 matches case", QStringLiteral("ABB abb"), QStringLiteral("ab+"), 9, true, 5, 8},
+        {"blanks count", QStringLiteral("foobar foo bar"), QStringLiteral("foo bar"), 8, true, 8,
+            15},
+        {"no blank, no match", QStringLiteral("foobar"), QStringLiteral("foo bar"), 8, false, 0, 0},
+        {"backward", QStringLiteral("a1 a22"), QStringLiteral("a\\d+"), 12, true, 4, 7},
+        {"whole words", QStringLiteral("xa1 a1"), QStringLiteral("a\\d"), 10, true, 5, 7},
+        {"ends at the last character", QStringLiteral("zz9"), QStringLiteral("\\d"), 8, true, 3, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TStore t(c.text);
+        int start = 1, end = 0;
+        EXPECT_EQ(t.S.Find(start, end, c.find, c.flags), c.found);
+        if (c.found) {
+            EXPECT_EQ(start, c.foundStart);
+            EXPECT_EQ(end, c.foundEnd);
+        }
+    }
     TStore t(QStringLiteral("abc"));
     int s = 1, e = 0;
-    EXPECT_THROW(t.S.Find(s, e, QStringLiteral("a+"), 8), Exception);
+    EXPECT_THROW(t.S.Find(s, e, QStringLiteral("a("), 8), ERegExprError);
 }
