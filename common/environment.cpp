@@ -16,9 +16,9 @@ QString ValueIn(const QStringList &lines, const QString &nom)
     return QString();
 }
 
-// Past this size a pass stops growing the text: values that double themselves at every pass
-// would otherwise fill the memory before the pass limit is reached.
-constexpr qsizetype MaxExpandedLength = 1 << 20;
+// The longest command line the original platform accepts. Expansion stops past it: values that
+// double themselves at every pass would otherwise take time and memory without bound.
+constexpr qsizetype MaxExpandedLength = 32767;
 
 } // namespace
 
