@@ -42,8 +42,7 @@ QString InfoVersionFichier(const QString &fichier, const QString &cle)
 }
 
 void ChargerFichierAutoCompletion(const QString &fichier, const QString &entete1,
-                                  const QString &entete2, QStringList &liste1,
-                                  QStringList &liste2)
+    const QString &entete2, QStringList &liste1, QStringList &liste2)
 {
     const QStringList lines = SplitLines(LoadOwnTextFile(fichier));
     const qsizetype last = lines.size() - 1;

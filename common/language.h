@@ -20,5 +20,4 @@ QString InfoVersionFichier(const QString &fichier, const QString &cle);
 // (given in lower case) into `liste1` and `liste2`, adding to them; raises EFOpenError when the
 // file cannot be read.
 void ChargerFichierAutoCompletion(const QString &fichier, const QString &entete1,
-                                  const QString &entete2, QStringList &liste1,
-                                  QStringList &liste2);
+    const QString &entete2, QStringList &liste1, QStringList &liste2);

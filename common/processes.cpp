@@ -34,8 +34,8 @@ QProcessEnvironment ChildEnvironment(const QString &fichierEnvironnement)
 } // namespace
 
 bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnvironnement,
-                     const QString &dossier, QStringList &sortie, QStringList &erreurs,
-                     bool afficher, bool capture, int32_t &codeSortie)
+    const QString &dossier, QStringList &sortie, QStringList &erreurs, bool afficher, bool capture,
+    int32_t &codeSortie)
 {
     Q_UNUSED(afficher);
     QProcess process;

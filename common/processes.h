@@ -19,5 +19,5 @@ constexpr int32_t CodeProcessusActif = 259;
 // When the program cannot be started the lists are untouched, `codeSortie` is -1 and the result
 // is false. `afficher` has no meaning for the programs started here and is ignored.
 bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnvironnement,
-                     const QString &dossier, QStringList &sortie, QStringList &erreurs,
-                     bool afficher, bool capture, int32_t &codeSortie);
+    const QString &dossier, QStringList &sortie, QStringList &erreurs, bool afficher, bool capture,
+    int32_t &codeSortie);

@@ -11,6 +11,7 @@
 
 #include "common/strings.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -23,7 +24,8 @@ QChar FoldAscii(QChar c)
 class TMatcher
 {
 public:
-    TMatcher(const QString &pattern, bool caseSensitive) : FCaseSensitive(caseSensitive)
+    TMatcher(const QString &pattern, bool caseSensitive)
+        : FCaseSensitive(caseSensitive)
     {
         FPattern.reserve(pattern.size());
         for (const QChar c : pattern)
@@ -72,54 +74,58 @@ private:
 
 // Returns false when the rewriting does not settle within `budget` characters fed.
 bool Rewrite(const QString &text, const TMatcher &matcher, const QString &replacement,
-             size_t budget, QString &out)
+    size_t budget, QString &result)
 {
     const size_t m = matcher.Length();
-    out.clear();
-    out.reserve(text.size());
-    std::vector<size_t> states{0};
-    states.reserve(size_t(text.size()) + 1);
-    std::vector<QChar> pending; // fed before the rest of the input, last element first
-    bool deleting = false;      // the next occurrence met is the one the loop deletes
-    qsizetype next = 0;
-    size_t fed = 0;
+    // Room for replacements that lengthen the text, so few of them move the buffers.
+    const size_t room = size_t(text.size()) + size_t(text.size()) / 4 + 16;
+    std::vector<char16_t> out;
+    out.reserve(room);
+    std::vector<uint32_t> states {0}; // matcher state after each character of `out`
+    states.reserve(room);
+    std::vector<char16_t> pending; // fed before the rest of the input, last element first
+    bool deleting = false; // the next occurrence met is the one the loop deletes
+    const auto *input = reinterpret_cast<const char16_t *>(text.constData());
+    const size_t n = size_t(text.size());
+    size_t next = 0, fed = 0;
     for (;;) {
-        QChar c;
+        char16_t c;
         if (!pending.empty()) {
             c = pending.back();
             pending.pop_back();
-        } else if (next < text.size()) {
-            c = text.at(next++);
+        } else if (next < n) {
+            c = input[next++];
         } else {
-            return true;
+            break;
         }
         if (++fed > budget)
             return false;
-        const size_t state = matcher.Step(states.back(), c);
-        out.append(c);
-        states.push_back(state);
+        const size_t state = matcher.Step(states.back(), QChar(c));
+        out.push_back(c);
+        states.push_back(uint32_t(state));
         if (state != m)
             continue;
-        const QString occurrence = out.right(qsizetype(m));
-        out.chop(qsizetype(m));
+        const std::vector<char16_t> occurrence(out.end() - ptrdiff_t(m), out.end());
+        out.resize(out.size() - m);
         states.resize(states.size() - m);
         if (deleting || replacement.isEmpty()) {
             // Without a replacement the occurrence met again is the same one: delete it now.
             deleting = false;
             continue;
         }
-        for (qsizetype i = occurrence.size(); i-- > 0;)
-            pending.push_back(occurrence.at(i));
+        pending.insert(pending.end(), occurrence.rbegin(), occurrence.rend());
         for (qsizetype i = replacement.size(); i-- > 0;)
-            pending.push_back(replacement.at(i));
+            pending.push_back(replacement.at(i).unicode());
         deleting = true;
     }
+    result = QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(out.size()));
+    return true;
 }
 
 } // namespace
 
-QString RemplacerChaqueOccurrence(const QString &texte, const QString &cherche,
-                                  const QString &remplace, bool sensibleCasse)
+QString RemplacerChaqueOccurrence(
+    const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse)
 {
     if (cherche.isEmpty())
         return texte;
@@ -143,18 +149,20 @@ QString RemplacerChaqueOccurrence(const QString &texte, const QString &cherche,
     return out;
 }
 
-QString RemplacerTout(const QString &texte, const QString &cherche, const QString &remplace,
-                      bool sensibleCasse)
+QString RemplacerTout(
+    const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse)
 {
     if (cherche.isEmpty())
         return texte;
     const TMatcher matcher(cherche, sensibleCasse);
+    if (!matcher.Contains(texte))
+        return texte;
     if (matcher.Contains(remplace))
         return RemplacerChaqueOccurrence(texte, cherche, remplace, sensibleCasse);
     // A settling rewrite feeds each input character once plus, per replacement, the
     // replacement and the occurrence again; far more than that means it keeps going.
-    const size_t budget =
-        (size_t(texte.size()) + 16) * (size_t(remplace.size()) + size_t(cherche.size()) + 1) * 4;
+    const size_t budget
+        = (size_t(texte.size()) + 16) * (size_t(remplace.size()) + size_t(cherche.size()) + 1) * 4;
     QString out;
     if (Rewrite(texte, matcher, remplace, budget, out))
         return out;

@@ -8,7 +8,8 @@ int NbOccurrences(const QString &texte, const QString &cherche)
     if (cherche.isEmpty())
         return 0;
     int count = 0;
-    for (qsizetype p = texte.indexOf(cherche); p >= 0; p = texte.indexOf(cherche, p + cherche.size()))
+    for (qsizetype p = texte.indexOf(cherche); p >= 0;
+         p = texte.indexOf(cherche, p + cherche.size()))
         ++count;
     return count;
 }
@@ -29,13 +30,35 @@ QString SansAccents(const QString &texte)
     QString out = texte;
     for (QChar &c : out) {
         switch (c.unicode()) {
-        case 0xE9: case 0xE8: case 0xEA: case 0xEB: c = u'e'; break;
-        case 0xE0: case 0xE2: case 0xE4: c = u'a'; break;
-        case 0xF9: case 0xFB: case 0xFC: c = u'u'; break;
-        case 0xEE: case 0xEF: c = u'i'; break;
-        case 0xF4: case 0xF6: c = u'o'; break;
-        case 0xFF: c = u'y'; break;
-        default: break;
+        case 0xE9:
+        case 0xE8:
+        case 0xEA:
+        case 0xEB:
+            c = u'e';
+            break;
+        case 0xE0:
+        case 0xE2:
+        case 0xE4:
+            c = u'a';
+            break;
+        case 0xF9:
+        case 0xFB:
+        case 0xFC:
+            c = u'u';
+            break;
+        case 0xEE:
+        case 0xEF:
+            c = u'i';
+            break;
+        case 0xF4:
+        case 0xF6:
+            c = u'o';
+            break;
+        case 0xFF:
+            c = u'y';
+            break;
+        default:
+            break;
         }
     }
     return out;

@@ -12,8 +12,8 @@
 // text leaves the text unchanged. When the replacement keeps re-forming the searched text (the
 // rewriting would never end), each occurrence of the original text is replaced once instead.
 // Runs in time linear in the text.
-QString RemplacerTout(const QString &texte, const QString &cherche, const QString &remplace,
-                      bool sensibleCasse);
+QString RemplacerTout(
+    const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse);
 // Removes every occurrence, including those formed when the parts around a removal join
 // ('aabb' without 'ab' is empty).
 QString SupprimerTexte(const QString &texte, const QString &cherche);
@@ -36,5 +36,5 @@ int ComparerLignes(const QStringList &liste, int index1, int index2);
 
 // Replacing each occurrence of the original text once, from the left, without searching again
 // (what RemplacerTout falls back to).
-QString RemplacerChaqueOccurrence(const QString &texte, const QString &cherche,
-                                  const QString &remplace, bool sensibleCasse);
+QString RemplacerChaqueOccurrence(
+    const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse);

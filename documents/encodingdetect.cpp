@@ -9,7 +9,7 @@
 
 namespace {
 
-std::atomic<int> TestSizeKB{32};
+std::atomic<int> TestSizeKB {32};
 
 // Continuation bytes after a lead byte.
 int TrailingBytes(unsigned char b)

@@ -6,7 +6,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<bool> Beep{true};
+std::atomic<bool> Beep {true};
 }
 
 bool PathExists(const QString &path, bool &isFolder)

@@ -24,7 +24,8 @@ TZuFileSimpleRec ReadFileSimpleRec(const QString &fileName)
 }
 
 TZuFileNotificationSimple::TZuFileNotificationSimple(QObject *owner)
-    : QObject(owner), FTimer(new QTimer(this))
+    : QObject(owner)
+    , FTimer(new QTimer(this))
 {
     FTimer->setInterval(1000);
     connect(FTimer, &QTimer::timeout, this, &TZuFileNotificationSimple::TimerTimer);
@@ -52,7 +53,11 @@ void TZuFileNotificationSimple::TimerTimer()
     struct TBusy
     {
         bool &Flag;
-        explicit TBusy(bool &flag) : Flag(flag) { Flag = true; }
+        explicit TBusy(bool &flag)
+            : Flag(flag)
+        {
+            Flag = true;
+        }
         ~TBusy() { Flag = false; }
     } busy(FTimerBusy);
 

@@ -39,7 +39,7 @@ void TIniDocument::Clear()
 void TIniDocument::Parse(const QString &text)
 {
     Clear();
-    FSections.push_back(TSection{});
+    FSections.push_back(TSection {});
     for (const QString &raw : SplitLines(text)) {
         const QString t = TrimBlanks(raw);
         if (t.startsWith(u'[')) {
@@ -123,14 +123,14 @@ void TIniDocument::Write(const QString &section, const QString &ident, const QSt
     int si = FindSection(section);
     if (si < 0) {
         if (FSections.empty())
-            FSections.push_back(TSection{});
+            FSections.push_back(TSection {});
         // A blank line between sections, as a person would write it.
         TSection &last = FSections.back();
         const bool docEmpty = FSections.size() == 1 && last.Lines.empty();
-        const bool endsBlank = !last.Lines.empty() && last.Lines.back().Key.isEmpty() &&
-                               TrimBlanks(last.Lines.back().Raw).isEmpty();
+        const bool endsBlank = !last.Lines.empty() && last.Lines.back().Key.isEmpty()
+            && TrimBlanks(last.Lines.back().Raw).isEmpty();
         if (!docEmpty && !endsBlank)
-            last.Lines.push_back(TLine{});
+            last.Lines.push_back(TLine {});
         TSection s;
         s.Name = TrimBlanks(section);
         s.HasHeader = true;
@@ -228,7 +228,9 @@ QStringList TIniDocument::KeyValues(const QString &section) const
 
 // --- TCustomIniFile ---------------------------------------------------------------------------
 
-TCustomIniFile::TCustomIniFile(const QString &fileName) : FFileName(fileName) {}
+TCustomIniFile::TCustomIniFile(const QString &fileName)
+    : FFileName(fileName)
+{ }
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -242,8 +244,7 @@ void TCustomIniFile::LoadFromDisk()
     FDoc.Parse(DecodeOwnText(file.readAll()));
 }
 
-QString TCustomIniFile::ReadString(const QString &section, const QString &ident,
-                                   const QString &def)
+QString TCustomIniFile::ReadString(const QString &section, const QString &ident, const QString &def)
 {
     BeforeAccess();
     bool found = false;
@@ -251,8 +252,7 @@ QString TCustomIniFile::ReadString(const QString &section, const QString &ident,
     return found ? value : def;
 }
 
-void TCustomIniFile::WriteString(const QString &section, const QString &ident,
-                                 const QString &value)
+void TCustomIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
     BeforeAccess();
     FDoc.Write(section, ident, value);
@@ -338,7 +338,8 @@ void TCustomIniFile::UpdateFile()
 
 // --- TMemIniFile ------------------------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName)
+TMemIniFile::TMemIniFile(const QString &fileName)
+    : TCustomIniFile(fileName)
 {
     LoadFromDisk();
 }
@@ -355,7 +356,9 @@ void TMemIniFile::SetStrings(const QStringList &lines)
 
 // --- TIniFile ---------------------------------------------------------------------------------
 
-TIniFile::TIniFile(const QString &fileName) : TCustomIniFile(fileName) {}
+TIniFile::TIniFile(const QString &fileName)
+    : TCustomIniFile(fileName)
+{ }
 
 TIniFile::TStamp TIniFile::CurrentStamp() const
 {

@@ -40,13 +40,13 @@ public:
 private:
     struct TLine
     {
-        QString Raw;   // the line as read, for lines that are not keys
-        QString Key;   // empty for a foreign line
+        QString Raw; // the line as read, for lines that are not keys
+        QString Key; // empty for a foreign line
         QString Value;
     };
     struct TSection
     {
-        QString Name;       // empty for the lines before the first header
+        QString Name; // empty for the lines before the first header
         bool HasHeader = false;
         QString HeaderRaw;
         std::vector<TLine> Lines;
@@ -96,8 +96,8 @@ public:
 
 protected:
     // Called before every access and after every change.
-    virtual void BeforeAccess() {}
-    virtual void AfterChange() {}
+    virtual void BeforeAccess() { }
+    virtual void AfterChange() { }
     void LoadFromDisk();
 
     QString FFileName;

@@ -66,7 +66,7 @@ TEST_F(EnvironmentTest, SelfReferenceEnds)
     EXPECT_LE(grown.size(), 2 * 32767);
     Set("KVX_TAIL", u"a%KVX_TAIL%"_s);
     EXPECT_EQ(DevelopperVariables(u"%KVX_TAIL%"_s),
-              QString(MaxPassesDevelopperVariables, u'a') + u"%KVX_TAIL%"_s);
+        QString(MaxPassesDevelopperVariables, u'a') + u"%KVX_TAIL%"_s);
 }
 
 TEST_F(EnvironmentTest, LookUpFallsThroughToTheProcess)
@@ -76,10 +76,10 @@ TEST_F(EnvironmentTest, LookUpFallsThroughToTheProcess)
     EXPECT_EQ(ValeurVariable(u"KVX_UNDEFINED_ANYWHERE"_s), QString());
     EXPECT_EQ(LireEnvProcessus(u"KVX_PROC"_s), u"valeur"_s);
     EXPECT_EQ(LireEnvProcessus(QString()), QString());
-    QStringList list{u"stale"_s};
+    QStringList list {u"stale"_s};
     LireEnvUtilisateur(list);
     EXPECT_TRUE(list.isEmpty());
-    list = QStringList{u"stale"_s};
+    list = QStringList {u"stale"_s};
     LireEnvSysteme(list);
     EXPECT_TRUE(list.isEmpty());
 }

@@ -45,10 +45,14 @@ TEST(Fields, NbChampsAndDernierChamp)
         int count;
         QString last;
     } cases[] = {
-        {QString(), Sc, 0, QString()},     {QString(), QString(), 0, QString()},
-        {u"abc"_s, Sc, 1, u"abc"_s},     {u"a;"_s, Sc, 2, QString()},
-        {u";"_s, Sc, 2, QString()},       {u"a;;b"_s, Sc, 3, u"b"_s},
-        {u"a b c"_s, QString(), 3, u"c"_s}, {u"aaaa"_s, u"aa"_s, 3, QString()},
+        {QString(), Sc, 0, QString()},
+        {QString(), QString(), 0, QString()},
+        {u"abc"_s, Sc, 1, u"abc"_s},
+        {u"a;"_s, Sc, 2, QString()},
+        {u";"_s, Sc, 2, QString()},
+        {u"a;;b"_s, Sc, 3, u"b"_s},
+        {u"a b c"_s, QString(), 3, u"c"_s},
+        {u"aaaa"_s, u"aa"_s, 3, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -18,7 +18,7 @@ TEST(HtmlEntities, Encoding)
         QString text, html, keepTags;
     } cases[] = {
         {u"a & b <i>\"é\"</i>"_s, u"a &amp; b &lt;i&gt;&quot;&eacute;&quot;&lt;/i&gt;"_s,
-         u"a &amp; b <i>\"&eacute;\"</i>"_s},
+            u"a &amp; b <i>\"&eacute;\"</i>"_s},
         {u"a&b"_s, u"a&b"_s, u"a&b"_s},
         {u"a &b"_s, u"a &b"_s, u"a &b"_s},
         {u" & & "_s, u" &amp; &amp; "_s, u" &amp; &amp; "_s},
@@ -27,12 +27,12 @@ TEST(HtmlEntities, Encoding)
         {u"\u00A6"_s, u"&brvbar;"_s, u"&brvbar;"_s},
         {u"Ûü\u00A0ÿ"_s, u"&Ucirc;&uuml;&nbsp;&yuml;"_s, u"&Ucirc;&uuml;&nbsp;&yuml;"_s},
         {u"Œ€—♦αΩ"_s, u"&OElig;&euro;&mdash;&diams;&alpha;&Omega;"_s,
-         u"&OElig;&euro;&mdash;&diams;&alpha;&Omega;"_s},
+            u"&OElig;&euro;&mdash;&diams;&alpha;&Omega;"_s},
         {u"\u2002\u2003\u2009"_s, u"&ensp;&emsp;&thinsp;"_s, u"&ensp;&emsp;&thinsp;"_s},
         // Characters the table leaves alone.
         {u"Жж\u2044\u200C\u2118\u2111\u211C\u2135\u21D0\u21D4\u2329\u232A"_s,
-         u"Жж\u2044\u200C\u2118\u2111\u211C\u2135\u21D0\u21D4\u2329\u232A"_s,
-         u"Жж\u2044\u200C\u2118\u2111\u211C\u2135\u21D0\u21D4\u2329\u232A"_s},
+            u"Жж\u2044\u200C\u2118\u2111\u211C\u2135\u21D0\u21D4\u2329\u232A"_s,
+            u"Жж\u2044\u200C\u2118\u2111\u211C\u2135\u21D0\u21D4\u2329\u232A"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -70,7 +70,7 @@ TEST(HtmlEntities, Decoding)
 TEST(HtmlEntities, RoundTripOfEveryConvertedCharacter)
 {
     for (char16_t u = 1; u < 0x2700; ++u) {
-        const QString ch(QChar{u});
+        const QString ch(QChar {u});
         const QString html = TexteVersHTML(ch);
         if (html != ch) {
             EXPECT_EQ(HTMLVersTexte(html), ch) << int(u);
@@ -81,9 +81,9 @@ TEST(HtmlEntities, RoundTripOfEveryConvertedCharacter)
 // The pairs the conversions used to apply one replace-all pass at a time.
 std::vector<std::pair<QString, QString>> EncodingPairs()
 {
-    std::vector<std::pair<QString, QString>> pairs{{u" & "_s, u" &amp; "_s}};
+    std::vector<std::pair<QString, QString>> pairs {{u" & "_s, u" &amp; "_s}};
     for (char16_t u = 1; u < 0x2700; ++u) {
-        const QString ch(QChar{u});
+        const QString ch(QChar {u});
         const QString html = TexteVersHTML(ch);
         if (html != ch)
             pairs.emplace_back(ch, html);
@@ -98,9 +98,9 @@ TEST(HtmlEntities, OneScanMatchesTheChainOfPassesOnRandomInputs)
     for (const auto &[ch, html] : pairs)
         decoding.emplace_back(html, ch);
     decoding.emplace_back(u"&Ucirc:"_s, u"Û"_s);
-    for (const auto &[name, ch] : {std::pair{u"Acute", u"Á"}, {u"Arung", u"Å"}, {u"Ecute", u"É"},
-                                   {u"Icute", u"Í"}, {u"Ocute", u"Ó"}, {u"Ucute", u"Ú"},
-                                   {u"icute", u"í"}, {u"ocute", u"ó"}, {u"ucute", u"ú"}})
+    for (const auto &[name, ch] : {std::pair {u"Acute", u"Á"}, {u"Arung", u"Å"}, {u"Ecute", u"É"},
+             {u"Icute", u"Í"}, {u"Ocute", u"Ó"}, {u"Ucute", u"Ú"}, {u"icute", u"í"},
+             {u"ocute", u"ó"}, {u"ucute", u"ú"}})
         decoding.emplace_back(u'&' + QString::fromUtf16(name) + u';', QString::fromUtf16(ch));
 
     unsigned seed;

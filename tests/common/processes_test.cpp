@@ -32,17 +32,17 @@ protected:
 TEST_F(ProcessTest, BothChannelsOfAMegabyteEachAreCaptured)
 {
     const QString child = Script(u"bavard.py"_s,
-                                 "#!/usr/bin/env python3\n"
-                                 "import sys\n"
-                                 "line = 'e' * 1023 + '\\n'\n"
-                                 "for i in range(1024): sys.stderr.write(line)\n"
-                                 "sys.stderr.flush()\n"
-                                 "for i in range(1024): sys.stdout.write('o%04d' % i + 'o' * 1018 + '\\n')\n"
-                                 "sys.exit(3)\n");
+        "#!/usr/bin/env python3\n"
+        "import sys\n"
+        "line = 'e' * 1023 + '\\n'\n"
+        "for i in range(1024): sys.stderr.write(line)\n"
+        "sys.stderr.flush()\n"
+        "for i in range(1024): sys.stdout.write('o%04d' % i + 'o' * 1018 + '\\n')\n"
+        "sys.exit(3)\n");
     QStringList out, err;
     int32_t code = 12345;
-    ASSERT_TRUE(LancerProcessus(u"python3 \"%1\""_s.arg(child), QString(), TempPath(), out, err,
-                                false, true, code));
+    ASSERT_TRUE(LancerProcessus(
+        u"python3 \"%1\""_s.arg(child), QString(), TempPath(), out, err, false, true, code));
     EXPECT_EQ(code, 3);
     ASSERT_EQ(out.size(), 1024);
     ASSERT_EQ(err.size(), 1024);
@@ -52,40 +52,42 @@ TEST_F(ProcessTest, BothChannelsOfAMegabyteEachAreCaptured)
 
 TEST_F(ProcessTest, ArgumentsFolderEncodingAndEnvironmentFile)
 {
-    const QString child = Script(u"echo args.sh"_s, "#!/bin/sh\n"
-                                                    "for a in \"$@\"; do echo \"[$a]\"; done\n"
-                                                    "pwd\n"
-                                                    "echo \"$KVX_FROM_FILE\"\n"
-                                                    "printf '\\303\\251t\\303\\251\\r\\n' >&2\n");
+    const QString child = Script(u"echo args.sh"_s,
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do echo \"[$a]\"; done\n"
+        "pwd\n"
+        "echo \"$KVX_FROM_FILE\"\n"
+        "printf '\\303\\251t\\303\\251\\r\\n' >&2\n");
     const QString envFile = TempFile(u"env.txt"_s);
     WriteFileBytes(envFile, "KVX_FROM_FILE=a=b c\r\n\r\nKVX_EMPTY\r\n");
     const QString folder = QFileInfo(TempFile(u"work/x"_s)).absolutePath();
-    QStringList out{u"old"_s}, err{u"old"_s};
+    QStringList out {u"old"_s}, err {u"old"_s};
     int32_t code = 99;
-    ASSERT_TRUE(LancerProcessus(u"\"%1\" \"un deux\" ';' '$(x)'"_s.arg(child), envFile, folder,
-                                out, err, true, true, code));
+    ASSERT_TRUE(LancerProcessus(u"\"%1\" \"un deux\" ';' '$(x)'"_s.arg(child), envFile, folder, out,
+        err, true, true, code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out, (QStringList{u"[un deux]"_s, u"[';']"_s, u"['$(x)']"_s,
-                                QDir(folder).canonicalPath(), u"a=b c"_s}));
-    EXPECT_EQ(err, QStringList{u"été"_s});
     // Single quotes group nothing and nothing reaches a shell.
+    EXPECT_EQ(out,
+        (QStringList {
+            u"[un deux]"_s, u"[';']"_s, u"['$(x)']"_s, QDir(folder).canonicalPath(), u"a=b c"_s}));
+    EXPECT_EQ(err, QStringList {u"été"_s});
     // The file set the child's environment, not the program's.
     EXPECT_FALSE(qEnvironmentVariableIsSet("KVX_FROM_FILE"));
 }
 
 TEST_F(ProcessTest, FailedStartIsNotASuccess)
 {
-    QStringList out{u"kept"_s}, err{u"kept"_s};
+    QStringList out {u"kept"_s}, err {u"kept"_s};
     int32_t code = 0;
-    EXPECT_FALSE(LancerProcessus(TempFile(u"absent-program"_s), QString(), TempPath(), out, err,
-                                 false, true, code));
+    EXPECT_FALSE(LancerProcessus(
+        TempFile(u"absent-program"_s), QString(), TempPath(), out, err, false, true, code));
     EXPECT_EQ(code, -1);
-    EXPECT_EQ(out, QStringList{u"kept"_s});
-    EXPECT_EQ(err, QStringList{u"kept"_s});
+    EXPECT_EQ(out, QStringList {u"kept"_s});
+    EXPECT_EQ(err, QStringList {u"kept"_s});
 
     code = 0;
-    EXPECT_FALSE(LancerProcessus(TempFile(u"absent-program"_s), QString(), TempPath(), out, err,
-                                 false, false, code));
+    EXPECT_FALSE(LancerProcessus(
+        TempFile(u"absent-program"_s), QString(), TempPath(), out, err, false, false, code));
     EXPECT_EQ(code, -1);
     code = 0;
     EXPECT_FALSE(LancerProcessus(QString(), QString(), TempPath(), out, err, false, true, code));
@@ -99,21 +101,21 @@ TEST_F(ProcessTest, CrashGivesMinusOne)
     int32_t code = 0;
     ASSERT_TRUE(LancerProcessus(child, QString(), TempPath(), out, err, false, true, code));
     EXPECT_EQ(code, -1);
-    EXPECT_EQ(out, QStringList{u"avant"_s});
+    EXPECT_EQ(out, QStringList {u"avant"_s});
 }
 
 TEST_F(ProcessTest, WithoutCaptureTheChildRunsOn)
 {
     const QString marker = TempFile(u"marker"_s);
-    const QString child =
-        Script(u"detache.sh"_s, "#!/bin/sh\nsleep 0.2\necho fait > \"$KVX_MARKER\"\n");
+    const QString child
+        = Script(u"detache.sh"_s, "#!/bin/sh\nsleep 0.2\necho fait > \"$KVX_MARKER\"\n");
     const QString envFile = TempFile(u"env.txt"_s);
     WriteFileBytes(envFile, "KVX_MARKER=" + marker.toUtf8() + "\n");
-    QStringList out{u"kept"_s}, err;
+    QStringList out {u"kept"_s}, err;
     int32_t code = 0;
     ASSERT_TRUE(LancerProcessus(child, envFile, TempPath(), out, err, true, false, code));
     EXPECT_EQ(code, CodeProcessusActif);
-    EXPECT_EQ(out, QStringList{u"kept"_s});
+    EXPECT_EQ(out, QStringList {u"kept"_s});
     QElapsedTimer timer;
     timer.start();
     while (!QFileInfo::exists(marker) && timer.elapsed() < 10000)

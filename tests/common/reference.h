@@ -24,8 +24,8 @@ inline qsizetype Pos(const QString &sub, const QString &s, bool caseSensitive)
 }
 
 // False when the loop had not ended after `cap` rounds.
-inline bool RemplacerTout(QString &text, const QString &search, const QString &repl,
-                          bool caseSensitive, int cap = 5000)
+inline bool RemplacerTout(
+    QString &text, const QString &search, const QString &repl, bool caseSensitive, int cap = 5000)
 {
     if (search.isEmpty())
         return true;
@@ -52,7 +52,7 @@ inline QString SupprimerTexte(QString text, const QString &search)
 inline std::mt19937 SeededRandom(unsigned &seed)
 {
     seed = qEnvironmentVariableIsSet("KORVEX_SEED") ? qEnvironmentVariableIntValue("KORVEX_SEED")
-                                                     : std::random_device{}();
+                                                    : std::random_device {}();
     std::printf("random seed %u (KORVEX_SEED replays it)\n", seed);
     return std::mt19937(seed);
 }

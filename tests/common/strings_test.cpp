@@ -61,11 +61,11 @@ TEST(RemplacerTout, MatchesTheOriginalLoopOnRandomInputs)
         else
             expected = RemplacerChaqueOccurrence(text, search, repl, cs);
         ASSERT_EQ(RemplacerTout(text, search, repl, cs), expected)
-            << "text '" << text.toStdString() << "' search '" << search.toStdString()
-            << "' repl '" << repl.toStdString() << "' cs " << cs;
+            << "text '" << text.toStdString() << "' search '" << search.toStdString() << "' repl '"
+            << repl.toStdString() << "' cs " << cs;
         if (cs && !search.isEmpty()) {
             ASSERT_EQ(RemplacerChaqueOccurrence(text, search, repl, true),
-                      QString(text).replace(search, repl));
+                QString(text).replace(search, repl));
         }
         ASSERT_EQ(SupprimerTexte(text, search), reference::SupprimerTexte(text, search))
             << "text '" << text.toStdString() << "' search '" << search.toStdString() << "'";
@@ -118,7 +118,7 @@ TEST(TextRoutines, CouleurVersHTMLAndComparerLignes)
     EXPECT_EQ(CouleurVersHTML(86u << 16 | 52u << 8 | 18u), u"#123456"_s);
     EXPECT_EQ(CouleurVersHTML(16448250), u"#FAFAFA"_s);
 
-    const QStringList list{u"b"_s, u"B"_s, u"ba"_s, u"b"_s, u"é"_s};
+    const QStringList list {u"b"_s, u"B"_s, u"ba"_s, u"b"_s, u"é"_s};
     EXPECT_GT(ComparerLignes(list, 0, 1), 0); // 'b' after 'B' by code unit
     EXPECT_LT(ComparerLignes(list, 0, 2), 0); // shorter first
     EXPECT_EQ(ComparerLignes(list, 0, 3), 0);

@@ -93,16 +93,20 @@ TEST_F(EncodingFileTest, FilesOfEachKind)
         {"empty", "", false, false, false, false, false},
         {"utf-8 without mark", "d\xC3\xA9j\xC3\xA0", false, true, false, false, false},
         {"utf-8 mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", true, false, false, false, false},
-        {"utf-16le mark", QByteArray("\xFF\xFE" "A\0", 4), true, false, false, false, false},
+        {"utf-16le mark",
+            QByteArray("\xFF\xFE"
+                       "A\0",
+                4),
+            true, false, false, false, false},
         {"utf-16be mark", QByteArray("\xFE\xFF\0A", 4), true, false, false, false, false},
         {"utf-16le guess", QByteArray("A\0B\0", 4), false, false, false, true, false},
         {"utf-16be guess", QByteArray("\0A\0B", 4), false, false, false, true, true},
         {"four zeros", QByteArray(4, '\0'), false, false, false, true, true},
         {"three bytes", QByteArray("A\0B", 3), false, false, false, false, false},
         {"xml prolog", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a/>", false, false, true,
-         false, false},
+            false, false},
         {"xml prolog after mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", true,
-         false, false, false, false},
+            false, false, false, false},
         {"windows-1252", "d\xE9j\xE0", false, false, false, false, false},
     };
     for (const Case &c : cases) {

@@ -35,8 +35,12 @@ TEST_F(FileRoutinesTest, PathsAreLookedUpExactly)
         bool exists, folder;
         int64_t size;
     } cases[] = {
-        {u"abc"_s, true, false, 5},  {u"a*c"_s, false, false, -1}, {u"a?c"_s, false, false, -1},
-        {u"*"_s, false, false, -1},  {u"x*y"_s, true, false, 0},   {u"dossier"_s, true, true, 0},
+        {u"abc"_s, true, false, 5},
+        {u"a*c"_s, false, false, -1},
+        {u"a?c"_s, false, false, -1},
+        {u"*"_s, false, false, -1},
+        {u"x*y"_s, true, false, 0},
+        {u"dossier"_s, true, true, 0},
         {u"absent"_s, false, false, -1},
     };
     for (const Case &c : cases) {

@@ -103,7 +103,7 @@ TEST_F(FileWatcherTest, SettingTheNameTakesAFreshReference)
     FWatcher->Timer()->start();
     FWatcher->SetFileName(QString());
     EXPECT_TRUE(FWatcher->Timer()->isActive());
-    EXPECT_EQ(FWatcher->FileRec(), TZuFileSimpleRec{});
+    EXPECT_EQ(FWatcher->FileRec(), TZuFileSimpleRec {});
     EXPECT_EQ(Poll(), 0);
 }
 

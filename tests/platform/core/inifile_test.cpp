@@ -4,8 +4,8 @@
 #include "platform/core/textfile.h"
 #include "support/testenv.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using korvex::test::ReadFileBytes;
@@ -21,23 +21,28 @@ protected:
 
 TEST_F(IniFileTest, SectionAndKeySpellingsNameOneEntry)
 {
-    WriteFileBytes(Ini(), "[GENERAL]\r\nLangue=francais.lng\r\n  savePosFen = 0 \r\n"
-                          "[Editeur]\r\nTaille=12\r\n");
+    WriteFileBytes(Ini(),
+        "[GENERAL]\r\nLangue=francais.lng\r\n  savePosFen = 0 \r\n"
+        "[Editeur]\r\nTaille=12\r\n");
     TIniFile ini(Ini());
     struct Case
     {
         const char *section, *key, *expected;
     } cases[] = {
-        {"GENERAL", "Langue", "francais.lng"}, {"General", "langue", "francais.lng"},
-        {"general", "LANGUE", "francais.lng"}, {" General ", "Langue", "francais.lng"},
-        {"General", "SavePosFen", "0"},        {"EDITEUR", "taille", "12"},
-        {"Editeur", "Absent", "def"},          {"Absent", "Langue", "def"},
+        {"GENERAL", "Langue", "francais.lng"},
+        {"General", "langue", "francais.lng"},
+        {"general", "LANGUE", "francais.lng"},
+        {" General ", "Langue", "francais.lng"},
+        {"General", "SavePosFen", "0"},
+        {"EDITEUR", "taille", "12"},
+        {"Editeur", "Absent", "def"},
+        {"Absent", "Langue", "def"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
-                                 QStringLiteral("def")),
-                  QString::fromUtf8(c.expected));
+                      QStringLiteral("def")),
+            QString::fromUtf8(c.expected));
     }
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("editeur")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("general"), QStringLiteral("SAVEPOSFEN")));
@@ -48,10 +53,10 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreatedByReads)
 {
     TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("x")),
-              QStringLiteral("x"));
+        QStringLiteral("x"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("b"), 42), 42);
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("A"), QStringLiteral("b"), true));
-    QStringList list{QStringLiteral("stale")};
+    QStringList list {QStringLiteral("stale")};
     ini.ReadSections(list);
     EXPECT_TRUE(list.isEmpty());
     ini.EraseSection(QStringLiteral("A"));
@@ -61,8 +66,9 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreatedByReads)
 
 TEST_F(IniFileTest, ValueForms)
 {
-    WriteFileBytes(Ini(), "[S]\nhex=$FF\nneg=-3\nbad=12a\nb2=2\nb0=0\nbx=oui\nempty=\n"
-                          "eq=a=b=c\n");
+    WriteFileBytes(Ini(),
+        "[S]\nhex=$FF\nneg=-3\nbad=12a\nb2=2\nb0=0\nbx=oui\nempty=\n"
+        "eq=a=b=c\n");
     TIniFile ini(Ini());
     const QString S = QStringLiteral("S");
     EXPECT_EQ(ini.ReadInteger(S, QStringLiteral("hex"), 0), 255);
@@ -104,31 +110,33 @@ TEST_F(IniFileTest, ForeignLinesSurviveAWriteAndOrderIsKept)
         ini.WriteString(QStringLiteral("general"), QStringLiteral("c"), QStringLiteral("3"));
         ini.WriteString(QStringLiteral("Nouvelle"), QStringLiteral("k"), QStringLiteral("v"));
     }
-    EXPECT_EQ(ReadFileBytes(Ini()), QByteArray("; comment at the top\r\n"
-                                               "stray line\r\n"
-                                               "\r\n"
-                                               "[General]\r\n"
-                                               "# another comment\r\n"
-                                               "a=10\r\n"
-                                               "no equals sign here\r\n"
-                                               "b=2\r\n"
-                                               "c=3\r\n"
-                                               "\r\n"
-                                               "[Other]\r\n"
-                                               "z=9\r\n"
-                                               "\r\n"
-                                               "[Nouvelle]\r\n"
-                                               "k=v\r\n"));
+    EXPECT_EQ(ReadFileBytes(Ini()),
+        QByteArray("; comment at the top\r\n"
+                   "stray line\r\n"
+                   "\r\n"
+                   "[General]\r\n"
+                   "# another comment\r\n"
+                   "a=10\r\n"
+                   "no equals sign here\r\n"
+                   "b=2\r\n"
+                   "c=3\r\n"
+                   "\r\n"
+                   "[Other]\r\n"
+                   "z=9\r\n"
+                   "\r\n"
+                   "[Nouvelle]\r\n"
+                   "k=v\r\n"));
     TMemIniFile mem(Ini());
     QStringList list;
     mem.ReadSections(list);
-    EXPECT_EQ(list, (QStringList{QStringLiteral("General"), QStringLiteral("Other"),
-                                 QStringLiteral("Nouvelle")}));
+    EXPECT_EQ(list,
+        (QStringList {
+            QStringLiteral("General"), QStringLiteral("Other"), QStringLiteral("Nouvelle")}));
     mem.ReadSection(QStringLiteral("general"), list);
-    EXPECT_EQ(list, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(list, (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     mem.ReadSectionValues(QStringLiteral("general"), list);
-    EXPECT_EQ(list, (QStringList{QStringLiteral("a=10"), QStringLiteral("b=2"),
-                                 QStringLiteral("c=3")}));
+    EXPECT_EQ(
+        list, (QStringList {QStringLiteral("a=10"), QStringLiteral("b=2"), QStringLiteral("c=3")}));
 }
 
 TEST_F(IniFileTest, EraseAndDelete)
@@ -159,11 +167,12 @@ TEST_F(IniFileTest, Encodings)
         WriteFileBytes(Ini(), c.bytes);
         TMemIniFile ini(Ini());
         EXPECT_EQ(ini.ReadString(QStringLiteral("s"), QStringLiteral("K"), QString()),
-                  QStringLiteral("été €"));
+            QStringLiteral("été €"));
         ini.WriteString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("ç"));
         ini.UpdateFile();
-        EXPECT_EQ(ReadFileBytes(Ini()), QByteArray("[S]\r\nk=\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n"
-                                                   "k2=\xC3\xA7\r\n"));
+        EXPECT_EQ(ReadFileBytes(Ini()),
+            QByteArray("[S]\r\nk=\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\r\n"
+                       "k2=\xC3\xA7\r\n"));
     }
 }
 
@@ -177,20 +186,20 @@ TEST_F(IniFileTest, MemoryFormWritesOnlyOnUpdate)
 
     TMemIniFile lines;
     lines.SetStrings({QStringLiteral("[X]"), QStringLiteral("a = b")});
-    EXPECT_EQ(lines.ReadString(QStringLiteral("x"), QStringLiteral("A"), QString()),
-              QStringLiteral("b"));
-    EXPECT_EQ(lines.GetStrings(), (QStringList{QStringLiteral("[X]"), QStringLiteral("a=b")}));
+    EXPECT_EQ(
+        lines.ReadString(QStringLiteral("x"), QStringLiteral("A"), QString()), QStringLiteral("b"));
+    EXPECT_EQ(lines.GetStrings(), (QStringList {QStringLiteral("[X]"), QStringLiteral("a=b")}));
 }
 
 TEST_F(IniFileTest, ReadsSeeAnotherWritersChanges)
 {
     TIniFile reader(Ini());
     EXPECT_EQ(reader.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
-              QStringLiteral("d"));
+        QStringLiteral("d"));
     TIniFile writer(Ini());
     writer.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(reader.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
-              QStringLiteral("v"));
+        QStringLiteral("v"));
 }
 
 TEST_F(IniFileTest, ValueWithLineBreakStaysOneLine)
@@ -199,7 +208,7 @@ TEST_F(IniFileTest, ValueWithLineBreakStaysOneLine)
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a\r\n[T]\nb"));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("T")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()),
-              QStringLiteral("a  [T] b"));
+        QStringLiteral("a  [T] b"));
 }
 
 TEST_F(IniFileTest, RefusedWriteRaisesNamingTheFile)
@@ -219,9 +228,9 @@ TEST(TextFile, SplitLinesAndDecoding)
 {
     EXPECT_EQ(SplitLines(QString()), QStringList());
     EXPECT_EQ(SplitLines(QStringLiteral("a\r\nb\rc\nd\n")),
-              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                           QStringLiteral("d")}));
-    EXPECT_EQ(SplitLines(QStringLiteral("\n\n")), (QStringList{QString(), QString()}));
+        (QStringList {
+            QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(SplitLines(QStringLiteral("\n\n")), (QStringList {QString(), QString()}));
     EXPECT_EQ(DecodeWindows1252("\x80\x81\x9F\xFF"), QStringLiteral("€\u0081Ÿÿ"));
     QString text;
     EXPECT_TRUE(DecodeUtf8Checked("\xC3\xA9", text));
