@@ -1,0 +1,80 @@
+#include "common/processes.h"
+
+#include "platform/core/textfile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+QProcessEnvironment ChildEnvironment(const QString &fichierEnvironnement)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (fichierEnvironnement.isEmpty() || !QFileInfo(fichierEnvironnement).isFile())
+        return env;
+    QString text;
+    try {
+        text = LoadOwnTextFile(fichierEnvironnement);
+    } catch (const EFOpenError &) {
+        return env; // an unreadable file sets nothing, as a failed set is not checked
+    }
+    for (const QString &line : SplitLines(text)) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = eq < 0 ? line : line.left(eq);
+        if (name.isEmpty() || name.contains(QChar(0)))
+            continue;
+        // The whole rest of the line is the value, "=" signs included.
+        env.insert(name, eq < 0 ? QString() : line.mid(eq + 1));
+    }
+    return env;
+}
+
+} // namespace
+
+bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnvironnement,
+    const QString &dossier, QStringList &sortie, QStringList &erreurs, bool afficher, bool capture,
+    int32_t &codeSortie)
+{
+    Q_UNUSED(afficher);
+    QProcess process;
+    process.setProcessEnvironment(ChildEnvironment(fichierEnvironnement));
+    process.setWorkingDirectory(dossier);
+    if (!capture) {
+        // The text names the program itself, found from the current folder, not along PATH.
+        const QString program = QFileInfo(ligneCommande).absoluteFilePath();
+        process.setProgram(program);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (ligneCommande.isEmpty() || !QFileInfo(program).isFile() || !process.startDetached()) {
+            codeSortie = -1;
+            return false;
+        }
+        codeSortie = CodeProcessusActif;
+        return true;
+    }
+
+    QStringList args = QProcess::splitCommand(ligneCommande);
+    if (args.isEmpty()) {
+        codeSortie = -1;
+        return false;
+    }
+    process.setProgram(args.takeFirst());
+    process.setArguments(args);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // QProcess drains both pipes while it waits, so a child filling its error channel never
+    // stalls behind an unread output channel.
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) {
+        codeSortie = -1;
+        return false;
+    }
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForFinished(50))
+            QCoreApplication::processEvents();
+    }
+    sortie = SplitLines(DecodeOwnText(process.readAllStandardOutput()));
+    erreurs = SplitLines(DecodeOwnText(process.readAllStandardError()));
+    codeSortie = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+    return true;
+}

@@ -1,0 +1,391 @@
+#include "platform/core/inifile.h"
+
+#include "platform/core/runtime.h"
+#include "platform/core/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+// The profile calls trim blanks and tabs around names and values, nothing else.
+static QString TrimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s.at(b) == u' ' || s.at(b) == u'\t'))
+        ++b;
+    while (e > b && (s.at(e - 1) == u' ' || s.at(e - 1) == u'\t'))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A value cannot span lines in this form: a line break would turn the rest into a foreign line.
+static QString OneLine(const QString &s)
+{
+    if (!s.contains(u'\r') && !s.contains(u'\n'))
+        return s;
+    QString r = s;
+    r.replace(u'\r', u' ').replace(u'\n', u' ');
+    return r;
+}
+
+// --- TIniDocument -----------------------------------------------------------------------------
+
+void TIniDocument::Clear()
+{
+    FSections.clear();
+    FIndex.clear();
+}
+
+void TIniDocument::Parse(const QString &text)
+{
+    Clear();
+    FSections.push_back(TSection {});
+    for (const QString &raw : SplitLines(text)) {
+        const QString t = TrimBlanks(raw);
+        if (t.startsWith(u'[')) {
+            qsizetype close = t.indexOf(u']');
+            TSection s;
+            s.Name = TrimBlanks(t.mid(1, close < 0 ? -1 : close - 1));
+            s.HasHeader = true;
+            s.HeaderRaw = raw;
+            FSections.push_back(std::move(s));
+            continue;
+        }
+        TLine line;
+        line.Raw = raw;
+        const qsizetype eq = t.indexOf(u'=');
+        // Lines of the first block (before any header), comments and lines without "=" are kept
+        // verbatim but hold no key.
+        if (FSections.size() > 1 && eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+            line.Key = TrimBlanks(t.left(eq));
+            line.Value = TrimBlanks(t.mid(eq + 1));
+        }
+        FSections.back().Lines.push_back(std::move(line));
+    }
+    Reindex();
+}
+
+QString TIniDocument::Text() const
+{
+    QString out;
+    for (const TSection &s : FSections) {
+        if (s.HasHeader)
+            out += s.HeaderRaw + QStringLiteral("\r\n");
+        for (const TLine &l : s.Lines) {
+            out += l.Key.isEmpty() ? l.Raw : l.Key + u'=' + l.Value;
+            out += QStringLiteral("\r\n");
+        }
+    }
+    return out;
+}
+
+void TIniDocument::Reindex()
+{
+    FIndex.clear();
+    // The first section of a name is the one the profile calls see.
+    for (int i = 0; i < int(FSections.size()); ++i) {
+        if (FSections[i].HasHeader && !FIndex.contains(Fold(FSections[i].Name)))
+            FIndex.insert(Fold(FSections[i].Name), i);
+    }
+}
+
+int TIniDocument::FindSection(const QString &section) const
+{
+    return FIndex.value(Fold(TrimBlanks(section)), -1);
+}
+
+int TIniDocument::FindKey(const TSection &s, const QString &ident)
+{
+    const QString key = Fold(TrimBlanks(ident));
+    for (int i = 0; i < int(s.Lines.size()); ++i) {
+        if (!s.Lines[i].Key.isEmpty() && Fold(s.Lines[i].Key) == key)
+            return i;
+    }
+    return -1;
+}
+
+QString TIniDocument::Read(const QString &section, const QString &ident, bool &found) const
+{
+    found = false;
+    const int si = FindSection(section);
+    if (si < 0)
+        return QString();
+    const int ki = FindKey(FSections[si], ident);
+    if (ki < 0)
+        return QString();
+    found = true;
+    return FSections[si].Lines[ki].Value;
+}
+
+void TIniDocument::Write(const QString &section, const QString &ident, const QString &value)
+{
+    const QString key = TrimBlanks(ident);
+    int si = FindSection(section);
+    if (si < 0) {
+        if (FSections.empty())
+            FSections.push_back(TSection {});
+        // A blank line between sections, as a person would write it.
+        TSection &last = FSections.back();
+        const bool docEmpty = FSections.size() == 1 && last.Lines.empty();
+        const bool endsBlank = !last.Lines.empty() && last.Lines.back().Key.isEmpty()
+            && TrimBlanks(last.Lines.back().Raw).isEmpty();
+        if (!docEmpty && !endsBlank)
+            last.Lines.push_back(TLine {});
+        TSection s;
+        s.Name = TrimBlanks(section);
+        s.HasHeader = true;
+        s.HeaderRaw = u'[' + s.Name + u']';
+        FSections.push_back(std::move(s));
+        si = int(FSections.size()) - 1;
+        FIndex.insert(Fold(FSections[si].Name), si);
+    }
+    TSection &s = FSections[si];
+    const int ki = FindKey(s, key);
+    if (ki >= 0) {
+        s.Lines[ki].Value = OneLine(value);
+        return;
+    }
+    // After the last meaningful line of the section, before the blank lines that end it.
+    auto pos = s.Lines.size();
+    while (pos > 0 && s.Lines[pos - 1].Key.isEmpty() && TrimBlanks(s.Lines[pos - 1].Raw).isEmpty())
+        --pos;
+    TLine line;
+    line.Key = key;
+    line.Value = OneLine(value);
+    s.Lines.insert(s.Lines.begin() + qsizetype(pos), std::move(line));
+}
+
+bool TIniDocument::EraseSection(const QString &section)
+{
+    const QString name = Fold(TrimBlanks(section));
+    bool removed = false;
+    // Every block of that name goes, as the profile call leaves none behind.
+    for (auto it = FSections.begin(); it != FSections.end();) {
+        if (it->HasHeader && Fold(it->Name) == name) {
+            it = FSections.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        Reindex();
+    return removed;
+}
+
+bool TIniDocument::DeleteKey(const QString &section, const QString &ident)
+{
+    const int si = FindSection(section);
+    if (si < 0)
+        return false;
+    const int ki = FindKey(FSections[si], ident);
+    if (ki < 0)
+        return false;
+    FSections[si].Lines.erase(FSections[si].Lines.begin() + ki);
+    return true;
+}
+
+bool TIniDocument::SectionExists(const QString &section) const
+{
+    return FindSection(section) >= 0;
+}
+
+QStringList TIniDocument::SectionNames() const
+{
+    QStringList names;
+    for (const TSection &s : FSections) {
+        if (s.HasHeader && FIndex.value(Fold(s.Name)) == int(&s - FSections.data()))
+            names.append(s.Name);
+    }
+    return names;
+}
+
+QStringList TIniDocument::Keys(const QString &section) const
+{
+    QStringList keys;
+    const int si = FindSection(section);
+    if (si >= 0) {
+        for (const TLine &l : FSections[si].Lines) {
+            if (!l.Key.isEmpty())
+                keys.append(l.Key);
+        }
+    }
+    return keys;
+}
+
+QStringList TIniDocument::KeyValues(const QString &section) const
+{
+    QStringList pairs;
+    const int si = FindSection(section);
+    if (si >= 0) {
+        for (const TLine &l : FSections[si].Lines) {
+            if (!l.Key.isEmpty())
+                pairs.append(l.Key + u'=' + l.Value);
+        }
+    }
+    return pairs;
+}
+
+// --- TCustomIniFile ---------------------------------------------------------------------------
+
+TCustomIniFile::TCustomIniFile(const QString &fileName)
+    : FFileName(fileName)
+{ }
+
+TCustomIniFile::~TCustomIniFile() = default;
+
+void TCustomIniFile::LoadFromDisk()
+{
+    QFile file(FFileName);
+    if (FFileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        FDoc.Clear();
+        return;
+    }
+    FDoc.Parse(DecodeOwnText(file.readAll()));
+}
+
+QString TCustomIniFile::ReadString(const QString &section, const QString &ident, const QString &def)
+{
+    BeforeAccess();
+    bool found = false;
+    const QString value = FDoc.Read(section, ident, found);
+    return found ? value : def;
+}
+
+void TCustomIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    BeforeAccess();
+    FDoc.Write(section, ident, value);
+    AfterChange();
+}
+
+int TCustomIniFile::ReadInteger(const QString &section, const QString &ident, int def)
+{
+    const QString s = ReadString(section, ident, QString());
+    return s.isEmpty() ? def : StrToIntDef(s, def);
+}
+
+void TCustomIniFile::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    WriteString(section, ident, IntToStr(value));
+}
+
+bool TCustomIniFile::ReadBool(const QString &section, const QString &ident, bool def)
+{
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TCustomIniFile::ReadSection(const QString &section, QStringList &strings)
+{
+    BeforeAccess();
+    strings = FDoc.Keys(section);
+}
+
+void TCustomIniFile::ReadSections(QStringList &strings)
+{
+    BeforeAccess();
+    strings = FDoc.SectionNames();
+}
+
+void TCustomIniFile::ReadSectionValues(const QString &section, QStringList &strings)
+{
+    BeforeAccess();
+    strings = FDoc.KeyValues(section);
+}
+
+void TCustomIniFile::EraseSection(const QString &section)
+{
+    BeforeAccess();
+    if (FDoc.EraseSection(section))
+        AfterChange();
+}
+
+void TCustomIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    BeforeAccess();
+    if (FDoc.DeleteKey(section, ident))
+        AfterChange();
+}
+
+bool TCustomIniFile::SectionExists(const QString &section)
+{
+    BeforeAccess();
+    return FDoc.SectionExists(section);
+}
+
+bool TCustomIniFile::ValueExists(const QString &section, const QString &ident)
+{
+    BeforeAccess();
+    bool found = false;
+    FDoc.Read(section, ident, found);
+    return found;
+}
+
+void TCustomIniFile::UpdateFile()
+{
+    if (FFileName.isEmpty())
+        return;
+    QSaveFile file(FFileName);
+    const QByteArray bytes = FDoc.Text().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
+}
+
+// --- TMemIniFile ------------------------------------------------------------------------------
+
+TMemIniFile::TMemIniFile(const QString &fileName)
+    : TCustomIniFile(fileName)
+{
+    LoadFromDisk();
+}
+
+QStringList TMemIniFile::GetStrings() const
+{
+    return SplitLines(FDoc.Text());
+}
+
+void TMemIniFile::SetStrings(const QStringList &lines)
+{
+    FDoc.Parse(lines.join(u'\n'));
+}
+
+// --- TIniFile ---------------------------------------------------------------------------------
+
+TIniFile::TIniFile(const QString &fileName)
+    : TCustomIniFile(fileName)
+{ }
+
+TIniFile::TStamp TIniFile::CurrentStamp() const
+{
+    TStamp stamp;
+    struct stat st;
+    const QByteArray path = QFile::encodeName(FFileName);
+    if (FFileName.isEmpty() || ::stat(path.constData(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Size = st.st_size;
+    stamp.Inode = int64_t(st.st_ino);
+    stamp.MTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+void TIniFile::BeforeAccess()
+{
+    const TStamp now = CurrentStamp();
+    if (FLoaded && now == FStamp)
+        return;
+    LoadFromDisk();
+    FStamp = now;
+    FLoaded = true;
+}
+
+void TIniFile::UpdateFile()
+{
+    TCustomIniFile::UpdateFile();
+    FStamp = CurrentStamp();
+}

@@ -1,0 +1,124 @@
+// Exact-path look-ups, sizes, waiting for a program, the substring routines and the beep.
+
+#include "documents/fileroutines.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace Qt::Literals::StringLiterals;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class FileRoutinesTest : public korvex::test::TempDirTest
+{
+protected:
+    QString Script(const QString &name, const QByteArray &body)
+    {
+        const QString path = TempFile(name);
+        WriteFileBytes(path, body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+};
+
+TEST_F(FileRoutinesTest, PathsAreLookedUpExactly)
+{
+    WriteFileBytes(TempFile(u"abc"_s), "12345");
+    WriteFileBytes(TempFile(u"x*y"_s), "");
+    QDir(TempPath()).mkdir(u"dossier"_s);
+    struct Case
+    {
+        QString name;
+        bool exists, folder;
+        int64_t size;
+    } cases[] = {
+        {u"abc"_s, true, false, 5},
+        {u"a*c"_s, false, false, -1},
+        {u"a?c"_s, false, false, -1},
+        {u"*"_s, false, false, -1},
+        {u"x*y"_s, true, false, 0},
+        {u"dossier"_s, true, true, 0},
+        {u"absent"_s, false, false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = QDir(TempPath()).filePath(c.name);
+        bool folder = !c.folder;
+        EXPECT_EQ(PathExists(path, folder), c.exists);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(FileExistsNotDir(path), c.exists && !c.folder);
+        EXPECT_EQ(FileSizeByName(path), c.size);
+    }
+    bool folder;
+    EXPECT_FALSE(PathExists(QString(), folder));
+}
+
+TEST_F(FileRoutinesTest, SharedOpenAndDelete)
+{
+    const QString path = TempFile(u"partage.txt"_s);
+    WriteFileBytes(path, "contenu");
+    auto file = OpenForReadShared(path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(DeleteFileByName(path)); // others may delete it meanwhile
+    EXPECT_EQ(file->readAll(), QByteArray("contenu"));
+    EXPECT_FALSE(DeleteFileByName(path));
+    EXPECT_FALSE(OpenForReadShared(path));
+}
+
+TEST_F(FileRoutinesTest, RunProcessWait)
+{
+    const QString ok = Script(u"ok.sh"_s, "#!/bin/sh\nexit 3\n");
+    const QString crash = Script(u"crash.sh"_s, "#!/bin/sh\nkill -SEGV $$\n");
+    const QString marker = TempFile(u"marker"_s);
+    const QString slow = Script(u"lent.sh"_s, "#!/bin/sh\nsleep 0.3\ntouch \"$1\"\n");
+    EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, true), 1);
+    EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, false), 1);
+    EXPECT_EQ(RunProcessWait(QString(), TempPath(), 1, true), 1);
+    EXPECT_EQ(RunProcessWait(ok, TempPath(), 1, true), 0);
+    EXPECT_EQ(RunProcessWait(crash, TempPath(), 1, true), 2);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunProcessWait(u"\"%1\" \"%2\""_s.arg(slow, marker), TempPath(), 0, false), 0);
+    EXPECT_LT(timer.elapsed(), 250);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(RunProcessWait(u"\"%1\" \"%2\""_s.arg(slow, marker), TempPath(), 0, true), 0);
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST(FileRoutines, Substrings)
+{
+    struct Case
+    {
+        QString text, a, b, before, after, between;
+    } cases[] = {
+        {u"k=v=w"_s, u"="_s, u"="_s, u"k"_s, u"v=w"_s, u"v"_s},
+        {u"abc"_s, u"x"_s, u"c"_s, u"abc"_s, u"abc"_s, QString()},
+        {u"a<b>c"_s, u"<"_s, u"x"_s, u"a"_s, u"b>c"_s, QString()},
+        {u"x\"UTF-8\"y"_s, u"\""_s, u"\""_s, u"x"_s, u"UTF-8\"y"_s, u"UTF-8"_s},
+        {u"<<x<"_s, u"<<"_s, u"<"_s, QString(), u"x<"_s, QString()},
+        {u"[[a]]"_s, u"[["_s, u"]]"_s, QString(), u"a]]"_s, u"a"_s},
+        {u"ab"_s, u"ab"_s, u"b"_s, QString(), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TextBefore(c.text, c.a), c.before);
+        EXPECT_EQ(TextAfter(c.text, c.a), c.after);
+        EXPECT_EQ(TextBetween(c.text, c.a, c.b), c.between);
+    }
+}
+
+TEST(FileRoutines, SignalBeep)
+{
+    EXPECT_TRUE(BeepEnabled());
+    SignalBeep(true);
+    SetBeepEnabled(false);
+    SignalBeep(false);
+    EXPECT_FALSE(BeepEnabled());
+    SetBeepEnabled(true);
+}
+
+} // namespace
