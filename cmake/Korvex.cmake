@@ -26,11 +26,12 @@ endif()
 set(KORVEX_GUI_LIBRARIES "" CACHE INTERNAL "")
 set(KORVEX_CONSOLE_LIBRARIES "" CACHE INTERNAL "")
 
-# korvex_library(<target> [CONSOLE] DEPS <targets...> QT <Qt targets...>)
+# korvex_library(<target> [CONSOLE|CONSOLE_ONLY] DEPS <targets...> QT <Qt targets...>)
 # Builds every .cpp of the calling folder (not its subfolders) into a static library.
-# CONSOLE marks a library that Korvexc links as well (QtCore only).
+# CONSOLE marks a library that Korvexc links as well (QtCore only); CONSOLE_ONLY one that only
+# Korvexc links.
 function(korvex_library target)
-    cmake_parse_arguments(ARG "CONSOLE" "" "DEPS;QT" ${ARGN})
+    cmake_parse_arguments(ARG "CONSOLE;CONSOLE_ONLY" "" "DEPS;QT" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
@@ -42,8 +43,10 @@ function(korvex_library target)
         target_precompile_headers(${target} PRIVATE
             <QString> <QStringList> <QByteArray> <QList> <QHash> <vector> <memory> <functional>)
     endif()
-    set(KORVEX_GUI_LIBRARIES ${target} ${KORVEX_GUI_LIBRARIES} CACHE INTERNAL "")
-    if(ARG_CONSOLE)
+    if(NOT ARG_CONSOLE_ONLY)
+        set(KORVEX_GUI_LIBRARIES ${target} ${KORVEX_GUI_LIBRARIES} CACHE INTERNAL "")
+    endif()
+    if(ARG_CONSOLE OR ARG_CONSOLE_ONLY)
         set(KORVEX_CONSOLE_LIBRARIES ${target} ${KORVEX_CONSOLE_LIBRARIES} CACHE INTERNAL "")
     endif()
 endfunction()
