@@ -2,6 +2,7 @@
 
 #include "common/fields.h"
 #include "common/htmlentities.h"
+#include "common/strings.h"
 #include "console/textfile.h"
 #include "platform/core/runtime.h"
 #include "tools/core/cipher.h"
@@ -166,7 +167,7 @@ const TCommande kCommandes[] = {
          out.reserve(c.L.size() * 2);
          for (const QString &s : c.L)
              out << s << QString();
-         l = out;
+         c.L = std::move(out);
      }},
     {u"CRYPTER", nullptr,
      [](TContexte &c) {

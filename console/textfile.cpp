@@ -1,6 +1,8 @@
 #include "console/textfile.h"
 
+#include "platform/core/codepage.h"
 #include "platform/core/exception.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -8,17 +10,6 @@
 #include <QStringEncoder>
 
 namespace {
-
-const char *CodecName(TCodageFichier codage)
-{
-    switch (codage) {
-    case TCodageFichier::Utf8: return "UTF-8";
-    case TCodageFichier::Utf16LE: return "UTF-16LE";
-    case TCodageFichier::Utf16BE: return "UTF-16BE";
-    case TCodageFichier::Ansi: break;
-    }
-    return "windows-1252";
-}
 
 QByteArray Bom(TCodageFichier codage)
 {
@@ -31,32 +22,22 @@ QByteArray Bom(TCodageFichier codage)
     return {};
 }
 
-bool IsValidUtf8(QByteArrayView bytes)
+TCodageFichier CodageDuBom(TTextBomKind bom)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
-    return !decoder.hasError();
+    switch (bom) {
+    case TTextBomKind::Utf8: return TCodageFichier::Utf8;
+    case TTextBomKind::Utf16LE: return TCodageFichier::Utf16LE;
+    case TTextBomKind::Utf16BE: return TCodageFichier::Utf16BE;
+    case TTextBomKind::None: break;
+    }
+    return TCodageFichier::Ansi;
 }
 
 } // namespace
 
 QStringList DecouperLignes(const QString &texte)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = texte.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texte[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(texte.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && texte[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(texte.mid(start));
-    return lines;
+    return SplitLines(texte);
 }
 
 TFichierTexte LireFichierTexte(const QString &chemin)
@@ -71,25 +52,39 @@ TFichierTexte LireFichierTexte(const QString &chemin)
                               .arg(chemin, file.errorString()));
 
     TFichierTexte result;
-    QByteArrayView body(bytes);
-    for (auto codage : {TCodageFichier::Utf8, TCodageFichier::Utf16LE, TCodageFichier::Utf16BE}) {
-        if (bytes.startsWith(Bom(codage))) {
-            result.Codage = codage;
-            result.AvecBom = true;
-            body = body.sliced(Bom(codage).size());
-            break;
-        }
-    }
-    if (!result.AvecBom && IsValidUtf8(body))
-        result.Codage = TCodageFichier::Utf8;
+    const TTextBomKind bom = DetectBom(bytes);
+    result.Codage = CodageDuBom(bom);
+    result.AvecBom = bom != TTextBomKind::None;
+    const QByteArray body = bytes.mid(Bom(result.Codage).size());
 
-    QStringDecoder decoder(CodecName(result.Codage));
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
+    QString text;
+    bool invalide = false;
+    switch (result.Codage) {
+    case TCodageFichier::Utf8:
+        invalide = !DecodeUtf8Checked(body, text);
+        break;
+    case TCodageFichier::Utf16LE:
+    case TCodageFichier::Utf16BE: {
+        QStringDecoder decoder(result.Codage == TCodageFichier::Utf16LE
+                                   ? QStringConverter::Utf16LE
+                                   : QStringConverter::Utf16BE);
+        text = decoder.decode(body);
+        invalide = decoder.hasError();
+        break;
+    }
+    case TCodageFichier::Ansi:
+        // Plain UTF-8 is the usual coding of text here: keep it as such; anything else is 8-bit.
+        if (DecodeUtf8Checked(body, text))
+            result.Codage = TCodageFichier::Utf8;
+        else
+            text = CodePageToUnicode(body, SystemAnsiCodePage());
+        break;
+    }
+    if (invalide)
         throw EInOutError(
             QStringLiteral("Le fichier \"%1\" contient des octets invalides pour son codage.")
                 .arg(chemin));
-    result.Lignes = DecouperLignes(text);
+    result.Lignes = SplitLines(text);
     return result;
 }
 
@@ -101,9 +96,17 @@ void EcrireFichierTexte(const QString &chemin, const QStringList &lignes, TCodag
         text += line;
         text += QStringLiteral("\r\n");
     }
-    QStringEncoder encoder(CodecName(codage));
     QByteArray bytes = avecBom ? Bom(codage) : QByteArray();
-    bytes += QByteArray(encoder.encode(text));
+    switch (codage) {
+    case TCodageFichier::Ansi: bytes += UnicodeToCodePage(text, SystemAnsiCodePage()); break;
+    case TCodageFichier::Utf8: bytes += text.toUtf8(); break;
+    case TCodageFichier::Utf16LE:
+        bytes += QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
+        break;
+    case TCodageFichier::Utf16BE:
+        bytes += QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
+        break;
+    }
 
     QSaveFile file(chemin);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -1,5 +1,6 @@
 #include "console/batch.h"
 #include "console/textfile.h"
+#include "platform/core/exception.h"
 #include "support/testenv.h"
 #include "tools/core/cipher.h"
 

@@ -112,7 +112,7 @@ TEST_F(ConsoleProgramTest, DownloadWritesTheBodyOrNothing)
               QStringList{"EHttpError: http://bad/ : introuvable"});
     EXPECT_FALSE(QFile::exists(TempFile("bad.html")));
 
-    EXPECT_EQ(Run({"HTTPGET", "http://ok/4", TempFile("no/such/dir/x.html")}).value(0).left(15),
+    EXPECT_EQ(Run({"HTTPGET", "http://ok/4", TempFile("c.txt") + "/x.html"}).value(0).left(15),
               QStringLiteral("EFCreateError: "));
 }
 
