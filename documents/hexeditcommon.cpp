@@ -1,5 +1,7 @@
 #include "documents/hexeditcommon.h"
 
+#include "platform/core/runtime.h"
+
 #include <Qt>
 
 const TKEditKeyMapping &DefaultEditKeyMapping()
@@ -80,18 +82,6 @@ TKEditSearchData DefaultSearchData()
     TKEditSearchData d;
     d.Options = esoAll | esoFirstSearch | esoPrompt | esoTreatAsDigits;
     return d;
-}
-
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 bool ValidateHexDigits(const QString &text, QVector<uint8_t> &digits)

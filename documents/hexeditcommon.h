@@ -3,6 +3,7 @@
 // key mapping, the byte-to-character table of the text column, the search record and the
 // answers of a replace prompt.
 
+#include "platform/core/runtime.h"
 #include <QString>
 #include <QVector>
 #include <array>
@@ -131,8 +132,6 @@ TKEditSearchData DefaultSearchData();
 
 enum TKEditReplaceAction : uint8_t { eraCancel, eraYes, eraNo, eraAll };
 
-// Value of a hexadecimal digit, -1 for any other character.
-int HexDigitValue(QChar c);
 // Checks a digit text (blanks and tabs skipped) and returns its digit values; false when a
 // character is not a hexadecimal digit.
 bool ValidateHexDigits(const QString &text, QVector<uint8_t> &digits);

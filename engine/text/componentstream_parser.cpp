@@ -1,5 +1,7 @@
 #include "engine/text/componentstream_parser.h"
 
+#include "platform/core/runtime.h"
+
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -30,17 +32,6 @@ bool IsIdentChar(QChar c)
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-int HexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
 }
 
 class TParser
@@ -177,7 +168,7 @@ private:
                 if (hex)
                     ++FPos;
                 while (FPos < FText.size()) {
-                    const int d = hex ? HexDigit(FText[FPos])
+                    const int d = hex ? HexDigitValue(FText[FPos])
                                       : (IsDigit(FText[FPos]) ? FText[FPos].unicode() - u'0' : -1);
                     if (d < 0)
                         break;
@@ -211,10 +202,10 @@ private:
         if (FText[FPos] == u'$') {
             ++FPos;
             int digits = 0;
-            while (FPos < FText.size() && HexDigit(FText[FPos]) >= 0) {
+            while (FPos < FText.size() && HexDigitValue(FText[FPos]) >= 0) {
                 if (value > (std::numeric_limits<uint64_t>::max() >> 4))
                     Error(QStringLiteral("Integer overflow"));
-                value = value * 16 + uint64_t(HexDigit(FText[FPos++]));
+                value = value * 16 + uint64_t(HexDigitValue(FText[FPos++]));
                 ++digits;
             }
             if (digits == 0)
@@ -419,7 +410,7 @@ private:
                 ++FLine;
             if (c.unicode() <= 32)
                 continue;
-            const int d = HexDigit(c);
+            const int d = HexDigitValue(c);
             if (d < 0)
                 Error(QStringLiteral("Invalid binary value"));
             if (pending < 0) {

@@ -1,5 +1,7 @@
 #include "engine/text/historyescape.h"
 
+#include "platform/core/runtime.h"
+
 #include <QStringDecoder>
 
 QByteArray EscapeHistoryText(const QString &S)
@@ -24,18 +26,6 @@ QByteArray EscapeHistoryText(const QString &S)
     return r;
 }
 
-static int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 // The value of `digits` hexadecimal digits at i, or -1 when they are not all there.
 static int ReadHex(const QString &s, qsizetype i, int digits)
 {
@@ -43,7 +33,7 @@ static int ReadHex(const QString &s, qsizetype i, int digits)
         return -1;
     int v = 0;
     for (int k = 0; k < digits; ++k) {
-        const int d = HexValue(s[i + k]);
+        const int d = HexDigitValue(s[i + k]);
         if (d < 0)
             return -1;
         v = v * 16 + d;

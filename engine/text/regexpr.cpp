@@ -2,6 +2,8 @@
 
 #include "engine/text/regexpr.h"
 
+#include "platform/core/runtime.h"
+
 #include "engine/text/regexpr_tree.h"
 
 namespace {
@@ -204,17 +206,6 @@ int TecRegExpr::SubExprMatchCount() const
 }
 
 namespace {
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // A "\x" escape of a template at i (the index of "x"): the character and the index after it,
 // or -1 when it is not a valid escape.
@@ -229,17 +220,17 @@ int TemplateHex(const QString &t, qsizetype i, qsizetype &after)
         if (digits.isEmpty() || digits.size() > 4)
             return -1;
         for (const QChar d : digits) {
-            if (HexValue(d) < 0)
+            if (HexDigitValue(d) < 0)
                 return -1;
-            v = v * 16 + HexValue(d);
+            v = v * 16 + HexDigitValue(d);
         }
         after = close + 1;
     } else {
         qsizetype k = i + 1;
         for (; k < t.size() && k < i + 3; ++k) {
-            if (HexValue(t[k]) < 0)
+            if (HexDigitValue(t[k]) < 0)
                 return -1;
-            v = v * 16 + HexValue(t[k]);
+            v = v * 16 + HexDigitValue(t[k]);
         }
         if (k == i + 1)
             return -1;

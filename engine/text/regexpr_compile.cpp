@@ -1,6 +1,8 @@
 // Reading a pattern into the node tree.
 
 #include "engine/text/regexpr.h"
+
+#include "platform/core/runtime.h"
 #include "engine/text/regexpr_nodes.h"
 #include "engine/text/regexpr_tree.h"
 
@@ -14,18 +16,6 @@ const QString kInvalidHex = QStringLiteral("Invalid HEX char");
 // Groups nest by recursion; a pattern deeper than this is refused rather than left to
 // overflow the stack.
 constexpr int kMaxNesting = 400;
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // \w \d \l follow the locale classes with r, the ASCII ones without.
 char16_t MapClassLetter(char16_t c, uint16_t mods)
@@ -344,13 +334,13 @@ private:
             if (digits.isEmpty() || digits.size() > 8)
                 Error(kInvalidHex);
             for (const QChar d : digits) {
-                if (HexDigit(d) < 0)
+                if (HexDigitValue(d) < 0)
                     Error(kInvalidHex);
-                value = value * 16 + HexDigit(d);
+                value = value * 16 + HexDigitValue(d);
             }
         } else {
             for (int k = 0; k < 2 && Pos < Len; ++k) {
-                const int d = HexDigit(S[Pos++]);
+                const int d = HexDigitValue(S[Pos++]);
                 if (d < 0)
                     Error(kInvalidHex);
                 value = value * 16 + d;

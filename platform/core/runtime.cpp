@@ -17,6 +17,18 @@ QString IntToHex(int64_t value, int digits)
     return QString::number(static_cast<quint64>(value), 16).toUpper().rightJustified(digits, u'0');
 }
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 bool TryStrToInt64(const QString &text, int64_t &value)
 {
     qsizetype i = 0;

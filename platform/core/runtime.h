@@ -13,6 +13,8 @@ QString IntToHex(int64_t value, int digits);
 // Decimal, or hexadecimal after "$", "0x" or "x"; an optional sign; leading blanks allowed.
 // Raises EConvertError "'text' is not a valid integer value" on anything else or on overflow.
 int StrToInt(const QString &text);
+// The value of one hexadecimal digit (0-9, a-f, A-F), -1 for any other character.
+int HexDigitValue(QChar c);
 int StrToIntDef(const QString &text, int defaultValue);
 int64_t StrToInt64(const QString &text);
 int64_t StrToInt64Def(const QString &text, int64_t defaultValue);

@@ -18,20 +18,11 @@ namespace {
 
 class ProcessTest : public korvex::test::TempDirTest
 {
-protected:
-    // An executable script in the test folder.
-    QString Script(const QString &name, const QByteArray &body)
-    {
-        const QString path = TempFile(name);
-        WriteFileBytes(path, body);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
 };
 
 TEST_F(ProcessTest, BothChannelsOfAMegabyteEachAreCaptured)
 {
-    const QString child = Script(u"bavard.py"_s,
+    const QString child = TempExecutable(u"bavard.py"_s,
         "#!/usr/bin/env python3\n"
         "import sys\n"
         "line = 'e' * 1023 + '\\n'\n"
@@ -52,7 +43,7 @@ TEST_F(ProcessTest, BothChannelsOfAMegabyteEachAreCaptured)
 
 TEST_F(ProcessTest, ArgumentsFolderEncodingAndEnvironmentFile)
 {
-    const QString child = Script(u"echo args.sh"_s,
+    const QString child = TempExecutable(u"echo args.sh"_s,
         "#!/bin/sh\n"
         "for a in \"$@\"; do echo \"[$a]\"; done\n"
         "pwd\n"
@@ -96,7 +87,7 @@ TEST_F(ProcessTest, FailedStartIsNotASuccess)
 
 TEST_F(ProcessTest, CrashGivesMinusOne)
 {
-    const QString child = Script(u"crash.sh"_s, "#!/bin/sh\necho avant\nkill -SEGV $$\n");
+    const QString child = TempExecutable(u"crash.sh"_s, "#!/bin/sh\necho avant\nkill -SEGV $$\n");
     QStringList out, err;
     int32_t code = 0;
     ASSERT_TRUE(LancerProcessus(child, QString(), TempPath(), out, err, false, true, code));
@@ -108,7 +99,7 @@ TEST_F(ProcessTest, WithoutCaptureTheChildRunsOn)
 {
     const QString marker = TempFile(u"marker"_s);
     const QString child
-        = Script(u"detache.sh"_s, "#!/bin/sh\nsleep 0.2\necho fait > \"$KVX_MARKER\"\n");
+        = TempExecutable(u"detache.sh"_s, "#!/bin/sh\nsleep 0.2\necho fait > \"$KVX_MARKER\"\n");
     const QString envFile = TempFile(u"env.txt"_s);
     WriteFileBytes(envFile, "KVX_MARKER=" + marker.toUtf8() + "\n");
     QStringList out {u"kept"_s}, err;

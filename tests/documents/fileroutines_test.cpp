@@ -14,14 +14,6 @@ namespace {
 
 class FileRoutinesTest : public korvex::test::TempDirTest
 {
-protected:
-    QString Script(const QString &name, const QByteArray &body)
-    {
-        const QString path = TempFile(name);
-        WriteFileBytes(path, body);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
 };
 
 TEST_F(FileRoutinesTest, PathsAreLookedUpExactly)
@@ -70,10 +62,10 @@ TEST_F(FileRoutinesTest, SharedOpenAndDelete)
 
 TEST_F(FileRoutinesTest, RunProcessWait)
 {
-    const QString ok = Script(u"ok.sh"_s, "#!/bin/sh\nexit 3\n");
-    const QString crash = Script(u"crash.sh"_s, "#!/bin/sh\nkill -SEGV $$\n");
+    const QString ok = TempExecutable(u"ok.sh"_s, "#!/bin/sh\nexit 3\n");
+    const QString crash = TempExecutable(u"crash.sh"_s, "#!/bin/sh\nkill -SEGV $$\n");
     const QString marker = TempFile(u"marker"_s);
-    const QString slow = Script(u"lent.sh"_s, "#!/bin/sh\nsleep 0.3\ntouch \"$1\"\n");
+    const QString slow = TempExecutable(u"lent.sh"_s, "#!/bin/sh\nsleep 0.3\ntouch \"$1\"\n");
     EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, true), 1);
     EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, false), 1);
     EXPECT_EQ(RunProcessWait(QString(), TempPath(), 1, true), 1);

@@ -61,6 +61,14 @@ QString TempDirTest::TempFile(const QString &relative) const
     return path;
 }
 
+QString TempDirTest::TempExecutable(const QString &relative, const QByteArray &content) const
+{
+    const QString path = TempFile(relative);
+    WriteFileBytes(path, content);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 void IsolateEnvironment()
 {
     // Lives for the whole run; removed at exit.

@@ -26,6 +26,8 @@ protected:
 
     QString TempPath() const;                        // the folder itself
     QString TempFile(const QString &relative) const; // a path inside it (folders made)
+    // An executable file (a script) with the given content, inside the folder.
+    QString TempExecutable(const QString &relative, const QByteArray &content) const;
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
