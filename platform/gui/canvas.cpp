@@ -207,7 +207,9 @@ bool TCanvas::Prepare(bool WithPen, bool WithBrush)
     else
         FPainter->setBrush(Qt::NoBrush);
     if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster)
-        FPainter->setCompositionMode(QtPenMode(FPen.Mode()));
+        // The pen mode acts on what the pen draws; fills and text are plain copies.
+        FPainter->setCompositionMode(
+            WithPen ? QtPenMode(FPen.Mode()) : QPainter::CompositionMode_SourceOver);
     if (FHasClip)
         FPainter->setClipRect(FClipRect);
     else
