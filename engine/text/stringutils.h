@@ -2,10 +2,27 @@
 // Small string services of the engine: case changes, searches by 1-based position (as the
 // callers count) and the blank-skipping helpers of the token-text extraction.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-enum TChangeCase { ccNone = 0, ccUpper = 1, ccLower = 2, ccToggle = 3, ccTitle = 4 };
+// Held by a gadget so that the style property of this type streams by member name.
+class TChangeCaseType
+{
+    Q_GADGET
+
+public:
+    enum TChangeCase {
+        ccNone = 0,
+        ccUpper = 1,
+        ccLower = 2,
+        ccToggle = 3,
+        ccTitle = 4
+    };
+    Q_ENUM(TChangeCase)
+};
+using TChangeCase = TChangeCaseType::TChangeCase;
+using enum TChangeCaseType::TChangeCase;
 
 // A plain string list of the engine; it adds nothing to QStringList.
 class TzStringList : public QStringList
@@ -47,4 +64,3 @@ bool SkipSpaces(const QString &S, int &Pos);
 int SkipSpacesCountLines(const QString &S, int &Pos);
 // Every character is white space (an empty string is blank).
 bool IsBlankString(const QString &S);
-

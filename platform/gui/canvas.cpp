@@ -1,0 +1,502 @@
+#include "platform/gui/canvas.h"
+
+#include "platform/gui/graphics.h"
+
+#include <QFontMetrics>
+#include <QMetaEnum>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+
+TCanvas::TCanvas(QPainter *Painter) : FPainter(Painter) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetPainter(QPainter *Painter)
+{
+    FPainter = Painter;
+}
+
+void TCanvas::SetFont(const TFont &Value)
+{
+    FFont = Value;
+    FontChanged();
+}
+
+void TCanvas::SetFontColor(TColor Value)
+{
+    FFont.SetColor(Value);
+    FontChanged();
+}
+
+void TCanvas::SetFontStyle(TFontStyles Value)
+{
+    FFont.SetStyle(Value);
+    FontChanged();
+}
+
+void TCanvas::SetFontName(const QString &Value)
+{
+    FFont.SetName(Value);
+    FontChanged();
+}
+
+void TCanvas::SetFontSize(int Value)
+{
+    FFont.SetSize(Value);
+    FontChanged();
+}
+
+void TCanvas::SetFontCharset(TFontCharset Value)
+{
+    FFont.SetCharset(Value);
+    FontChanged();
+}
+
+void TCanvas::SetPen(const TPen &Value)
+{
+    FPen = Value;
+    PenChanged();
+}
+
+void TCanvas::SetPenColor(TColor Value)
+{
+    FPen.SetColor(Value);
+    PenChanged();
+}
+
+void TCanvas::SetPenStyle(TPen::TPenStyle Value)
+{
+    FPen.SetStyle(Value);
+    PenChanged();
+}
+
+void TCanvas::SetPenWidth(int Value)
+{
+    FPen.SetWidth(Value);
+    PenChanged();
+}
+
+void TCanvas::SetPenMode(TPen::TPenMode Value)
+{
+    FPen.SetMode(Value);
+    PenChanged();
+}
+
+void TCanvas::SetBrush(const TBrush &Value)
+{
+    FBrush = Value;
+    BrushChanged();
+}
+
+void TCanvas::SetBrushColor(TColor Value)
+{
+    FBrush.SetColor(Value);
+    BrushChanged();
+}
+
+void TCanvas::SetBrushStyle(TBrush::TBrushStyle Value)
+{
+    FBrush.SetStyle(Value);
+    BrushChanged();
+}
+
+void TCanvas::SetClipRect(const QRect &Rect)
+{
+    FHasClip = true;
+    FClipRect = Rect.normalized();
+    ClipChanged();
+}
+
+void TCanvas::IntersectClipRect(const QRect &Rect)
+{
+    SetClipRect(FHasClip ? FClipRect.intersected(Rect.normalized()) : Rect);
+}
+
+void TCanvas::ResetClip()
+{
+    FHasClip = false;
+    FClipRect = QRect();
+    ClipChanged();
+}
+
+namespace {
+
+Qt::PenStyle QtPenStyle(TPen::TPenStyle Style)
+{
+    switch (Style) {
+    case TPen::psDash:
+        return Qt::DashLine;
+    case TPen::psDot:
+    case TPen::psAlternate:
+        return Qt::DotLine;
+    case TPen::psDashDot:
+        return Qt::DashDotLine;
+    case TPen::psDashDotDot:
+        return Qt::DashDotDotLine;
+    case TPen::psClear:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle QtBrushStyle(TBrush::TBrushStyle Style)
+{
+    switch (Style) {
+    case TBrush::bsClear:
+        return Qt::NoBrush;
+    case TBrush::bsHorizontal:
+        return Qt::HorPattern;
+    case TBrush::bsVertical:
+        return Qt::VerPattern;
+    case TBrush::bsFDiagonal:
+        return Qt::FDiagPattern;
+    case TBrush::bsBDiagonal:
+        return Qt::BDiagPattern;
+    case TBrush::bsCross:
+        return Qt::CrossPattern;
+    case TBrush::bsDiagCross:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::SolidPattern;
+    }
+}
+
+// Raster operations exist only on raster devices; other devices draw in copy mode.
+QPainter::CompositionMode QtPenMode(TPen::TPenMode Mode)
+{
+    switch (Mode) {
+    case TPen::pmXor:
+    case TPen::pmNotXor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case TPen::pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case TPen::pmMask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case TPen::pmMerge:
+        return QPainter::RasterOp_SourceOrDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+bool IsClearBrush(const TBrush &Brush)
+{
+    return Brush.Style() == TBrush::bsClear || Brush.Color() == clNone;
+}
+
+} // namespace
+
+bool TCanvas::Prepare(bool WithPen, bool WithBrush)
+{
+    if (!FPainter)
+        return false;
+    if (WithPen && FPen.Style() != TPen::psClear && FPen.Color() != clNone) {
+        QPen pen(ColorToQColor(FPen.Color(), Qt::black));
+        pen.setStyle(QtPenStyle(FPen.Style()));
+        pen.setWidth(FPen.Width() <= 1 ? 0 : FPen.Width());
+        pen.setCapStyle(Qt::FlatCap);
+        FPainter->setPen(pen);
+    } else {
+        FPainter->setPen(Qt::NoPen);
+    }
+    if (WithBrush && !IsClearBrush(FBrush))
+        FPainter->setBrush(
+            QBrush(ColorToQColor(FBrush.Color(), Qt::white), QtBrushStyle(FBrush.Style())));
+    else
+        FPainter->setBrush(Qt::NoBrush);
+    if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster)
+        // The pen mode acts on what the pen draws; fills and text are plain copies.
+        FPainter->setCompositionMode(
+            WithPen ? QtPenMode(FPen.Mode()) : QPainter::CompositionMode_SourceOver);
+    if (FHasClip)
+        FPainter->setClipRect(FClipRect);
+    else
+        FPainter->setClipping(false);
+    return true;
+}
+
+void TCanvas::FillRect(const QRect &Rect)
+{
+    if (!Prepare(false, true) || IsClearBrush(FBrush))
+        return;
+    FPainter->fillRect(Rect, FPainter->brush());
+}
+
+void TCanvas::FrameRect(const QRect &Rect)
+{
+    if (!Prepare(false, false) || FBrush.Color() == clNone)
+        return;
+    const QColor c = ColorToQColor(FBrush.Color(), Qt::white);
+    const QRect r = Rect.normalized();
+    FPainter->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    FPainter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    FPainter->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    FPainter->fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+void TCanvas::Rectangle(const QRect &Rect)
+{
+    if (!Prepare(true, true))
+        return;
+    const QRect r = Rect.normalized();
+    if (!IsClearBrush(FBrush))
+        FPainter->fillRect(r, FPainter->brush());
+    FPainter->setBrush(Qt::NoBrush);
+    FPainter->drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::Ellipse(const QRect &Rect)
+{
+    if (!Prepare(true, true))
+        return;
+    FPainter->drawEllipse(Rect.normalized().adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    const QPoint from = FPenPos;
+    FPenPos = QPoint(X, Y);
+    if (!Prepare(true, false))
+        return;
+    // A flat cap leaves the end point out, as joined lines expect.
+    FPainter->drawLine(from, QPoint(X, Y));
+}
+
+void TCanvas::Polyline(const QVector<QPoint> &Points)
+{
+    if (Points.size() < 2 || !Prepare(true, false))
+        return;
+    FPainter->drawPolyline(Points.constData(), int(Points.size()));
+}
+
+void TCanvas::Polygon(const QVector<QPoint> &Points)
+{
+    if (Points.size() < 2 || !Prepare(true, true))
+        return;
+    FPainter->drawPolygon(Points.constData(), int(Points.size()));
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color)
+{
+    if (!Prepare(false, false) || Color == clNone)
+        return;
+    FPainter->fillRect(QRect(X, Y, 1, 1), ColorToQColor(Color));
+}
+
+void TCanvas::Draw(int X, int Y, const QPixmap &Pixmap)
+{
+    if (!Prepare(false, false))
+        return;
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    FPainter->drawPixmap(X, Y, Pixmap);
+}
+
+void TCanvas::TextOut(int X, int Y, const QString &Text)
+{
+    TextRect(QRect(), X, Y, Text);
+}
+
+void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
+{
+    if (!Prepare(false, false))
+        return;
+    const QFont font = FontToQFont(FFont);
+    const QFontMetrics fm(font, FPainter->device());
+    const QRect cell(X, Y, fm.horizontalAdvance(Text), fm.height());
+    FPainter->save();
+    if (!Rect.isNull()) {
+        if (FHasClip)
+            FPainter->setClipRect(Rect.normalized().intersected(FClipRect));
+        else
+            FPainter->setClipRect(Rect.normalized());
+    }
+    if (!IsClearBrush(FBrush)) {
+        const QColor bg = ColorToQColor(FBrush.Color(), Qt::white);
+        FPainter->fillRect(Rect.isNull() ? cell : Rect.normalized(), bg);
+    }
+    FPainter->setFont(font);
+    FPainter->setPen(ColorToQColor(FFont.Color(), Qt::black));
+    FPainter->drawText(X, Y + fm.ascent(), Text);
+    FPainter->restore();
+}
+
+QSize TCanvas::TextExtent(const QString &Text)
+{
+    const QFont font = FontToQFont(FFont);
+    const QFontMetrics fm = FPainter && FPainter->device() ? QFontMetrics(font, FPainter->device())
+                                                           : QFontMetrics(font);
+    return QSize(fm.horizontalAdvance(Text), fm.height());
+}
+
+// ---- recording canvas
+
+QString RectText(const QRect &Rect)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(Rect.left())
+        .arg(Rect.top())
+        .arg(Rect.left() + Rect.width())
+        .arg(Rect.top() + Rect.height());
+}
+
+namespace {
+
+template <typename E> QString EnumText(E Value)
+{
+    const char *key = QMetaEnum::fromType<E>().valueToKey(int(Value));
+    return key ? QString::fromLatin1(key) : QString::number(int(Value));
+}
+
+QString StyleText(TFontStyles Style)
+{
+    QStringList members;
+    if (Style & fsBold)
+        members << QStringLiteral("fsBold");
+    if (Style & fsItalic)
+        members << QStringLiteral("fsItalic");
+    if (Style & fsUnderline)
+        members << QStringLiteral("fsUnderline");
+    if (Style & fsStrikeOut)
+        members << QStringLiteral("fsStrikeOut");
+    return u'[' + members.join(QStringLiteral(", ")) + u']';
+}
+
+QString CharsetText(TFontCharset Charset)
+{
+    QString ident;
+    return CharsetToIdent(Charset, ident) ? ident : QString::number(int(Charset));
+}
+
+QString PointsText(const QVector<QPoint> &Points)
+{
+    QStringList parts;
+    for (const QPoint &p : Points)
+        parts << QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    return parts.join(u' ');
+}
+
+} // namespace
+
+TRecordingCanvas::TRecordingCanvas()
+    : TCanvas(nullptr), FSeenFont(Font()), FSeenPen(Pen()), FSeenBrush(Brush())
+{}
+
+QStringList TRecordingCanvas::TakeLog()
+{
+    return std::exchange(FLog, {});
+}
+
+void TRecordingCanvas::FontChanged()
+{
+    const TFont &f = Font();
+    if (f.Name() != FSeenFont.Name())
+        Add(QStringLiteral("Font.Name = '%1'").arg(f.Name()));
+    if (f.Charset() != FSeenFont.Charset())
+        Add(QStringLiteral("Font.Charset = %1").arg(CharsetText(f.Charset())));
+    if (f.Height() != FSeenFont.Height())
+        Add(QStringLiteral("Font.Size = %1").arg(f.Size()));
+    if (f.Color() != FSeenFont.Color())
+        Add(QStringLiteral("Font.Color = %1").arg(ColorToString(f.Color())));
+    if (f.Style() != FSeenFont.Style())
+        Add(QStringLiteral("Font.Style = %1").arg(StyleText(f.Style())));
+    FSeenFont = f;
+}
+
+void TRecordingCanvas::PenChanged()
+{
+    const TPen &p = Pen();
+    if (p.Color() != FSeenPen.Color())
+        Add(QStringLiteral("Pen.Color = %1").arg(ColorToString(p.Color())));
+    if (p.Style() != FSeenPen.Style())
+        Add(QStringLiteral("Pen.Style = %1").arg(EnumText(p.Style())));
+    if (p.Width() != FSeenPen.Width())
+        Add(QStringLiteral("Pen.Width = %1").arg(p.Width()));
+    if (p.Mode() != FSeenPen.Mode())
+        Add(QStringLiteral("Pen.Mode = %1").arg(EnumText(p.Mode())));
+    FSeenPen = p;
+}
+
+void TRecordingCanvas::BrushChanged()
+{
+    const TBrush &b = Brush();
+    if (b.Color() != FSeenBrush.Color())
+        Add(QStringLiteral("Brush.Color = %1").arg(ColorToString(b.Color())));
+    if (b.Style() != FSeenBrush.Style())
+        Add(QStringLiteral("Brush.Style = %1").arg(EnumText(b.Style())));
+    FSeenBrush = b;
+}
+
+void TRecordingCanvas::ClipChanged()
+{
+    Add(HasClip() ? QStringLiteral("Clip = %1").arg(RectText(ClipRect()))
+                  : QStringLiteral("Clip = none"));
+}
+
+void TRecordingCanvas::FillRect(const QRect &Rect)
+{
+    Add(QStringLiteral("FillRect %1").arg(RectText(Rect)));
+}
+
+void TRecordingCanvas::FrameRect(const QRect &Rect)
+{
+    Add(QStringLiteral("FrameRect %1").arg(RectText(Rect)));
+}
+
+void TRecordingCanvas::Rectangle(const QRect &Rect)
+{
+    Add(QStringLiteral("Rectangle %1").arg(RectText(Rect)));
+}
+
+void TRecordingCanvas::Ellipse(const QRect &Rect)
+{
+    Add(QStringLiteral("Ellipse %1").arg(RectText(Rect)));
+}
+
+void TRecordingCanvas::MoveTo(int X, int Y)
+{
+    Add(QStringLiteral("MoveTo %1,%2").arg(X).arg(Y));
+    SetPenPos(QPoint(X, Y));
+}
+
+void TRecordingCanvas::LineTo(int X, int Y)
+{
+    Add(QStringLiteral("LineTo %1,%2").arg(X).arg(Y));
+    SetPenPos(QPoint(X, Y));
+}
+
+void TRecordingCanvas::Polyline(const QVector<QPoint> &Points)
+{
+    Add(QStringLiteral("Polyline %1").arg(PointsText(Points)));
+}
+
+void TRecordingCanvas::Polygon(const QVector<QPoint> &Points)
+{
+    Add(QStringLiteral("Polygon %1").arg(PointsText(Points)));
+}
+
+void TRecordingCanvas::SetPixel(int X, int Y, TColor Color)
+{
+    Add(QStringLiteral("SetPixel %1,%2 %3").arg(X).arg(Y).arg(ColorToString(Color)));
+}
+
+void TRecordingCanvas::Draw(int X, int Y, const QPixmap &Pixmap)
+{
+    Add(QStringLiteral("Draw %1,%2 %3x%4").arg(X).arg(Y).arg(Pixmap.width()).arg(Pixmap.height()));
+}
+
+void TRecordingCanvas::TextOut(int X, int Y, const QString &Text)
+{
+    Add(QStringLiteral("TextOut %1,%2 '%3'").arg(X).arg(Y).arg(Text));
+}
+
+void TRecordingCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
+{
+    Add(QStringLiteral("TextRect %1 %2,%3 '%4'").arg(RectText(Rect)).arg(X).arg(Y).arg(Text));
+}
+
+QSize TRecordingCanvas::TextExtent(const QString &Text)
+{
+    return QSize(CharWidth * int(Text.size()), LineHeight);
+}

@@ -1,0 +1,166 @@
+#include "platform/gui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A white 20 x 20 image painted through a canvas.
+class PainterCanvasTest : public ::testing::Test
+{
+protected:
+    PainterCanvasTest() : image(20, 20, QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        canvas.SetPainter(&painter);
+    }
+
+    QColor At(int x, int y)
+    {
+        painter.end();
+        const QColor c = image.pixelColor(x, y);
+        painter.begin(&image);
+        return c;
+    }
+    int CountOf(const QColor &color)
+    {
+        painter.end();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == color;
+        painter.begin(&image);
+        return n;
+    }
+
+    QImage image;
+    QPainter painter;
+    TCanvas canvas;
+};
+
+TEST_F(PainterCanvasTest, FillRectCoversTheRectangleOnlyAndHonoursTheClip)
+{
+    canvas.SetBrushColor(clRed);
+    canvas.FillRect(QRect(2, 3, 4, 5));
+    EXPECT_EQ(CountOf(Qt::red), 20);
+    EXPECT_EQ(At(2, 3), QColor(Qt::red));
+    EXPECT_EQ(At(5, 7), QColor(Qt::red));
+    EXPECT_EQ(At(6, 7), QColor(Qt::white));
+
+    canvas.SetBrushColor(clBlue);
+    canvas.SetClipRect(QRect(0, 0, 3, 3));
+    canvas.FillRect(QRect(0, 0, 20, 20));
+    EXPECT_EQ(CountOf(Qt::blue), 9);
+
+    canvas.SetBrushStyle(TBrush::bsClear);
+    canvas.ResetClip();
+    canvas.FillRect(QRect(0, 0, 20, 20));
+    EXPECT_EQ(CountOf(Qt::blue), 9) << "a clear brush fills nothing";
+}
+
+TEST_F(PainterCanvasTest, RectangleOutlinesInsideAndLineToLeavesItsEndPoint)
+{
+    canvas.SetBrushColor(clYellow);
+    canvas.SetPenColor(clBlack);
+    canvas.Rectangle(QRect(0, 0, 5, 4));
+    EXPECT_EQ(At(0, 0), QColor(Qt::black));
+    EXPECT_EQ(At(4, 3), QColor(Qt::black));
+    EXPECT_EQ(At(5, 3), QColor(Qt::white));
+    EXPECT_EQ(At(2, 2), QColor(Qt::yellow));
+
+    canvas.SetPenColor(clRed);
+    canvas.MoveTo(10, 10);
+    canvas.LineTo(15, 10);
+    EXPECT_EQ(CountOf(Qt::red), 5);
+    EXPECT_EQ(At(14, 10), QColor(Qt::red));
+    EXPECT_EQ(At(15, 10), QColor(Qt::white));
+    EXPECT_EQ(canvas.PenPos(), QPoint(15, 10));
+}
+
+TEST_F(PainterCanvasTest, TextOutFillsItsCellOnlyWithASolidBrush)
+{
+    canvas.SetFontColor(clBlack);
+    canvas.SetBrushColor(clLime);
+    const QSize ext = canvas.TextExtent(QStringLiteral("ab"));
+    ASSERT_GT(ext.width(), 0);
+    ASSERT_GT(ext.height(), 0);
+    EXPECT_GT(canvas.TextWidth(QStringLiteral("abab")), ext.width());
+    canvas.TextOut(0, 0, QStringLiteral("ab"));
+    EXPECT_GT(CountOf(QColor(0, 255, 0)), 0);
+
+    image.fill(Qt::white);
+    canvas.SetBrushStyle(TBrush::bsClear);
+    canvas.TextOut(0, 0, QStringLiteral("ab"));
+    EXPECT_EQ(CountOf(QColor(0, 255, 0)), 0);
+}
+
+TEST(TCanvas, WithoutPainterDrawsNothingButMeasures)
+{
+    TCanvas canvas;
+    canvas.FillRect(QRect(0, 0, 5, 5));
+    canvas.LineTo(4, 4);
+    EXPECT_EQ(canvas.PenPos(), QPoint(4, 4));
+    EXPECT_GT(canvas.TextExtent(QStringLiteral("W")).height(), 0);
+}
+
+TEST(TRecordingCanvas, RecordsChangedMembersAndDrawingCalls)
+{
+    TRecordingCanvas canvas;
+    canvas.SetBrushColor(clWhite); // the default: no line
+    canvas.SetBrushColor(clYellow);
+    canvas.SetFontStyle(fsBold | fsItalic);
+    canvas.SetFontColor(clRed);
+    canvas.SetFontName(QStringLiteral("Arial"));
+    canvas.SetFontSize(12);
+    canvas.SetPenWidth(2);
+    canvas.SetPenStyle(TPen::psDot);
+    canvas.FillRect(QRect(1, 2, 3, 4));
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(5, 1);
+    canvas.TextOut(3, 4, QStringLiteral("abc"));
+    canvas.Polyline({QPoint(0, 0), QPoint(2, 2)});
+    EXPECT_EQ(canvas.TakeLog(),
+        QStringList({
+            QStringLiteral("Brush.Color = clYellow"),
+            QStringLiteral("Font.Style = [fsBold, fsItalic]"),
+            QStringLiteral("Font.Color = clRed"),
+            QStringLiteral("Font.Name = 'Arial'"),
+            QStringLiteral("Font.Size = 12"),
+            QStringLiteral("Pen.Width = 2"),
+            QStringLiteral("Pen.Style = psDot"),
+            QStringLiteral("FillRect 1,2,4,6"),
+            QStringLiteral("MoveTo 1,1"),
+            QStringLiteral("LineTo 5,1"),
+            QStringLiteral("TextOut 3,4 'abc'"),
+            QStringLiteral("Polyline 0,0 2,2"),
+        }));
+    EXPECT_TRUE(canvas.Log().isEmpty());
+    EXPECT_EQ(canvas.PenPos(), QPoint(5, 1));
+    EXPECT_EQ(canvas.TextExtent(QStringLiteral("abc")), QSize(24, 16));
+}
+
+TEST(TRecordingCanvas, ClipSaverPutsThePreviousClipBack)
+{
+    TRecordingCanvas canvas;
+    canvas.SetClipRect(QRect(0, 0, 10, 10));
+    {
+        TCanvasClipSaver saver(canvas);
+        canvas.IntersectClipRect(QRect(5, 5, 10, 10));
+        EXPECT_EQ(canvas.ClipRect(), QRect(5, 5, 5, 5));
+    }
+    EXPECT_EQ(canvas.ClipRect(), QRect(0, 0, 10, 10));
+    {
+        TCanvasClipSaver saver(canvas);
+        canvas.ResetClip();
+    }
+    EXPECT_TRUE(canvas.HasClip());
+    EXPECT_EQ(canvas.Log(),
+        QStringList({QStringLiteral("Clip = 0,0,10,10"), QStringLiteral("Clip = 5,5,10,10"),
+            QStringLiteral("Clip = 0,0,10,10"), QStringLiteral("Clip = none"),
+            QStringLiteral("Clip = 0,0,10,10")}));
+}
+
+} // namespace
