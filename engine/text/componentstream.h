@@ -25,6 +25,14 @@ void RegisterChildClass(const QMetaObject &Container, const QMetaObject &Child);
 // The registered class of that name allowed inside Container; nil when none.
 const QMetaObject *FindChildClass(const QMetaObject &Container, const QString &ClassName);
 
+// A property a class reads from its text form by itself rather than through a Q_PROPERTY (old
+// form data that is read but never written). The reader raises an Exception for a bad value.
+using TDefinedPropertyReader = std::function<void(QObject *Object, const TTextValue &Value)>;
+void RegisterDefinedProperty(
+    const QMetaObject &Class, const QString &Name, TDefinedPropertyReader Reader);
+// The reader of Name declared by Class or a class it derives from; nil when none.
+const TDefinedPropertyReader *FindDefinedProperty(const QMetaObject &Class, const QString &Name);
+
 // Text form of Component, CR LF line ends. Root decides how references are written: plain
 // names for components Root owns, "Owner.Name" for others. Nil Root: the component's owner,
 // or the component itself when it has none.

@@ -141,7 +141,45 @@ QStringList ConvertStrings(const TTextValue &V)
     return list;
 }
 
+struct TDefinedProperty
+{
+    QString Name;
+    TDefinedPropertyReader Reader;
+};
+
+QHash<QByteArray, std::vector<TDefinedProperty>> &DefinedProperties()
+{
+    static QHash<QByteArray, std::vector<TDefinedProperty>> table;
+    return table;
+}
+
 } // namespace
+
+void RegisterDefinedProperty(
+    const QMetaObject &Class, const QString &Name, TDefinedPropertyReader Reader)
+{
+    auto &list = DefinedProperties()[QByteArray(Class.className())];
+    for (auto &p : list)
+        if (p.Name.compare(Name, Qt::CaseInsensitive) == 0) {
+            p.Reader = std::move(Reader);
+            return;
+        }
+    list.push_back(TDefinedProperty {Name, std::move(Reader)});
+}
+
+const TDefinedPropertyReader *FindDefinedProperty(const QMetaObject &Class, const QString &Name)
+{
+    const auto &table = DefinedProperties();
+    for (const QMetaObject *m = &Class; m; m = m->superClass()) {
+        auto it = table.constFind(QByteArray(m->className()));
+        if (it == table.constEnd())
+            continue;
+        for (const auto &p : *it)
+            if (p.Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return &p.Reader;
+    }
+    return nullptr;
+}
 
 void RegisterChildClass(const QMetaObject &Container, const QMetaObject &Child)
 {
@@ -303,6 +341,12 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             }
             if (name.compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0) {
                 component->SetDesignTop(int(Value.Int));
+                return;
+            }
+        }
+        if (Target.Object && Index == 0 && last) {
+            if (const TDefinedPropertyReader *reader = FindDefinedProperty(*Target.Meta, name)) {
+                (*reader)(Target.Object, Value);
                 return;
             }
         }

@@ -132,17 +132,26 @@ uint8_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, quint32 scanCod
         if (uint8_t vk = KeypadKey(qtKey))
             return vk;
     }
-    if (qtKey >= Qt::Key_Escape)
+    // A dead key (the "^" of a French keyboard) is still a key that shortcuts can use.
+    const bool deadKey = qtKey >= Qt::Key_Dead_Grave && qtKey <= Qt::Key_Dead_Longsolidusoverlay;
+    if (qtKey >= Qt::Key_Escape && !deadKey)
         return 0; // some other special key
-    // A printing key: trust the physical key when the platform gives it.
+    // Latin letters follow the layout, as the labels on the keys do: Ctrl with the key marked
+    // Z is undo on an AZERTY keyboard too.
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return uint8_t(qtKey);
+    // Digits and punctuation: trust the physical key when the platform gives it. A letter
+    // position that types punctuation (the "," of AZERTY) is that punctuation; one that types
+    // a non-Latin letter is the US letter.
+    const bool asciiSymbol = qtKey > ' ' && qtKey < 0x7F;
     if (scanCode >= 9 && scanCode < 9 + kUsKeyByScanCode.size()) {
-        if (uint8_t vk = kUsKeyByScanCode[scanCode - 9])
+        const uint8_t vk = kUsKeyByScanCode[scanCode - 9];
+        const bool letterPosition = vk >= 'A' && vk <= 'Z';
+        if (vk && !(letterPosition && asciiSymbol))
             return vk;
     }
     if (scanCode == kScanCodeOem102)
         return VK_OEM_102;
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return uint8_t(qtKey);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return uint8_t(qtKey);
     for (const auto &k : kUsPunctuation)

@@ -23,7 +23,10 @@ TEST(ShortCutFromKey, MapsKeysByTheirUsLayoutPosition)
         {"letter", Qt::Key_K, Qt::ControlModifier, 0, ShortCut('K', scCtrl)},
         {"digit", Qt::Key_5, none, 0, ShortCut('5')},
         {"AZERTY & key is 1", Qt::Key_Ampersand, Qt::ControlModifier, 10, 0x4031},
-        {"AZERTY A key is Q", Qt::Key_A, Qt::ControlModifier, 24, ShortCut('Q', scCtrl)},
+        {"AZERTY letters follow their labels", Qt::Key_A, Qt::ControlModifier, 24,
+            ShortCut('A', scCtrl)},
+        {"non-Latin letter is the US letter", 0x0444, Qt::ControlModifier, 41,
+            ShortCut('F', scCtrl)},
         {"AZERTY é key is 2", Qt::Key_Eacute, Qt::ControlModifier | Qt::ShiftModifier, 11,
             ShortCut('2', scCtrl | scShift)},
         {"US punctuation without scan code", Qt::Key_BracketLeft, Qt::ControlModifier, 0,
@@ -50,6 +53,54 @@ TEST(ShortCutFromKey, ReadsAKeyEvent)
     QKeyEvent event(
         QEvent::KeyPress, Qt::Key_Ampersand, Qt::ControlModifier, 10, 0, 0, QStringLiteral("&"));
     EXPECT_EQ(ShortCutFromKeyEvent(event), 0x4031);
+}
+
+// Key events as a French AZERTY keyboard sends them: the Qt key is the character the layout
+// types, the scan code the physical key.
+TEST(ShortCutFromKey, ReadsFrenchKeyboardEvents)
+{
+    const struct
+    {
+        const char *label;
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        const char16_t *text;
+        TShortCut expected;
+    } cases[] = {
+        {"& key", Qt::Key_Ampersand, Qt::ControlModifier, 10, u"&", 0x4031},
+        {"é key", Qt::Key_Eacute, Qt::ControlModifier, 11, u"é", ShortCut('2', scCtrl)},
+        {"\" key", Qt::Key_QuoteDbl, Qt::ControlModifier, 12, u"\"", ShortCut('3', scCtrl)},
+        {"à key is 0", Qt::Key_Agrave, Qt::ControlModifier | Qt::ShiftModifier, 19, u"à",
+            ShortCut('0', scCtrl | scShift)},
+        {"shifted digit row", Qt::Key_7, Qt::ShiftModifier, 16, u"7", ShortCut('7', scShift)},
+        {") key", Qt::Key_ParenRight, Qt::ControlModifier, 20, u")",
+            ShortCut(VK_OEM_MINUS, scCtrl)},
+        {"= key", Qt::Key_Equal, Qt::ControlModifier, 21, u"=", ShortCut(VK_OEM_PLUS, scCtrl)},
+        {"dead ^ key", Qt::Key_Dead_Circumflex, Qt::ControlModifier, 34, u"",
+            ShortCut(VK_OEM_4, scCtrl)},
+        {"$ key", Qt::Key_Dollar, Qt::ControlModifier, 35, u"$", ShortCut(VK_OEM_6, scCtrl)},
+        {"ù key", Qt::Key_Ugrave, Qt::ControlModifier, 48, u"ù", ShortCut(VK_OEM_7, scCtrl)},
+        {"; key", Qt::Key_Semicolon, Qt::ControlModifier, 59, u";", ShortCut(VK_OEM_COMMA, scCtrl)},
+        {", key where US has M", Qt::Key_Comma, Qt::ControlModifier, 58, u",",
+            ShortCut(VK_OEM_COMMA, scCtrl)},
+        {"< key", Qt::Key_Less, Qt::ControlModifier, 94, u"<", ShortCut(VK_OEM_102, scCtrl)},
+        {"Z key", Qt::Key_Z, Qt::ControlModifier, 25, u"z", ShortCut('Z', scCtrl)},
+        {"M key where US has ;", Qt::Key_M, Qt::AltModifier, 47, u"m", ShortCut('M', scAlt)},
+        {"Ctrl+Shift+Left", Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 113, u"",
+            ShortCut(VK_LEFT, scCtrl | scShift)},
+        {"Alt+Shift+Down", Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, 116, u"",
+            ShortCut(VK_DOWN, scAlt | scShift)},
+        {"Ctrl+Alt+Shift+Home", Qt::Key_Home,
+            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, 110, u"",
+            ShortCut(VK_HOME, scCtrl | scAlt | scShift)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QKeyEvent event(
+            QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0, QString::fromUtf16(c.text));
+        EXPECT_EQ(ShortCutFromKeyEvent(event), c.expected);
+    }
 }
 
 TEST(ShortCutText, WritesFrenchNamesAndReadsBothLanguages)
