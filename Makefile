@@ -15,7 +15,10 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# AUTOMOC can miss a Q_OBJECT class in a file added to an existing tree; asking it to look again
+# is cheap (it only regenerates what changed).
 build: deps $(BUILD)/build.ninja
+	@find $(BUILD) -path '*_autogen/timestamp' -delete 2>/dev/null || true
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
