@@ -1,5 +1,7 @@
 #include "documents/hexcolors.h"
 
+#include "platform/gui/graphics.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -7,31 +9,12 @@ namespace hexcolor {
 
 QColor ToQColor(THexColor color)
 {
-    if ((color & 0xFF000000u) == SystemFlag) {
-        const QPalette palette = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-            ? QGuiApplication::palette()
-            : QPalette(Qt::white);
-        switch (color & 0xFF) {
-        case 5:
-            return palette.color(QPalette::Active, QPalette::Base);
-        case 8:
-            return palette.color(QPalette::Active, QPalette::Text);
-        case 13:
-            return palette.color(QPalette::Active, QPalette::Highlight);
-        case 14:
-            return palette.color(QPalette::Active, QPalette::HighlightedText);
-        case 17:
-            return palette.color(QPalette::Disabled, QPalette::Text);
-        default:
-            return palette.color(QPalette::Active, QPalette::Window);
-        }
-    }
-    return QColor(int(color & 0xFF), int(color >> 8 & 0xFF), int(color >> 16 & 0xFF));
+    return ColorToQColor(TColor(int32_t(color)));
 }
 
 THexColor FromQColor(const QColor &color)
 {
-    return RGB(color.red(), color.green(), color.blue());
+    return THexColor(QColorToColor(color));
 }
 
 THexColor Brighten(THexColor color)
@@ -49,26 +32,26 @@ using namespace hexcolor;
 TKHexEditorColorSpec ColorSpecOf(int index)
 {
     static const TKHexEditorColorSpec specs[KHexEditorColorCount] = {
-        {clWindowText, QStringLiteral("Address area text")},
-        {clWindow, QStringLiteral("Address area background")},
-        {clWindow, QStringLiteral("Editor background")},
+        {hexcolor::clWindowText, QStringLiteral("Address area text")},
+        {hexcolor::clWindow, QStringLiteral("Address area background")},
+        {hexcolor::clWindow, QStringLiteral("Editor background")},
         {RGB(128, 0, 0), QStringLiteral("Digit area even column")},
         {RGB(255, 0, 0), QStringLiteral("Digit area odd column")},
-        {clWindow, QStringLiteral("Digit area background")},
-        {clWindowText, QStringLiteral("Horizontal lines")},
-        {clBlack, QStringLiteral("Inactive caret background")},
-        {clBlack, QStringLiteral("Selected inactive caret background")},
+        {hexcolor::clWindow, QStringLiteral("Digit area background")},
+        {hexcolor::clWindowText, QStringLiteral("Horizontal lines")},
+        {hexcolor::clBlack, QStringLiteral("Inactive caret background")},
+        {hexcolor::clBlack, QStringLiteral("Selected inactive caret background")},
         {RGB(255, 255, 0), QStringLiteral("Selected inactive caret text")},
         {RGB(255, 255, 0), QStringLiteral("Inactive caret text")},
-        {clHighlightText, QStringLiteral("Lines highlight")},
-        {clGrayText, QStringLiteral("Selection background")},
-        {clHighlight, QStringLiteral("Focused selection background")},
-        {clHighlightText, QStringLiteral("Selection text")},
-        {clHighlightText, QStringLiteral("Focused selection text")},
-        {clWindowText, QStringLiteral("Area separating lines")},
-        {clWindowText, QStringLiteral("Text area text")},
-        {clWindow, QStringLiteral("Text area background")},
-        {clWindowText, QStringLiteral("Vertical lines")},
+        {hexcolor::clHighlightText, QStringLiteral("Lines highlight")},
+        {hexcolor::clGrayText, QStringLiteral("Selection background")},
+        {hexcolor::clHighlight, QStringLiteral("Focused selection background")},
+        {hexcolor::clHighlightText, QStringLiteral("Selection text")},
+        {hexcolor::clHighlightText, QStringLiteral("Focused selection text")},
+        {hexcolor::clWindowText, QStringLiteral("Area separating lines")},
+        {hexcolor::clWindowText, QStringLiteral("Text area text")},
+        {hexcolor::clWindow, QStringLiteral("Text area background")},
+        {hexcolor::clWindowText, QStringLiteral("Vertical lines")},
     };
     if (index < 0 || index >= KHexEditorColorCount)
         return {};
@@ -163,9 +146,9 @@ THexColor TKHexEditorColors::SchemeColor(int index) const
         case ciSelBkGnd:
         case ciSelBkGndFocused:
         case ciTextBkgnd:
-            return clWindow;
+            return hexcolor::clWindow;
         default:
-            return clGrayText;
+            return hexcolor::clGrayText;
         }
     case ecsBright:
         return BrightColor(index);
