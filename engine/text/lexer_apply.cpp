@@ -66,12 +66,20 @@ void TSyntAnalyzer::ApplyTagDetect(
     for (int i = 0; i < FBlockRules->Count(); ++i) {
         TTagBlockCondition *rule = FBlockRules->Items(i);
         if (!rule->Enabled() || rule->BlockType() != btTagDetect || rule->Block()
-            || rule->GrammaRule() || (OnlyGlobal && !rule->AlwaysEnabled()))
+            || rule->GrammaRule() || (OnlyGlobal && !rule->AlwaysEnabled())
+            || Client->BlockRuleFailed(rule))
             continue;
         int refIdx = 0;
-        bool ok = rule->Check(Source, Client, n, refIdx);
-        if (rule->OnBlockCheck)
-            rule->OnBlockCheck(rule, Client, Source, refIdx, ok);
+        bool ok = false;
+        try {
+            ok = rule->Check(Source, Client, n, refIdx);
+            if (rule->OnBlockCheck)
+                rule->OnBlockCheck(rule, Client, Source, refIdx, ok);
+        } catch (const std::exception &e) {
+            Client->SetBlockRuleFailed(rule);
+            ShowException(e);
+            continue;
+        }
         if (!ok)
             continue;
         const int ident = rule->RefToCondEnd() ? refIdx - rule->IdentIndex()

@@ -20,7 +20,8 @@ public:
     TSyntMemoStrings &Lines() { return *FLines; }
 
     // Analyses the whole text from the start; True when the block rules ran separately.
-    bool Run()
+    // CloseAtTextEnd: the end-of-text ranges are closed, as when an analysis finishes.
+    bool Run(bool CloseAtTextEnd = true)
     {
         Clear();
         TSyntAnalyzer *lexer = Owner();
@@ -51,7 +52,8 @@ public:
             for (int n = StartSepRangeAnal() + 1; n <= count; ++n)
                 lexer->ApplyBlockRules(this, text, false, n);
         }
-        CloseAtEnd(0);
+        if (CloseAtTextEnd)
+            CloseAtEnd(0);
         return separate;
     }
 
