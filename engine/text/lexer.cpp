@@ -291,6 +291,13 @@ void TSyntAnalyzer::Change()
         OnChange(this);
 }
 
+// A collection reports an item added from inside the item's base constructor: the items are
+// cast with qobject_cast, which passes over one not yet built.
+template <typename T> static T *Built(const TCollection *Collection, int Index)
+{
+    return qobject_cast<T *>(Collection->Items(Index));
+}
+
 void TSyntAnalyzer::FormatsChanged(TSyntCollectionItem *Item)
 {
     ClearClientContents();
@@ -304,21 +311,23 @@ void TSyntAnalyzer::FormatsChanged(TSyntCollectionItem *Item)
         valid(FDefStyle);
         valid(FSearchMatch);
         valid(FCollapseStyle);
-        for (int i = 0; i < FBlockRules->Count(); ++i) {
-            TTagBlockCondition *rule = FBlockRules->Items(i);
-            if (!FFormats->ValidItem(rule->Style()))
-                rule->SetStyle(nullptr);
-            if (!FFormats->ValidItem(rule->TreeItemStyleObj()))
-                rule->SetTreeItemStyleObj(nullptr);
-            if (!FFormats->ValidItem(rule->TreeGroupStyleObj()))
-                rule->SetTreeGroupStyleObj(nullptr);
-        }
+        for (int i = 0; i < FBlockRules->Count(); ++i)
+            if (auto *rule = Built<TTagBlockCondition>(FBlockRules.get(), i)) {
+                if (!FFormats->ValidItem(rule->Style()))
+                    rule->SetStyle(nullptr);
+                if (!FFormats->ValidItem(rule->TreeItemStyleObj()))
+                    rule->SetTreeItemStyleObj(nullptr);
+                if (!FFormats->ValidItem(rule->TreeGroupStyleObj()))
+                    rule->SetTreeGroupStyleObj(nullptr);
+            }
         for (int i = 0; i < FTokenRules->Count(); ++i)
-            if (!FFormats->ValidItem(FTokenRules->Items(i)->Style()))
-                FTokenRules->Items(i)->SetStyle(nullptr);
+            if (auto *rule = Built<TTokenRule>(FTokenRules.get(), i))
+                if (!FFormats->ValidItem(rule->Style()))
+                    rule->SetStyle(nullptr);
         for (int i = 0; i < FSubAnalyzers->Count(); ++i)
-            if (!FFormats->ValidItem(FSubAnalyzers->Items(i)->Style()))
-                FSubAnalyzers->Items(i)->SetStyle(nullptr);
+            if (auto *rule = Built<TSubAnalyzerRule>(FSubAnalyzers.get(), i))
+                if (!FFormats->ValidItem(rule->Style()))
+                    rule->SetStyle(nullptr);
     }
     Change();
 }
@@ -330,15 +339,17 @@ void TSyntAnalyzer::BlockRulesChanged(TSyntCollectionItem *Item)
         auto valid = [this](TTagBlockCondition *Rule) {
             return Rule && FBlockRules->ValidItem(Rule) ? Rule : nullptr;
         };
-        for (int i = 0; i < FBlockRules->Count(); ++i) {
-            TTagBlockCondition *rule = FBlockRules->Items(i);
-            rule->SetBlock(valid(rule->Block()));
-            rule->SetBlockEndCond(valid(rule->BlockEndCond()));
-        }
+        for (int i = 0; i < FBlockRules->Count(); ++i)
+            if (auto *rule = Built<TTagBlockCondition>(FBlockRules.get(), i)) {
+                rule->SetBlock(valid(rule->Block()));
+                rule->SetBlockEndCond(valid(rule->BlockEndCond()));
+            }
         for (int i = 0; i < FTokenRules->Count(); ++i)
-            FTokenRules->Items(i)->SetBlock(valid(FTokenRules->Items(i)->Block()));
+            if (auto *rule = Built<TTokenRule>(FTokenRules.get(), i))
+                rule->SetBlock(valid(rule->Block()));
         for (int i = 0; i < FSubAnalyzers->Count(); ++i)
-            FSubAnalyzers->Items(i)->SetBlock(valid(FSubAnalyzers->Items(i)->Block()));
+            if (auto *rule = Built<TSubAnalyzerRule>(FSubAnalyzers.get(), i))
+                rule->SetBlock(valid(rule->Block()));
     }
     Change();
 }
