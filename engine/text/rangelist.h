@@ -98,7 +98,10 @@ public:
     // the range that covers it now.
     int Add(R Range)
     {
-        if (FList.empty() || FList.back().FEndPos < Range.FStartPos) {
+        // Appending is the common case (tokens arrive in order, touching each other).
+        if (FList.empty() || FList.back().FEndPos < Range.FStartPos
+            || (!FUnionSiblings && FList.back().FEndPos == Range.FStartPos
+                && FList.back().FStartPos < Range.FStartPos)) {
             FList.push_back(std::move(Range));
             return Count() - 1;
         }

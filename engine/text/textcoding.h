@@ -16,26 +16,9 @@ enum TTextCoding { tcAnsi = 0, tcUnicode = 1, tcSwapUnicode = 2, tcUTF8 = 3 };
 // tfDefault writes breaks as they are; a load with mixed breaks reports it too.
 enum TTextFormat { tfDefault = 0, tfCR_NL = 1, tfCR = 2, tfNL = 3 };
 
-// A font charset: the code page of 8-bit text when no code page is given.
-using TFontCharset = uint8_t;
-constexpr TFontCharset ANSI_CHARSET = 0;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset SYMBOL_CHARSET = 2;
-constexpr TFontCharset SHIFTJIS_CHARSET = 128;
-constexpr TFontCharset HANGEUL_CHARSET = 129;
-constexpr TFontCharset JOHAB_CHARSET = 130;
-constexpr TFontCharset GB2312_CHARSET = 134;
-constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
-constexpr TFontCharset GREEK_CHARSET = 161;
-constexpr TFontCharset TURKISH_CHARSET = 162;
-constexpr TFontCharset VIETNAMESE_CHARSET = 163;
-constexpr TFontCharset HEBREW_CHARSET = 177;
-constexpr TFontCharset ARABIC_CHARSET = 178;
-constexpr TFontCharset BALTIC_CHARSET = 186;
-constexpr TFontCharset RUSSIAN_CHARSET = 204;
-constexpr TFontCharset THAI_CHARSET = 222;
-constexpr TFontCharset EASTEUROPE_CHARSET = 238;
-constexpr TFontCharset OEM_CHARSET = 255;
+// A font charset (the code page of 8-bit text when no code page is given): one type for the
+// whole program, the one the text form streams by name.
+#include "platform/core/colors.h"
 
 // A stream that could not be read or written raises EReadError or EWriteError.
 

@@ -154,7 +154,7 @@ TEST(Codings, ByteOrderAndCharsets)
     EXPECT_EQ(CharsetToCodePage(DEFAULT_CHARSET), 0);
     EXPECT_EQ(CharsetToCodePage(OEM_CHARSET), 1);
     EXPECT_EQ(CharsetToCodePage(RUSSIAN_CHARSET), 1251);
-    EXPECT_EQ(CharsetToCodePage(77), 0);
+    EXPECT_EQ(CharsetToCodePage(MAC_CHARSET), 0);
     EXPECT_EQ(AnsiToWideCS("\x82", OEM_CHARSET, 0), QStringLiteral(u"\u00E9"));
     EXPECT_EQ(AnsiToWideCS("\xE9", OEM_CHARSET, 1252), QStringLiteral(u"\u00E9"));
     EXPECT_EQ(WideToAnsi(QStringLiteral(u"\u00E9"), 65001), QByteArray("\xC3\xA9"));
