@@ -16,6 +16,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <functional>
 #include <vector>
 
@@ -75,8 +77,11 @@ private:
     void ReadProperties(
         QObject *Object, const std::vector<TTextProperty> &Properties, const QString &Context);
     void ReadPropertyLine(QObject *Object, const TTextProperty &Property, const QString &Context);
-    void SetPath(const TTarget &Target, const QStringList &Segments, int Index,
-        const TTextValue &Value, const QString &Context);
+    // The parts of a property path, viewed in the parsed text (no copies per line).
+    using TPathSegments = QVarLengthArray<QStringView, 4>;
+    // Context and Path name the line in messages; they are joined only when needed.
+    void SetPath(const TTarget &Target, const TPathSegments &Segments, int Index,
+        const TTextValue &Value, const QString &Context, const QString &Path);
     void ReadCollection(QObject *Collection, const TTextValue &Value, const QString &Context);
     void ResolveFixups();
     TComponent *FindReference(const QString &Name) const;

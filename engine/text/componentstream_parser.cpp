@@ -13,7 +13,8 @@ enum TTokenKind { tkEof, tkIdent, tkInteger, tkFloat, tkString, tkSymbol };
 struct TToken
 {
     TTokenKind Kind = tkEof;
-    QString Text; // identifier, decoded string, or the symbol
+    QString Text; // identifier or decoded string
+    char16_t Symbol = 0;
     int64_t Int = 0;
     double Float = 0;
     int Line = 1;
@@ -64,7 +65,7 @@ private:
 
     bool IsSymbol(char16_t c) const
     {
-        return FToken.Kind == tkSymbol && FToken.Text.size() == 1 && FToken.Text[0] == c;
+        return FToken.Kind == tkSymbol && FToken.Symbol == c;
     }
 
     bool IsKeyword(const char *Word) const
@@ -130,12 +131,25 @@ private:
             ReadNumber();
             return;
         }
-        static const QString symbols = QStringLiteral("=:[](){}<>,+");
-        if (symbols.contains(c)) {
+        switch (c.unicode()) {
+        case u'=':
+        case u':':
+        case u'[':
+        case u']':
+        case u'(':
+        case u')':
+        case u'{':
+        case u'}':
+        case u'<':
+        case u'>':
+        case u',':
+        case u'+':
             FToken.Kind = tkSymbol;
-            FToken.Text = QString(c);
+            FToken.Symbol = c.unicode();
             ++FPos;
             return;
+        default:
+            break;
         }
         Error(QStringLiteral("Invalid character #%1").arg(c.unicode()));
     }
@@ -146,19 +160,22 @@ private:
         for (;;) {
             if (FPos < FText.size() && FText[FPos] == u'\'') {
                 ++FPos;
+                // Runs between quotes are appended whole; a doubled quote is one quote.
                 for (;;) {
-                    if (FPos >= FText.size() || FText[FPos] == u'\r' || FText[FPos] == u'\n')
+                    qsizetype end = FPos;
+                    while (end < FText.size() && FText[end] != u'\'' && FText[end] != u'\r'
+                        && FText[end] != u'\n')
+                        ++end;
+                    if (end >= FText.size() || FText[end] != u'\'')
                         Error(QStringLiteral("Unterminated string"));
-                    const QChar ch = FText[FPos++];
-                    if (ch == u'\'') {
-                        if (FPos < FText.size() && FText[FPos] == u'\'') {
-                            value += u'\'';
-                            ++FPos;
-                            continue;
-                        }
-                        break;
+                    value += QStringView(FText).mid(FPos, end - FPos);
+                    FPos = end + 1;
+                    if (FPos < FText.size() && FText[FPos] == u'\'') {
+                        value += u'\'';
+                        ++FPos;
+                        continue;
                     }
-                    value += ch;
+                    break;
                 }
             } else if (FPos < FText.size() && FText[FPos] == u'#') {
                 ++FPos;

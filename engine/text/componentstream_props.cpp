@@ -62,7 +62,7 @@ int FirstStreamedProperty(const QMetaObject &Meta, bool IsGadget)
     return IsGadget ? 0 : QObject::staticMetaObject.propertyCount();
 }
 
-int FindStreamedProperty(const QMetaObject &Meta, bool IsGadget, const QString &Name)
+int FindStreamedProperty(const QMetaObject &Meta, bool IsGadget, QStringView Name)
 {
     const int first = FirstStreamedProperty(Meta, IsGadget);
     const int exact = Meta.indexOfProperty(Name.toLatin1().constData());

@@ -28,7 +28,7 @@ TPropKind ClassifyProperty(const QMetaProperty &Property);
 // First property of a class that the text form streams (QObject's own are left out).
 int FirstStreamedProperty(const QMetaObject &Meta, bool IsGadget);
 // Index of the property named Name, ignoring ASCII case; -1 when none.
-int FindStreamedProperty(const QMetaObject &Meta, bool IsGadget, const QString &Name);
+int FindStreamedProperty(const QMetaObject &Meta, bool IsGadget, QStringView Name);
 
 // The integer stored in an enumeration-like value (enum, flags, TColor, TFontCharset).
 int64_t OrdinalOf(const QVariant &Value);

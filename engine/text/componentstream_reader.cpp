@@ -312,9 +312,11 @@ void TComponentReader::ReadPropertyLine(
     QObject *Object, const TTextProperty &Property, const QString &Context)
 {
     try {
-        const QStringList segments = Property.Path.split(u'.');
+        TPathSegments segments;
+        for (QStringView part : QStringView(Property.Path).tokenize(u'.'))
+            segments.append(part);
         SetPath(TTarget {Object, nullptr, Object->metaObject()}, segments, 0, Property.Value,
-            Context + u'.' + Property.Path);
+            Context, Property.Path);
     } catch (const EReadError &e) {
         // Nested errors (collection items) were already offered to the handler.
         if (e.Message().startsWith(QStringLiteral("Error reading ")))
@@ -325,10 +327,10 @@ void TComponentReader::ReadPropertyLine(
     }
 }
 
-void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segments, int Index,
-    const TTextValue &Value, const QString &Context)
+void TComponentReader::SetPath(const TTarget &Target, const TPathSegments &Segments, int Index,
+    const TTextValue &Value, const QString &Context, const QString &Path)
 {
-    const QString &name = Segments[Index];
+    const QStringView name = Segments[Index];
     const bool last = Index == Segments.size() - 1;
     const int pi = FindStreamedProperty(*Target.Meta, Target.Gadget, name);
     if (pi < 0) {
@@ -345,12 +347,13 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             }
         }
         if (Target.Object && Index == 0 && last) {
-            if (const TDefinedPropertyReader *reader = FindDefinedProperty(*Target.Meta, name)) {
+            if (const TDefinedPropertyReader *reader
+                = FindDefinedProperty(*Target.Meta, name.toString())) {
                 (*reader)(Target.Object, Value);
                 return;
             }
         }
-        if (EventNamed(*Target.Meta, name))
+        if (EventNamed(*Target.Meta, name.toString()))
             throw EReadError(QStringLiteral("Event %1 is not read from files").arg(name));
         throw EReadError(QStringLiteral("Property %1 does not exist").arg(name));
     }
@@ -374,7 +377,7 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
         if (kind == TPropKind::Gadget) {
             QVariant g = read();
             SetPath(TTarget {nullptr, g.data(), g.metaType().metaObject()}, Segments, Index + 1,
-                Value, Context);
+                Value, Context, Path);
             write(g);
             return;
         }
@@ -382,18 +385,21 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             QObject *sub = read().value<QObject *>();
             if (!sub)
                 BadValue();
-            SetPath(TTarget {sub, nullptr, sub->metaObject()}, Segments, Index + 1, Value, Context);
+            SetPath(TTarget {sub, nullptr, sub->metaObject()}, Segments, Index + 1, Value, Context,
+                Path);
             return;
         }
-        throw EReadError(
-            QStringLiteral("Property %1 does not exist").arg(Segments.mid(Index).join(u'.')));
+        QString rest = Segments[Index].toString();
+        for (qsizetype i = Index + 1; i < Segments.size(); ++i)
+            rest += u'.' + Segments[i].toString();
+        throw EReadError(QStringLiteral("Property %1 does not exist").arg(rest));
     }
 
     switch (kind) {
     case TPropKind::Collection:
         if (Value.Kind != TTextValue::vkCollection || !Target.Object)
             BadValue();
-        ReadCollection(read().value<QObject *>(), Value, Context);
+        ReadCollection(read().value<QObject *>(), Value, Context + u'.' + Path);
         return;
     case TPropKind::ComponentRef:
         if (Value.Kind != TTextValue::vkIdent || !Target.Object)
@@ -402,7 +408,7 @@ void TComponentReader::SetPath(const TTarget &Target, const QStringList &Segment
             write(QVariant::fromValue<QObject *>(nullptr));
             return;
         }
-        FFixups.push_back(TFixup {Target.Object, pi, Value.Str, Context});
+        FFixups.push_back(TFixup {Target.Object, pi, Value.Str, Context + u'.' + Path});
         return;
     case TPropKind::StringList:
     case TPropKind::SubObject:
