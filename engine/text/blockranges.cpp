@@ -8,25 +8,6 @@
 
 #include <algorithm>
 
-TClientSyntAnalyzer::TClientSyntAnalyzer(
-    TSyntAnalyzer *AOwner, TGetTextSource SrcProc, IecSyntClient *AClient)
-    : TParserResults(AOwner, std::move(SrcProc), AClient)
-{}
-
-TClientSyntAnalyzer::~TClientSyntAnalyzer() = default;
-
-void TClientSyntAnalyzer::Clear()
-{
-    TParserResults::Clear();
-    FOpenedBlocks.clear();
-    FRanges.clear();
-    FLineBreaks.clear();
-    FFinished = false;
-    FLastAnalPos = 0;
-    FStartSepRangeAnal = 0;
-    FFailedRules.clear();
-}
-
 bool TClientSyntAnalyzer::IsEnabled(const TRuleCollectionItem *Rule, bool OnlyGlobal) const
 {
     return TParserResults::IsEnabled(Rule, OnlyGlobal)

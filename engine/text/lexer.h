@@ -187,6 +187,9 @@ public:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
     std::function<void(QObject *Sender)> OnChange;
+    // These two are called on the finishing thread, which holds the analysis lock: a handler
+    // may read the analysis (token indexes and positions, ranges) but must not touch the user
+    // interface, the text store or the lexer.
     TBoundDefEvent OnGetStapleRange;
     TBoundDefEvent OnGetCollapseRange;
     TBoundDefEvent OnCloseTextRange;

@@ -49,8 +49,9 @@ public:
     TRuleCollectionItem *Rule() const { return FRule; }
     void SetRule(TRuleCollectionItem *Value) { FRule = Value; }
     TSyntaxFormat *Style() const;
-    // Cuts the end back (a sub-lexer range starts inside the token).
+    // Cuts the end back (a sub-lexer range starts inside the token); saved tokens move.
     void SetEndPos(int Value) { FEndPos = Value; }
+    void SetStartPos(int Value) { FStartPos = Value; }
     QString GetStr(const QString &Source) const { return Source.mid(FStartPos, Size()); }
 
 private:
@@ -183,11 +184,12 @@ public:
         : TRange(AStart, AEnd), FRule(ARule)
     {}
     int XPos() const { return FXPos; }
-    void SetXPos(int Value) { FXPos = Value; }
+    // A cache the editor fills while painting, so it may change on a shared staple.
+    void SetXPos(int Value) const { FXPos = Value; }
     TTagBlockCondition *Rule() const { return FRule; }
 
 private:
-    int FXPos = -1;
+    mutable int FXPos = -1;
     TTagBlockCondition *FRule = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // A small stand-in for the incremental analysis: it feeds a lexer the tokens of a whole text
 // the way the analysis step does (blanks skipped, one token matched and appended, block rules
 // applied with each token or in a separate pass at the end), without sub-lexers or idle time.
+// Benchmarks use it to time the rule steps alone.
 
 #include "engine/text/charclasses.h"
 #include "engine/text/clientanalyzer.h"
@@ -15,7 +16,10 @@ class TAnalysisDriver : public TClientSyntAnalyzer
 public:
     TAnalysisDriver(TSyntAnalyzer *Lexer, const QString &Text)
         : TClientSyntAnalyzer(Lexer, MakeSource(Text), nullptr)
-    {}
+    {
+        // Run() does the whole analysis; no idle pass may start behind its back.
+        SetDisableIdleAppend(true);
+    }
 
     TSyntMemoStrings &Lines() { return *FLines; }
 
