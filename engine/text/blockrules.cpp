@@ -5,6 +5,7 @@
 #include "engine/text/parserresults.h"
 
 #include <algorithm>
+#include <limits>
 
 // --- TSingleTagCondition ------------------------------------------------------------------
 
@@ -26,6 +27,23 @@ void TSingleTagCondition::SortTags(bool DropDuplicates)
                            }),
             FTagList.end());
     FMasks.clear();
+    UpdateTagFilter();
+}
+
+void TSingleTagCondition::UpdateTagFilter()
+{
+    FTagMinLen = std::numeric_limits<int>::max();
+    FTagMaxLen = -1;
+    FTagFirst[0] = FTagFirst[1] = 0;
+    for (const QString &tag : FTagList) {
+        FTagMinLen = std::min(FTagMinLen, int(tag.size()));
+        FTagMaxLen = std::max(FTagMaxLen, int(tag.size()));
+        const char16_t c = tag.isEmpty() ? 0 : tag[0].unicode();
+        if (tag.isEmpty() || c >= 128)
+            FTagFirst[0] = FTagFirst[1] = ~uint64_t(0); // no filter on the first character
+        else
+            FTagFirst[c >> 6] |= uint64_t(1) << (c & 63);
+    }
 }
 
 void TSingleTagCondition::SetTagList(const QStringList &Value)
@@ -81,11 +99,19 @@ void TSingleTagCondition::Assign(const TSingleTagCondition *Source)
     FIgnoreCase = Source->FIgnoreCase;
     FTagList = Source->FTagList;
     FMasks.clear();
+    UpdateTagFilter();
     Changed(false);
 }
 
 bool TSingleTagCondition::HasTag(QStringView S) const
 {
+    if (S.size() < FTagMinLen || S.size() > FTagMaxLen)
+        return false;
+    if (!FIgnoreCase && !S.isEmpty() && S[0].unicode() < 128) {
+        const char16_t c = S[0].unicode();
+        if (!((FTagFirst[c >> 6] >> (c & 63)) & 1))
+            return false;
+    }
     const Qt::CaseSensitivity cs = FIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto it = std::lower_bound(FTagList.cbegin(), FTagList.cend(), S,
         [cs](const QString &tag, QStringView s) { return QStringView(tag).compare(s, cs) < 0; });

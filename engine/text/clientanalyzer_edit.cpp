@@ -120,6 +120,8 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
         const int first = FTagList.NextAt(r);
         if (first >= 0) {
             const bool keep = FSavedTags.Count() == 0;
+            if (keep)
+                FSavedTags.Reserve(FTagList.Count() - first);
             for (int i = first; keep && i < FTagList.Count(); ++i) {
                 TSyntToken token = FTagList[i];
                 const int start = FChanges.CurToOld(token.StartPos());
@@ -130,8 +132,7 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
                 token.SetEndPos(end);
                 FSavedTags.TryAdd(token);
             }
-            while (FTagList.Count() > first)
-                FTagList.Delete(FTagList.Count() - 1);
+            FTagList.Truncate(first);
         }
 
         FLastAnalPos = 0;

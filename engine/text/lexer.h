@@ -189,7 +189,8 @@ public:
     std::function<void(QObject *Sender)> OnChange;
     // These two are called on the finishing thread, which holds the analysis lock: a handler
     // may read the analysis (token indexes and positions, ranges) but must not touch the user
-    // interface, the text store or the lexer.
+    // interface, the text store or the lexer. Set them before texts are analysed: assigning
+    // one while a finishing thread runs races with it.
     TBoundDefEvent OnGetStapleRange;
     TBoundDefEvent OnGetCollapseRange;
     TBoundDefEvent OnCloseTextRange;

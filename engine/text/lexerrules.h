@@ -203,8 +203,15 @@ private:
     void SortTags(bool DropDuplicates);
     bool HasTag(QStringView S) const;
     bool MatchMask(QStringView S, bool Strict) const;
+    // Refreshes the quick rejections of HasTag after the tags changed.
+    void UpdateTagFilter();
 
     QStringList FTagList;
+    // HasTag rejects at once a text of a length no tag has or, comparing exactly, an ASCII
+    // first character no tag starts with.
+    int FTagMinLen = 0;
+    int FTagMaxLen = -1;
+    uint64_t FTagFirst[2] = {0, 0};
     TTagConditionType FCondType = tcEqual;
     uint32_t FTokenTypes = 0;
     bool FIgnoreCase = false;

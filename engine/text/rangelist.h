@@ -140,7 +140,11 @@ public:
     }
 
     void Delete(int Index) { FList.erase(FList.begin() + Index); }
+    // Drops the ranges from Index on.
+    void Truncate(int Index) { FList.resize(size_t(std::max(Index, 0))); }
+    // Clearing keeps the memory, so a list refilled to its old size allocates nothing.
     void Clear() { FList.clear(); }
+    void Reserve(int Count) { FList.reserve(size_t(std::max(Count, 0))); }
 
     // Removes every range from the one at or after APos; with CopyTo they move there instead.
     // Returns the offset from which ranges were removed.

@@ -67,11 +67,9 @@ TCollection::~TCollection()
         delete FItems.last();
 }
 
-TCollectionItem *TCollection::Items(int Index) const
+void TCollection::RaiseIndexError(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FItems[Index];
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 TCollectionItem *TCollection::Add()

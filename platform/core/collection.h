@@ -58,7 +58,13 @@ public:
     virtual QObject *GetOwner() const { return FOwner; }
 
     int Count() const { return int(FItems.size()); }
-    TCollectionItem *Items(int Index) const;
+    // Inline: the lexer's rule loops call it for every token.
+    TCollectionItem *Items(int Index) const
+    {
+        if (Index < 0 || Index >= Count()) [[unlikely]]
+            RaiseIndexError(Index);
+        return FItems[Index];
+    }
     TCollectionItem *Add();
     TCollectionItem *Insert(int Index);
     void Delete(int Index);
@@ -83,6 +89,7 @@ private:
 
     const QMetaObject *FItemClass;
     QObject *FOwner;
+    [[noreturn]] static void RaiseIndexError(int Index);
     QList<TCollectionItem *> FItems;
     int FNextID = 0;
     int FUpdateCount = 0;

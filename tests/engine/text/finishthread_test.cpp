@@ -199,12 +199,15 @@ TEST_F(TFinishThreadTest, AnEditWhileTheThreadRunsDiscardsItsResults)
     a.Analyze(true);
     ASSERT_TRUE(a.FinishThreadRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
+    // No new pass (and no new thread reading the event) until the event is changed below.
+    a.SetDisableIdleAppend(true);
     FText.InsertTxt(u"z"_qs, 0);
     EXPECT_FALSE(a.FinishThreadRunning()) << "stopped, and joined before the lock was taken";
     EXPECT_EQ(a.Staples().LevelCount(), 0) << "its results were never handed over";
     QTest::qWait(20);
     EXPECT_EQ(FClient.FinishedCount, 0);
     FLexer.OnGetStapleRange = nullptr;
+    a.SetDisableIdleAppend(false);
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(a.Staples().LevelCount(), 2);
 }
