@@ -3,6 +3,7 @@
 // analysis once, then every client (the views), so the analysis is invalid before any view
 // reacts; the analysis's notifications are passed on to every client.
 
+#include "engine/text/lexer.h"
 #include "engine/text/memostrings.h"
 #include "engine/text/parserresults.h"
 #include "platform/core/component.h"
@@ -12,7 +13,6 @@
 #include <vector>
 
 class TClientSyntAnalyzer;
-class TSyntAnalyzer;
 
 // A client told of every change of a text source's text (same meaning as the text store's
 // change event: Pos -1 means the whole text changed).
@@ -26,6 +26,7 @@ public:
 class TSyntTextSource : public TComponent, public IecSyntClient
 {
     Q_OBJECT
+    Q_PROPERTY(TSyntAnalyzer *SyntaxAnalyzer READ SyntaxAnalyzer WRITE SetSyntaxAnalyzer)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_CLASSINFO("Default.ReadOnly", "false")
 

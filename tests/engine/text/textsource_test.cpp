@@ -1,6 +1,7 @@
 #include "engine/text/textsource.h"
 
 #include "engine/text/clientanalyzer.h"
+#include "engine/text/componentstream.h"
 #include "engine/text/lexer.h"
 
 #include <QTest>
@@ -168,6 +169,25 @@ TEST(TextSource, LinesAreCopiedAndConversionsUseTheStore)
     EXPECT_EQ(source.StrPosToCaretPos(7), QPoint(2, 1));
     EXPECT_EQ(source.LineLength(0), 3);
     EXPECT_FALSE(source.ReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextSource, TextFormNamesTheLexer)
+{
+    TComponent form;
+    form.SetName(u"Form1"_qs);
+    auto *lexer = new TSyntAnalyzer(&form);
+    lexer->SetName(u"Pascal"_qs);
+    auto *source = new TSyntTextSource(&form);
+    source->SetName(u"Source1"_qs);
+    source->SetSyntaxAnalyzer(lexer);
+    source->SetReadOnly(true);
+    const QString text = WriteComponentText(source, &form);
+    EXPECT_TRUE(text.contains(u"SyntaxAnalyzer = Pascal"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"ReadOnly = True"_qs)) << text.toStdString();
 }
 
 } // namespace
