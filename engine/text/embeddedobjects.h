@@ -16,13 +16,13 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QIODevice;
 class QMimeData;
-#include <QWidget>
 class TCanvas;
 class TImageList;
 class TecEmbeddedObjects;
@@ -154,16 +154,13 @@ public:
         : TRange(AStartPos, AEndPos), FStyleIdx(AStyleIdx)
     {}
     int StyleIdx() const { return FStyleIdx; }
-
-    int FStyleIdx = 0;
-    // The spans are edited in place, empty or touching for a moment, so they are set directly.
-    void SetBounds(int AStart, int AEnd)
-    {
-        FStartPos = AStart;
-        FEndPos = AEnd;
-    }
+    void SetStyleIdx(int Value) { FStyleIdx = Value; }
+    // The source edits its spans in place (empty or touching for a moment while it works).
     void SetStartPos(int Value) { FStartPos = Value; }
     void SetEndPos(int Value) { FEndPos = Value; }
+
+private:
+    int FStyleIdx = 0;
 };
 
 class TecEmbeddedObjects : public TSyntTextSource
@@ -213,7 +210,7 @@ public:
 
     // --- editors ---
     void TextChanged(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) override;
-    void AddClient(QObject *Client) override;
+    // The site leaves with its client entry.
     void RemoveClient(QObject *Client) override;
     QObject *ControlSite() const { return FControlSite; }
     // Only a registered client that is an editor control (or nil).
@@ -248,9 +245,6 @@ public:
     // Raises when a span is empty, spans overlap, touching spans share a style, or a style is
     // unused or missing.
     void CheckFormatInvariants() const;
-
-protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     // The objects of a caret line: from its start to its end before the line break.

@@ -133,17 +133,6 @@ void TecEmbeddedObjects::TextChanged(TSyntMemoStrings *Sender, int Pos, int Coun
     PositionControls();
 }
 
-void TecEmbeddedObjects::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TSyntTextSource::Notification(AComponent, Operation);
-    // Controls destroyed elsewhere are forgotten through their guarded pointers.
-}
-
-void TecEmbeddedObjects::AddClient(QObject *Client)
-{
-    TSyntTextSource::AddClient(Client);
-}
-
 void TecEmbeddedObjects::RemoveClient(QObject *Client)
 {
     TSyntTextSource::RemoveClient(Client);

@@ -69,7 +69,7 @@ void TecEmbeddedObjects::FormatRange(int StartPos, int EndPos, const TSyntaxForm
         if (Span(i).Size() > 0) {
             auto merged = CopyStyle(FStyles.Items(Span(i).StyleIdx()));
             merged->Merge(Style);
-            Span(i).FStyleIdx = FStyles.AddStyle(std::move(merged));
+            Span(i).SetStyleIdx(FStyles.AddStyle(std::move(merged)));
             cur = Span(i).StartPos();
         } else {
             DeleteSpan(i);
@@ -112,7 +112,7 @@ void TecEmbeddedObjects::PackFormatRanges()
         if (uses[s] > 0)
             renumber[s] = next++;
     for (TFormatRange &r : FFormatRanges)
-        r.FStyleIdx = renumber[size_t(r.StyleIdx())];
+        r.SetStyleIdx(renumber[size_t(r.StyleIdx())]);
 }
 
 bool TecEmbeddedObjects::RangeStyle(
