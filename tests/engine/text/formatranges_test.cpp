@@ -324,3 +324,46 @@ TEST_F(FormatRangesTest, BadStreamsChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A hand-made stream: properties the style does not have, or of the wrong type, are skipped.
+TEST(FormatStream, UnknownPropertiesAreSkipped)
+{
+    QByteArray b("\xEC\xEC\xEC\x00\x01\x01", 6);
+    auto name = [&](const char *N) {
+        b.append(char(qstrlen(N)));
+        b.append(N);
+    };
+    auto int32 = [&](qint32 V) {
+        for (int k = 0; k < 4; ++k)
+            b.append(char((V >> (8 * k)) & 0xFF));
+    };
+    name("Nonsense");
+    b.append(char(4));
+    int32(5);
+    name("Hidden");
+    b.append(char(4)); // an integer where a boolean belongs
+    int32(1);
+    name("Font.Color");
+    b.append(char(4));
+    int32(0x0000FF);
+    b.append(char(0));
+    b.append(char(0));
+    int32(1);
+    int32(0);
+    int32(4);
+    int32(0);
+
+    TecEmbeddedObjects source;
+    QBuffer in(&b);
+    in.open(QIODevice::ReadOnly);
+    source.LoadFormatting(in);
+    ASSERT_EQ(source.Styles().Count(), 1);
+    EXPECT_EQ(source.Styles().Items(0)->Font().Color(), clRed);
+    EXPECT_FALSE(source.Styles().Items(0)->Hidden());
+    ASSERT_EQ(source.FormatRanges().size(), 1u);
+    EXPECT_EQ(source.FormatRanges()[0].EndPos(), 4);
+}
+
+} // namespace
