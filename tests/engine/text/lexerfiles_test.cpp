@@ -164,6 +164,9 @@ TEST_F(LexerFiles, EachLoadsCleanlyUsesThePaletteColoursItsSampleAndRoundTrips)
         // A rule naming a style the lexer lacks would silently draw in the default style.
         for (int i = 0; i < lexer.TokenRules()->Count(); ++i) {
             const TTokenRule *rule = lexer.TokenRules()->Items(i);
+            // A pattern that does not compile never matches, and nothing else says so.
+            EXPECT_FALSE(rule->RegExpr().IsInvalid())
+                << "token rule " << i << " pattern " << rule->Expression().toStdString();
             if (!rule->StyleName().isEmpty()) {
                 EXPECT_NE(rule->Style(), nullptr) << "token rule " << i << " style "
                                                   << rule->StyleName().toStdString();
