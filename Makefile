@@ -32,6 +32,7 @@ $(BUILD_BENCH)/build.ninja: | deps
 	    -DKORVEX_BUILD_TESTS=OFF -DKORVEX_BUILD_BENCH=ON
 
 bench: deps $(BUILD_BENCH)/build.ninja
+	@./scripts/install-deps.sh bench
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	./$(BUILD_BENCH)/bin/korvex_bench
 

@@ -3,6 +3,7 @@
 # Idempotent: apt-get runs only when something on the list is missing.
 #   install-deps.sh          the build, test and run packages
 #   install-deps.sh fuzz     adds clang and its libFuzzer run time
+#   install-deps.sh bench    adds the highlighters the benchmarks compare with
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +16,10 @@ PACKAGES=(
 
 if [[ "${1:-}" == "fuzz" ]]; then
     PACKAGES+=(clang libclang-rt-14-dev)
+fi
+# The benchmarks compare our analysis with two command-line highlighters.
+if [[ "${1:-}" == "bench" ]]; then
+    PACKAGES+=(highlight source-highlight)
 fi
 
 missing=()
