@@ -5,6 +5,7 @@
 #include "engine/text/clientanalyzer.h"
 #include "engine/text/memostrings.h"
 #include "platform/core/paths.h"
+#include "tests/engine/text/nullclient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,13 +18,6 @@
 using benchcpp::Corpus;
 
 namespace {
-
-class TNullClient : public IecSyntClient
-{
-public:
-    void FormatChanged() override {}
-    void Finished() override {}
-};
 
 void SetRate(benchmark::State &State)
 {

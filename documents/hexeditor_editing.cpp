@@ -362,6 +362,21 @@ void TKHexEditorCore::ApplyUndoItem(const TKHexEditorChangeItem &item, bool redo
         NotifyChange();
 }
 
+// The next item of an undo or redo run: one of the same group, or with grouped undo one of the
+// same reason; otherwise the peeked item goes back and the run ends.
+TKHexEditorChangeItem *TKHexEditorCore::NextInRun(
+    TKHexEditorChangeList &List, uint32_t Group, TKHexEditorChangeReason RunReason) const
+{
+    TKHexEditorChangeItem *next = List.PeekItem();
+    if (next
+        && ((next->Group == Group && Group != 0)
+            || ((FOptions & eoGroupUndo) && next->GroupReason == RunReason)))
+        return next;
+    if (next)
+        List.PokeItem();
+    return nullptr;
+}
+
 void TKHexEditorCore::Undo()
 {
     TKHexEditorChangeItem *item = FUndoList->PeekItem();
@@ -384,17 +399,7 @@ void TKHexEditorCore::Undo()
             FRedoList->AddChange(OppositeChangeReason(item->ItemReason), item->Data, true);
         }
         ApplyUndoItem(*item, false);
-        const uint32_t groupNo = item->Group;
-        TKHexEditorChangeItem *next = FUndoList->PeekItem();
-        if (next
-            && ((next->Group == groupNo && groupNo != 0)
-                || ((FOptions & eoGroupUndo) && next->GroupReason == runReason))) {
-            item = next;
-        } else {
-            if (next)
-                FUndoList->PokeItem();
-            item = nullptr;
-        }
+        item = NextInRun(*FUndoList, item->Group, runReason);
     }
     if (!CaretInView())
         ShowCaretCentred();
@@ -409,17 +414,7 @@ void TKHexEditorCore::Redo()
     while (item) {
         FUndoList->Advance();
         ApplyUndoItem(*item, true);
-        const uint32_t groupNo = item->Group;
-        TKHexEditorChangeItem *next = FRedoList->PeekItem();
-        if (next
-            && ((next->Group == groupNo && groupNo != 0)
-                || ((FOptions & eoGroupUndo) && next->GroupReason == runReason))) {
-            item = next;
-        } else {
-            if (next)
-                FRedoList->PokeItem();
-            item = nullptr;
-        }
+        item = NextInRun(*FRedoList, item->Group, runReason);
     }
     if (!CaretInView())
         ShowCaretCentred();

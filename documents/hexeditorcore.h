@@ -295,6 +295,8 @@ private:
     bool MatchAt(int pos, const QByteArray &pattern, bool exact) const;
     void ReplaceSelection(const QByteArray &replacement);
     void ShowCaretCentred();
+    TKHexEditorChangeItem *NextInRun(
+        TKHexEditorChangeList &List, uint32_t Group, TKHexEditorChangeReason RunReason) const;
     QString SelectionToDigitText(TKHexEditorSelection start, TKHexEditorSelection end) const;
     QString SelectionToByteText(int start, int end, bool mapped) const;
     void ReplaceNibble(int index, int digit, int value);

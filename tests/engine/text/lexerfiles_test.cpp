@@ -6,6 +6,7 @@
 #include "engine/text/lexer.h"
 #include "engine/text/memostrings.h"
 #include "platform/core/paths.h"
+#include "nullclient.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,6 @@ public:
     ~TFailingReadErrors() { SetReadErrorAnswerer(nullptr); }
     TFailingReadErrors(const TFailingReadErrors &) = delete;
     TFailingReadErrors &operator=(const TFailingReadErrors &) = delete;
-};
-
-class TNullClient : public IecSyntClient
-{
-public:
-    void FormatChanged() override {}
-    void Finished() override {}
 };
 
 // Names of the styles the analysis of Text gives; text no token covers shows the default style.

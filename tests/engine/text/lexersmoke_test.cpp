@@ -7,6 +7,7 @@
 #include "engine/text/memostrings.h"
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "nullclient.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@
 #include <QFile>
 
 namespace {
-
-class TNullClient : public IecSyntClient
-{
-public:
-    void FormatChanged() override {}
-    void Finished() override {}
-};
 
 // Up to `Count` files under `Folder` whose names match `Patterns`, each at most 256 KB.
 QStringList SampleFiles(const QString &Folder, const QStringList &Patterns, int Count)
