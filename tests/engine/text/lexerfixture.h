@@ -1,0 +1,46 @@
+#pragma once
+// The shipped lexers over small fixtures written for each language: what style a piece of text
+// gets, which lexer analysed it, and which lines fold.
+
+#include "engine/text/lexer.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The Nth occurrence of Needle in the fixture is drawn in Style throughout (blanks inside it are
+// not looked at); when Lexer is set, the lexer of that name analysed it.
+struct TStyleCheck
+{
+    QString Needle;
+    QString Style;
+    int Nth = 1;
+    QString Lexer = {};
+};
+
+struct TLexerCase
+{
+    QString LexerFile;             // "C.sur"
+    QString Fixture;               // under tests/fixtures/lexers/
+    std::vector<TStyleCheck> Styles;
+    QString Folds;                 // "1-9 3-5": 1-based first and last lines of each fold
+};
+
+// Every shipped lexer, loaded once with the file names as component names, so that a lexer
+// handing text to another finds it.
+class TShippedLexers
+{
+public:
+    static TShippedLexers &Instance();
+    TSyntAnalyzer *Lexer(const QString &FileName) const;
+
+private:
+    TShippedLexers();
+    std::unique_ptr<TComponent> FOwner;
+    std::map<QString, TSyntAnalyzer *> FByFile; // owned by FOwner
+};
+
+// Analyses the case's fixture to the end and checks every style and the folds; failures are
+// reported through GoogleTest with the needle and what was found.
+void CheckLexerCase(const TLexerCase &Case);
