@@ -1,11 +1,13 @@
 #include "lexerfixture.h"
 
 #include "engine/text/clientanalyzer.h"
+#include "engine/text/lexerlibrary.h"
 #include "engine/text/loadablecomponent.h"
 #include "engine/text/memostrings.h"
 #include "platform/core/paths.h"
 #include "support/testenv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -65,36 +67,72 @@ TShippedLexers &TShippedLexers::Instance()
     return lexers;
 }
 
+// The identifier a lexer gets in the library: its name after "::", before "(", with "+" as "p",
+// "#" as "sharp", and no blanks or "/".
+QString LibraryIdentifier(const QString &Text)
+{
+    const int at = Text.indexOf(u"LexerName = '"_qs);
+    QString name;
+    if (at >= 0) {
+        const int from = at + 13;
+        name = Text.mid(from, Text.indexOf(u'\'', from) - from);
+    }
+    if (name.contains(u"::"_qs))
+        name = name.section(u"::"_qs, 1, 1);
+    if (name.contains(u'('))
+        name = name.left(name.indexOf(u'('));
+    name.replace(u'+', u'p').replace(u"#"_qs, u"sharp"_qs);
+    name.remove(u' ').remove(u'/');
+    return u"SyntAnal"_qs + name;
+}
+
 TShippedLexers::TShippedLexers()
     : FOwner(std::make_unique<TComponent>())
 {
+    // The library text as the program assembles it at start-up: the default lexer first, then
+    // every other file in name order, each under a header naming it after its lexer name.
+    QStringList files = QDir(LexersDir()).entryList({u"*.sur"_qs}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QString &A, const QString &B) {
+        return A.compare(B, Qt::CaseInsensitive) < 0;
+    });
+    const auto isDefault = [](const QString &F) { return F.toLower() == u"defaut.sur"_qs; };
+    std::stable_partition(files.begin(), files.end(), isDefault);
+
+    QStringList library {u"object SyntaxManager1: TSyntaxManager"_qs, u"Left = 360"_qs,
+                         u"Top = 136"_qs};
+    for (const QString &file : files) {
+        QFile f(LexersDir() + u'/' + file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << file.toStdString();
+            continue;
+        }
+        QStringList lines = QString::fromUtf8(f.readAll()).remove(u'\r').split(u'\n');
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        lines.removeFirst();
+        library << u"object "_qs + LibraryIdentifier(lines.join(u'\n')) + u": TLibSyntAnalyzer"_qs;
+        library << lines;
+        FFiles << file;
+    }
+    library << u"end"_qs;
+
     SetReadErrorAnswerer([](const QString &Question) {
         ADD_FAILURE() << Question.toStdString();
         return raNo;
     });
-    const QStringList files
-        = QDir(LexersDir()).entryList({u"*.sur"_qs}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        auto *lexer = new TSyntAnalyzer(FOwner.get());
-        FByFile[file] = lexer;
-        // Loading keeps a lexer's own name, so it is named after its file first.
-        QString name = file.chopped(4);
-        lexer->SetName(name.replace(u"++"_qs, u"pp"_qs).replace(u"#"_qs, u"Sharp"_qs));
-        lexer->LoadFromFile(LexersDir() + u'/' + file);
-    }
-    // A lexer handing text to another finds it by name, so those are read once all exist.
-    for (const auto &[file, lexer] : FByFile) {
-        QFile f(LexersDir() + u'/' + file);
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains("SyntAnalyzer = "))
-            lexer->LoadFromFile(f.fileName());
-    }
+    FLibrary = new TSyntaxManager(FOwner.get());
+    QByteArray bytes = library.join(u"\r\n"_qs).toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FLibrary->LoadFromStream(buffer);
     SetReadErrorAnswerer(nullptr);
+    EXPECT_EQ(FLibrary->AnalyzerCount(), FFiles.size());
 }
 
 TSyntAnalyzer *TShippedLexers::Lexer(const QString &FileName) const
 {
-    const auto it = FByFile.find(FileName);
-    return it == FByFile.end() ? nullptr : it->second;
+    const int i = FFiles.indexOf(FileName);
+    return i >= 0 && i < FLibrary->AnalyzerCount() ? FLibrary->Analyzers(i) : nullptr;
 }
 
 void CheckLexerCase(const TLexerCase &Case)
@@ -138,7 +176,10 @@ void CheckLexerCase(const TLexerCase &Case)
             const QString style = StyleAt(*anal, *lexer, p);
             const TSyntAnalyzer *owner = anal->AnalyzerAtPos(p);
             const bool styleOk = style == check.Style;
-            const bool lexerOk = check.Lexer.isEmpty() || (owner && owner->Name() == check.Lexer);
+            const bool lexerOk = check.Lexer.isEmpty()
+                || (owner
+                    && owner->Name().compare(u"SyntAnal"_qs + check.Lexer, Qt::CaseInsensitive)
+                        == 0);
             if (!styleOk || !lexerOk) {
                 const int i = anal->TokenAtPos(p);
                 ADD_FAILURE() << "\"" << check.Needle.toStdString() << "\" #" << check.Nth

@@ -4,8 +4,10 @@
 
 #include "engine/text/lexer.h"
 
+#include <QStringList>
+class TSyntaxManager;
+
 #include <QString>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,7 @@ struct TStyleCheck
     QString Needle;
     QString Style;
     int Nth = 1;
-    QString Lexer = {};
+    QString Lexer = {}; // its name in the library without "SyntAnal": "CSS", "Cpp"
 };
 
 struct TLexerCase
@@ -27,8 +29,8 @@ struct TLexerCase
     QString Folds;                 // "1-9 3-5": 1-based first and last lines of each fold
 };
 
-// Every shipped lexer, loaded once with the file names as component names, so that a lexer
-// handing text to another finds it.
+// Every shipped lexer, loaded once into one library as the program assembles it at start-up,
+// so that a lexer handing text to another finds it there.
 class TShippedLexers
 {
 public:
@@ -38,7 +40,8 @@ public:
 private:
     TShippedLexers();
     std::unique_ptr<TComponent> FOwner;
-    std::map<QString, TSyntAnalyzer *> FByFile; // owned by FOwner
+    TSyntaxManager *FLibrary = nullptr; // owned by FOwner, as are its lexers
+    QStringList FFiles;                 // in library order
 };
 
 // Analyses the case's fixture to the end and checks every style and the folds; failures are
