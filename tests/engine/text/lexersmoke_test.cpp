@@ -2,11 +2,9 @@
 // finish without an error. A language whose files are absent is passed over.
 
 #include "engine/text/clientanalyzer.h"
-#include "engine/text/lexer.h"
-#include "engine/text/loadablecomponent.h"
 #include "engine/text/memostrings.h"
-#include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "lexerfixture.h"
 #include "nullclient.h"
 
 #include <gtest/gtest.h>
@@ -14,67 +12,117 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <functional>
 
 namespace {
 
-// Up to `Count` files under `Folder` whose names match `Patterns`, each at most 256 KB.
-QStringList SampleFiles(const QString &Folder, const QStringList &Patterns, int Count)
+struct TSmokeCase
+{
+    const char *Lexer;
+    QStringList Folders; // searched in order until enough files are found
+    QStringList Patterns;
+    std::function<bool(const QString &Path)> Accept = nullptr;
+};
+
+// What a case is called in the test list.
+std::string CaseName(const ::testing::TestParamInfo<TSmokeCase> &Info)
+{
+    std::string name = QString::fromUtf8(Info.param.Lexer).chopped(4).toStdString();
+    for (char &c : name) {
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = c == '+' ? 'p' : 's';
+    }
+    return name;
+}
+
+bool StartsWithShellShebang(const QString &Path)
+{
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = f.readLine(128);
+    return first.startsWith("#!")
+        && (first.contains("/sh") || first.contains("bash") || first.contains("dash"));
+}
+
+// Up to `Count` files under the folders whose names match the patterns, each at most 256 KB.
+QStringList SampleFiles(const TSmokeCase &Case, int Count)
 {
     QStringList found;
-    QDirIterator it(Folder, Patterns, QDir::Files | QDir::Readable,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext() && found.size() < Count) {
-        const QString path = it.next();
-        if (QFileInfo(path).size() <= 256 * 1024)
-            found << path;
+    for (const QString &folder : Case.Folders) {
+        if (!QDir(folder).exists())
+            continue;
+        QDirIterator it(folder, Case.Patterns, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext() && found.size() < Count) {
+            const QString path = it.next();
+            if (QFileInfo(path).size() <= 256 * 1024 && (!Case.Accept || Case.Accept(path)))
+                found << path;
+        }
     }
     return found;
 }
 
-TEST(LexerSmoke, RealFilesOfEachLanguageAnalyseToTheEnd)
+QStringList PythonLibraries()
 {
-    const struct
-    {
-        const char *lexer;
-        const char *folder;
-        QStringList patterns;
-    } cases[] = {
-        {"C.sur", "/usr/include", {"*.h"}},
-        {"C++.sur", "/usr/include/c++", {"*.h", "*.tcc"}},
-        {"Python.sur", "/usr/lib/python3.11", {"*.py"}},
-        {"Perl.sur", "/usr/share/perl", {"*.pm"}},
-        {"Shell.sur", "/usr/share/debconf", {"*.sh"}},
-        {"HTML.sur", "/usr/share/doc", {"*.html"}},
-        {"Makefile.sur", "/usr/share", {"Makefile"}},
-        {"XML.sur", "/usr/share/mime/packages", {"*.xml"}},
-    };
-    int analysed = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.lexer);
-        const QStringList files = SampleFiles(QString::fromUtf8(c.folder), c.patterns, 4);
-        if (files.isEmpty())
-            continue;
-        TSyntAnalyzer lexer;
-        lexer.LoadFromFile(QDir(DataDir()).filePath(
-            QStringLiteral("surligneurs/classique/") + QString::fromUtf8(c.lexer)));
-        for (const QString &path : files) {
-            SCOPED_TRACE(path.toStdString());
-            TSyntMemoStrings store;
-            store.SetTextStr(LoadOwnTextFile(path));
-            TNullClient client;
-            std::unique_ptr<TClientSyntAnalyzer> anal =
-                lexer.AddClient(&client, [&] { return &store; });
-            anal->SetDisableIdleAppend(true);
-            EXPECT_NO_THROW(anal->Analyze(true));
-            if (!store.Text().trimmed().isEmpty()) {
-                EXPECT_GT(anal->TagCount(), 0);
-            }
-            ++analysed;
+    QStringList out;
+    for (const QString &d : QDir(u"/usr/lib"_qs).entryList({u"python3.*"_qs}, QDir::Dirs))
+        out << u"/usr/lib/"_qs + d;
+    return out;
+}
+
+class LexerSmoke : public ::testing::TestWithParam<TSmokeCase>
+{
+};
+
+TEST_P(LexerSmoke, RealFilesAnalyseToTheEnd)
+{
+    const TSmokeCase &c = GetParam();
+    const QStringList files = SampleFiles(c, 4);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no files of this language on this system";
+    TSyntAnalyzer *lexer = TShippedLexers::Instance().Lexer(QString::fromUtf8(c.Lexer));
+    ASSERT_NE(lexer, nullptr);
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        TSyntMemoStrings store;
+        store.SetTextStr(LoadOwnTextFile(path));
+        TNullClient client;
+        std::unique_ptr<TClientSyntAnalyzer> anal = lexer->AddClient(&client, [&] { return &store; });
+        anal->SetDisableIdleAppend(true);
+        EXPECT_NO_THROW(anal->Analyze(true));
+        EXPECT_TRUE(anal->IsFinished());
+        if (!store.Text().trimmed().isEmpty()) {
+            EXPECT_GT(anal->TagCount(), 0);
         }
     }
-    RecordProperty("analysed", analysed);
-    if (analysed == 0)
-        GTEST_SKIP() << "no real files of any language on this system";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LexerSmoke,
+    ::testing::Values(
+        TSmokeCase {"C.sur", {u"/usr/include"_qs}, {u"*.h"_qs}},
+        TSmokeCase {"C++.sur", {u"/usr/include/c++"_qs}, {u"*.h"_qs, u"*.tcc"_qs}},
+        TSmokeCase {"Python.sur", PythonLibraries(), {u"*.py"_qs}},
+        TSmokeCase {"Perl.sur", {u"/usr/share/perl"_qs}, {u"*.pm"_qs}},
+        TSmokeCase {"Shell.sur", {u"/usr/bin"_qs}, {u"*"_qs}, StartsWithShellShebang},
+        TSmokeCase {"HTML.sur", {u"/usr/share/doc"_qs}, {u"*.html"_qs}},
+        TSmokeCase {"PHP.sur", {u"/usr/share"_qs, u"/usr/lib"_qs}, {u"*.php"_qs}},
+        TSmokeCase {"JavaScript.sur", {u"/usr/share"_qs}, {u"*.js"_qs}},
+        TSmokeCase {"CSS.sur", {u"/usr/share"_qs}, {u"*.css"_qs}},
+        TSmokeCase {"JSON.sur", {u"/usr/share"_qs}, {u"*.json"_qs}},
+        TSmokeCase {"XML.sur", {u"/usr/share"_qs}, {u"*.xml"_qs}},
+        TSmokeCase {"YAML.sur", {u"/usr/share"_qs}, {u"*.yaml"_qs, u"*.yml"_qs}},
+        TSmokeCase {"INI.sur", {u"/usr/share"_qs}, {u"*.ini"_qs}},
+        TSmokeCase {"Markdown.sur", {u"/usr/share/doc"_qs}, {u"*.md"_qs}},
+        TSmokeCase {"Makefile.sur", {u"/usr/share"_qs}, {u"Makefile"_qs}},
+        TSmokeCase {"SQL.sur", {u"/usr/share"_qs}, {u"*.sql"_qs}},
+        TSmokeCase {"Pascal.sur", {u"/usr/share/doc"_qs}, {u"*.pas"_qs, u"*.pp"_qs}},
+        TSmokeCase {"Go.sur", {u"/usr/share"_qs, u"/usr/lib/go"_qs}, {u"*.go"_qs}},
+        TSmokeCase {"Lua.sur", {u"/usr/share"_qs}, {u"*.lua"_qs}},
+        TSmokeCase {"Ruby.sur", {u"/usr/lib/ruby"_qs, u"/usr/share"_qs}, {u"*.rb"_qs}},
+        TSmokeCase {"Diff.sur", {u"/usr/share"_qs, u"/usr/lib"_qs}, {u"*.patch"_qs, u"*.diff"_qs}},
+        TSmokeCase {"Batch.sur", {u"/usr/share"_qs}, {u"*.bat"_qs, u"*.cmd"_qs}}),
+    CaseName);
 
 } // namespace
