@@ -24,6 +24,11 @@ struct TSmokeCase
     std::function<bool(const QString &Path)> Accept = nullptr;
 };
 
+void PrintTo(const TSmokeCase &Case, std::ostream *Os)
+{
+    *Os << Case.Lexer;
+}
+
 // What a case is called in the test list.
 std::string CaseName(const ::testing::TestParamInfo<TSmokeCase> &Info)
 {
