@@ -29,9 +29,14 @@ TEST(LexerCases, HTML)
                         {u"\"Bonjour \""_qs, u"Chaine"_qs, 1, u"JavaScript"_qs},
                         {u"// greet"_qs, u"Commentaire"_qs, 1, u"JavaScript"_qs},
                         {u"</script>"_qs, u"Balise"_qs, 1, u"HTML"_qs},
+                        {u"<DIV"_qs, u"Balise"_qs},
+                        {u"id"_qs, u"Attribut"_qs},
+                        {u"main"_qs, u"Chaine"_qs},
+                        {u"<!-- unclosed\n"_qs, u"Commentaire"_qs},
                     },
-                    // <br> and the other void elements open nothing.
-                    u"2-17 3-8 5-7 9-16 11-15 12-14"_qs});
+                    // <br> and the other void elements open nothing, nor do list items left
+                    // open; tag names pair without regard to case.
+                    u"2-23 3-8 5-7 9-22 11-15 12-14 16-21 17-20"_qs});
 }
 
 TEST(LexerCases, PHP)
@@ -49,8 +54,17 @@ TEST(LexerCases, PHP)
                         {u" as "_qs, u"Mot cle"_qs},
                         {u"\"<li>$user</li>\""_qs, u"Chaine"_qs, 1, u"PHP"_qs},
                         {u"?>"_qs, u"Preprocesseur"_qs},
+                        {u"/* closing\n   comment */"_qs, u"Commentaire"_qs},
+                        {u"0x1F"_qs, u"Nombre"_qs},
+                        {u"3.5"_qs, u"Nombre"_qs},
                         {u"style"_qs, u"Attribut"_qs, 1, u"HTML"_qs},
                         {u"fin"_qs, u"Texte"_qs, 1, u"HTML"_qs},
+                        {u"<?="_qs, u"Preprocesseur"_qs},
+                        {u"$users"_qs, u"Variable"_qs, 3, u"PHP"_qs},
+                        {u"var"_qs, u"Mot cle"_qs, 1, u"JavaScript"_qs},
+                        // The script ends at its own closing tag, not at one inside a string.
+                        {u"\"</div>\""_qs, u"Chaine"_qs, 1, u"JavaScript"_qs},
+                        {u"</body>"_qs, u"Balise"_qs, 1, u"HTML"_qs},
                     },
-                    u"1-12 2-11 6-8"_qs});
+                    u"1-18 2-17 6-8 14-16"_qs});
 }
