@@ -129,7 +129,8 @@ bool TSingleTagCondition::MatchMask(QStringView S, bool Strict) const
             FMasks.push_back(std::move(re));
         }
     }
-    const QString text = S.toString();
+    // A view of the token, not a copy: this runs for every token the rule looks at.
+    const QString text = QString::fromRawData(S.data(), S.size());
     for (const auto &re : FMasks) {
         if (re->IsInvalid())
             return false;
@@ -182,11 +183,6 @@ TConditionCollection::TConditionCollection(TTagBlockCondition *AOwner)
 TSingleTagCondition *TConditionCollection::Add()
 {
     return static_cast<TSingleTagCondition *>(TCollection::Add());
-}
-
-TSingleTagCondition *TConditionCollection::Items(int Index) const
-{
-    return static_cast<TSingleTagCondition *>(TCollection::Items(Index));
 }
 
 void TConditionCollection::Assign(const TConditionCollection *Source)

@@ -39,6 +39,9 @@ std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
     const int count = FTokenRules->Count();
     for (int i = 0; i < count; ++i) {
         TTokenRule *rule = FTokenRules->Items(i);
+        // Most rules cannot start with the character at hand: that test is the cheapest.
+        if (!rule->OnMatchToken && !rule->RegExpr().MayMatchAt(Source, APos))
+            continue;
         if (!Client->IsEnabled(rule, OnlyGlobal))
             continue;
         if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {

@@ -225,11 +225,6 @@ TTokenRule *TTokenRuleCollection::Add()
     return static_cast<TTokenRule *>(TCollection::Add());
 }
 
-TTokenRule *TTokenRuleCollection::Items(int Index) const
-{
-    return static_cast<TTokenRule *>(TCollection::Items(Index));
-}
-
 TBlockRuleCollection::TBlockRuleCollection(TComponent *SyntOwner)
     : TSyntCollection(TTagBlockCondition::staticMetaObject, SyntOwner)
 {}
@@ -237,9 +232,4 @@ TBlockRuleCollection::TBlockRuleCollection(TComponent *SyntOwner)
 TTagBlockCondition *TBlockRuleCollection::Add()
 {
     return static_cast<TTagBlockCondition *>(TCollection::Add());
-}
-
-TTagBlockCondition *TBlockRuleCollection::Items(int Index) const
-{
-    return static_cast<TTagBlockCondition *>(TCollection::Items(Index));
 }

@@ -230,7 +230,10 @@ public:
     explicit TConditionCollection(TTagBlockCondition *AOwner = nullptr);
 
     TSingleTagCondition *Add();
-    TSingleTagCondition *Items(int Index) const;
+    TSingleTagCondition *Items(int Index) const
+    {
+        return static_cast<TSingleTagCondition *>(TCollection::Items(Index));
+    }
     TTagBlockCondition *Owner() const { return FOwner; }
     void Assign(const TConditionCollection *Source);
 
@@ -484,7 +487,10 @@ class TTokenRuleCollection : public TSyntCollection
 public:
     explicit TTokenRuleCollection(TComponent *SyntOwner = nullptr);
     TTokenRule *Add();
-    TTokenRule *Items(int Index) const;
+    TTokenRule *Items(int Index) const
+    {
+        return static_cast<TTokenRule *>(TCollection::Items(Index));
+    }
 };
 
 class TBlockRuleCollection : public TSyntCollection
@@ -494,5 +500,8 @@ class TBlockRuleCollection : public TSyntCollection
 public:
     explicit TBlockRuleCollection(TComponent *SyntOwner = nullptr);
     TTagBlockCondition *Add();
-    TTagBlockCondition *Items(int Index) const;
+    TTagBlockCondition *Items(int Index) const
+    {
+        return static_cast<TTagBlockCondition *>(TCollection::Items(Index));
+    }
 };

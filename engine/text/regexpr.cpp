@@ -63,6 +63,7 @@ void TecRegExpr::Assign(const TecRegExpr &Source)
 void TecRegExpr::DiscardTree()
 {
     FProgRoot.reset();
+    FAnyFirst = true;
     FUnicodeCompiled = false;
     FCompileFailed = false;
     FMatchOK = false;
@@ -112,6 +113,10 @@ void TecRegExpr::Compile(const QString &AExpression)
     DiscardTree();
     FProgRoot = CompileRegExprTree(this, AExpression, FModifiers, FModifiersStatic);
     FUnicodeCompiled = true;
+    FAnyFirst = FProgRoot->FAnyFirst || FProgRoot->FList.empty();
+    FFirstNonAscii = FProgRoot->FFirstNonAscii;
+    FFirstBits[0] = FProgRoot->FFirst.Bits[0];
+    FFirstBits[1] = FProgRoot->FFirst.Bits[1];
 }
 
 bool TecRegExpr::Compile(bool AsUnicode)

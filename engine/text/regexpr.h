@@ -106,6 +106,19 @@ public:
     // Patterns come from users and lexer files: a match that takes more steps than this gives
     // up and fails; StepLimitExceeded tells such a failure from a plain "no match".
     static constexpr int64_t kDefaultStepLimit = 20'000'000;
+
+    // False when the character at aPos (1-based) cannot begin a forward match: a cheap test
+    // for callers that try many expressions at one place. True until the expression compiles.
+    bool MayMatchAt(const QString &InputString, int aPos) const
+    {
+        if (FAnyFirst)
+            return true;
+        const qsizetype i = aPos - 1;
+        if (i < 0 || i >= InputString.size())
+            return false;
+        const char16_t c = InputString[i].unicode();
+        return c < 128 ? (FFirstBits[c >> 6] >> (c & 63)) & 1 : FFirstNonAscii;
+    }
     void SetStepLimit(int64_t Value) { FStepLimit = Value; }
     int64_t StepLimit() const { return FStepLimit; }
     bool StepLimitExceeded() const { return FStepLimitExceeded; }
@@ -124,6 +137,10 @@ private:
     uint16_t FModifiersStatic = 0;
     int64_t FStepLimit = kDefaultStepLimit;
     bool FStepLimitExceeded = false;
+    // The compiled tree's first-character filter, kept here so that MayMatchAt reads no node.
+    bool FAnyFirst = true;
+    bool FFirstNonAscii = true;
+    uint64_t FFirstBits[2] = {0, 0};
 };
 
 // "(?" + set letters + "-" + clear letters + ")", letters in the order i r s g m x.
