@@ -49,6 +49,7 @@ TEST(LexerCases, Perl)
                         {u"'-'"_qs, u"Chaine"_qs},
                         {u"0x10"_qs, u"Nombre"_qs},
                         {u"2.5e1"_qs, u"Nombre"_qs},
+                        {u" / "_qs, u"Operateur"_qs},
                         {u"foreach"_qs, u"Mot cle"_qs},
                         {u"open"_qs, u"Type"_qs},
                         {u"\"Cannot open $file: $!\\n\""_qs, u"Chaine"_qs},
@@ -100,6 +101,7 @@ TEST(LexerCases, Ruby)
                         {u"$stdout"_qs, u"Variable"_qs},
                         {u"%w[a b]"_qs, u"Chaine"_qs},
                         {u"/^a/i"_qs, u"Echappement"_qs},
+                        {u"defined?"_qs, u"Mot cle"_qs},
                         {u"=begin\nNotes: nothing here is code.\n=end"_qs, u"Commentaire"_qs},
                     },
                     // The do after while and until belongs to the loop; a block's do opens.
@@ -165,6 +167,8 @@ TEST(LexerCases, Shell)
                         {u"`date`"_qs, u"Echappement"_qs},
                         {u"$?"_qs, u"Variable"_qs},
                         {u"42"_qs, u"Nombre"_qs},
+                        {u"${#done_list[@]}"_qs, u"Variable"_qs},
+                        {u"entries#total"_qs, u"Texte"_qs},
                     },
                     u"7-15 9-13 10-12 17-19 24-28"_qs});
 }
