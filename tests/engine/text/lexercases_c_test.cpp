@@ -43,6 +43,7 @@ TEST(LexerCases, Cpp)
                          u"Commentaire"_qs},
                         {u"template"_qs, u"Mot cle"_qs},
                         {u"size_t"_qs, u"Type"_qs},
+                        {u"array"_qs, u"Type"_qs, 2},
                         {u"Ring"_qs, u"Texte"_qs},
                         {u"noexcept"_qs, u"Mot cle"_qs},
                         {u"%"_qs, u"Operateur"_qs},
@@ -74,7 +75,11 @@ TEST(LexerCases, CSharp)
                         {u"/* Adds a line and\n           keeps the total. */"_qs,
                          u"Commentaire"_qs},
                         {u"<="_qs, u"Operateur"_qs},
-                        {u"$\"bad count {count} for \\\"{name}\\\"\""_qs, u"Chaine"_qs},
+                        // The code in the holes of an interpolated string is code.
+                        {u"$\"bad count {"_qs, u"Chaine"_qs},
+                        {u"count"_qs, u"Texte"_qs, 4},
+                        {u":D3} for \\\"{"_qs, u"Chaine"_qs},
+                        {u"}\\\"\""_qs, u"Chaine"_qs},
                         {u"1.5e2"_qs, u"Nombre"_qs},
                         {u"@\"C:\\orders\\\"\"new\"\"\""_qs, u"Chaine"_qs},
                         {u"'\\n'"_qs, u"Chaine"_qs},
@@ -135,6 +140,7 @@ TEST(LexerCases, JavaScript)
                         {u"\"utf8\""_qs, u"Chaine"_qs},
                         {u"Map"_qs, u"Type"_qs},
                         {u"??"_qs, u"Operateur"_qs},
+                        {u"set"_qs, u"Texte"_qs}, // a method, not an accessor
                         {u"countWords"_qs, u"Texte"_qs},
                         {u") / "_qs, u"Operateur"_qs},
                         // The code in a template's holes is code.
@@ -250,6 +256,7 @@ TEST(LexerCases, CSS)
                         {u"--accent"_qs, u"Attribut"_qs},
                         {u"#3a6ea5"_qs, u"Nombre"_qs},
                         {u"@media"_qs, u"Preprocesseur"_qs},
+                        {u"max-width"_qs, u"Attribut"_qs},
                         {u"600px"_qs, u"Nombre"_qs},
                         {u"body"_qs, u"Balise"_qs},
                         {u".page"_qs, u"Type"_qs},
