@@ -47,6 +47,7 @@ TEST(LexerCases, Cpp)
                         {u"Ring"_qs, u"Texte"_qs},
                         {u"noexcept"_qs, u"Mot cle"_qs},
                         {u"%"_qs, u"Operateur"_qs},
+                        {u" and "_qs, u"Mot cle"_qs},
                         {u"#pragma endregion"_qs, u"Preprocesseur"_qs},
                         {u"R\"re(^\\d+(\\.\\d+)?$)re\""_qs, u"Chaine"_qs},
                         {u"0xFF'FFu"_qs, u"Nombre"_qs},
@@ -140,6 +141,7 @@ TEST(LexerCases, JavaScript)
                         {u"\"utf8\""_qs, u"Chaine"_qs},
                         {u"Map"_qs, u"Type"_qs},
                         {u"??"_qs, u"Operateur"_qs},
+                        {u"/\\d/"_qs, u"Echappement"_qs}, // after an arrow
                         {u"set"_qs, u"Texte"_qs}, // a method, not an accessor
                         {u"countWords"_qs, u"Texte"_qs},
                         {u") / "_qs, u"Operateur"_qs},
@@ -148,6 +150,8 @@ TEST(LexerCases, JavaScript)
                         {u"this"_qs, u"Mot cle"_qs},
                         {u"}: ${"_qs, u"Chaine"_qs},
                         {u"total"_qs, u"Texte"_qs, 2},
+                        {u"} words`"_qs, u"Chaine"_qs}, // a template inside a hole
+                        {u"'one'"_qs, u"Chaine"_qs},
                         {u"}\nlines`"_qs, u"Chaine"_qs},
                         {u"`never closed\n"_qs, u"Chaine"_qs},
                     },
@@ -207,6 +211,7 @@ TEST(LexerCases, Go)
                         {u"\"too many %q\""_qs, u"Chaine"_qs},
                         {u"+="_qs, u"Operateur"_qs},
                         {u"'\\t'"_qs, u"Chaine"_qs},
+                        {u"'\\''"_qs, u"Chaine"_qs},
                         {u"`usage:\n  shop [file]`"_qs, u"Chaine"_qs},
                         {u"1_000"_qs, u"Nombre"_qs},
                         {u"/* never closed\n"_qs, u"Commentaire"_qs},
