@@ -238,6 +238,7 @@ TEST(LexerCases, Rust)
                         {u"usize"_qs, u"Type"_qs},
                         {u"'_"_qs, u"Type"_qs},
                         {u"','"_qs, u"Chaine"_qs},
+                        {u"'\\u{1F4DA}'"_qs, u"Chaine"_qs},
                         {u"r#\"^\"\\w+\"$\"#"_qs, u"Chaine"_qs},
                         {u"match"_qs, u"Mot cle"_qs},
                         {u"write!"_qs, u"Preprocesseur"_qs},
