@@ -277,6 +277,8 @@ TEST(LexerCases, CSS)
                         {u"'DejaVu Sans'"_qs, u"Chaine"_qs},
                         {u"img/bg.png"_qs, u"Chaine"_qs},
                         {u"red"_qs, u"Texte"_qs},
+                        {u":hover"_qs, u"Mot cle"_qs, 2},
+                        {u"padding"_qs, u"Attribut"_qs}, // after a nested rule
                         {u"/* never closed\n"_qs, u"Commentaire"_qs},
                     },
                     u"6-8 10-20 11-16 17-19 22-25"_qs});
