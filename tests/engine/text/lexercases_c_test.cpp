@@ -1,4 +1,5 @@
-// The C family of lexers over their fixtures.
+// The C family of lexers and the other brace languages (C#, Java, JavaScript, TypeScript, Go,
+// Rust, CSS) over their fixtures.
 
 #include "lexerfixture.h"
 
