@@ -142,7 +142,8 @@ void CheckLexerCase(const TLexerCase &Case)
     ASSERT_NE(lexer, nullptr) << "no such lexer file";
 
     TSyntMemoStrings store;
-    ASSERT_FALSE(store.LoadFromFile(korvex::test::FixturePath(u"lexers/"_qs + Case.Fixture)))
+    ASSERT_FALSE(store.LoadFromFile(
+        korvex::test::FixturePath(u"lexers/"_qs + Case.Fixture), QStringConverter::Utf8))
         << "the fixture is not valid UTF-8";
     const QString text = store.Text();
 
