@@ -86,6 +86,11 @@ TEST(LexerCases, YAML)
                         {u"~"_qs, u"Mot cle"_qs},
                         {u"\"registry.example.org/korvex:1.4\""_qs, u"Chaine"_qs},
                         {u"'it''s fast'"_qs, u"Chaine"_qs},
+                        // A hash inside a plain scalar does not start a comment.
+                        {u"https://example.org/#deploy"_qs, u"Texte"_qs},
+                        {u"# the docs"_qs, u"Commentaire"_qs},
+                        {u"\"quoted key\""_qs, u"Attribut"_qs},
+                        {u"yes"_qs, u"Mot cle"_qs},
                         {u"&defaults"_qs, u"Variable"_qs},
                         {u"0x1F"_qs, u"Nombre"_qs},
                         {u"*defaults"_qs, u"Variable"_qs},
@@ -103,7 +108,7 @@ TEST(LexerCases, YAML)
                         {u"worker"_qs, u"Texte"_qs},
                     },
                     // Documents fold; nesting by indentation is beyond token rules.
-                    u"3-30 31-33"_qs});
+                    u"3-32 33-35"_qs});
 }
 
 TEST(LexerCases, INI)
@@ -121,15 +126,17 @@ TEST(LexerCases, INI)
                         {u"-1.5"_qs, u"Nombre"_qs},
                         {u"classique"_qs, u"Texte"_qs},
                         {u"/usr/share/korvex"_qs, u"Texte"_qs},
+                        // An equals sign or a version inside a value is part of it.
+                        {u"https://example.org/aide?lang=fr&v=1.0.3"_qs, u"Texte"_qs},
                         {u"[Desktop Entry]"_qs, u"Balise"_qs},
                         {u"Name[fr]"_qs, u"Attribut"_qs},
                         {u"Korvex, l'editeur"_qs, u"Texte"_qs},
                         {u"korvex %F"_qs, u"Texte"_qs},
                         {u"; indented comment"_qs, u"Commentaire"_qs},
                         {u"Version"_qs, u"Attribut"_qs},
-                        {u"1.0"_qs, u"Nombre"_qs},
+                        {u"1.0"_qs, u"Nombre"_qs, 2},
                     },
-                    u"4-9 11-16 18-19"_qs});
+                    u"4-10 12-17 19-20"_qs});
 }
 
 TEST(LexerCases, Markdown)
@@ -159,11 +166,12 @@ TEST(LexerCases, Markdown)
                         {u"42"_qs, u"Nombre"_qs, 1, u"JSON"_qs},
                         // A fence of a language without a lexer stays one block of code.
                         {u"```brainfuck\n++[>+<-]\n```"_qs, u"Chaine"_qs, 1, u"Markdown"_qs},
+                        {u"~~~\ntexte brut\n~~~"_qs, u"Chaine"_qs},
                         {u"Titre souligne\n--------------"_qs, u"Balise"_qs},
                         {u"<!-- fin du document -->"_qs, u"Commentaire"_qs},
                     },
                     // Sections by heading level, and the fences.
-                    u"1-36 5-31 16-19 21-23 25-27 29-31 33-36"_qs});
+                    u"1-40 5-35 16-19 21-23 25-27 29-31 33-35 37-40"_qs});
 }
 
 TEST(LexerCases, Defaut)
