@@ -44,7 +44,9 @@ TEST(LexerCases, XML)
                         {u"?>"_qs, u"Preprocesseur"_qs},
                         {u"<?xml-stylesheet"_qs, u"Preprocesseur"_qs},
                         {u"<!DOCTYPE"_qs, u"Preprocesseur"_qs},
-                        {u"\"catalogue.dtd\""_qs, u"Chaine"_qs},
+                        {u"<!ENTITY"_qs, u"Preprocesseur"_qs},
+                        {u"\"Korvex\""_qs, u"Chaine"_qs},
+                        {u"]>"_qs, u"Preprocesseur"_qs},
                         {u"<!-- Library catalogue,\n     exported every night. -->"_qs,
                          u"Commentaire"_qs},
                         {u"<catalogue"_qs, u"Balise"_qs},
@@ -56,6 +58,7 @@ TEST(LexerCases, XML)
                         {u"&eacute;"_qs, u"Echappement"_qs},
                         {u"&amp;"_qs, u"Echappement"_qs},
                         {u"&#233;"_qs, u"Echappement"_qs},
+                        {u"&editeur;"_qs, u"Echappement"_qs},
                         {u"</dc:titre>"_qs, u"Balise"_qs},
                         {u"prenom"_qs, u"Attribut"_qs},
                         {u"\"Victor\""_qs, u"Chaine"_qs},
@@ -67,7 +70,7 @@ TEST(LexerCases, XML)
                     },
                     // Closing tags close the element of their own name; a tag written over
                     // two lines folds too.
-                    u"6-23 7-14 9-10 11-12 15-22 17-20"_qs});
+                    u"8-25 9-16 11-12 13-14 17-24 19-22"_qs});
 }
 
 TEST(LexerCases, YAML)
