@@ -216,15 +216,18 @@ TTagBlockCondition::~TTagBlockCondition()
     FConditions->OnChange = nullptr;
 }
 
-int TTagBlockCondition::GetCondShift() const
+bool TTagBlockCondition::LastTokenRejects(
+    const QString &Source, const TParserResults *Tags, int N) const
 {
-    if (FRefToCondEnd)
-        return 0;
-    if (FBlockOffset < 0 && FBlockOffset < FIdentIndex)
-        return -FBlockOffset;
-    if (FIdentIndex < 0)
-        return -FIdentIndex;
-    return 0;
+    if (FGrammaRule || OnBlockCheck || FConditions->Count() == 0)
+        return false;
+    const TSingleTagCondition *cond = FConditions->Items(0);
+    if (cond->CondType() == tcSkip || cond->CondType() == tcNotEqual)
+        return false;
+    const int p = N - 1 - GetCondShift();
+    if (p < 0 || p >= Tags->TagCount())
+        return false;
+    return !cond->CheckToken(Source, Tags->Tags(p));
 }
 
 bool TTagBlockCondition::Check(

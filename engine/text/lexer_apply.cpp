@@ -164,6 +164,8 @@ void TSyntAnalyzer::ApplyBlockRules(
     const int count = FBlockRules->Count();
     for (int i = 0; i < count; ++i) {
         TTagBlockCondition *rule = FBlockRules->Items(i);
+        if (rule->LastTokenRejects(Source, client, N))
+            continue;
         if (client->BlockRuleFailed(rule) || !client->IsEnabled(rule, OnlyGlobal))
             continue;
         bool fired = false;

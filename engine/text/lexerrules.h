@@ -337,7 +337,14 @@ public:
     // N tokens found so far; RefIdx gets the index of the token the last condition matched.
     bool Check(const QString &Source, const TParserResults *Tags, int N, int &RefIdx) const;
     // How many tokens before the newest one the conditions are matched.
-    int GetCondShift() const;
+    int GetCondShift() const
+    {
+        if (FRefToCondEnd)
+            return 0;
+        if (FBlockOffset < 0 && FBlockOffset < FIdentIndex)
+            return -FBlockOffset;
+        return FIdentIndex < 0 ? -FIdentIndex : 0;
+    }
 
     TTagBlockType BlockType() const { return FBlockType; }
     void SetBlockType(TTagBlockType Value);
@@ -393,6 +400,9 @@ public:
     // Binds the grammar rule of that name in the lexer's grammar; sends no notification.
     void SetGrammaRuleName(const QString &Value);
     TParserRule *GrammaRule() const { return FGrammaRule; }
+    // True when the condition on the last token already fails, so Check would too and nothing
+    // else can observe the attempt: most rules are passed over this way at every token.
+    bool LastTokenRejects(const QString &Source, const TParserResults *Tags, int N) const;
     void SetGrammaRule(TParserRule *Value) { FGrammaRule = Value; }
     int TokenType() const { return FTokenType; }
     void SetTokenType(int Value) { SetNotifying(FTokenType, Value); }
