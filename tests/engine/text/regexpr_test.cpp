@@ -419,3 +419,35 @@ TEST(RegExprLimits, PathologicalPatternsEndAsNoMatch)
 }
 
 } // namespace
+
+namespace {
+
+// The quick first-character test never turns away a place where the expression matches, and it
+// follows changes of the expression.
+TEST(RegExprMatch, MayMatchAtNeverRejectsAMatch)
+{
+    const QString subject = u"  x = 0x1F; // note\n\tif (a<b) \"s\" /re/g é"_qs;
+    const char16_t *patterns[] = {u"0x[0-9a-f]+", u"//.*", u"[a-z_]\\w*", u"(?<=\\s)/[^/]+/",
+                                  u"^\\s*if", u"\"[^\"]*\"", u"\\d+|\\.\\d+", u"(?i)IF",
+                                  u"\\W", u"[^\\x00-\\x7f]", u"a?b", u"(x|=)\\s"};
+    for (const char16_t *p : patterns) {
+        SCOPED_TRACE(U(p).toStdString());
+        TecRegExpr re;
+        re.SetExpression(U(p));
+        EXPECT_TRUE(re.MayMatchAt(subject, 1)) << "nothing is known before it compiles";
+        for (int pos = 1; pos <= subject.size() + 1; ++pos) {
+            const int length = re.MatchLength(subject, pos);
+            if (length > 0) {
+                EXPECT_TRUE(re.MayMatchAt(subject, pos)) << "at " << pos;
+            }
+        }
+    }
+    TecRegExpr re;
+    re.SetExpression(u"x"_qs);
+    EXPECT_GT(re.MatchLength(subject, 3), 0);
+    EXPECT_FALSE(re.MayMatchAt(subject, 1));
+    re.SetExpression(u"\\s"_qs);
+    EXPECT_TRUE(re.MayMatchAt(subject, 1)) << "a new expression forgets the old filter";
+}
+
+} // namespace
