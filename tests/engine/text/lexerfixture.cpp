@@ -154,6 +154,7 @@ void CheckLexerCase(const TLexerCase &Case)
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.FinishedCount > 0; }, 20000))
         << "the analysis did not finish";
 
+    // For writing a table: every token with its style, on standard error.
     if (qEnvironmentVariableIsSet("KORVEX_DUMP_TOKENS")) {
         for (int i = 0; i < anal->TagCount(); ++i)
             std::cerr << anal->Tags(i).StartPos() << ' ' << anal->TagStr(i).toStdString() << " : "
