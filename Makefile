@@ -5,7 +5,7 @@ BUILD_ASAN  ?= build-asan
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan fuzz clean
+.PHONY: all deps build run test bench asan fuzz format check clean
 
 all: build
 
@@ -49,6 +49,15 @@ fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKORVEX_FUZZ=ON -DKORVEX_BUILD_TESTS=OFF \
 	    -DKORVEX_PCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# Applies the committed .clang-format to every source file; `make test` fails while one differs.
+format:
+	./scripts/check-format.sh --fix
+
+# The tree's rules alone (formatting, includes by layer), without building.
+check:
+	./scripts/check-format.sh
+	python3 ./scripts/check-includes.py
 
 clean:
 	rm -rf $(BUILD) $(BUILD_BENCH) $(BUILD_ASAN) build-fuzz

@@ -1,7 +1,8 @@
 // The replace-all loop of the common routines, in linear time.
 //
-// The original loop finds the first occurrence, inserts the replacement in front of it, finds the
-// first occurrence again in the new text and deletes it there, and starts over. Everything left
+// The rule is a loop: find the first occurrence, insert the replacement in front of it, find the
+// first occurrence again in the new text, delete it there, and start over. Run as written it is
+// quadratic, and endless when the replacement re-forms the text. Everything left
 // of the first occurrence is free of it, so the same result comes from one left-to-right pass:
 // characters are pushed onto an output buffer (with the matcher state after each one) and,
 // whenever the buffer ends with the searched text, the occurrence is taken off and the

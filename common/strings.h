@@ -10,7 +10,7 @@
 // formed by a replacement and what follows it is searched too (' & & ' with ' & ' -> ' &amp; '
 // gives ' &amp; &amp; '). Case-insensitive mode folds ASCII letters only. An empty searched
 // text leaves the text unchanged. When the replacement keeps re-forming the searched text (the
-// rewriting would never end), each occurrence of the original text is replaced once instead.
+// rewriting would never end), each occurrence in the given text is replaced once instead.
 // Runs in time linear in the text.
 QString RemplacerTout(
     const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse);
@@ -34,7 +34,7 @@ QString CouleurVersHTML(uint32_t couleur);
 // Ordinal comparison of two items of a list: negative, 0 or positive.
 int ComparerLignes(const QStringList &liste, int index1, int index2);
 
-// Replacing each occurrence of the original text once, from the left, without searching again
+// Replacing each occurrence in the given text once, from the left, without searching again
 // (what RemplacerTout falls back to).
 QString RemplacerChaqueOccurrence(
     const QString &texte, const QString &cherche, const QString &remplace, bool sensibleCasse);

@@ -76,7 +76,7 @@ template <typename F> void TexteEntier(Lignes &lignes, F f)
 }
 
 // Deleting from the last line down to the second while comparing each line with the one
-// before it only ever compares original neighbours: one forward pass gives the same lines.
+// before it only ever compares neighbours of the input: one forward pass gives the same lines.
 template <typename F> void GarderSi(Lignes &lignes, F garder)
 {
     Lignes out;

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build ccache g++ make pkg-config
+    cmake ninja-build ccache g++ make pkg-config clang-format python3
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     libpcre2-dev libcurl4-openssl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -93,7 +93,7 @@ constexpr TColor clDefault = MakeColor(0x20000000);
 bool ColorToIdent(TColor Color, QString &Ident);
 // Table name, ignoring ASCII case; false when the identifier names no colour.
 bool IdentToColor(const QString &Ident, TColor &Color);
-// The name, else the value as the original writes it: "$" and eight hexadecimal digits.
+// The name, else the value as stored files write it: "$" and eight hexadecimal digits.
 QString ColorToString(TColor Color);
 // A name, a decimal or a "$"/"0x" hexadecimal value; raises EConvertError otherwise.
 TColor StringToColor(const QString &Text);

@@ -48,7 +48,7 @@ KORVEX_EXCEPTION(EFCreateError, EInOutError); // a file could not be created
 KORVEX_EXCEPTION(EReadError, EInOutError);    // a stream or a text form could not be read
 KORVEX_EXCEPTION(EWriteError, EInOutError);   // a stream could not be written
 
-// Throws EAbort ("Operation aborted"), like the original run time's Abort.
+// Throws EAbort ("Operation aborted"), the silent way out of a user action.
 [[noreturn]] void Abort();
 
 KORVEX_EXCEPTION(EListError, Exception); // a list or collection index outside its bounds

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-// a * b / c rounded half away from zero, as the original run time's MulDiv.
+// a * b / c rounded half away from zero, as stored sizes are scaled (MulDiv).
 int MulDiv(int a, int b, int c);
 
 constexpr int FontPixelsPerInch = 96;

@@ -264,7 +264,7 @@ int64_t Trunc(double value)
 
 namespace {
 
-// Counts how many times `c` repeats from `i` (case-insensitive, as the original).
+// Counts how many times `c` repeats from `i` (case-insensitive: "DD" and "dd" are one pattern).
 qsizetype RunLength(const QString &p, qsizetype i, char16_t c)
 {
     qsizetype n = 0;

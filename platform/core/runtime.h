@@ -1,6 +1,7 @@
 #pragma once
-// The run-time helpers every unit of the program relies on, with the exact behaviour of the
-// original language's run time (1-based nothing here: these work on whole strings and values).
+// The run-time helpers every unit of the program relies on: conversions, trimming, rounding and
+// formatting with the exact results stored files and settings depend on (halves round to even,
+// Trim removes every control character). These work on whole strings and values.
 
 #include <QDateTime>
 #include <QString>

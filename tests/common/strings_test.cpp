@@ -1,4 +1,4 @@
-// Replace-all, removal and the small text routines; the linear forms against the original loops.
+// Replace-all, removal and the small text routines; the linear forms against the repeated-scan loops.
 
 #include "common/strings.h"
 #include "reference.h"
@@ -32,7 +32,7 @@ TEST(RemplacerTout, CasesOfTheRewrite)
     }
 }
 
-// The original loop never ends here; each original occurrence is replaced once.
+// The repeated scan never ends here; each occurrence in the input is replaced once.
 TEST(RemplacerTout, EndsWhenTheReplacementReformsTheSearchedText)
 {
     EXPECT_EQ(RemplacerTout(u"a&b&"_s, u"&"_s, u"&amp;"_s, true), u"a&amp;b&amp;"_s);
@@ -43,7 +43,7 @@ TEST(RemplacerTout, EndsWhenTheReplacementReformsTheSearchedText)
     EXPECT_EQ(RemplacerTout(u"aab"_s, u"ab"_s, u"ba"_s, true), u"aba"_s);
 }
 
-TEST(RemplacerTout, MatchesTheOriginalLoopOnRandomInputs)
+TEST(RemplacerTout, MatchesTheRepeatedScanOnRandomInputs)
 {
     unsigned seed;
     std::mt19937 rng = reference::SeededRandom(seed);

@@ -92,7 +92,7 @@ TEST_F(IniFileTest, ValueForms)
 
 TEST_F(IniFileTest, ForeignLinesSurviveAWriteAndOrderIsKept)
 {
-    const QByteArray original = "; comment at the top\r\n"
+    const QByteArray before = "; comment at the top\r\n"
                                 "stray line\r\n"
                                 "\r\n"
                                 "[General]\r\n"
@@ -103,7 +103,7 @@ TEST_F(IniFileTest, ForeignLinesSurviveAWriteAndOrderIsKept)
                                 "\r\n"
                                 "[Other]\r\n"
                                 "z=9\r\n";
-    WriteFileBytes(Ini(), original);
+    WriteFileBytes(Ini(), before);
     {
         TIniFile ini(Ini());
         ini.WriteString(QStringLiteral("GENERAL"), QStringLiteral("A"), QStringLiteral("10"));

@@ -15,7 +15,7 @@ struct IntCase
     int64_t value;
 };
 
-TEST(StrToInt, ParsesLikeTheOriginalRunTime)
+TEST(StrToInt, ParsesSignsSpacesAndHexadecimalPrefixes)
 {
     const IntCase cases[] = {
         {"0", true, 0},
