@@ -3,8 +3,8 @@
 // the queries answer again for a screenful of lines.
 
 #include "bench/cppcorpus.h"
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/store/memostrings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Reading and writing a lexer-library-sized text form (about 3 MB), in MB/s.
 
-#include "engine/text/componentstream.h"
+#include "engine/text/textform/componentstream.h"
 #include "platform/core/collection.h"
 #include "platform/core/graphicvalues.h"
 

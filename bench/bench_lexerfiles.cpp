@@ -2,8 +2,8 @@
 // same text in the same run (passed over when they are not installed).
 
 #include "bench/cppcorpus.h"
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/store/memostrings.h"
 #include "platform/core/paths.h"
 #include "tests/engine/text/nullclient.h"
 

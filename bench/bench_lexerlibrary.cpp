@@ -2,7 +2,7 @@
 // styles, token rules, block rules with keyword lists, sub-lexer links, grammars, sample text)
 // read into a library and every lexer bound, in milliseconds.
 
-#include "engine/text/lexerlibrary.h"
+#include "engine/text/library/lexerlibrary.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // patterns over 1 MB of C-like text (MB/s), and five patterns over 10 MB against PCRE2
 // (16-bit, JIT off) with the ratio of the two times.
 
-#include "engine/text/regexpr.h"
+#include "engine/text/regex/regexpr.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

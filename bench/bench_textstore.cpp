@@ -1,7 +1,7 @@
 // The text store on a 100 MB UTF-8 file of ~60-character CR LF lines: load against iconv doing
 // the same decoding, peak memory, single-character edits and position lookups.
 
-#include "engine/text/memostrings.h"
+#include "engine/text/store/memostrings.h"
 
 #include <benchmark/benchmark.h>
 

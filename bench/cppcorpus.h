@@ -3,7 +3,7 @@
 // /usr/include/c++, read when the benchmark runs, never committed) and a C++-like lexer of the
 // size real lexers have (26 token rules, 21 block rules).
 
-#include "engine/text/lexer.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Random bytes into the text-form reader: it must end in a result or in one of our exceptions,
 // and whatever it read must write back to text that parses again.
 
-#include "engine/text/componentstream.h"
+#include "engine/text/textform/componentstream.h"
 #include "platform/core/collection.h"
 #include "platform/core/graphicvalues.h"
 

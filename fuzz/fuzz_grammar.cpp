@@ -1,7 +1,7 @@
 // Random grammar texts and token lists: compiling always ends, and parsing every rule from
 // every token ends in a tree, no match, or the grammar's own "Circular stack" error.
 
-#include "engine/text/grammar.h"
+#include "engine/text/grammar/grammar.h"
 
 #include <QStringList>
 #include <algorithm>

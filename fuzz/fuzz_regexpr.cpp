@@ -1,7 +1,7 @@
 // Patterns come from lexer files and search boxes: any pattern against any subject must end
 // in a match, no match or a compile error, never a crash or a hang.
 
-#include "engine/text/regexpr.h"
+#include "engine/text/regex/regexpr.h"
 
 #include <cstdint>
 

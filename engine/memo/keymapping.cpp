@@ -1,6 +1,6 @@
 #include "engine/memo/keymapping.h"
 
-#include "engine/text/engineutils.h"
+#include "engine/text/support/engineutils.h"
 
 #include <QWidget>
 #include <algorithm>

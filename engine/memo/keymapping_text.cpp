@@ -2,7 +2,7 @@
 
 #include "engine/memo/keymapping.h"
 
-#include "engine/text/componentstream.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -1,5 +1,5 @@
 #include "engine/memo/keymapping.h"
-#include "engine/text/componentstream.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // applied with each token or in a separate pass at the end), without sub-lexers or idle time.
 // Benchmarks use it to time the rule steps alone.
 
-#include "engine/text/charclasses.h"
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/lexer.h"
-#include "engine/text/memostrings.h"
+#include "engine/text/chars/charclasses.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/store/memostrings.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Block rules applied through the analysis driver: ranges opened and closed, tags marked,
 // line breaks, parent tests and the look-ups of ranges.
 
-#include "engine/text/clientanalyzer.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/application.h"
 
 #include "tests/engine/text/analysisdriver.h"

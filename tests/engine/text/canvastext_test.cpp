@@ -1,4 +1,4 @@
-#include "engine/text/canvastext.h"
+#include "engine/text/support/canvastext.h"
 
 #include "platform/gui/canvas.h"
 

@@ -1,4 +1,4 @@
-#include "engine/text/charclasses.h"
+#include "engine/text/chars/charclasses.h"
 
 #include <gtest/gtest.h>
 

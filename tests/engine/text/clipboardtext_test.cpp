@@ -1,4 +1,4 @@
-#include "engine/text/clipboardtext.h"
+#include "engine/text/chars/clipboardtext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text/componentstream.h"
+#include "engine/text/textform/componentstream.h"
 
 #include "streamtestclasses.h"
 

@@ -1,6 +1,6 @@
-#include "engine/text/embeddedobjects.h"
+#include "engine/text/source/embeddedobjects.h"
 
-#include "engine/text/imagelist.h"
+#include "engine/text/support/imagelist.h"
 #include "platform/gui/canvas.h"
 
 #include <QApplication>

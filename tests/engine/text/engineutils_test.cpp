@@ -1,4 +1,4 @@
-#include "engine/text/engineutils.h"
+#include "engine/text/support/engineutils.h"
 
 #include "platform/core/collection.h"
 

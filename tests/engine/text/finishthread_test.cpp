@@ -2,7 +2,7 @@
 // separators, range styles, whole-line highlights and dynamic highlighting; stopping and
 // destroying while it runs.
 
-#include "engine/text/finishthread.h"
+#include "engine/text/syntax/finishthread.h"
 #include "tests/engine/text/analysisfixture.h"
 
 #include <atomic>

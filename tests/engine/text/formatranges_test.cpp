@@ -1,4 +1,4 @@
-#include "engine/text/embeddedobjects.h"
+#include "engine/text/source/embeddedobjects.h"
 
 #include "support/testenv.h"
 

@@ -1,11 +1,11 @@
 // Compiling grammar texts: the tokenizer, the rules read from a text, binding of names, the
 // grammar's property and notification, and robustness against any text.
 
-#include "engine/text/grammar.h"
-#include "engine/text/grammartokenizer.h"
+#include "engine/text/grammar/grammar.h"
+#include "engine/text/grammar/grammartokenizer.h"
 
-#include "engine/text/componentstream.h"
-#include "engine/text/loadablecomponent.h"
+#include "engine/text/textform/componentstream.h"
+#include "engine/text/textform/loadablecomponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The backward parser over a token list: matches, trees, the skip rule, the recursion guard
 // and the limits that keep deep grammars over long token lists from crashing.
 
-#include "engine/text/grammar.h"
+#include "engine/text/grammar/grammar.h"
 
 #include <gtest/gtest.h>
 

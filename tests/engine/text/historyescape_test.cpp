@@ -1,4 +1,4 @@
-#include "engine/text/historyescape.h"
+#include "engine/text/chars/historyescape.h"
 
 #include <gtest/gtest.h>
 

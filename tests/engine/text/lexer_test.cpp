@@ -1,6 +1,6 @@
-#include "engine/text/lexer.h"
+#include "engine/text/syntax/lexer.h"
 
-#include "engine/text/clientanalyzer.h"
+#include "engine/text/syntax/clientanalyzer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // itself and its extensions, uses only the shared palette, colours its own sample text and
 // survives a save and reload unchanged.
 
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/lexer.h"
-#include "engine/text/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/store/memostrings.h"
 #include "platform/core/paths.h"
 #include "nullclient.h"
 

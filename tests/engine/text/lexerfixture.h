@@ -2,7 +2,7 @@
 // The shipped lexers over small fixtures written for each language: what style a piece of text
 // gets, which lexer analysed it, and which lines fold.
 
-#include "engine/text/lexer.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <QStringList>
 class TSyntaxManager;

@@ -1,4 +1,4 @@
-#include "engine/text/lexerlibrary.h"
+#include "engine/text/library/lexerlibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/text/lexerlibrary.h"
+#include "engine/text/library/lexerlibrary.h"
 
-#include "engine/text/servicehooks.h"
+#include "engine/text/support/servicehooks.h"
 #include "support/testenv.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "engine/text/lexerrules.h"
+#include "engine/text/syntax/lexerrules.h"
 
 #include "tests/engine/text/analysisdriver.h"
 

@@ -1,8 +1,8 @@
 // Each shipped lexer over real files of its language found on this system: the analysis must
 // finish without an error. A language whose files are absent is passed over.
 
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/store/memostrings.h"
 #include "platform/core/textfile.h"
 #include "lexerfixture.h"
 #include "nullclient.h"

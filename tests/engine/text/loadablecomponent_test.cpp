@@ -1,4 +1,4 @@
-#include "engine/text/loadablecomponent.h"
+#include "engine/text/textform/loadablecomponent.h"
 
 #include "streamtestclasses.h"
 #include "support/testenv.h"

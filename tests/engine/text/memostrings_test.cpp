@@ -1,5 +1,5 @@
-#include "engine/text/memostrings.h"
-#include "engine/text/regexpr.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/regex/regexpr.h"
 
 #include <gtest/gtest.h>
 

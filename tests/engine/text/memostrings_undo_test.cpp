@@ -1,4 +1,4 @@
-#include "engine/text/memostrings.h"
+#include "engine/text/store/memostrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An analysis client that only has to exist: for tests that analyse a text without a view.
 
-#include "engine/text/parserresults.h"
+#include "engine/text/syntax/parserresults.h"
 
 class TNullClient : public IecSyntClient
 {

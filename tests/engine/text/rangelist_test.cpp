@@ -1,4 +1,4 @@
-#include "engine/text/rangelist.h"
+#include "engine/text/store/rangelist.h"
 
 #include <gtest/gtest.h>
 

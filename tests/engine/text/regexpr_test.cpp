@@ -1,4 +1,4 @@
-#include "engine/text/regexpr.h"
+#include "engine/text/regex/regexpr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/text/servicehooks.h"
+#include "engine/text/support/servicehooks.h"
 
-#include "engine/text/styles.h"
+#include "engine/text/styles/styles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small components with one property of every kind the text form streams.
 
-#include "engine/text/loadablecomponent.h"
+#include "engine/text/textform/loadablecomponent.h"
 #include "platform/core/collection.h"
 #include "platform/core/graphicvalues.h"
 

@@ -1,4 +1,4 @@
-#include "engine/text/stringutils.h"
+#include "engine/text/chars/stringutils.h"
 
 #include <gtest/gtest.h>
 

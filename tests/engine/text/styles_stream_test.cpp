@@ -1,4 +1,4 @@
-#include "engine/text/styles.h"
+#include "engine/text/styles/styles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text/textcoding.h"
+#include "engine/text/chars/textcoding.h"
 
 #include "support/testenv.h"
 

@@ -1,8 +1,8 @@
-#include "engine/text/textsource.h"
+#include "engine/text/source/textsource.h"
 
-#include "engine/text/clientanalyzer.h"
-#include "engine/text/componentstream.h"
-#include "engine/text/lexer.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/textform/componentstream.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,0 +1,148 @@
+#include "engine/text/chars/clipboardtext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cstring>
+
+namespace {
+TClipboardWriter *gActiveWriter = nullptr;
+
+QClipboard *AppClipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+const QMimeData *ClipboardData()
+{
+    QClipboard *c = AppClipboard();
+    return c ? c->mimeData() : nullptr;
+}
+
+QString AnsiText(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(QLatin1StringView(kAnsiTextMimeType)))
+        return QString();
+    QStringDecoder decoder("windows-1252");
+    return decoder.decode(data->data(QLatin1StringView(kAnsiTextMimeType)));
+}
+} // namespace
+
+TClipboardWriter::TClipboardWriter(QClipboard *Clipboard)
+    : FClipboard(Clipboard ? Clipboard : AppClipboard())
+    , FOuter(gActiveWriter)
+{
+    if (!FOuter)
+        gActiveWriter = this;
+}
+
+TClipboardWriter::~TClipboardWriter()
+{
+    Close();
+}
+
+TClipboardWriter *TClipboardWriter::Active()
+{
+    return gActiveWriter;
+}
+
+void TClipboardWriter::PutText(const QString &Text)
+{
+    if (FOuter) {
+        FOuter->PutText(Text);
+        return;
+    }
+    QStringEncoder encoder("windows-1252");
+    PutData(QString::fromLatin1(kAnsiTextMimeType), encoder.encode(Text));
+    if (!FData)
+        FData = std::make_unique<QMimeData>();
+    FData->setText(Text);
+}
+
+void TClipboardWriter::PutData(const QString &MimeType, const QByteArray &Data)
+{
+    if (FOuter) {
+        FOuter->PutData(MimeType, Data);
+        return;
+    }
+    if (!FData)
+        FData = std::make_unique<QMimeData>();
+    FData->setData(MimeType, Data);
+}
+
+void TClipboardWriter::Close()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    if (FOuter)
+        return;
+    gActiveWriter = nullptr;
+    if (FData && FClipboard)
+        FClipboard->setMimeData(FData.release());
+}
+
+QString GetClipboardText()
+{
+    return MimeDataText(ClipboardData());
+}
+
+QString GetClipboardTextBest()
+{
+    const QMimeData *data = ClipboardData();
+    // The desktop of old made the Unicode form from the 8-bit one when only that was put.
+    const QString unicode = MimeDataText(data);
+    const QString ansi = AnsiText(data);
+    return ansi.count(u'?') < unicode.count(u'?') ? ansi : unicode;
+}
+
+void SetClipboardText(const QString &Text)
+{
+    TClipboardWriter writer;
+    TClipboardWriter::Active()->PutText(Text);
+}
+
+void WriteClipboardData(const QString &MimeType, const QByteArray &Data)
+{
+    TClipboardWriter writer;
+    TClipboardWriter::Active()->PutData(MimeType, Data);
+}
+
+int ReadClipboardData(const QString &MimeType, void *Dest, int MaxLen)
+{
+    const QMimeData *data = ClipboardData();
+    if (!data || !data->hasFormat(MimeType) || MaxLen <= 0)
+        return 0;
+    const QByteArray bytes = data->data(MimeType);
+    const int n = int(qMin<qsizetype>(bytes.size(), MaxLen));
+    std::memcpy(Dest, bytes.constData(), size_t(n));
+    return n;
+}
+
+uint8_t GetClipboardBlockType()
+{
+    return MimeDataBlockType(ClipboardData());
+}
+
+void SetClipboardBlockType(uint8_t Value)
+{
+    WriteClipboardData(QString::fromLatin1(kBlockTypeMimeType), QByteArray(1, char(Value)));
+}
+
+QString MimeDataText(const QMimeData *Data)
+{
+    if (Data && Data->hasText())
+        return Data->text();
+    return AnsiText(Data);
+}
+
+uint8_t MimeDataBlockType(const QMimeData *Data)
+{
+    if (!Data || !Data->hasFormat(QLatin1StringView(kBlockTypeMimeType)))
+        return 0;
+    const QByteArray b = Data->data(QLatin1StringView(kBlockTypeMimeType));
+    return b.isEmpty() ? 0 : uint8_t(b[0]);
+}
+

@@ -1,0 +1,284 @@
+#include "engine/text/chars/textcoding.h"
+
+#include "platform/core/codepage.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr qint64 ReadPiece = 1 << 20;
+
+// A text of many megabytes is written once from end to end: asking for huge pages spares the
+// kernel one page fault per 4 KB, which costs more than the decoding itself.
+void ReserveText(QString &S, qint64 Chars)
+{
+    S.reserve(Chars);
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (Chars * 2 < qint64(4 * Huge))
+        return;
+    const auto begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(S.data() + Chars)) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+[[noreturn]] void RaiseRead(QIODevice &Stream)
+{
+    throw EReadError(QStringLiteral("Stream read error: %1").arg(Stream.errorString()));
+}
+
+void WriteAll(QIODevice &Stream, const char *Data, qint64 Size)
+{
+    if (Size > 0 && Stream.write(Data, Size) != Size)
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(Stream.errorString()));
+}
+
+// Bytes left in a stream whose size is known, or -1.
+qint64 BytesLeft(QIODevice &Stream)
+{
+    if (Stream.isSequential())
+        return -1;
+    return std::max<qint64>(0, Stream.size() - Stream.pos());
+}
+
+bool ReadUtf16(QString &S, QIODevice &Stream, bool Swap)
+{
+    S.clear();
+    QByteArray tail; // bytes after the last whole character read so far
+    const qint64 left = BytesLeft(Stream);
+    if (left > 1) {
+        // The size is known: read straight into the string, so the text exists once.
+        const qint64 whole = left / 2 * 2;
+        ReserveText(S, whole / 2);
+        S.resize(whole / 2);
+        char *dst = reinterpret_cast<char *>(S.data());
+        qint64 done = 0;
+        while (done < whole) {
+            const qint64 got = Stream.read(dst + done, whole - done);
+            if (got < 0)
+                RaiseRead(Stream);
+            if (got == 0)
+                break;
+            done += got;
+        }
+        if (done % 2)
+            tail.append(dst[done - 1]);
+        S.truncate(done / 2);
+    }
+    QByteArray buf(65536, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = Stream.read(buf.data(), buf.size());
+        if (got < 0)
+            RaiseRead(Stream);
+        if (got == 0)
+            break;
+        tail.append(buf.constData(), got);
+        const qsizetype chars = tail.size() / 2;
+        const qsizetype old = S.size();
+        S.resize(old + chars);
+        memcpy(S.data() + old, tail.constData(), chars * 2);
+        tail.remove(0, chars * 2);
+    }
+    if (Swap)
+        SwapByteOrder(S);
+    if (!tail.isEmpty()) {
+        S.append(QChar(0xFFFD));
+        return true;
+    }
+    return false;
+}
+
+bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
+{
+    TCodePageDecoder decoder(CodePage);
+    S.clear();
+    const qint64 left = BytesLeft(Stream);
+    if (left > 0)
+        ReserveText(S, left + 1);
+    QByteArray piece(ReadPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = Stream.read(piece.data(), piece.size());
+        if (got < 0)
+            RaiseRead(Stream);
+        if (got == 0)
+            break;
+        decoder.Decode(QByteArrayView(piece.constData(), got), S);
+    }
+    decoder.Finish(S);
+    return decoder.Replaced();
+}
+
+} // namespace
+
+TTextCoding ReadTextSignature(QIODevice &Stream)
+{
+    if (BytesLeft(Stream) >= 0 ? BytesLeft(Stream) < 2 : Stream.bytesAvailable() < 2)
+        return tcAnsi;
+    const qint64 start = Stream.pos();
+    char b[3] = {};
+    if (Stream.read(b, 2) != 2)
+        RaiseRead(Stream);
+    const auto u = [&](int i) { return static_cast<unsigned char>(b[i]); };
+    if (u(0) == 0xFF && u(1) == 0xFE)
+        return tcUnicode;
+    if (u(0) == 0xFE && u(1) == 0xFF)
+        return tcSwapUnicode;
+    if (u(0) == 0xEF && u(1) == 0xBB && Stream.read(b + 2, 1) == 1 && u(2) == 0xBF)
+        return tcUTF8;
+    if (!Stream.seek(start))
+        RaiseRead(Stream);
+    return tcAnsi;
+}
+
+void WriteTextSignature(QIODevice &Stream, TTextCoding Coding)
+{
+    switch (Coding) {
+    case tcUnicode:
+        WriteAll(Stream, "\xFF\xFE", 2);
+        break;
+    case tcSwapUnicode:
+        WriteAll(Stream, "\xFE\xFF", 2);
+        break;
+    case tcUTF8:
+        WriteAll(Stream, "\xEF\xBB\xBF", 3);
+        break;
+    case tcAnsi:
+        break;
+    }
+}
+
+bool ReadStreamText(
+    QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage)
+{
+    switch (Coding) {
+    case tcUnicode:
+        return ReadUtf16(S, Stream, false);
+    case tcSwapUnicode:
+        return ReadUtf16(S, Stream, true);
+    case tcUTF8:
+        return ReadCoded(S, Stream, CP_UTF8);
+    case tcAnsi:
+        break;
+    }
+    return ReadCoded(S, Stream, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet));
+}
+
+bool WriteStreamText(
+    const QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage)
+{
+    bool replaced = false;
+    switch (Coding) {
+    case tcUnicode:
+        WriteAll(Stream, reinterpret_cast<const char *>(S.constData()), S.size() * 2);
+        break;
+    case tcSwapUnicode: {
+        QString copy = S;
+        SwapByteOrder(copy);
+        WriteAll(Stream, reinterpret_cast<const char *>(copy.constData()), copy.size() * 2);
+        break;
+    }
+    case tcUTF8: {
+        const QByteArray bytes = WideToAnsi(S, CP_UTF8, &replaced);
+        WriteAll(Stream, bytes.constData(), bytes.size());
+        break;
+    }
+    case tcAnsi: {
+        const QByteArray bytes = WideToAnsiCS(S, CharSet, CodePage, &replaced);
+        WriteAll(Stream, bytes.constData(), bytes.size());
+        break;
+    }
+    }
+    return replaced;
+}
+
+void SwapByteOrder(QString &S)
+{
+    char16_t *p = reinterpret_cast<char16_t *>(S.data());
+    for (char16_t *end = p + S.size(); p != end; ++p)
+        *p = char16_t((*p >> 8) | (*p << 8));
+}
+
+QString AnsiToWide(const QByteArray &S, int CodePage, bool *Replaced)
+{
+    return CodePageToUnicode(S, CodePage, Replaced);
+}
+
+QByteArray WideToAnsi(const QString &S, int CodePage, bool *Replaced)
+{
+    return UnicodeToCodePage(S, CodePage, Replaced);
+}
+
+QString AnsiToWideCS(const QByteArray &S, TFontCharset CharSet, int CodePage, bool *Replaced)
+{
+    return AnsiToWide(S, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet), Replaced);
+}
+
+QByteArray WideToAnsiCS(const QString &S, TFontCharset CharSet, int CodePage, bool *Replaced)
+{
+    return WideToAnsi(S, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet), Replaced);
+}
+
+int CharsetToCodePage(TFontCharset CharSet)
+{
+    switch (CharSet) {
+    case DEFAULT_CHARSET:
+        return CP_ACP;
+    case OEM_CHARSET:
+        return CP_OEMCP;
+    case ANSI_CHARSET:
+        return 1252;
+    case SHIFTJIS_CHARSET:
+        return 932;
+    case HANGEUL_CHARSET:
+        return 949;
+    case JOHAB_CHARSET:
+        return 1361;
+    case GB2312_CHARSET:
+        return 936;
+    case CHINESEBIG5_CHARSET:
+        return 950;
+    case GREEK_CHARSET:
+        return 1253;
+    case TURKISH_CHARSET:
+        return 1254;
+    case VIETNAMESE_CHARSET:
+        return 1258;
+    case HEBREW_CHARSET:
+        return 1255;
+    case ARABIC_CHARSET:
+        return 1256;
+    case BALTIC_CHARSET:
+        return 1257;
+    case RUSSIAN_CHARSET:
+        return 1251;
+    case THAI_CHARSET:
+        return 874;
+    case EASTEUROPE_CHARSET:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
+bool IsMultiByteCodePage(int CodePage)
+{
+    return CodePageMaxCharSize(CodePage) > 1;
+}
+
+int GetByteType(const QByteArray &S, int Pos, int CodePage)
+{
+    if (S.isEmpty() || Pos < 1 || Pos > S.size())
+        return 0;
+    int run = 0;
+    for (int i = Pos - 2; i >= 0 && IsDBCSLeadByteEx(CodePage, static_cast<uchar>(S[i])); --i)
+        ++run;
+    if (run % 2)
+        return 2;
+    return IsDBCSLeadByteEx(CodePage, static_cast<uchar>(S[Pos - 1])) ? 1 : 0;
+}
+

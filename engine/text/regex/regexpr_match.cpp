@@ -1,0 +1,321 @@
+// Matching a compiled tree at one position.
+//
+// Every item returns 0 (no match, position unchanged), 1 (the item matched, with its group,
+// but what follows the group did not) or 2 (everything up to the end of the expression
+// matched). A repetition tries the rest of the expression after each count and keeps the
+// largest count (greedy) or the smallest (lazy) after which the rest matched; groups record
+// their span in FStart/FEnd as they go. Recursion follows the pattern, never the subject, so
+// the stack depth is bounded by the pattern's size.
+
+#include "engine/text/regex/regexpr_tree.h"
+
+namespace {
+
+struct TStepLimitReached
+{
+};
+
+class TReMatcher
+{
+public:
+    TReMatcher(const TreRootNode &Root, const QString &Subject, bool Back, int64_t StepLimit)
+        : Root(Root)
+        , T(reinterpret_cast<const char16_t *>(Subject.constData()))
+        , Len(int(Subject.size()))
+        , Back(Back)
+        , StepsLeft(StepLimit)
+    { }
+
+    int Alternation(TreSubExpr *G, int &pos);
+
+private:
+    const TreRootNode &Root;
+    const char16_t *T; // T[pos - 1] is the character at 1-based pos
+    const int Len;
+    bool Back;
+    int64_t StepsLeft;
+
+    void Step()
+    {
+        if (--StepsLeft < 0)
+            throw TStepLimitReached();
+    }
+
+    // The character read by one step: at pos forwards, before pos backwards; -1 when none.
+    int Next(int pos) const
+    {
+        const int i = Back ? pos - 2 : pos - 1;
+        return i >= 0 && i < Len ? T[i] : -1;
+    }
+    void Advance(int &pos) const { pos += Back ? -1 : 1; }
+    int At(int pos) const { return pos >= 1 && pos <= Len ? T[pos - 1] : -1; }
+
+    bool WordAt(int pos) const
+    {
+        const int c = At(pos);
+        return c >= 0 && IsWordChar(QChar(char16_t(c)));
+    }
+    bool WordBoundary(int pos) const
+    {
+        if (pos <= 1 || pos > Len)
+            return true;
+        return WordAt(pos) != WordAt(pos - 1);
+    }
+
+    bool LineStart(int pos) const
+    {
+        return pos == 1 || At(pos - 1) == u'\n' || (At(pos - 1) == u'\r' && At(pos) != u'\n');
+    }
+    bool LineEnd(int pos) const
+    {
+        return pos > Len || At(pos) == u'\r' || (At(pos) == u'\n' && At(pos - 1) != u'\r');
+    }
+
+    void SetEnd(TreSubExpr *g, int v)
+    {
+        if (Back)
+            g->FStart = v;
+        else
+            g->FEnd = v;
+    }
+
+    int Own(TRENodeBase *n, int &pos);
+    int SpecCheck(const TSpecCheckNode *n, int &pos);
+    int Ref(const TRefNode *n, int &pos);
+    int Chain(TRENodeBase *n, int &pos);
+};
+
+// One repetition of an item's own match.
+int TReMatcher::Own(TRENodeBase *n, int &pos)
+{
+    switch (n->FKind) {
+    case TReNodeKind::CharSeq: {
+        const int c = Next(pos);
+        if (c < 0 || !static_cast<const TCharSeqNode *>(n)->Test(char16_t(c)))
+            return 0;
+        Advance(pos);
+        return 2;
+    }
+    case TReNodeKind::CharSet: {
+        const int c = Next(pos);
+        if (c < 0 || !static_cast<const TCharSetNode *>(n)->Test(char16_t(c)))
+            return 0;
+        Advance(pos);
+        return 2;
+    }
+    case TReNodeKind::SpecCheck:
+        return SpecCheck(static_cast<const TSpecCheckNode *>(n), pos);
+    case TReNodeKind::Ref:
+        return Ref(static_cast<const TRefNode *>(n), pos);
+    case TReNodeKind::ZeroWidth: {
+        auto *z = static_cast<TZeroWidth *>(n);
+        TReMatcher inner(*this);
+        inner.Back = z->FIsBack != Back;
+        int p = pos;
+        const int r = inner.Chain(z->FBranch->First(), p);
+        StepsLeft = inner.StepsLeft;
+        return (r > 0) != z->FNegative ? 2 : 0;
+    }
+    case TReNodeKind::SubExpr:
+        return Alternation(static_cast<TreSubExpr *>(n), pos);
+    case TReNodeKind::Branch:
+        break;
+    }
+    return 0;
+}
+
+int TReMatcher::SpecCheck(const TSpecCheckNode *n, int &pos)
+{
+    switch (n->FCheckType) {
+    case u'A':
+        return pos == 1 ? 2 : 0;
+    case u'Z':
+        return pos > Len ? 2 : 0;
+    case u'^':
+        return LineStart(pos) ? 2 : 0;
+    case u'$':
+        return LineEnd(pos) ? 2 : 0;
+    case u'b':
+        return WordBoundary(pos) ? 2 : 0;
+    case u'B':
+        return WordBoundary(pos) ? 0 : 2;
+    case u'z': {
+        const int c = Next(pos);
+        if (c < 0 || !IsLineBreakChar(QChar(char16_t(c))))
+            return 0;
+        Advance(pos);
+        if (!Back && c == u'\r' && Next(pos) == u'\n')
+            Advance(pos);
+        else if (Back && c == u'\n' && Next(pos) == u'\r')
+            Advance(pos);
+        return 2;
+    }
+    default: {
+        const int c = Next(pos);
+        if (c < 0 || !n->TestChar(char16_t(c)))
+            return 0;
+        Advance(pos);
+        return 2;
+    }
+    }
+}
+
+int TReMatcher::Ref(const TRefNode *n, int &pos)
+{
+    if (n->FRef >= int(Root.FSubExpr.size()))
+        return 0;
+    const TreSubExpr *g = Root.FSubExpr[n->FRef];
+    if (g->FStart <= 0 || g->FEnd <= 0)
+        return 0;
+    const int from = qMin(g->FStart, g->FEnd);
+    const int len = qAbs(g->FEnd - g->FStart);
+    if (len == 0)
+        return 0;
+    const int at = Back ? pos - len : pos; // 1-based start of the compared text
+    if (at < 1 || at + len - 1 > Len)
+        return 0;
+    for (int k = 0; k < len; ++k) {
+        char16_t a = T[from - 1 + k], b = T[at - 1 + k];
+        if (n->FIgnoreCase && a < 128 && b < 128) {
+            a = ReUpper(a);
+            b = ReUpper(b);
+        }
+        if (a != b)
+            return 0;
+    }
+    pos = Back ? at : at + len;
+    return 2;
+}
+
+int TReMatcher::Chain(TRENodeBase *n, int &pos)
+{
+    if (!n)
+        return 2;
+    Step();
+    const int P = pos;
+    int lastOwn = 0;
+    for (int i = 0; i < n->FLoopMin; ++i) {
+        lastOwn = Own(n, pos);
+        if (!lastOwn) {
+            pos = P;
+            return 0;
+        }
+        if (i >= 1)
+            Step();
+    }
+    TreSubExpr *owner = n->FOwner;
+    const bool isLast = owner && !n->FNext;
+    const bool isGroup = n->FKind == TReNodeKind::SubExpr;
+    int count = n->FLoopMin;
+    int best = 0, bestEnd = P, bestD = 0;
+    for (;;) {
+        const int D = pos;
+        if (isLast)
+            SetEnd(owner, D);
+        int rest;
+        if (isGroup)
+            rest = lastOwn == 2 ? 2 : Chain(n->FCont, pos);
+        else if (n->FNext || isLast)
+            rest = Chain(n->FCont, pos);
+        else
+            rest = 2; // the last item of a look-around
+        if (rest == 2) {
+            best = 2;
+            bestEnd = pos;
+            bestD = D;
+            pos = D;
+            if (n->FNonGreedy)
+                break;
+        } else if (isLast) {
+            best = 1;
+            bestEnd = D;
+        } else if (rest == 1) {
+            best = 1;
+            bestEnd = D;
+            pos = D;
+            if (n->FNonGreedy)
+                break;
+        }
+        // Reaching the maximum keeps the best result found so far.
+        if (n->FLoopMax > 0 && count >= n->FLoopMax)
+            break;
+        const int before = pos;
+        Step();
+        lastOwn = Own(n, pos);
+        if (!lastOwn || pos == before)
+            break;
+        ++count;
+    }
+    if (best > 0) {
+        pos = bestEnd;
+        if (isLast && bestD > 0)
+            SetEnd(owner, bestD);
+    } else {
+        pos = P;
+        if (isLast)
+            SetEnd(owner, 0);
+    }
+    return best;
+}
+
+int TReMatcher::Alternation(TreSubExpr *G, int &pos)
+{
+    const int P = pos;
+    int chosenStart = G->FStart, chosenEnd = G->FEnd;
+    int result = 0;
+    for (size_t i = 0; i < G->FList.size(); ++i) {
+        if (Back) {
+            G->FEnd = P;
+            G->FStart = 0;
+        } else {
+            G->FStart = P;
+            G->FEnd = 0;
+        }
+        const int r = Chain(G->Branch(i)->First(), pos);
+        pos = P;
+        if (G->FNonGreedy ? r > 0 : r > result) {
+            result = r;
+            chosenStart = G->FStart;
+            chosenEnd = G->FEnd;
+            if (G->FNonGreedy || r == 2)
+                break;
+        }
+    }
+    G->FStart = chosenStart;
+    G->FEnd = chosenEnd;
+    if (result > 0) {
+        const int to = Back ? G->FStart : G->FEnd;
+        if (to > 0)
+            pos = to;
+    }
+    return result;
+}
+
+} // namespace
+
+TReMatchResult MatchRegExprTree(
+    TreRootNode &Root, const QString &Subject, int &Pos, bool Back, int64_t StepLimit)
+{
+    for (TreSubExpr *g : Root.FAllGroups) {
+        g->FStart = -1;
+        g->FEnd = -1;
+    }
+    TReMatcher matcher(Root, Subject, Back, StepLimit);
+    int pos = Pos;
+    try {
+        if (matcher.Alternation(&Root, pos) <= 0)
+            return TReMatchResult::NoMatch;
+    } catch (const TStepLimitReached &) {
+        for (TreSubExpr *g : Root.FAllGroups) {
+            g->FStart = -1;
+            g->FEnd = -1;
+        }
+        return TReMatchResult::StepLimit;
+    }
+    const int to = Back ? Root.FStart : Root.FEnd;
+    if (to <= 0)
+        return TReMatchResult::NoMatch;
+    Pos = to;
+    return TReMatchResult::Match;
+}
+

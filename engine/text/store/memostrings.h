@@ -1,0 +1,206 @@
+#pragma once
+// The text of one document: one UTF-16 string, the start of every line, a change state and an
+// optional object per line, and the undo list that the editor replays. Every change of the
+// text goes through InsertTxt and DeleteTxt, which keep the line index exact and report the
+// change once through OnChange.
+//
+// Coordinates: an offset is a 0-based index into the text (InsertTxt, DeleteTxt, CaretToStr,
+// StrToCaret, OnChange, TUndoRec::Position); a position is 1-based (LineIndex, SubString,
+// GetChar, SetChar, MatchAtPos, Find). A caret is (column, line), both 0-based.
+
+#include "engine/text/store/lineindex.h"
+#include "engine/text/chars/textcoding.h"
+
+#include "platform/core/exception.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class QObject;
+
+enum TLineState : uint8_t { lsNormal = 0, lsModified = 1, lsNew = 2, lsSaved = 3 };
+enum TTextOperation { toInsert = 0, toDelete = 1, toMoveCursor = 2 };
+
+struct TUndoRec
+{
+    TTextOperation Operation = toInsert;
+    int Position = 0;
+    QString InsText;
+    QString DelText;
+    bool CaretChanged = false; // the caret stood after the changed text
+    int GroupIndex = -1;
+};
+
+// The string-list errors ("Index %d is out of range").
+KORVEX_EXCEPTION(EStringListError, Exception);
+
+class TSyntMemoStrings;
+
+// Pos: offset of the change, -1 when the whole text was replaced; Count: characters inserted
+// (> 0), removed (< 0) or 0; LineChange: change of the line count.
+using TTextChangedEvent
+    = std::function<void(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange)>;
+using TCheckTextCodingEvent
+    = std::function<void(TSyntMemoStrings *Sender, QIODevice &Stream, TTextCoding &TextCoding)>;
+using TMemoNotifyEvent = std::function<void(TSyntMemoStrings *Sender)>;
+
+class TSyntMemoStrings
+{
+public:
+    TSyntMemoStrings();
+    ~TSyntMemoStrings();
+    TSyntMemoStrings(const TSyntMemoStrings &) = delete;
+    TSyntMemoStrings &operator=(const TSyntMemoStrings &) = delete;
+
+    TTextChangedEvent OnChange;
+    TMemoNotifyEvent OnModifiedChanged;
+    TCheckTextCodingEvent OnCheckTextCoding;
+
+    TTextCoding TextCoding = tcAnsi;
+    TTextFormat TextFormat = tfDefault;
+    bool SkipSignature = false;
+    TFontCharset CharSet = DEFAULT_CHARSET;
+    int CodePage = 0;
+
+    // --- the string list ---------------------------------------------------------------
+    int Count() const { return FLines.Count(); }
+    QString Get(int Index) const;
+    QString operator[](int Index) const { return Get(Index); }
+    void Put(int Index, const QString &S);
+    void Insert(int Index, const QString &S);
+    int Add(const QString &S);
+    void Delete(int Index);
+    void Clear();
+    const QString &GetTextStr() const { return FText; }
+    const QString &Text() const { return FText; }
+    void SetTextStr(const QString &Value);
+    void AddStrings(const TSyntMemoStrings &Strings);
+    void AddStrings(const QStringList &Strings);
+    void Assign(const TSyntMemoStrings &Source);
+    void Assign(const QStringList &Source);
+    QStringList ToStringList() const;
+
+    QObject *GetObject(int Index) const;
+    void PutObject(int Index, QObject *Object);
+    void SetObjectsStore(bool Enable, bool OwnObjects);
+    bool SupportObjects() const { return FObjects != nullptr; }
+
+    // --- load and save (memostrings_io.cpp) -------------------------------------------
+    // Loading returns True when bytes that are not valid in the coding became U+FFFD; saving
+    // returns True when characters the coding cannot hold were replaced. A failing stream
+    // raises and leaves the text as it was.
+    bool LoadFromStream(QIODevice &Stream);
+    bool LoadFromStream(QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding);
+    bool SaveToStream(QIODevice &Stream);
+    bool SaveToStream(QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding);
+    bool LoadFromFile(const QString &FileName);
+    bool LoadFromFile(const QString &FileName, QStringConverter::Encoding Encoding);
+    bool SaveToFile(const QString &FileName);
+    std::optional<QStringConverter::Encoding> Encoding() const { return FEncoding; }
+    bool LastLoadReplaced() const { return FLoadReplaced; }
+
+    // --- text operations -------------------------------------------------------------
+    int TextLength() const { return int(FText.size()); }
+    int LineIndex(int Index) const;
+    int LineSpace(int Index) const;
+    int LineLength(int Index) const;
+    QString LineEndStr(int Index) const;
+    QString SubString(int Pos, int Count) const;
+    QChar GetChar(int Index) const;
+    void SetChar(int Index, QChar Value);
+    QChar Chars(int Index) const { return GetChar(Index); }
+    void InsertTxt(const QString &s, int Pos);
+    void DeleteTxt(int Pos, int Count);
+    bool IsNullEnd() const;
+    bool IsLineEmpty(int Line) const;
+    int RealCount() const;
+    bool ContainUnicode() const;
+    int CaretToStr(QPoint P) const;
+    QPoint StrToCaret(int P) const;
+    bool MatchAtPos(int StrtPos, const QString &FindText, bool CaseSensitive) const;
+    // Flags: 1 case-sensitive, 2 whole words, 4 backward, 8 regular expression.
+    bool Find(int &StrtPos, int &EndPos, const QString &FindText, int Flags) const;
+
+    // --- line states -----------------------------------------------------------------
+    TLineState GetLineState(int Line) const;
+    void SetLineState(int Line, TLineState Value);
+    TLineState LineState(int Line) const { return GetLineState(Line); }
+    void ResetLineStates(int FromLine, int ToLine);
+    void SaveLineStates();
+
+    // --- undo (memostrings_undo.cpp) ---------------------------------------------------
+    const std::deque<TUndoRec> &UndoList() const { return FUndoList; }
+    void AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos,
+        bool MovedCaret);
+    void BeginUndoGroup();
+    void EndUndoGroup();
+    void ClearUndo();
+    void ClearRedo();
+    void SaveUndoState();
+    int RedoCount() const { return FRedoCount; }
+    void SetRedoCount(int Value);
+    int UndoLimit() const { return FUndoLimit; }
+    void SetUndoLimit(int Value);
+    int GroupIndex() const { return FGroupIndex; }
+    bool Modified() const;
+    void SetModified(bool Value);
+
+    // Raises when the line index, line states or undo bookkeeping are inconsistent.
+    void CheckInvariants() const;
+
+private:
+    friend class TModifiedWatch;
+
+    void RebuildIndex();
+    void Changed(int Pos, int Count, int LineChange);
+    void InsertLines(int At, int StateAt, const std::vector<int> &Starts);
+    void EraseLines(int Line, int StateLine, int Lines);
+    void FixJunction(int J);
+    void TrimUndo();
+    void DropObjects(int First, int Last);
+    int LineBreakKind(int Line) const;
+
+    QString FText;
+    TLineIndex FLines;
+    std::vector<TLineState> FLineStates;
+    std::unique_ptr<std::vector<QObject *>> FObjects;
+    bool FOwnObjects = false;
+    std::optional<QStringConverter::Encoding> FEncoding;
+    bool FLoadReplaced = false;
+
+    std::deque<TUndoRec> FUndoList;
+    int FRedoCount = 0;
+    bool FModified = false;
+    int FUndoCountAfterSave = 0;
+    int FUndoLimit = 0;
+    int FGroupIndex = -1;
+    int FGroupUndoCount = 0;
+};
+
+// Keeps an undo group open for its lifetime.
+class TUndoGroupGuard
+{
+public:
+    explicit TUndoGroupGuard(TSyntMemoStrings &Strings)
+        : FStrings(Strings)
+    {
+        FStrings.BeginUndoGroup();
+    }
+    ~TUndoGroupGuard() { FStrings.EndUndoGroup(); }
+    TUndoGroupGuard(const TUndoGroupGuard &) = delete;
+    TUndoGroupGuard &operator=(const TUndoGroupGuard &) = delete;
+
+private:
+    TSyntMemoStrings &FStrings;
+};
+

@@ -1,0 +1,153 @@
+// Loading and saving the text store: byte-order mark, coding, line-end detection and
+// conversion.
+#include "engine/text/store/memostrings.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+QStringView BreakOf(TTextFormat Format)
+{
+    switch (Format) {
+    case tfCR:
+        return u"\r";
+    case tfNL:
+        return u"\n";
+    default:
+        return u"\r\n";
+    }
+}
+
+bool StreamIsEmpty(QIODevice &Stream)
+{
+    return Stream.isSequential() ? Stream.atEnd() && Stream.bytesAvailable() == 0
+                                 : Stream.pos() >= Stream.size();
+}
+
+} // namespace
+
+bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
+{
+    FLoadReplaced = false;
+    if (StreamIsEmpty(Stream)) {
+        SetTextStr(QString());
+        return false;
+    }
+    // A mark decides; without one the text is 8-bit unless the preset coding is to be kept.
+    const qint64 start = Stream.pos();
+    const TTextCoding found = ReadTextSignature(Stream);
+    if (Stream.pos() != start)
+        TextCoding = found;
+    else if (!SkipSignature)
+        TextCoding = tcAnsi;
+    if (OnCheckTextCoding)
+        OnCheckTextCoding(this, Stream, TextCoding);
+
+    // Read aside, so a failing stream leaves the text as it was.
+    QString text;
+    FLoadReplaced = ReadStreamText(text, Stream, TextCoding, CharSet, CodePage);
+    const int oldCount = Count();
+    FText = std::move(text);
+    RebuildIndex();
+
+    // The last break found sets the format; any break that disagrees makes it mixed.
+    TextFormat = tfDefault;
+    int seen = 0;
+    for (int line = Count() - 1; line >= 0; --line) {
+        const int kind = LineBreakKind(line);
+        if (kind == 0)
+            continue;
+        if (seen == 0) {
+            seen = kind;
+            TextFormat = kind == 1 ? tfCR : kind == 2 ? tfNL : tfCR_NL;
+        } else if (kind != seen) {
+            TextFormat = tfDefault;
+            break;
+        }
+    }
+    Changed(-1, 0, Count() - oldCount);
+    return FLoadReplaced;
+}
+
+bool TSyntMemoStrings::SaveToStream(QIODevice &Stream)
+{
+    if (!SkipSignature)
+        WriteTextSignature(Stream, TextCoding);
+    if (TextFormat == tfDefault)
+        return WriteStreamText(FText, Stream, TextCoding, CharSet, CodePage);
+
+    const QStringView target = BreakOf(TextFormat);
+    QString text;
+    text.reserve(FText.size() + FText.size() / 16);
+    for (int line = 0; line < Count(); ++line) {
+        const int start = FLines.Start(line);
+        const int length = LineLength(line);
+        text.append(QStringView(FText).mid(start, length));
+        if (LineSpace(line) > length)
+            text.append(target);
+    }
+    return WriteStreamText(text, Stream, TextCoding, CharSet, CodePage);
+}
+
+bool TSyntMemoStrings::LoadFromStream(
+    QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding)
+{
+    if (!Encoding)
+        return LoadFromStream(Stream);
+    const QByteArray bytes = Stream.readAll();
+    QStringDecoder decoder(*Encoding); // skips the encoding's own mark
+    QString text = decoder.decode(bytes);
+    FEncoding = Encoding;
+    FLoadReplaced = decoder.hasError();
+    SetTextStr(text);
+    return FLoadReplaced;
+}
+
+bool TSyntMemoStrings::SaveToStream(
+    QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding)
+{
+    if (!Encoding)
+        return SaveToStream(Stream);
+    QStringEncoder encoder(*Encoding, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(FText);
+    if (Stream.write(bytes) != bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(Stream.errorString()));
+    return encoder.hasError();
+}
+
+bool TSyntMemoStrings::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    return LoadFromStream(file);
+}
+
+bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QStringConverter::Encoding Encoding)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    return LoadFromStream(file, Encoding);
+}
+
+// Written to a temporary file that replaces the old one only when every byte is out, so a
+// failing save never leaves a half-written file behind.
+bool TSyntMemoStrings::SaveToFile(const QString &FileName)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    const bool replaced = SaveToStream(file, FEncoding);
+    if (!file.commit())
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    return replaced;
+}
+

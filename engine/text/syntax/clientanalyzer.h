@@ -1,0 +1,221 @@
+#pragma once
+// The analysis state of one text for one lexer: tokens (from the base), block ranges with the
+// list of ranges still open, line-break marks, the derived ranges painting and folding use, and
+// the machinery that keeps them current while the user types.
+//
+// blockranges.cpp: recording and looking up block ranges; clientanalyzer_idle.cpp: the analysis
+// step, the idle pass and synchronous parsing; clientanalyzer_edit.cpp: life cycle, clearing
+// and invalidation after an edit; finishthread.cpp: the finishing thread, its hand-over and
+// dynamic highlighting; analysisqueries.cpp: token, style, fold and staple queries;
+// rangeformat.cpp: the range text formats.
+//
+// Threads: everything runs on the thread that made the analyzer (the user-interface thread)
+// except the finishing thread, which reads tokens, ranges, sub-lexer ranges and line-break
+// marks under the analysis lock. Whatever changes those lists first stops that thread.
+
+#include "engine/text/syntax/parserresults.h"
+#include "engine/text/styles/styles.h"
+
+#include <QPoint>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+class QObject;
+class QTimer;
+class TSyntFinishThread;
+
+class TClientSyntAnalyzer : public TParserResults
+{
+public:
+    TClientSyntAnalyzer(TSyntAnalyzer *AOwner, TGetTextSource SrcProc, IecSyntClient *AClient);
+    // Stops and joins the finishing thread before anything it reads goes.
+    ~TClientSyntAnalyzer() override;
+
+    void Clear() override;
+    void CloseAtEnd(int FromIndex) override;
+    // Marks the analysis complete and starts the finishing thread.
+    void Finished() override;
+    // The base test, and the parent test against the open ranges.
+    bool IsEnabled(const TRuleCollectionItem *Rule, bool OnlyGlobal) const override;
+
+    // --- analysis (clientanalyzer_idle.cpp) ---
+    // Arms the idle timer unless the analysis is finished.
+    void IdleAppend();
+    // Parses synchronously until text offset APos is covered.
+    void AppendToPos(int APos);
+    // AppendToPos, stopping where the saved tokens of the last analysis are valid again.
+    void TryAppend(int APos);
+    // The whole text at once; with ResetContent from scratch, block rules included.
+    void Analyze(bool ResetContent = true);
+    // The whole text and every pending block rule, then finished.
+    void CompleteAnalysis();
+    bool DisableIdleAppend() const { return FDisableIdleAppend; }
+    void SetDisableIdleAppend(bool Value);
+    // An idle pass is under way (between two of its time slices, or in one).
+    bool IdleProc() const { return FIdleProc; }
+    bool IdleTimerActive() const;
+
+    // --- edits (clientanalyzer_edit.cpp) ---
+    // Invalidates the results from a restart point shortly before APos.
+    void ChangedAtPos(int APos);
+    // Pos -1: the whole text changed. Line and LineChange are not used.
+    void TextChanged(int Pos, int Count, int Line = 0, int LineChange = 0);
+    std::mutex &DataAccess() { return FDataAccess; }
+
+    // --- finishing thread and dynamic highlighting (finishthread.cpp) ---
+    // Its results will never be handed over; waits until it leaves its current item.
+    void StopFinishThread();
+    bool FinishThreadRunning() const { return FFinishThread != nullptr; }
+    // Recomputes the ranges whose dynamic highlighting is active; True when the set changed.
+    bool SetCurPos(int Pos, bool OutOfLine);
+    void UpdateDynamic();
+    const std::vector<TTextRange *> &CurDynamic() const { return FCurDynamic; }
+
+    // --- queries for painting and folding (analysisqueries.cpp) ---
+    // Parses up to Pos first; the token containing Pos, -1 when none.
+    int TokenAtPos(int Pos);
+    int PriorTokenAt(int Pos) const;
+    int NextTokenAt(int Pos) const;
+    // Y: line of the token's start; X: its ordinal among the tokens of that line.
+    QPoint TagPos(int Index) const;
+    // Each answers the next offset where its answer changes, -1 when it has nothing more.
+    int GetTokenStyle(int Pos, TStyleEntries &StlList);
+    int GetRangeStyles(int Pos, TStyleEntries &StlList, bool UseDyno) const;
+    void GetLineHighlight(
+        int Line, bool &InvSel, TColor &bgColor, TColor &frColor, bool UseDyno) const;
+    // 0 a fold starts, -1 one ends, -2 inside one, -3 none.
+    int GetLineState(int Line) const;
+    TTextRange *GetRangeAtLine(int Line) const;
+    TTextRange *GetNearestColRange(int Pos) const;
+    const TLineBreakRange *GetLineBreak(int Line) const;
+    // Appends, without clearing List.
+    void GetStaples(int Line, std::vector<const TBlockStaple *> &List) const;
+    void GetStapleLines(const TBlockStaple *Staple, int &sLine, int &eLine) const;
+    void ResetStaples();
+
+    // --- range text formats (rangeformat.cpp) ---
+    QString RangeFormat(const QString &FmtStr, const TTextRange *Range) const;
+    QString GetRangeName(const TTextRange *Range) const;
+    QString GetRangeGroup(const TTextRange *Range) const;
+    QString GetCollapsedText(const TTextRange *Range) const;
+    QString GetAutoCloseText(const TTextRange *Range, const QString &Indent) const;
+
+    // --- derived ranges of the last completed analysis, in positions of that text ---
+    const TRangeCollection<TStyledRange> &RangeStyles() const { return FRangeStyles; }
+    const TRangeCollection<TDynoRange> &DynoConditions() const { return FDynoConditions; }
+    const TRangeCollection<TCollapsibleRange> &Collapsables() const { return FCollapsables; }
+    const TRangeCollection<TBlockStaple> &Staples() const { return FStaples; }
+    const TRangeCollection<TLineBreakRange> &LineBreakRanges() const { return FLineBreakRanges; }
+    const TRangeList<TSyntToken> &SavedTags() const { return FSavedTags; }
+    const TChangeFixer &Changes() const { return FChanges; }
+
+    // --- recording (blockranges.cpp) ---
+    // Takes the range; it becomes a child of the innermost open range and, when it has no end,
+    // the innermost open range itself.
+    void AddRange(std::unique_ptr<TTextRange> Range);
+    // Closes the newest open range Cond pairs with; False when none.
+    bool CloseRange(TTagBlockCondition *Cond, int RefTag);
+    bool CreateLineBreak(TTagBlockCondition *Rule, int RefTag);
+    bool DetectTag(TTagBlockCondition *Rule, int RefTag);
+    void AddLineBreak(std::unique_ptr<TLineBreak> LineBreak);
+    bool HasOpenedParent(
+        const TRuleCollectionItem *Rule, const TTagBlockCondition *Block, bool Strict) const;
+
+    // --- lookups ---
+    int RangeCount() const { return int(FRanges.size()); }
+    TTextRange *Ranges(int Index) const { return FRanges[size_t(Index)].get(); }
+    int OpenCount() const { return int(FOpenedBlocks.size()); }
+    TTextRange *Opened(int Index) const { return FOpenedBlocks[size_t(Index)]; }
+    int LineBreakCount() const { return int(FLineBreaks.size()); }
+    TLineBreak *LineBreaks(int Index) const { return FLineBreaks[size_t(Index)].get(); }
+    TTextRange *RangeAtPos(int APos) const;
+    int RangeIdxAtPos(int APos) const;
+    // The innermost closed range around APos.
+    int NearestRangeIdxAtPos(int APos) const;
+    TTextRange *NearestRangeAtPos(int APos) const;
+    // X: start offset of the first token, Y: end offset of the last (both the start when open).
+    QPoint GetRangeBound(const TTextRange *Range) const;
+    // The same through the lexer's OnGetCollapseRange.
+    QPoint GetColRangeBound(TTextRange *Range) const;
+
+    // The separate block pass continues with the token count StartSepRangeAnal + 1.
+    int StartSepRangeAnal() const { return FStartSepRangeAnal; }
+    void SetStartSepRangeAnal(int Value) { FStartSepRangeAnal = Value; }
+
+    // A block rule that raised is reported once and skipped for the rest of the pass.
+    bool BlockRuleFailed(const TTagBlockCondition *Rule) const
+    {
+        return !FFailedRules.empty() && FFailedRules.count(Rule);
+    }
+    void SetBlockRuleFailed(const TTagBlockCondition *Rule) { FFailedRules.insert(Rule); }
+    // A new analysis pass begins.
+    void ResetFailedBlockRules() { FFailedRules.clear(); }
+
+    // Raises when the range lists are inconsistent.
+    void CheckInvariants() const;
+
+    // Length of one idle time slice in milliseconds.
+    static constexpr int IdleSliceMs = 8;
+
+protected:
+    // One analysis step from the 1-based P; True at the text end.
+    bool ExtractTag(const QString &Source, int &P);
+    // The block rules for every token count from StartSepRangeAnal + 1 on; False when
+    // ShouldStop asked to stop before the last.
+    template <class F> bool ApplyPendingBlockRules(const QString &Source, F &&ShouldStop);
+    // Index in FRanges after every range starting at or before StartPos.
+    int RangeInsertIndex(int StartPos) const;
+    void CloseRangeAt(TTextRange *Range, int EndIdx, int EndCondIdx);
+    // The innermost entry of the open list that is still open; nil when none.
+    TTextRange *InnermostOpen() const;
+
+    std::vector<std::unique_ptr<TLineBreak>> FLineBreaks;
+    std::vector<std::unique_ptr<TTextRange>> FRanges;  // sorted by start offset
+    std::vector<TTextRange *> FOpenedBlocks;           // sorted by start offset, innermost last
+    int FStartSepRangeAnal = 0;
+    std::unordered_set<const TTagBlockCondition *> FFailedRules;
+
+private:
+    friend class TSyntFinishThread;
+
+    // The idle timer's handler: one time slice of the idle pass.
+    void IdleParse();
+    // Ends an idle pass that is under way (its next slice will not run).
+    void BreakIdle();
+    // Sub-lexer range ends at P and the lexer in force (analysis step, step 1).
+    TSyntAnalyzer *SubLexerEnds(const QString &Source, int P);
+    // Sub-lexer starts at P (step 2); True when a rule succeeded.
+    bool SubLexerStarts(TSyntAnalyzer *Current, const QString &Source, int P);
+    bool TrySubLexerRule(TSubAnalyzerRule *Rule, const QString &Source, int P);
+    // The thread ended its pass: take its results (on this object's thread).
+    void FinishThreadDone(quint64 Generation);
+    // Text offsets of line Line and of the next line start, mapped to the analysed text.
+    bool LineExtent(int Line, int &S, int &E) const;
+
+    bool FBreakIdle = false;
+    bool FIdleProc = false;
+    bool FInIdleSlice = false;
+    int FIdleP = 0;
+    bool FIdleFailureReported = false;
+    std::unique_ptr<QTimer> FIdleTimer;
+    // Receives the queued hand-over of the finishing thread; dies with the analyzer, so a
+    // hand-over still in the queue then is dropped.
+    std::unique_ptr<QObject> FHandOver;
+    int FDynCurPos = -1;
+    bool FDynOut = false;
+    TRangeCollection<TStyledRange> FRangeStyles;
+    TRangeCollection<TDynoRange> FDynoConditions;
+    TRangeCollection<TCollapsibleRange> FCollapsables;
+    TRangeCollection<TBlockStaple> FStaples;
+    TRangeList<TSyntToken> FSavedTags {false};
+    std::vector<TTextRange *> FCurDynamic;
+    TChangeFixer FChanges;
+    TRangeCollection<TLineBreakRange> FLineBreakRanges;
+    std::unique_ptr<TSyntFinishThread> FFinishThread;
+    quint64 FFinishGeneration = 0;
+    std::mutex FDataAccess;
+    int FNextTokIndex = -1;
+    bool FDisableIdleAppend = false;
+    bool FRepeateAnalysis = false;
+};

@@ -1,0 +1,170 @@
+// Life cycle of an analysis: creation with its idle timer, destruction, clearing, finishing,
+// and the invalidation of the results after an edit.
+
+#include "engine/text/syntax/clientanalyzer.h"
+
+#include "engine/text/syntax/finishthread.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/store/memostrings.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+TClientSyntAnalyzer::TClientSyntAnalyzer(
+    TSyntAnalyzer *AOwner, TGetTextSource SrcProc, IecSyntClient *AClient)
+    : TParserResults(AOwner, std::move(SrcProc), AClient)
+{
+    // Without an application there is no event loop: analysis is synchronous only.
+    if (QCoreApplication::instance()) {
+        FIdleTimer = std::make_unique<QTimer>();
+        FIdleTimer->setSingleShot(true);
+        FIdleTimer->setInterval(100);
+        QObject::connect(FIdleTimer.get(), &QTimer::timeout, FIdleTimer.get(), [this] { IdleParse(); });
+    }
+    FHandOver = std::make_unique<QObject>();
+    IdleAppend();
+}
+
+TClientSyntAnalyzer::~TClientSyntAnalyzer()
+{
+    // Joined before the lists it reads and the object it posts to go.
+    StopFinishThread();
+}
+
+void TClientSyntAnalyzer::Clear()
+{
+    StopFinishThread();
+    {
+        std::lock_guard<std::mutex> lock(FDataAccess);
+        TParserResults::Clear();
+        FRepeateAnalysis = false;
+        FOpenedBlocks.clear();
+        FRanges.clear();
+        FLineBreaks.clear();
+        FCurDynamic.clear();
+        FRangeStyles.Clear();
+        FDynoConditions.Clear();
+        FCollapsables.Clear();
+        FStaples.Clear();
+        FLineBreakRanges.Clear();
+        FChanges.Clear();
+        FSavedTags.Clear();
+        FFinished = false;
+        BreakIdle();
+        FLastAnalPos = 0;
+        FStartSepRangeAnal = 0;
+        FFailedRules.clear();
+        FNextTokIndex = -1;
+        FIdleFailureReported = false;
+    }
+    IdleAppend();
+}
+
+void TClientSyntAnalyzer::Finished()
+{
+    if (FFinished)
+        return;
+    TParserResults::Finished();
+    const int length = TextSource()->TextLength();
+    for (const auto &range : FSubLexerBlocks)
+        if (range->IsOpen() && range->Rule() && range->Rule()->ToTextEnd())
+            range->SetEnd(length, length);
+    CloseAtEnd(0);
+    StopFinishThread();
+    FFinishThread = std::make_unique<TSyntFinishThread>(this, FHandOver.get(), ++FFinishGeneration);
+    FRepeateAnalysis = true;
+}
+
+void TClientSyntAnalyzer::TextChanged(int Pos, int Count, int Line, int LineChange)
+{
+    Q_UNUSED(Line);
+    Q_UNUSED(LineChange);
+    if (Pos == -1) {
+        Clear();
+        return;
+    }
+    ChangedAtPos(Pos);
+    FChanges.Add(Pos, Count);
+}
+
+void TClientSyntAnalyzer::ChangedAtPos(int APos)
+{
+    StopFinishThread();
+    {
+        std::lock_guard<std::mutex> lock(FDataAccess);
+        FFinished = false;
+        int r = APos - 1;
+        BreakIdle();
+        FNextTokIndex = -1;
+
+        const TSyntMemoStrings *text = TextSource();
+        TSyntAnalyzer *lexer = Owner();
+        if (lexer && text->TextLength() <= lexer->FullRefreshSize())
+            r = 0;
+        else if (lexer && lexer->RestartFromLineStart())
+            r = std::min(r, text->LineIndex(text->StrToCaret(std::max(APos, 0)).y()) - 1);
+
+        for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
+            TSubLexerRange *range = SubLexerRanges(i);
+            if (range->StartPos() > r) {
+                r = std::min(r, range->CondStartPos());
+                FSubLexerBlocks.erase(FSubLexerBlocks.begin() + i);
+            } else if (range->CondEndPos() > r) {
+                r = std::min(r, range->EndPos());
+                range->Reopen();
+            }
+        }
+
+        // Tokens from the one holding r on. The first cut since the last hand-over is kept
+        // for painting, in positions of the analysed text.
+        const int first = FTagList.NextAt(r);
+        if (first >= 0) {
+            const bool keep = FSavedTags.Count() == 0;
+            if (keep)
+                FSavedTags.Reserve(FTagList.Count() - first);
+            for (int i = first; keep && i < FTagList.Count(); ++i) {
+                TSyntToken token = FTagList[i];
+                const int start = FChanges.CurToOld(token.StartPos());
+                const int end = FChanges.CurToOld(token.EndPos());
+                if (end <= start)
+                    continue;
+                token.SetStartPos(start);
+                token.SetEndPos(end);
+                FSavedTags.TryAdd(token);
+            }
+            FTagList.Truncate(first);
+        }
+
+        FLastAnalPos = 0;
+        const int k = TagCount();
+        // The block pass may lag behind the tokens: it resumes where it really stopped.
+        FStartSepRangeAnal = std::min(FStartSepRangeAnal, k);
+
+        std::erase_if(FOpenedBlocks, [k](const TTextRange *range) {
+            return range->FCondIndex >= k || range->FStart >= k
+                || (range->IsClosed() && (range->FEndCondIndex >= k || range->FEnd >= k));
+        });
+        for (int i = RangeCount() - 1; i >= 0; --i) {
+            TTextRange *range = Ranges(i);
+            if (range->FCondIndex >= k || range->FStart >= k) {
+                std::erase(FOpenedBlocks, range);
+                std::erase(FCurDynamic, range);
+                FRanges.erase(FRanges.begin() + i);
+            } else if (range->FEndCondIndex >= k || range->FEnd >= k) {
+                range->FEnd = -1;
+                range->FEndCondIndex = -1;
+                if (std::find(FOpenedBlocks.begin(), FOpenedBlocks.end(), range)
+                    == FOpenedBlocks.end()) {
+                    const auto at = std::upper_bound(FOpenedBlocks.begin(), FOpenedBlocks.end(),
+                        range->StartPos(),
+                        [](int pos, const TTextRange *r) { return pos < r->StartPos(); });
+                    FOpenedBlocks.insert(at, range);
+                }
+            }
+        }
+        std::erase_if(FLineBreaks,
+            [k](const std::unique_ptr<TLineBreak> &mark) { return mark->RefIdx() >= k; });
+        RestoreState();
+    }
+    IdleAppend();
+}

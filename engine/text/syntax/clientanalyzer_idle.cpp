@@ -1,0 +1,352 @@
+// The analysis step, the idle pass and synchronous parsing.
+//
+// The idle pass runs in time slices: a slice analyses for at most IdleSliceMs and, when the
+// text is not done, re-arms the idle timer with no delay, so the event loop (typing, painting)
+// runs between slices without any nested message pumping. A pass therefore lives across
+// slices: FIdleProc stays set and FIdleP keeps its position until the pass ends or an edit
+// breaks it.
+
+#include "engine/text/syntax/clientanalyzer.h"
+
+#include "engine/text/chars/charclasses.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/gui/application.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &Flag)
+        : FFlag(Flag)
+    {
+        FFlag = true;
+    }
+    ~TFlagGuard() { FFlag = false; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+// Restores the lexer's block-pass decision.
+class TSeparateBlocksGuard
+{
+public:
+    TSeparateBlocksGuard(TSyntAnalyzer *Lexer, int Value)
+        : FLexer(Lexer), FSaved(Lexer->SeparateBlocks())
+    {
+        FLexer->SetSeparateBlocks(Value);
+    }
+    ~TSeparateBlocksGuard() { FLexer->SetSeparateBlocks(FSaved); }
+    TSeparateBlocksGuard(const TSeparateBlocksGuard &) = delete;
+    TSeparateBlocksGuard &operator=(const TSeparateBlocksGuard &) = delete;
+
+private:
+    TSyntAnalyzer *FLexer;
+    int FSaved;
+};
+
+} // namespace
+
+// --- the analysis step ----------------------------------------------------------------------
+
+TSyntAnalyzer *TClientSyntAnalyzer::SubLexerEnds(const QString &Source, int P)
+{
+    TSyntAnalyzer *current = Owner();
+    for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
+        TSubLexerRange *range = SubLexerRanges(i);
+        if (range->StartPos() >= P)
+            continue;
+        TSubAnalyzerRule *rule = range->Rule();
+        if (range->IsOpen()) {
+            const int n = rule ? rule->MatchEnd(Source, P) : 0;
+            if (n <= 0)
+                return rule && rule->SyntAnalyzer() ? rule->SyntAnalyzer() : current;
+            if (rule->IncludeBounds()) {
+                range->SetEnd(P - 1 + n, P - 1 + n);
+                if (rule->SyntAnalyzer())
+                    current = rule->SyntAnalyzer();
+            } else {
+                range->SetEnd(P - 1, P - 1 + n);
+            }
+            const int first = FTagList.PriorAt(range->StartPos());
+            CloseAtEnd(std::max(first, 0));
+            continue;
+        }
+        // The character at P - 1 still belongs to a closed range (as AnalyzerAtPos sees it).
+        if (range->EndPos() > P - 1)
+            return rule && rule->SyntAnalyzer() ? rule->SyntAnalyzer() : current;
+    }
+    return current;
+}
+
+bool TClientSyntAnalyzer::TrySubLexerRule(TSubAnalyzerRule *Rule, const QString &Source, int P)
+{
+    if (!Rule->SyntAnalyzer() || !IsEnabled(Rule, false))
+        return false;
+    int n;
+    if (Rule->FromTextBegin() && P == 1)
+        n = 0;
+    else {
+        n = Rule->MatchStart(Source, P);
+        if (n <= 0)
+            return false;
+    }
+    if (!FSubLexerBlocks.empty()) {
+        const TSubLexerRange *last = FSubLexerBlocks.back().get();
+        // Glued to the range it continues, or this opener already opened it here.
+        if (last->Rule() == Rule && (last->EndPos() == P - 1 || last->CondStartPos() == P - 1))
+            return true;
+    }
+    ApplyStates(Rule);
+    const int start = Rule->IncludeBounds() ? P - 1 : P - 1 + n;
+    AddSubLexerRange(std::make_unique<TSubLexerRange>(Rule, P - 1, start));
+    return true;
+}
+
+bool TClientSyntAnalyzer::SubLexerStarts(TSyntAnalyzer *Current, const QString &Source, int P)
+{
+    TSubAnalyzerRules *rules = Current->SubAnalyzers();
+    for (int i = 0; i < rules->Count(); ++i)
+        if (TrySubLexerRule(rules->Items(i), Source, P))
+            return true;
+    if (Current == Owner())
+        return false;
+    rules = Owner()->SubAnalyzers();
+    for (int i = 0; i < rules->Count(); ++i)
+        if (rules->Items(i)->AlwaysEnabled() && TrySubLexerRule(rules->Items(i), Source, P))
+            return true;
+    return false;
+}
+
+bool TClientSyntAnalyzer::ExtractTag(const QString &Source, int &P)
+{
+    TSyntAnalyzer *main = Owner();
+    const bool hasSubLexers = !FSubLexerBlocks.empty() || main->SubAnalyzers()->Count() > 0;
+    TSyntAnalyzer *current = hasSubLexers ? SubLexerEnds(Source, P) : main;
+    if (hasSubLexers)
+        SubLexerStarts(current, Source, P);
+
+    const int size = int(Source.size());
+    int result;
+    if (current->SkipSpaces()) {
+        const bool keepBreaks = current->ParseEndOfLine();
+        while (P <= size && IsSpaceChar(Source[P - 1])
+            && !(keepBreaks && IsLineBreakChar(Source[P - 1])))
+            ++P;
+        result = P > size ? -1 : 0;
+    } else {
+        result = P > size ? -1 : 0;
+    }
+    if (hasSubLexers) {
+        SubLexerStarts(current, Source, P);
+        current = SubLexerEnds(Source, P);
+    }
+    if (result == -1)
+        return true;
+
+    const bool inSub = current != main;
+    std::optional<TSyntToken> token = main->MatchToken(this, Source, P, inSub);
+    if (!token && inSub)
+        token = current->MatchToken(this, Source, P, false);
+    if (!token) {
+        ++P;
+        FLastAnalPos = P;
+        return false;
+    }
+    for (auto it = FSubLexerBlocks.rbegin(); it != FSubLexerBlocks.rend(); ++it) {
+        const int start = (*it)->StartPos();
+        if (start <= token->StartPos())
+            break;
+        if (start < token->EndPos()) {
+            token->SetEndPos(start);
+            break;
+        }
+    }
+    AppendToken(*token);
+    if (main->SeparateBlockAnalysis()) {
+        main->ApplyTagDetect(this, Source, inSub);
+        if (inSub)
+            current->ApplyTagDetect(this, Source, false);
+    } else {
+        main->ApplyBlockRules(this, Source, inSub, -1);
+        if (inSub)
+            current->ApplyBlockRules(this, Source, false, -1);
+    }
+    P = token->EndPos() + 1;
+    FLastAnalPos = P;
+    return false;
+}
+
+template <class F>
+bool TClientSyntAnalyzer::ApplyPendingBlockRules(const QString &Source, F &&ShouldStop)
+{
+    TSyntAnalyzer *main = Owner();
+    const int count = TagCount();
+    for (int i = FStartSepRangeAnal + 1; i <= count; ++i) {
+        TRuleCollectionItem *rule = Tags(i - 1).Rule();
+        TSyntAnalyzer *lexer = rule ? rule->SyntOwner() : nullptr;
+        const bool sub = lexer && lexer != main;
+        main->ApplyBlockRules(this, Source, sub, i);
+        if (sub)
+            lexer->ApplyBlockRules(this, Source, false, i);
+        if (i < count && ShouldStop())
+            return false;
+    }
+    return true;
+}
+
+// --- idle pass ------------------------------------------------------------------------------
+
+void TClientSyntAnalyzer::IdleAppend()
+{
+    if (FFinished || !FIdleTimer || !Owner())
+        return;
+    FIdleTimer->stop();
+    FIdleTimer->setInterval(
+        int(FRepeateAnalysis ? Owner()->IdleAppendDelay() : Owner()->IdleAppendDelayInit()));
+    FIdleTimer->start();
+}
+
+bool TClientSyntAnalyzer::IdleTimerActive() const
+{
+    return FIdleTimer && FIdleTimer->isActive();
+}
+
+void TClientSyntAnalyzer::BreakIdle()
+{
+    FBreakIdle = true;
+    FIdleProc = false;
+    if (FIdleTimer)
+        FIdleTimer->stop();
+}
+
+void TClientSyntAnalyzer::IdleParse()
+{
+    if (FInIdleSlice || FDisableIdleAppend || !Owner())
+        return;
+    if (FIdleTimer)
+        FIdleTimer->stop();
+    if (FFinished) {
+        FIdleProc = false;
+        return;
+    }
+    if (!FIdleProc) {
+        FBreakIdle = false;
+        FIdleProc = true;
+        FIdleP = 0;
+        ResetFailedBlockRules();
+    }
+    TFlagGuard inSlice(FInIdleSlice);
+    QElapsedTimer clock;
+    clock.start();
+    const auto timeUp = [&clock] { return clock.hasExpired(IdleSliceMs); };
+    const auto nextSlice = [this] {
+        if (FIdleTimer)
+            FIdleTimer->start(0);
+    };
+    try {
+        // No edit can happen inside a slice: the text is read once.
+        const QString &source = TextSource()->Text();
+        while (!FBreakIdle && !FFinished) {
+            FIdleP = std::max(FIdleP, NextParsePos());
+            if (!ExtractTag(source, FIdleP)) {
+                if (timeUp())
+                    return nextSlice();
+                continue;
+            }
+            if (Owner()->SeparateBlockAnalysis() && !ApplyPendingBlockRules(source, timeUp))
+                return nextSlice();
+            Finished();
+        }
+        FIdleProc = false;
+    } catch (const std::exception &e) {
+        // Painting and folding stay consistent with what was analysed: finish with it.
+        FIdleProc = false;
+        const QString message = QString::fromUtf8(e.what());
+        const bool abort = dynamic_cast<const EAbort *>(&e) != nullptr;
+        try {
+            Finished();
+        } catch (const std::exception &) {
+            FFinished = true;
+        }
+        if (abort || FIdleFailureReported)
+            return;
+        FIdleFailureReported = true;
+        // Shown outside the slice: a dialog's event loop must not run inside it.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QTimer::singleShot(0, app, [message] { ShowException(Exception(message)); });
+    }
+}
+
+void TClientSyntAnalyzer::SetDisableIdleAppend(bool Value)
+{
+    if (FDisableIdleAppend == Value)
+        return;
+    FDisableIdleAppend = Value;
+    if (!FFinished)
+        IdleParse();
+}
+
+// --- synchronous parsing --------------------------------------------------------------------
+
+void TClientSyntAnalyzer::AppendToPos(int APos)
+{
+    TSyntAnalyzer *lexer = Owner();
+    if (FFinished || !lexer)
+        return;
+    const QString &source = TextSource()->Text();
+    if (source.isEmpty())
+        return;
+    int p = NextParsePos();
+    while (p - 1 <= APos + 1) {
+        if (!ExtractTag(source, p))
+            continue;
+        if (!lexer->SeparateBlockAnalysis())
+            Finished();
+        else if (!FIdleProc)
+            IdleAppend();
+        break;
+    }
+}
+
+void TClientSyntAnalyzer::TryAppend(int APos)
+{
+    if (FSavedTags.Count() > 0) {
+        const int p
+            = std::max(FChanges.OldToCur(FSavedTags[0].StartPos()), FChanges.UpOldNoChange());
+        if (p != 0 && p < APos)
+            APos = p;
+    }
+    AppendToPos(APos);
+}
+
+void TClientSyntAnalyzer::Analyze(bool ResetContent)
+{
+    if (FFinished || !Owner())
+        return;
+    if (!ResetContent) {
+        AppendToPos(TextSource()->TextLength());
+        return;
+    }
+    TSeparateBlocksGuard withEachToken(Owner(), 2);
+    Clear();
+    AppendToPos(TextSource()->TextLength());
+}
+
+void TClientSyntAnalyzer::CompleteAnalysis()
+{
+    AppendToPos(TextSource()->TextLength());
+    if (FFinished || !Owner() || !Owner()->SeparateBlockAnalysis())
+        return;
+    ApplyPendingBlockRules(TextSource()->Text(), [] { return false; });
+    BreakIdle();
+    Finished();
+}

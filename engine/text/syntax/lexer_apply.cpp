@@ -1,0 +1,208 @@
+// Applying a lexer's rules to a text: the token at a position, tag detection, block rules
+// and the decision whether block rules may run in a pass of their own.
+
+#include "engine/text/syntax/lexer.h"
+
+#include "engine/text/syntax/clientanalyzer.h"
+#include "platform/gui/application.h"
+
+namespace {
+
+// 1-based column of the 1-based position APos within its line.
+int ColumnAt(const QString &Source, int APos)
+{
+    int i = std::min(APos - 1, int(Source.size()));
+    const int at = i;
+    while (i > 0) {
+        const char16_t c = Source[i - 1].unicode();
+        if (c == u'\r' || c == u'\n')
+            break;
+        --i;
+    }
+    return at - i + 1;
+}
+
+} // namespace
+
+std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
+    TParserResults *Client, const QString &Source, int APos, bool OnlyGlobal)
+{
+    if (OnParseToken) {
+        int length = 0;
+        TTokenRule *rule = nullptr;
+        OnParseToken(Client, Source, APos, length, rule);
+        if (!rule)
+            return std::nullopt;
+        return TSyntToken(rule, APos - 1, APos - 1 + length);
+    }
+    int column = -1;
+    const int count = FTokenRules->Count();
+    for (int i = 0; i < count; ++i) {
+        TTokenRule *rule = FTokenRules->Items(i);
+        // Most rules cannot start with the character at hand: that test is the cheapest.
+        if (!rule->OnMatchToken && !rule->RegExpr().MayMatchAt(Source, APos))
+            continue;
+        if (!Client->IsEnabled(rule, OnlyGlobal))
+            continue;
+        if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
+            if (column < 0)
+                column = ColumnAt(Source, APos);
+            if ((rule->ColumnFrom() > 0 && column < rule->ColumnFrom())
+                || (rule->ColumnTo() > 0 && column > rule->ColumnTo()))
+                continue;
+        }
+        int length = rule->Match(Source, APos);
+        if (rule->OnMatchToken)
+            rule->OnMatchToken(rule, Client, Source, APos, length);
+        if (length > 0) {
+            Client->ApplyStates(rule);
+            return TSyntToken(rule, APos - 1, APos - 1 + length);
+        }
+    }
+    return std::nullopt;
+}
+
+void TSyntAnalyzer::ApplyTagDetect(
+    TClientSyntAnalyzer *Client, const QString &Source, bool OnlyGlobal)
+{
+    const int n = Client->TagCount();
+    for (int i = 0; i < FBlockRules->Count(); ++i) {
+        TTagBlockCondition *rule = FBlockRules->Items(i);
+        if (!rule->Enabled() || rule->BlockType() != btTagDetect || rule->Block()
+            || rule->GrammaRule() || (OnlyGlobal && !rule->AlwaysEnabled())
+            || Client->BlockRuleFailed(rule))
+            continue;
+        int refIdx = 0;
+        bool ok = false;
+        try {
+            ok = rule->Check(Source, Client, n, refIdx);
+            if (rule->OnBlockCheck)
+                rule->OnBlockCheck(rule, Client, Source, refIdx, ok);
+        } catch (const std::exception &e) {
+            Client->SetBlockRuleFailed(rule);
+            ShowException(e);
+            continue;
+        }
+        if (!ok)
+            continue;
+        const int ident = rule->RefToCondEnd() ? refIdx - rule->IdentIndex()
+                                               : n - rule->GetCondShift() - rule->IdentIndex() - 1;
+        if (ident >= 0 && ident < n)
+            Client->DetectTag(rule, ident);
+        if (rule->CancelNextRules())
+            break;
+    }
+}
+
+// One block rule for N tokens; True when it fired.
+bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition *Rule, TClientSyntAnalyzer *Client,
+    const QString &Source, bool OnlyGlobal, int N)
+{
+    Q_UNUSED(OnlyGlobal);
+    int refIdx = 0;
+    bool ok;
+    if (Rule->GrammaRule()) {
+        refIdx = FGrammaParser->TestRule(N - 1, Rule->GrammaRule(), Client);
+        ok = refIdx != -1;
+    } else {
+        ok = Rule->Check(Source, Client, N, refIdx);
+    }
+    if (Rule->OnBlockCheck)
+        Rule->OnBlockCheck(Rule, Client, Source, refIdx, ok);
+    if (!ok)
+        return false;
+    Client->ApplyStates(Rule);
+
+    const int shift = Rule->GetCondShift();
+    const int ref = Rule->RefToCondEnd() ? refIdx : N - shift - 1;
+    const int ident = ref - Rule->IdentIndex();
+    if (ident < 0 || ident >= N)
+        return true;
+    switch (Rule->BlockType()) {
+    case btTagDetect:
+        return Client->DetectTag(Rule, ident);
+    case btLineBreak:
+        return Client->CreateLineBreak(Rule, ident);
+    case btRangeStart: {
+        if (Rule->SelfClose())
+            Client->CloseRange(Rule, ref);
+        const int start = ref - Rule->BlockOffset();
+        if (start >= 0 && start < N) {
+            auto range = std::make_unique<TTextRange>(start, Client->Tags(start).StartPos());
+            range->FIdent = ident;
+            range->FRule = Rule;
+            range->FCondIndex = N - 1;
+            if (Rule->NoEndRule()) {
+                range->FEnd = N - shift - 1;
+                range->FEndCondIndex = N - 1;
+                const int first = refIdx - Rule->BlockOffset();
+                if (first >= 0 && first < N) {
+                    range->FStart = first;
+                    range->FStartPos = Client->Tags(first).StartPos();
+                }
+            }
+            Client->AddRange(std::move(range));
+        }
+        return true;
+    }
+    case btRangeEnd:
+        return Client->CloseRange(Rule, ref);
+    }
+    return true;
+}
+
+void TSyntAnalyzer::ApplyBlockRules(
+    TParserResults *Client, const QString &Source, bool OnlyGlobal, int N)
+{
+    auto *client = dynamic_cast<TClientSyntAnalyzer *>(Client);
+    if (!client)
+        return;
+    if (N == -1)
+        N = client->TagCount();
+    // N token counts are done; a separate pass resumes with N + 1.
+    client->SetStartSepRangeAnal(N);
+    const int count = FBlockRules->Count();
+    for (int i = 0; i < count; ++i) {
+        TTagBlockCondition *rule = FBlockRules->Items(i);
+        if (rule->LastTokenRejects(Source, client, N))
+            continue;
+        if (client->BlockRuleFailed(rule) || !client->IsEnabled(rule, OnlyGlobal))
+            continue;
+        bool fired = false;
+        try {
+            fired = ApplyBlockRule(rule, client, Source, OnlyGlobal, N);
+        } catch (const std::exception &e) {
+            // Reported once; the rule sits out the rest of this pass.
+            client->SetBlockRuleFailed(rule);
+            ShowException(e);
+            continue;
+        }
+        if (fired && rule->CancelNextRules())
+            break;
+    }
+}
+
+bool TSyntAnalyzer::SeparateBlockAnalysis()
+{
+    if (FSeparateBlocks != 0)
+        return FSeparateBlocks == 1;
+    // Sub-lexers naming this lexer again read the tentative answer.
+    FSeparateBlocks = 1;
+    bool separate = !FAlwaysSyncBlockAnal;
+    for (int i = 0; separate && i < FBlockRules->Count(); ++i) {
+        const TTagBlockCondition *rule = FBlockRules->Items(i);
+        separate = rule->StatesAdd() == 0 && rule->StatesRemove() == 0;
+    }
+    for (int i = 0; separate && i < FSubAnalyzers->Count(); ++i) {
+        const TSubAnalyzerRule *rule = FSubAnalyzers->Items(i);
+        separate = rule->StatesAdd() == 0 && rule->StatesRemove() == 0;
+    }
+    for (int i = 0; separate && i < FTokenRules->Count(); ++i)
+        separate = FTokenRules->Items(i)->Block() == nullptr;
+    for (int i = 0; separate && i < FSubAnalyzers->Count(); ++i) {
+        TSyntAnalyzer *sub = FSubAnalyzers->Items(i)->SyntAnalyzer();
+        separate = !sub || sub->SeparateBlockAnalysis();
+    }
+    FSeparateBlocks = separate ? 1 : 2;
+    return separate;
+}
