@@ -8,6 +8,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 
 namespace {
@@ -77,7 +78,7 @@ std::string CaseName(const ::testing::TestParamInfo<TGoldenCase> &Info)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LexerGolden, ::testing::ValuesIn(GoldenCases), CaseName);
 
-TEST(LexerGoldenTable, EveryFixtureHasADump)
+TEST(LexerGoldenTable, EveryFixtureIsInTheTable)
 {
     const QStringList files
         = QDir(korvex::test::FixturePath(u"lexers"_qs)).entryList(QDir::Files, QDir::Name);
