@@ -5,7 +5,7 @@ BUILD_ASAN  ?= build-asan
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test bench asan fuzz format check clean
+.PHONY: all deps build run test golden bench asan fuzz format check clean
 
 all: build
 
@@ -26,6 +26,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# After an intended change of a lexer or of the analysis: rewrite the golden token dumps
+# (tests/fixtures/lexers/*.tokens), then review their diff.
+golden: build
+	KORVEX_UPDATE_GOLDEN=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R 'LexerGolden'
 
 $(BUILD_BENCH)/build.ninja: | deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release \

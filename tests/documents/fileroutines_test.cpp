@@ -4,8 +4,8 @@
 #include "support/testenv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 using korvex::test::WriteFileBytes;
@@ -64,21 +64,38 @@ TEST_F(FileRoutinesTest, RunProcessWait)
 {
     const QString ok = TempExecutable(u"ok.sh"_s, "#!/bin/sh\nexit 3\n");
     const QString crash = TempExecutable(u"crash.sh"_s, "#!/bin/sh\nkill -SEGV $$\n");
-    const QString marker = TempFile(u"marker"_s);
-    const QString slow = TempExecutable(u"lent.sh"_s, "#!/bin/sh\nsleep 0.3\ntouch \"$1\"\n");
     EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, true), 1);
     EXPECT_EQ(RunProcessWait(TempFile(u"absent"_s), TempPath(), 1, false), 1);
     EXPECT_EQ(RunProcessWait(QString(), TempPath(), 1, true), 1);
     EXPECT_EQ(RunProcessWait(ok, TempPath(), 1, true), 0);
     EXPECT_EQ(RunProcessWait(crash, TempPath(), 1, true), 2);
 
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(RunProcessWait(u"\"%1\" \"%2\""_s.arg(slow, marker), TempPath(), 0, false), 0);
-    EXPECT_LT(timer.elapsed(), 250);
+    // The child leaves its marker only once the file "go" exists, and gives up after about
+    // ten seconds without it; so a call that waited for it could only return with no marker
+    // ever to come.
+    const QString go = TempFile(u"go"_s);
+    const QString marker = TempFile(u"marker"_s);
+    const QString child = TempExecutable(u"enfant.sh"_s,
+        "#!/bin/sh\n"
+        "i=0\n"
+        "while [ ! -e \"$1\" ]; do\n"
+        "  i=$((i + 1)); [ $i -gt 1000 ] && exit 1\n"
+        "  sleep 0.01\n"
+        "done\n"
+        "touch \"$2\"\n");
+    const QString command = u"\"%1\" \"%2\" \"%3\""_s;
+    EXPECT_EQ(RunProcessWait(command.arg(child, go, marker), TempPath(), 0, false), 0);
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(RunProcessWait(u"\"%1\" \"%2\""_s.arg(slow, marker), TempPath(), 0, true), 0);
-    EXPECT_TRUE(QFile::exists(marker));
+    WriteFileBytes(go, "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000))
+        << "the child was not started, or the call waited for it";
+
+    // A waiting call returns after the child's last act. A correct call passes however long
+    // the child takes; the pause only makes one that does not wait see no marker yet.
+    const QString waited = TempFile(u"waited"_s);
+    const QString slow = TempExecutable(u"lent.sh"_s, "#!/bin/sh\nsleep 0.3\ntouch \"$1\"\n");
+    EXPECT_EQ(RunProcessWait(u"\"%1\" \"%2\""_s.arg(slow, waited), TempPath(), 0, true), 0);
+    EXPECT_TRUE(QFile::exists(waited));
 }
 
 TEST(FileRoutines, Substrings)

@@ -11,6 +11,11 @@ QString FixturePath(const QString &relative)
     return QDir(QStringLiteral(KORVEX_FIXTURES_DIR)).filePath(relative);
 }
 
+QString OutputPath(const QString &relative)
+{
+    return QDir(QStringLiteral(KORVEX_TEST_OUTPUT_DIR)).filePath(relative);
+}
+
 QByteArray ReadFileBytes(const QString &path)
 {
     QFile f(path);

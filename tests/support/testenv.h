@@ -12,6 +12,8 @@ namespace korvex::test {
 
 // Path of a file under tests/fixtures/.
 QString FixturePath(const QString &relative);
+// Path of a file a test leaves for people to look at (under test-output/ in the build tree).
+QString OutputPath(const QString &relative);
 
 // Reads a whole file as bytes; fails the test when it cannot.
 QByteArray ReadFileBytes(const QString &path);

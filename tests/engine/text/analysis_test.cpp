@@ -197,8 +197,8 @@ TEST_F(TAnalysisTest, RestartPointSettings)
 // Incremental analysis after random edits equals a fresh analysis of the same text.
 TEST_F(TAnalysisTest, IncrementalEqualsFreshAfterRandomEdits)
 {
-    const QStringList pieces = {u"begin "_qs, u"end "_qs, u"x; "_qs, u"\r\n"_qs, u"Begin y "_qs,
-        u"END; "_qs, u"q"_qs};
+    const QStringList pieces
+        = {u"begin "_qs, u"end "_qs, u"x; "_qs, u"\r\n"_qs, u"Begin y "_qs, u"END; "_qs, u"q"_qs};
     for (const quint32 seed : {1u, 7u, 42u}) {
         SCOPED_TRACE(seed);
         QRandomGenerator random(seed);
@@ -260,14 +260,14 @@ TEST_F(TAnalysisTest, AFailureInTheIdlePassIsReportedOnceAndFinishes)
     };
     TClientSyntAnalyzer &a = Open(u"begin a ! b end"_qs);
     ASSERT_TRUE(WaitFinished());
-    QTest::qWait(20);
+    ASSERT_TRUE(RunScheduled());
     EXPECT_TRUE(a.IsFinished());
     EXPECT_EQ(Tokens(a), u"begin@0 a@6"_qs) << "what was analysed is kept";
     EXPECT_EQ(reports, QStringList {u"boom"_qs});
 
     FText.InsertTxt(u" "_qs, 0);
     ASSERT_TRUE(WaitFinished()) << "the next edit analyses again";
-    QTest::qWait(20);
+    ASSERT_TRUE(RunScheduled());
     EXPECT_EQ(reports.size(), 1) << "the same failure is not reported on every keystroke";
     SetExceptionReporter({});
 }

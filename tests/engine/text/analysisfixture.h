@@ -7,7 +7,10 @@
 #include "engine/text/store/memostrings.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 class TRecordingClient : public IecSyntClient
 {
@@ -22,7 +25,11 @@ public:
 class TAnalysisFixture : public ::testing::Test
 {
 protected:
-    enum { ttIdent = 1, ttSymbol = 2, ttSpace = 3 };
+    enum {
+        ttIdent = 1,
+        ttSymbol = 2,
+        ttSpace = 3
+    };
 
     TAnalysisFixture()
     {
@@ -92,6 +99,18 @@ protected:
     {
         const int before = FClient.FinishedCount;
         return QTest::qWaitFor([&] { return FClient.FinishedCount > before; }, TimeoutMs);
+    }
+
+    // Runs the event loop until everything scheduled so far on this thread has run: queued
+    // calls run in the order posted, zero-delay timers in the order started, and the marker
+    // is scheduled last. A failure report the idle pass scheduled is then delivered or never
+    // will be.
+    static bool RunScheduled()
+    {
+        QObject context;
+        auto ran = std::make_shared<bool>(false);
+        QTimer::singleShot(0, &context, [ran] { *ran = true; });
+        return QTest::qWaitFor([ran] { return *ran; }, 20000);
     }
 
     // "text@start" of every token.

@@ -5,11 +5,39 @@
 #include "engine/text/syntax/finishthread.h"
 #include "tests/engine/text/analysisfixture.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
+
+// Set once the thread that last called Note() has ended: a thread's thread_local objects are
+// destroyed when it exits, before a join on it returns.
+class TThreadEnd
+{
+public:
+    void Note() const
+    {
+        thread_local TMark mark;
+        mark.Flag = FEnded;
+    }
+    bool Ended() const { return FEnded->load(); }
+
+private:
+    struct TMark
+    {
+        std::shared_ptr<std::atomic<bool>> Flag;
+        ~TMark()
+        {
+            if (Flag)
+                Flag->store(true);
+        }
+    };
+    std::shared_ptr<std::atomic<bool>> FEnded = std::make_shared<std::atomic<bool>>(false);
+};
 
 class TFinishThreadTest : public TAnalysisFixture
 {
@@ -74,9 +102,8 @@ TEST_F(TFinishThreadTest, StaplesFoldsAndTheirEvents)
         if (R->Level() > 0)
             E = -1;
     };
-    FLexer.OnGetCollapseRange = [](TClientSyntAnalyzer *, TTextRange *R, int &S, int &) {
-        S = R->StartIdx() + 1;
-    };
+    FLexer.OnGetCollapseRange
+        = [](TClientSyntAnalyzer *, TTextRange *R, int &S, int &) { S = R->StartIdx() + 1; };
     TClientSyntAnalyzer &b = Finish(u"{ a\r\n{ b }\r\n}"_qs);
     staples.clear();
     b.GetStaples(1, staples);
@@ -204,7 +231,7 @@ TEST_F(TFinishThreadTest, AnEditWhileTheThreadRunsDiscardsItsResults)
     FText.InsertTxt(u"z"_qs, 0);
     EXPECT_FALSE(a.FinishThreadRunning()) << "stopped, and joined before the lock was taken";
     EXPECT_EQ(a.Staples().LevelCount(), 0) << "its results were never handed over";
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // a hand-over it posted before stopping is dropped
     EXPECT_EQ(FClient.FinishedCount, 0);
     FLexer.OnGetStapleRange = nullptr;
     a.SetDisableIdleAppend(false);
@@ -215,29 +242,36 @@ TEST_F(TFinishThreadTest, AnEditWhileTheThreadRunsDiscardsItsResults)
 TEST_F(TFinishThreadTest, DestroyingTheAnalyzerWhileItsThreadRuns)
 {
     std::atomic<int> calls {0};
-    FLexer.OnGetCollapseRange = [&calls](TClientSyntAnalyzer *A, TTextRange *R, int &, int &) {
-        ++calls;
-        // Reads the analysis the way a real handler would.
-        (void)A->GetRangeBound(R);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    };
+    TThreadEnd running;
+    FLexer.OnGetCollapseRange
+        = [&calls, &running](TClientSyntAnalyzer *A, TTextRange *R, int &, int &) {
+              running.Note();
+              ++calls;
+              // Reads the analysis the way a real handler would.
+              (void)A->GetRangeBound(R);
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+          };
     TClientSyntAnalyzer &a = Open(ManyBlocks(2000));
     a.Analyze(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 5000));
     ASSERT_TRUE(a.FinishThreadRunning());
     Close();
-    const int seen = calls;
-    QTest::qWait(20);
-    EXPECT_EQ(calls, seen) << "the thread ended with the analyzer";
+    EXPECT_TRUE(running.Ended()) << "the thread ended with the analyzer";
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FClient.FinishedCount, 0);
 
-    // The thread has posted its hand-over, the analyzer goes before it is delivered.
-    FLexer.OnGetCollapseRange = nullptr;
+    // The thread has posted its hand-over (it ends right after), the analyzer goes before it
+    // is delivered.
+    TThreadEnd done;
+    FLexer.OnGetCollapseRange
+        = [&done](TClientSyntAnalyzer *, TTextRange *, int &, int &) { done.Note(); };
     TClientSyntAnalyzer &b = Open(u"{ a }"_qs);
     b.Analyze(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 20000 && !done.Ended(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(done.Ended());
     Close();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FClient.FinishedCount, 0) << "the queued hand-over died with the analyzer";
 }
 

@@ -10,12 +10,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <iostream>
 #include <set>
 
 namespace {
@@ -86,20 +86,18 @@ QString LibraryIdentifier(const QString &Text)
     return u"SyntAnal"_qs + name;
 }
 
-TShippedLexers::TShippedLexers()
-    : FOwner(std::make_unique<TComponent>())
+TShippedLexers::TShippedLexers() : FOwner(std::make_unique<TComponent>())
 {
     // The library text as the program assembles it at start-up: the default lexer first, then
     // every other file in name order, each under a header naming it after its lexer name.
     QStringList files = QDir(LexersDir()).entryList({u"*.sur"_qs}, QDir::Files);
-    std::sort(files.begin(), files.end(), [](const QString &A, const QString &B) {
-        return A.compare(B, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(files.begin(), files.end(),
+        [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
     const auto isDefault = [](const QString &F) { return F.toLower() == u"defaut.sur"_qs; };
     std::stable_partition(files.begin(), files.end(), isDefault);
 
-    QStringList library {u"object SyntaxManager1: TSyntaxManager"_qs, u"Left = 360"_qs,
-                         u"Top = 136"_qs};
+    QStringList library {
+        u"object SyntaxManager1: TSyntaxManager"_qs, u"Left = 360"_qs, u"Top = 136"_qs};
     for (const QString &file : files) {
         QFile f(LexersDir() + u'/' + file);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -135,31 +133,110 @@ TSyntAnalyzer *TShippedLexers::Lexer(const QString &FileName) const
     return i >= 0 && i < FLibrary->AnalyzerCount() ? FLibrary->Analyzers(i) : nullptr;
 }
 
+namespace {
+
+// A fixture analysed to its end by one shipped lexer.
+struct TAnalysedFixture
+{
+    TSyntAnalyzer *Lexer = nullptr;
+    TSyntMemoStrings Store;
+    TCountingClient Client;
+    std::unique_ptr<TClientSyntAnalyzer> Anal; // set once the analysis has finished
+};
+
+void Analyse(const QString &LexerFile, const QString &Fixture, TAnalysedFixture &Out)
+{
+    Out.Lexer = TShippedLexers::Instance().Lexer(LexerFile);
+    ASSERT_NE(Out.Lexer, nullptr) << "no such lexer file";
+    ASSERT_FALSE(Out.Store.LoadFromFile(
+        korvex::test::FixturePath(u"lexers/"_qs + Fixture), QStringConverter::Utf8))
+        << "the fixture is not valid UTF-8";
+    std::unique_ptr<TClientSyntAnalyzer> anal
+        = Out.Lexer->AddClient(&Out.Client, [&Out] { return &Out.Store; });
+    anal->SetDisableIdleAppend(true);
+    anal->Analyze(true);
+    ASSERT_TRUE(QTest::qWaitFor([&Out] { return Out.Client.FinishedCount > 0; }, 20000))
+        << "the analysis did not finish";
+    Out.Anal = std::move(anal);
+}
+
+// A token's text on one line: backslash, quote and control characters escaped.
+QString Escaped(const QString &Text)
+{
+    QString out = u"\""_qs;
+    for (const QChar c : Text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\"_qs;
+            break;
+        case u'"':
+            out += u"\\\""_qs;
+            break;
+        case u'\n':
+            out += u"\\n"_qs;
+            break;
+        case u'\r':
+            out += u"\\r"_qs;
+            break;
+        case u'\t':
+            out += u"\\t"_qs;
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                out += u"\\x"_qs + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+            else
+                out += c;
+        }
+    }
+    return out + u'"';
+}
+
+// One line a token: "line:column style [hosting lexer] "text"", the lexer named only when
+// it is not the fixture's own.
+QString TokenDump(const TAnalysedFixture &A, const QString &Heading)
+{
+    QString out = u"# "_qs + Heading + u'\n';
+    const TClientSyntAnalyzer &anal = *A.Anal;
+    for (int i = 0; i < anal.TagCount(); ++i) {
+        const TSyntToken &token = anal.Tags(i);
+        const QPoint caret = A.Store.StrToCaret(token.StartPos());
+        const TSyntaxFormat *style = token.Style();
+        out += QString::number(caret.y() + 1) + u':' + QString::number(caret.x() + 1) + u' '
+            + (style ? style->DisplayName() : A.Lexer->DefaultStyleName());
+        const TSyntAnalyzer *owner = anal.AnalyzerAtPos(token.StartPos());
+        if (owner && owner != A.Lexer) {
+            QString name = owner->Name();
+            if (name.startsWith(u"SyntAnal"_qs))
+                name = name.mid(8);
+            out += u" ["_qs + name + u']';
+        }
+        out += u' ' + Escaped(anal.TagStr(i)) + u'\n';
+    }
+    return out;
+}
+
+bool WriteText(const QString &Path, const QString &Text)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && f.write(Text.toUtf8()) == Text.toUtf8().size();
+}
+
+} // namespace
+
 void CheckLexerCase(const TLexerCase &Case)
 {
     SCOPED_TRACE((Case.LexerFile + u" over "_qs + Case.Fixture).toStdString());
-    TSyntAnalyzer *lexer = TShippedLexers::Instance().Lexer(Case.LexerFile);
-    ASSERT_NE(lexer, nullptr) << "no such lexer file";
-
-    TSyntMemoStrings store;
-    ASSERT_FALSE(store.LoadFromFile(
-        korvex::test::FixturePath(u"lexers/"_qs + Case.Fixture), QStringConverter::Utf8))
-        << "the fixture is not valid UTF-8";
+    TAnalysedFixture fixture;
+    Analyse(Case.LexerFile, Case.Fixture, fixture);
+    if (!fixture.Anal)
+        return;
+    TClientSyntAnalyzer *anal = fixture.Anal.get();
+    TSyntAnalyzer *lexer = fixture.Lexer;
+    const TSyntMemoStrings &store = fixture.Store;
     const QString text = store.Text();
 
-    TCountingClient client;
-    std::unique_ptr<TClientSyntAnalyzer> anal = lexer->AddClient(&client, [&] { return &store; });
-    anal->SetDisableIdleAppend(true);
-    anal->Analyze(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.FinishedCount > 0; }, 20000))
-        << "the analysis did not finish";
-
-    // For writing a table: every token with its style, on standard error.
-    if (qEnvironmentVariableIsSet("KORVEX_DUMP_TOKENS")) {
-        for (int i = 0; i < anal->TagCount(); ++i)
-            std::cerr << anal->Tags(i).StartPos() << ' ' << anal->TagStr(i).toStdString() << " : "
-                      << StyleAt(*anal, *lexer, anal->Tags(i).StartPos()).toStdString() << '\n';
-    }
     for (const TStyleCheck &check : Case.Styles) {
         int at = -1;
         for (int n = 0; n < check.Nth; ++n) {
@@ -195,4 +272,44 @@ void CheckLexerCase(const TLexerCase &Case)
         }
     }
     EXPECT_EQ(Folds(*anal, store).toStdString(), Case.Folds.toStdString());
+}
+
+void CheckGoldenTokens(const QString &LexerFile, const QString &Fixture)
+{
+    SCOPED_TRACE((LexerFile + u" over "_qs + Fixture).toStdString());
+    TAnalysedFixture fixture;
+    Analyse(LexerFile, Fixture, fixture);
+    if (!fixture.Anal)
+        return;
+    const QString actual = TokenDump(fixture,
+        LexerFile + u" over "_qs + Fixture + u": line:column style [hosting lexer] \"text\""_qs);
+    const QString golden = korvex::test::FixturePath(u"lexers/"_qs + Fixture + u".tokens"_qs);
+    const QString fresh = korvex::test::OutputPath(u"lexers/"_qs + Fixture + u".tokens.new"_qs);
+    if (qgetenv("KORVEX_UPDATE_GOLDEN") == "1") {
+        EXPECT_TRUE(WriteText(golden, actual)) << "cannot write " << golden.toStdString();
+        QFile::remove(fresh);
+        return;
+    }
+
+    QFile f(golden);
+    const QString expected
+        = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    if (expected == actual) {
+        QFile::remove(fresh);
+        return;
+    }
+    const QStringList want = expected.split(u'\n');
+    const QStringList got = actual.split(u'\n');
+    int line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+        ++line;
+    const auto shown = [](const QStringList &Lines, int Line) {
+        return Line < Lines.size() ? Lines[Line].toStdString() : std::string("(end of file)");
+    };
+    EXPECT_TRUE(WriteText(fresh, actual)) << "cannot write " << fresh.toStdString();
+    ADD_FAILURE() << golden.toStdString() << ':' << line + 1 << ": the tokens differ\n"
+                  << "  expected: " << (f.isOpen() ? shown(want, line) : "(no golden file)")
+                  << "\n  actual:   " << shown(got, line) << "\n  all of them in "
+                  << fresh.toStdString()
+                  << "\n  after an intended change, `make golden` rewrites the golden files";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The shipped lexers over small fixtures written for each language: what style a piece of text
-// gets, which lexer analysed it, and which lines fold.
+// gets, which lexer analysed it, and which lines fold; and every token against a golden dump.
 
 #include "engine/text/syntax/lexer.h"
 
@@ -23,10 +23,10 @@ struct TStyleCheck
 
 struct TLexerCase
 {
-    QString LexerFile;             // "C.sur"
-    QString Fixture;               // under tests/fixtures/lexers/
+    QString LexerFile; // "C.sur"
+    QString Fixture;   // under tests/fixtures/lexers/
     std::vector<TStyleCheck> Styles;
-    QString Folds;                 // "1-9 3-5": 1-based first and last lines of each fold
+    QString Folds; // "1-9 3-5": 1-based first and last lines of each fold
 };
 
 // Every shipped lexer, loaded once into one library as the program assembles it at start-up,
@@ -47,3 +47,9 @@ private:
 // Analyses the case's fixture to the end and checks every style and the folds; failures are
 // reported through GoogleTest with the needle and what was found.
 void CheckLexerCase(const TLexerCase &Case);
+
+// Analyses the fixture to the end and compares every token, its position, style and hosting
+// lexer with the golden dump <Fixture>.tokens beside it. On a difference the dump is written
+// to test-output/lexers/<Fixture>.tokens.new in the build tree and the first differing line
+// is reported as "path:line:". With KORVEX_UPDATE_GOLDEN=1 the golden dump is rewritten.
+void CheckGoldenTokens(const QString &LexerFile, const QString &Fixture);
