@@ -1,5 +1,7 @@
 #include "platform/core/collection.h"
 
+#include "platform/core/classname.h"
+
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <type_traits>
@@ -138,7 +140,8 @@ TEST(TypedCollectionTest, TypedAccessAndItsOwnMetaObject)
 
     // Q_OBJECT on the class derived from the template: its own meta-object, parented on
     // TCollection's, so the text form and qobject_cast see it.
-    EXPECT_STREQ(c.metaObject()->className(), "TValueItems");
+    EXPECT_EQ(c.metaObject(), &TValueItems::staticMetaObject);
+    EXPECT_EQ(PublishedClassName(*c.metaObject()), QStringLiteral("TValueItems"));
     EXPECT_EQ(c.metaObject()->superClass(), &TCollection::staticMetaObject);
     TCollection *plain = &c;
     EXPECT_EQ(qobject_cast<TValueItems *>(plain), &c);
