@@ -59,15 +59,15 @@ TShortCut TecCommandItem::MenuShortCut() const
 {
     if (FKeyStrokes->Count() == 0)
         return 0;
-    const TKeyDefs *keys = FKeyStrokes->GetItem(0)->KeyDefs();
-    return keys->Count() ? keys->GetItem(0)->ShortCut() : TShortCut(0);
+    const TKeyDefs *keys = FKeyStrokes->Items(0)->KeyDefs();
+    return keys->Count() ? keys->Items(0)->ShortCut() : TShortCut(0);
 }
 
 int TecCommandItem::IsHandled(const TKeyQueue &KeyQueue, bool IgnoreCtrl) const
 {
     int longest = 0;
     for (int i = 0; i < FKeyStrokes->Count(); ++i) {
-        const TKeyStroke *stroke = FKeyStrokes->GetItem(i);
+        const TKeyStroke *stroke = FKeyStrokes->Items(i);
         const int n = stroke->KeyDefs()->Count();
         if (n > longest && stroke->IsHandled(KeyQueue, IgnoreCtrl))
             longest = n;
@@ -90,9 +90,7 @@ void TecCommandItem::Assign(const QObject *Source)
 
 // --- TecCommandItems ---
 
-TecCommandItems::TecCommandItems(TSyntKeyMapping *Owner)
-    : TCollection(TecCommandItem::staticMetaObject, Owner)
-{}
+TecCommandItems::TecCommandItems(TSyntKeyMapping *Owner) : TTypedCollection(Owner) {}
 
 TecCommandItems::~TecCommandItems()
 {
@@ -105,7 +103,7 @@ TecCommandItem *TecCommandItems::ItemByID(int ID) const
         auto index = std::make_unique<std::vector<TecCommandItem *>>();
         index->reserve(size_t(Count()));
         for (int i = 0; i < Count(); ++i)
-            index->push_back(GetItem(i));
+            index->push_back(Items(i));
         std::stable_sort(
             index->begin(), index->end(), [](const TecCommandItem *a, const TecCommandItem *b) {
                 return a->Command() < b->Command();
@@ -121,16 +119,6 @@ TecCommandItem *TecCommandItems::ItemByID(int ID) const
     return item->Command() == ID ? item : nullptr;
 }
 
-void TecCommandItems::Assign(const TecCommandItems &Source)
-{
-    if (&Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source.Count(); ++i)
-        Add()->Assign(Source.GetItem(i));
-}
-
 void TecCommandItems::Update(TCollectionItem *)
 {
     FIDIndex.reset();
@@ -144,9 +132,8 @@ void TecCommandItems::Notify(TCollectionItem *, TCollectionNotification)
 // --- EDuplicateKeyStroke ---
 
 EDuplicateKeyStroke::EDuplicateKeyStroke(TecCommandItem *Cmd, int AKeyStrokeIdx)
-    : Exception(
-        QStringLiteral("Command \"%1\" has duplicated keystroke \"%2\"")
-            .arg(Cmd->DisplayName(), Cmd->KeyStrokes()->GetItem(AKeyStrokeIdx)->AsString())),
+    : Exception(QStringLiteral("Command \"%1\" has duplicated keystroke \"%2\"")
+                    .arg(Cmd->DisplayName(), Cmd->KeyStrokes()->Items(AKeyStrokeIdx)->AsString())),
       Command(Cmd),
       KeyStrokeIdx(AKeyStrokeIdx)
 {}
@@ -189,7 +176,7 @@ TecCommandItem *TSyntKeyMapping::IsHandled(const TKeyQueue &KeyQueue) const
     TecCommandItem *best = nullptr;
     int longest = 0;
     for (int i = 0; i < FItems->Count(); ++i) {
-        TecCommandItem *item = FItems->GetItem(i);
+        TecCommandItem *item = FItems->Items(i);
         const int n = item->IsHandled(KeyQueue, FUseFirstControlKeys);
         if (n > longest) {
             longest = n;
@@ -225,14 +212,14 @@ void TSyntKeyMapping::Assign(const QObject *Source)
 void TSyntKeyMapping::Validate() const
 {
     for (int i = FItems->Count() - 1; i >= 0; --i) {
-        TecCommandItem *item = FItems->GetItem(i);
+        TecCommandItem *item = FItems->Items(i);
         const TKeyStrokes *strokes = item->KeyStrokes();
         for (int k = 0; k < strokes->Count(); ++k) {
-            const TKeyStroke *stroke = strokes->GetItem(k);
+            const TKeyStroke *stroke = strokes->Items(k);
             for (int j = i; j >= 0; --j) {
-                const TKeyStrokes *others = FItems->GetItem(j)->KeyStrokes();
+                const TKeyStrokes *others = FItems->Items(j)->KeyStrokes();
                 for (int m = j == i ? k + 1 : 0; m < others->Count(); ++m)
-                    if (stroke->IsEqual(*others->GetItem(m)))
+                    if (stroke->IsEqual(*others->Items(m)))
                         throw EDuplicateKeyStroke::CreateCmd(item, k);
             }
         }

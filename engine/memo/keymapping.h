@@ -63,7 +63,7 @@ private:
 
 // The commands of a mapping, with an index by command number built on first lookup and
 // dropped by any change to the list or to an item.
-class TecCommandItems : public TCollection
+class TecCommandItems : public TTypedCollection<TecCommandItem>
 {
     Q_OBJECT
 
@@ -71,12 +71,9 @@ public:
     explicit TecCommandItems(TSyntKeyMapping *Owner);
     ~TecCommandItems() override;
 
-    TecCommandItem *Add() { return static_cast<TecCommandItem *>(TCollection::Add()); }
-    TecCommandItem *GetItem(int Index) const { return static_cast<TecCommandItem *>(Items(Index)); }
-    TecCommandItem *operator[](int Index) const { return GetItem(Index); }
+    TecCommandItem *GetItem(int Index) const { return Items(Index); }
     // The item of that command number; nil when none.
     TecCommandItem *ItemByID(int ID) const;
-    void Assign(const TecCommandItems &Source);
 
     // Drops the command index (the items call it when their number changes).
     void DropIndex() { FIDIndex.reset(); }

@@ -1,5 +1,6 @@
 #include "engine/memo/keymapping_keys.h"
 
+#include "platform/core/classname.h"
 #include "platform/core/exception.h"
 
 #include <QElapsedTimer>
@@ -16,10 +17,9 @@ uint32_t SystemTickCount()
 
 void RaiseAssignError(const QObject *Source, const QObject *Dest)
 {
-    const QString from
-        = Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil");
+    const QString from = Source ? PublishedClassName(*Source->metaObject()) : QStringLiteral("nil");
     throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
-                            .arg(from, QString::fromLatin1(Dest->metaObject()->className())));
+                            .arg(from, PublishedClassName(*Dest->metaObject())));
 }
 
 // --- TKeyQueue ---
@@ -115,17 +115,7 @@ void TKeyDef::Assign(const QObject *Source)
     }
 }
 
-TKeyDefs::TKeyDefs(QObject *Owner) : TCollection(TKeyDef::staticMetaObject, Owner) {}
-
-void TKeyDefs::Assign(const TKeyDefs &Source)
-{
-    if (&Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source.Count(); ++i)
-        Add()->Assign(Source.GetItem(i));
-}
+TKeyDefs::TKeyDefs(QObject *Owner) : TTypedCollection(Owner) {}
 
 // --- TKeyStroke ---
 
@@ -145,7 +135,7 @@ QString TKeyStroke::AsString() const
 {
     QStringList parts;
     for (int i = 0; i < FKeyDefs->Count(); ++i)
-        parts << FKeyDefs->GetItem(i)->AsString();
+        parts << FKeyDefs->Items(i)->AsString();
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -166,7 +156,7 @@ bool TKeyStroke::IsEqual(const TKeyStroke &Other) const
     if (n != Other.FKeyDefs->Count())
         return false;
     for (int i = 0; i < n; ++i)
-        if (!FKeyDefs->GetItem(i)->IsEqual(*Other.FKeyDefs->GetItem(i)))
+        if (!FKeyDefs->Items(i)->IsEqual(*Other.FKeyDefs->Items(i)))
             return false;
     return true;
 }
@@ -178,7 +168,7 @@ bool TKeyStroke::IsHandled(const TKeyQueue &KeyQueue, bool IgnoreCtrl) const
         return false;
     // The stroke's last key meets the newest key; the first key is never relaxed.
     for (int i = n - 1; i >= 0; --i)
-        if (!FKeyDefs->GetItem(i)->IsHandled(KeyQueue.GetKeys(n - 1 - i), IgnoreCtrl && i > 0))
+        if (!FKeyDefs->Items(i)->IsHandled(KeyQueue.GetKeys(n - 1 - i), IgnoreCtrl && i > 0))
             return false;
     return true;
 }
@@ -191,14 +181,14 @@ void TKeyStroke::Assign(const QObject *Source)
 
 // --- TKeyStrokes ---
 
-TKeyStrokes::TKeyStrokes(QObject *Owner) : TCollection(TKeyStroke::staticMetaObject, Owner) {}
+TKeyStrokes::TKeyStrokes(QObject *Owner) : TTypedCollection(Owner) {}
 
 bool TKeyStrokes::IsEqual(const TKeyStrokes &Other) const
 {
     if (Count() != Other.Count())
         return false;
     for (int i = 0; i < Count(); ++i)
-        if (!GetItem(i)->IsEqual(*Other.GetItem(i)))
+        if (!Items(i)->IsEqual(*Other.Items(i)))
             return false;
     return true;
 }
@@ -213,14 +203,4 @@ TKeyStroke *TKeyStrokes::AddDbl(uint32_t Key)
     if (Key > 0xFFFF)
         stroke->KeyDefs()->Add()->SetShortCut(TShortCut(Key >> 16));
     return stroke;
-}
-
-void TKeyStrokes::Assign(const TKeyStrokes &Source)
-{
-    if (&Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source.Count(); ++i)
-        Add()->Assign(Source.GetItem(i));
 }

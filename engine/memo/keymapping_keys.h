@@ -95,18 +95,13 @@ private:
     TShortCut FShortCut = 0;
 };
 
-class TKeyDefs : public TCollection
+class TKeyDefs : public TTypedCollection<TKeyDef>
 {
     Q_OBJECT
 
 public:
     explicit TKeyDefs(QObject *Owner = nullptr);
-    TKeyDef *Add() { return static_cast<TKeyDef *>(TCollection::Add()); }
-    TKeyDef *Insert(int Index) { return static_cast<TKeyDef *>(TCollection::Insert(Index)); }
-    TKeyDef *GetItem(int Index) const { return static_cast<TKeyDef *>(Items(Index)); }
-    TKeyDef *operator[](int Index) const { return GetItem(Index); }
-    // Collection assignment: this becomes a copy of Source's keys.
-    void Assign(const TKeyDefs &Source);
+    TKeyDef *GetItem(int Index) const { return Items(Index); }
 };
 
 // A sequence of keys in the order they are pressed.
@@ -139,20 +134,15 @@ private:
     std::unique_ptr<TKeyDefs> FKeyDefs;
 };
 
-class TKeyStrokes : public TCollection
+class TKeyStrokes : public TTypedCollection<TKeyStroke>
 {
     Q_OBJECT
 
 public:
     explicit TKeyStrokes(QObject *Owner = nullptr);
-    TKeyStroke *Add() { return static_cast<TKeyStroke *>(TCollection::Add()); }
-    TKeyStroke *GetItem(int Index) const { return static_cast<TKeyStroke *>(Items(Index)); }
-    TKeyStroke *operator[](int Index) const { return GetItem(Index); }
-    // The last key stroke; nil when there is none.
-    TKeyStroke *Last() const { return Count() ? GetItem(Count() - 1) : nullptr; }
+    TKeyStroke *GetItem(int Index) const { return Items(Index); }
     bool IsEqual(const TKeyStrokes &Other) const;
     // A key value of the command table: the low word is the first key, a non-zero high word
     // the second. 0 adds nothing and gives nil.
     TKeyStroke *AddDbl(uint32_t Key);
-    void Assign(const TKeyStrokes &Source);
 };

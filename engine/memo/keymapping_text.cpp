@@ -129,17 +129,17 @@ QString TSyntKeyMapping::AsString() const
 {
     QByteArray bytes;
     for (int i = 0; i < FItems->Count(); ++i) {
-        const TecCommandItem *item = FItems->GetItem(i);
+        const TecCommandItem *item = FItems->Items(i);
         if (item->Command() == 0)
             continue;
         const TKeyStrokes *strokes = item->KeyStrokes();
         PutInt32(bytes, item->Command());
         PutInt32(bytes, strokes->Count());
         for (int k = 0; k < strokes->Count(); ++k) {
-            const TKeyDefs *keys = strokes->GetItem(k)->KeyDefs();
+            const TKeyDefs *keys = strokes->Items(k)->KeyDefs();
             PutInt32(bytes, keys->Count());
             for (int d = 0; d < keys->Count(); ++d)
-                PutInt32(bytes, keys->GetItem(d)->ShortCut());
+                PutInt32(bytes, keys->Items(d)->ShortCut());
         }
     }
     return QString::fromLatin1(bytes.toHex().toUpper());

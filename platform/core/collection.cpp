@@ -1,5 +1,7 @@
 #include "platform/core/collection.h"
 
+#include "platform/core/classname.h"
+
 TCollectionItem::TCollectionItem(TCollection *Collection)
 {
     SetCollection(Collection);
@@ -39,7 +41,7 @@ void TCollectionItem::SetIndex(int Value)
 
 QString TCollectionItem::DisplayName() const
 {
-    return QString::fromLatin1(metaObject()->className());
+    return PublishedClassName(*metaObject());
 }
 
 void TCollectionItem::SetDisplayName(const QString &)
@@ -54,8 +56,7 @@ void TCollectionItem::Changed(bool AllItems)
 }
 
 TCollection::TCollection(const QMetaObject &ItemClass, QObject *Owner)
-    : FItemClass(&ItemClass)
-    , FOwner(Owner)
+    : FItemClass(&ItemClass), FOwner(Owner)
 {
     Q_ASSERT(ItemClass.inherits(&TCollectionItem::staticMetaObject));
 }
@@ -79,7 +80,7 @@ TCollectionItem *TCollection::Add()
     if (!item) {
         delete created;
         throw Exception(QStringLiteral("Cannot create an item of class %1")
-                            .arg(QString::fromLatin1(FItemClass->className())));
+                            .arg(PublishedClassName(*FItemClass)));
     }
     return item;
 }
@@ -128,11 +129,9 @@ void TCollection::EndUpdate()
     Changed();
 }
 
-void TCollection::Update(TCollectionItem *)
-{ }
+void TCollection::Update(TCollectionItem *) {}
 
-void TCollection::Notify(TCollectionItem *, TCollectionNotification)
-{ }
+void TCollection::Notify(TCollectionItem *, TCollectionNotification) {}
 
 void TCollection::Changed()
 {

@@ -7,10 +7,16 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <type_traits>
+#include <utility>
 
 class TCollection;
 
-enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+enum TCollectionNotification {
+    cnAdded,
+    cnExtracting,
+    cnDeleting
+};
 
 class TCollectionItem : public QObject
 {
@@ -99,8 +105,7 @@ private:
 class TCollectionUpdate
 {
 public:
-    explicit TCollectionUpdate(TCollection *Collection)
-        : FCollection(Collection)
+    explicit TCollectionUpdate(TCollection *Collection) : FCollection(Collection)
     {
         FCollection->BeginUpdate();
     }
@@ -110,4 +115,57 @@ public:
 
 private:
     TCollection *FCollection;
+};
+
+// A collection whose items are all of class T, with typed access and collection assignment.
+// Base is TCollection or a collection class derived from it whose constructor takes the item
+// class first; the remaining constructor arguments go to Base after it. A template cannot carry
+// Q_OBJECT, so this layer adds no meta-object: a class derived from it declares Q_OBJECT itself
+// and its meta-object's parent is Base's.
+//
+//   class TBookmarks : public TTypedCollection<TBookmark>
+//   {
+//       Q_OBJECT
+//   public:
+//       explicit TBookmarks(QObject *Owner = nullptr) : TTypedCollection(Owner) { }
+//   };
+template <class T, class Base = TCollection> class TTypedCollection : public Base
+{
+    static_assert(std::is_base_of_v<TCollectionItem, T>);
+    static_assert(std::is_base_of_v<TCollection, Base>);
+
+public:
+    using ItemType = T;
+
+    // Constrained, so that it never passes for a copy constructor (the meta-type system asks).
+    template <class... Args>
+    requires std::is_constructible_v<Base, const QMetaObject &, Args...>
+    explicit TTypedCollection(Args &&...BaseArgs)
+        : Base(T::staticMetaObject, std::forward<Args>(BaseArgs)...)
+    {}
+
+    // The collection creates every item from T's meta-object, so every item is a T.
+    T *Add() { return static_cast<T *>(TCollection::Add()); }
+    T *Insert(int Index) { return static_cast<T *>(TCollection::Insert(Index)); }
+    T *Items(int Index) const { return static_cast<T *>(TCollection::Items(Index)); }
+    // The last item; nil when there is none.
+    T *Last() const { return this->Count() ? Items(this->Count() - 1) : nullptr; }
+
+    // This becomes a copy of Source: cleared, then every item copied through T's Assign, all
+    // inside one update bracket, so observers see one change. Assigning to itself does nothing.
+    void Assign(const TTypedCollection &Source)
+    {
+        if (&Source == this)
+            return;
+        TCollectionUpdate update(this);
+        this->Clear();
+        for (int i = 0; i < Source.Count(); ++i)
+            Add()->Assign(Source.Items(i));
+    }
+    // Nil does nothing (a property setter may be handed nil).
+    void Assign(const TTypedCollection *Source)
+    {
+        if (Source)
+            Assign(*Source);
+    }
 };

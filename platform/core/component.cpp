@@ -1,5 +1,7 @@
 #include "platform/core/component.h"
 
+#include "platform/core/classname.h"
+
 #include <algorithm>
 
 bool IsValidIdent(const QString &Name)
@@ -19,8 +21,7 @@ static bool SameAsciiText(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
 }
 
-TComponent::TComponent(TComponent *AOwner)
-    : QObject(nullptr)
+TComponent::TComponent(TComponent *AOwner) : QObject(nullptr)
 {
     if (AOwner)
         AOwner->InsertComponent(this);
@@ -187,7 +188,7 @@ void TComponent::SetDesignTop(int Value)
 
 QString TComponent::ClassName() const
 {
-    return QString::fromLatin1(metaObject()->className());
+    return PublishedClassName(*metaObject());
 }
 
 void TComponent::Loaded()

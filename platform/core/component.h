@@ -15,7 +15,10 @@ public:
     using Exception::Exception;
 };
 
-enum TOperation { opInsert, opRemove };
+enum TOperation {
+    opInsert,
+    opRemove
+};
 
 enum TComponentStateFlag {
     csLoading = 0x01,
@@ -71,7 +74,7 @@ public:
     void SetDesignTop(int Value);
     void ClearDesignInfo() { FHasDesignInfo = false; }
 
-    // The class name as the text form writes it.
+    // The class name as the text form writes it and messages show it (PublishedClassName).
     QString ClassName() const;
 
     // Called once after the component and everything nested in it has been read.

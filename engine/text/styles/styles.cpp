@@ -5,19 +5,7 @@
 #include "engine/text/support/servicehooks.h"
 #include "platform/gui/canvas.h"
 
-TStylesCollection::TStylesCollection(TComponent *SyntOwner)
-    : TSyntCollection(TSyntaxFormat::staticMetaObject, SyntOwner)
-{}
-
-TSyntaxFormat *TStylesCollection::Add()
-{
-    return static_cast<TSyntaxFormat *>(TCollection::Add());
-}
-
-TSyntaxFormat *TStylesCollection::Items(int Index) const
-{
-    return static_cast<TSyntaxFormat *>(TCollection::Items(Index));
-}
+TStylesCollection::TStylesCollection(TComponent *SyntOwner) : TTypedCollection(SyntOwner) {}
 
 int TStylesCollection::Synchronize(const TStylesCollection *Source)
 {

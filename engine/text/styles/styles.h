@@ -76,8 +76,6 @@ public:
     QString GetUniqueName(const QString &Base) const;
     bool ValidItem(const TSyntCollectionItem *Item) const;
     void Loaded();
-    // Replaces the items by copies of Source's (one structure notification).
-    void Assign(const TSyntCollection *Source);
 
     // Item nil: the list itself changed (items added, deleted, the collection assigned).
     std::function<void(TCollection *Sender, TSyntCollectionItem *Item)> OnChange;
@@ -274,15 +272,12 @@ using enum TSyntaxFormat::TVertAlignment;
 using enum TSyntaxFormat::TBorderLineType;
 using enum TSyntaxFormat::TFormatFlag;
 
-class TStylesCollection : public TSyntCollection
+class TStylesCollection : public TTypedCollection<TSyntaxFormat, TSyntCollection>
 {
     Q_OBJECT
 
 public:
     explicit TStylesCollection(TComponent *SyntOwner = nullptr);
-
-    TSyntaxFormat *Add();
-    TSyntaxFormat *Items(int Index) const;
     // Every style of this collection that Source holds under exactly the same name is assigned
     // from it; answers how many were.
     int Synchronize(const TStylesCollection *Source);

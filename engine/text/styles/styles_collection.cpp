@@ -114,16 +114,6 @@ void TSyntCollection::Loaded()
         SyntItems(i)->Loaded();
 }
 
-void TSyntCollection::Assign(const TSyntCollection *Source)
-{
-    if (!Source || Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source->Count(); ++i)
-        static_cast<TSyntCollectionItem *>(TCollection::Add())->Assign(Source->SyntItems(i));
-}
-
 void TSyntCollection::Update(TCollectionItem *Item)
 {
     TCollection::Update(Item);

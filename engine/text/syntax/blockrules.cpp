@@ -9,9 +9,7 @@
 
 // --- TSingleTagCondition ------------------------------------------------------------------
 
-TSingleTagCondition::TSingleTagCondition(TCollection *Collection)
-    : TCollectionItem(Collection)
-{}
+TSingleTagCondition::TSingleTagCondition(TCollection *Collection) : TCollectionItem(Collection) {}
 
 TSingleTagCondition::~TSingleTagCondition() = default;
 
@@ -21,10 +19,9 @@ void TSingleTagCondition::SortTags(bool DropDuplicates)
     std::stable_sort(FTagList.begin(), FTagList.end(),
         [cs](const QString &a, const QString &b) { return a.compare(b, cs) < 0; });
     if (DropDuplicates)
-        FTagList.erase(std::unique(FTagList.begin(), FTagList.end(),
-                           [cs](const QString &a, const QString &b) {
-                               return a.compare(b, cs) == 0;
-                           }),
+        FTagList.erase(
+            std::unique(FTagList.begin(), FTagList.end(),
+                [cs](const QString &a, const QString &b) { return a.compare(b, cs) == 0; }),
             FTagList.end());
     FMasks.clear();
     UpdateTagFilter();
@@ -176,24 +173,8 @@ bool TSingleTagCondition::CheckToken(const QString &Source, const TSyntToken &To
 // --- TConditionCollection -----------------------------------------------------------------
 
 TConditionCollection::TConditionCollection(TTagBlockCondition *AOwner)
-    : TCollection(TSingleTagCondition::staticMetaObject, AOwner)
-    , FOwner(AOwner)
+    : TTypedCollection(AOwner), FOwner(AOwner)
 {}
-
-TSingleTagCondition *TConditionCollection::Add()
-{
-    return static_cast<TSingleTagCondition *>(TCollection::Add());
-}
-
-void TConditionCollection::Assign(const TConditionCollection *Source)
-{
-    if (!Source || Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source->Count(); ++i)
-        Add()->Assign(Source->Items(i));
-}
 
 void TConditionCollection::Update(TCollectionItem *Item)
 {
@@ -205,8 +186,8 @@ void TConditionCollection::Update(TCollectionItem *Item)
 // --- TTagBlockCondition -------------------------------------------------------------------
 
 TTagBlockCondition::TTagBlockCondition(TCollection *Collection)
-    : TRuleCollectionItem(Collection, QStringLiteral("Tag block rule"))
-    , FConditions(std::make_unique<TConditionCollection>(this))
+    : TRuleCollectionItem(Collection, QStringLiteral("Tag block rule")),
+      FConditions(std::make_unique<TConditionCollection>(this))
 {
     FConditions->OnChange = [this](QObject *) { Notify(); };
 }

@@ -5,8 +5,7 @@
 #include "platform/core/runtime.h"
 
 TCodeTemplate::TCodeTemplate(TCollection *Collection)
-    : TCollectionItem(Collection)
-    , FCode(std::make_unique<TSyntMemoStrings>())
+    : TCollectionItem(Collection), FCode(std::make_unique<TSyntMemoStrings>())
 {}
 
 TCodeTemplate::~TCodeTemplate() = default;
@@ -21,19 +20,7 @@ void TCodeTemplate::Assign(const TCodeTemplate *Source)
     FCode->Assign(*Source->FCode);
 }
 
-TCodeTemplates::TCodeTemplates(QObject *Owner)
-    : TCollection(TCodeTemplate::staticMetaObject, Owner)
-{}
-
-TCodeTemplate *TCodeTemplates::Add()
-{
-    return static_cast<TCodeTemplate *>(TCollection::Add());
-}
-
-TCodeTemplate *TCodeTemplates::Items(int Index) const
-{
-    return static_cast<TCodeTemplate *>(TCollection::Items(Index));
-}
+TCodeTemplates::TCodeTemplates(QObject *Owner) : TTypedCollection(Owner) {}
 
 TCodeTemplate *TCodeTemplates::FindTemplate(const QString &AName) const
 {
@@ -41,14 +28,4 @@ TCodeTemplate *TCodeTemplates::FindTemplate(const QString &AName) const
         if (SameText(Items(i)->Name(), AName))
             return Items(i);
     return nullptr;
-}
-
-void TCodeTemplates::Assign(const TCodeTemplates *Source)
-{
-    if (!Source || Source == this)
-        return;
-    TCollectionUpdate update(this);
-    Clear();
-    for (int i = 0; i < Source->Count(); ++i)
-        Add()->Assign(Source->Items(i));
 }

@@ -43,7 +43,7 @@ private:
     bool FAdvanced = false;
 };
 
-class TCodeTemplates : public TCollection
+class TCodeTemplates : public TTypedCollection<TCodeTemplate>
 {
     Q_OBJECT
 
@@ -51,10 +51,7 @@ public:
     // Owner: the lexer, reported as the collection's owner.
     explicit TCodeTemplates(QObject *Owner = nullptr);
 
-    TCodeTemplate *Add();
-    TCodeTemplate *Items(int Index) const;
     TCodeTemplate *GetItem(int Index) const { return Items(Index); }
     // The first template named AName, ignoring case; nil when none.
     TCodeTemplate *FindTemplate(const QString &AName) const;
-    void Assign(const TCodeTemplates *Source);
 };

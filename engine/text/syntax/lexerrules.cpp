@@ -155,8 +155,8 @@ void TRuleCollectionItem::Loaded()
 // --- TTokenRule ---------------------------------------------------------------------------
 
 TTokenRule::TTokenRule(TCollection *Collection)
-    : TRuleCollectionItem(Collection, QStringLiteral("Token rule"))
-    , FRegExpr(std::make_unique<TecRegExpr>())
+    : TRuleCollectionItem(Collection, QStringLiteral("Token rule")),
+      FRegExpr(std::make_unique<TecRegExpr>())
 {
     SetDefaultRuleModifiers(*FRegExpr);
     if (TSyntAnalyzer *lexer = SyntOwner())
@@ -216,20 +216,6 @@ bool TTokenRule::GetIsInvalid() const
 
 // --- collections ------------------------------------------------------------------------
 
-TTokenRuleCollection::TTokenRuleCollection(TComponent *SyntOwner)
-    : TSyntCollection(TTokenRule::staticMetaObject, SyntOwner)
-{}
+TTokenRuleCollection::TTokenRuleCollection(TComponent *SyntOwner) : TTypedCollection(SyntOwner) {}
 
-TTokenRule *TTokenRuleCollection::Add()
-{
-    return static_cast<TTokenRule *>(TCollection::Add());
-}
-
-TBlockRuleCollection::TBlockRuleCollection(TComponent *SyntOwner)
-    : TSyntCollection(TTagBlockCondition::staticMetaObject, SyntOwner)
-{}
-
-TTagBlockCondition *TBlockRuleCollection::Add()
-{
-    return static_cast<TTagBlockCondition *>(TCollection::Add());
-}
+TBlockRuleCollection::TBlockRuleCollection(TComponent *SyntOwner) : TTypedCollection(SyntOwner) {}

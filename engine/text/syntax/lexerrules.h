@@ -178,7 +178,13 @@ class TSingleTagCondition : public TCollectionItem
     Q_CLASSINFO("Default.IgnoreCase", "False")
 
 public:
-    enum TTagConditionType { tcEqual, tcNotEqual, tcMask, tcSkip, tcStrictMask };
+    enum TTagConditionType {
+        tcEqual,
+        tcNotEqual,
+        tcMask,
+        tcSkip,
+        tcStrictMask
+    };
     Q_ENUM(TTagConditionType)
 
     Q_INVOKABLE explicit TSingleTagCondition(TCollection *Collection = nullptr);
@@ -222,20 +228,14 @@ private:
 using TTagConditionType = TSingleTagCondition::TTagConditionType;
 using enum TSingleTagCondition::TTagConditionType;
 
-class TConditionCollection : public TCollection
+class TConditionCollection : public TTypedCollection<TSingleTagCondition>
 {
     Q_OBJECT
 
 public:
     explicit TConditionCollection(TTagBlockCondition *AOwner = nullptr);
 
-    TSingleTagCondition *Add();
-    TSingleTagCondition *Items(int Index) const
-    {
-        return static_cast<TSingleTagCondition *>(TCollection::Items(Index));
-    }
     TTagBlockCondition *Owner() const { return FOwner; }
-    void Assign(const TConditionCollection *Source);
 
     std::function<void(QObject *Sender)> OnChange;
 
@@ -247,8 +247,8 @@ private:
 };
 
 // Rule, client, text, reference token index and answer, the last two changeable.
-using TOnBlockCheck = std::function<void(QObject *Sender, TClientSyntAnalyzer *Client,
-    const QString &Text, int &RefIdx, bool &Accept)>;
+using TOnBlockCheck = std::function<void(
+    QObject *Sender, TClientSyntAnalyzer *Client, const QString &Text, int &RefIdx, bool &Accept)>;
 
 class TTagBlockCondition : public TRuleCollectionItem
 {
@@ -316,15 +316,39 @@ class TTagBlockCondition : public TRuleCollectionItem
     Q_CLASSINFO("Events", "OnBlockCheck")
 
 public:
-    enum TTagBlockType { btTagDetect, btLineBreak, btRangeStart, btRangeEnd };
+    enum TTagBlockType {
+        btTagDetect,
+        btLineBreak,
+        btRangeStart,
+        btRangeEnd
+    };
     Q_ENUM(TTagBlockType)
-    enum TLineBreakPos { lbTop, lbBottom };
+    enum TLineBreakPos {
+        lbTop,
+        lbBottom
+    };
     Q_ENUM(TLineBreakPos)
-    enum TDynamicHighlight { dhNone, dhBound, dhRangeNoBound, dhRange };
+    enum TDynamicHighlight {
+        dhNone,
+        dhBound,
+        dhRangeNoBound,
+        dhRange
+    };
     Q_ENUM(TDynamicHighlight)
-    enum THighlightPos { cpAny, cpBound, cpBoundTag, cpRange, cpBoundTagBegin, cpOutOfRange };
+    enum THighlightPos {
+        cpAny,
+        cpBound,
+        cpBoundTag,
+        cpRange,
+        cpBoundTagBegin,
+        cpOutOfRange
+    };
     Q_ENUM(THighlightPos)
-    enum TAutoCloseMode { acmDisabled, acmCloseNearest, acmCloseOpened };
+    enum TAutoCloseMode {
+        acmDisabled,
+        acmCloseNearest,
+        acmCloseOpened
+    };
     Q_ENUM(TAutoCloseMode)
 
     Q_INVOKABLE explicit TTagBlockCondition(TCollection *Collection = nullptr);
@@ -490,28 +514,18 @@ using enum TTagBlockCondition::TDynamicHighlight;
 using enum TTagBlockCondition::THighlightPos;
 using enum TTagBlockCondition::TAutoCloseMode;
 
-class TTokenRuleCollection : public TSyntCollection
+class TTokenRuleCollection : public TTypedCollection<TTokenRule, TSyntCollection>
 {
     Q_OBJECT
 
 public:
     explicit TTokenRuleCollection(TComponent *SyntOwner = nullptr);
-    TTokenRule *Add();
-    TTokenRule *Items(int Index) const
-    {
-        return static_cast<TTokenRule *>(TCollection::Items(Index));
-    }
 };
 
-class TBlockRuleCollection : public TSyntCollection
+class TBlockRuleCollection : public TTypedCollection<TTagBlockCondition, TSyntCollection>
 {
     Q_OBJECT
 
 public:
     explicit TBlockRuleCollection(TComponent *SyntOwner = nullptr);
-    TTagBlockCondition *Add();
-    TTagBlockCondition *Items(int Index) const
-    {
-        return static_cast<TTagBlockCondition *>(TCollection::Items(Index));
-    }
 };

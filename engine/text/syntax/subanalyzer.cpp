@@ -18,9 +18,9 @@ int SafeMatch(TecRegExpr &RegExpr, const QString &Source, int Pos)
 } // namespace
 
 TSubAnalyzerRule::TSubAnalyzerRule(TCollection *Collection)
-    : TRuleCollectionItem(Collection, QStringLiteral("Sub lexer rule"))
-    , FStartRegExpr(std::make_unique<TecRegExpr>())
-    , FEndRegExpr(std::make_unique<TecRegExpr>())
+    : TRuleCollectionItem(Collection, QStringLiteral("Sub lexer rule")),
+      FStartRegExpr(std::make_unique<TecRegExpr>()),
+      FEndRegExpr(std::make_unique<TecRegExpr>())
 {
     SetDefaultRuleModifiers(*FStartRegExpr);
     SetDefaultRuleModifiers(*FEndRegExpr);
@@ -114,16 +114,4 @@ int TSubAnalyzerRule::MatchEnd(const QString &Source, int Pos) const
     return SafeMatch(*FEndRegExpr, Source, Pos);
 }
 
-TSubAnalyzerRules::TSubAnalyzerRules(TComponent *SyntOwner)
-    : TSyntCollection(TSubAnalyzerRule::staticMetaObject, SyntOwner)
-{}
-
-TSubAnalyzerRule *TSubAnalyzerRules::Add()
-{
-    return static_cast<TSubAnalyzerRule *>(TCollection::Add());
-}
-
-TSubAnalyzerRule *TSubAnalyzerRules::Items(int Index) const
-{
-    return static_cast<TSubAnalyzerRule *>(TCollection::Items(Index));
-}
+TSubAnalyzerRules::TSubAnalyzerRules(TComponent *SyntOwner) : TTypedCollection(SyntOwner) {}

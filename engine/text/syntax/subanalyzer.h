@@ -58,12 +58,10 @@ private:
     bool FIncludeBounds = false;
 };
 
-class TSubAnalyzerRules : public TSyntCollection
+class TSubAnalyzerRules : public TTypedCollection<TSubAnalyzerRule, TSyntCollection>
 {
     Q_OBJECT
 
 public:
     explicit TSubAnalyzerRules(TComponent *SyntOwner = nullptr);
-    TSubAnalyzerRule *Add();
-    TSubAnalyzerRule *Items(int Index) const;
 };

@@ -24,7 +24,8 @@
 // Allows objects of class Child inside the text form of a Container (or a descendant of it).
 // Child must have a Q_INVOKABLE constructor taking the owner (TComponent *).
 void RegisterChildClass(const QMetaObject &Container, const QMetaObject &Child);
-// The registered class of that name allowed inside Container; nil when none.
+// The registered class allowed inside Container whose published name (PublishedClassName) is
+// ClassName, ignoring ASCII case; nil when none.
 const QMetaObject *FindChildClass(const QMetaObject &Container, const QString &ClassName);
 
 // A property a class reads from its text form by itself rather than through a Q_PROPERTY (old

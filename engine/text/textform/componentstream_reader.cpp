@@ -4,6 +4,7 @@
 #include "engine/text/textform/componentstream.h"
 #include "engine/text/textform/componentstream_props.h"
 
+#include "platform/core/classname.h"
 #include "platform/core/collection.h"
 #include "platform/core/colors.h"
 
@@ -13,10 +14,10 @@
 
 namespace {
 
-// Container class name -> classes allowed inside its text form.
-QHash<QByteArray, std::vector<const QMetaObject *>> &ChildClasses()
+// Container class -> classes allowed inside its text form.
+QHash<const QMetaObject *, std::vector<const QMetaObject *>> &ChildClasses()
 {
-    static QHash<QByteArray, std::vector<const QMetaObject *>> table;
+    static QHash<const QMetaObject *, std::vector<const QMetaObject *>> table;
     return table;
 }
 
@@ -147,9 +148,9 @@ struct TDefinedProperty
     TDefinedPropertyReader Reader;
 };
 
-QHash<QByteArray, std::vector<TDefinedProperty>> &DefinedProperties()
+QHash<const QMetaObject *, std::vector<TDefinedProperty>> &DefinedProperties()
 {
-    static QHash<QByteArray, std::vector<TDefinedProperty>> table;
+    static QHash<const QMetaObject *, std::vector<TDefinedProperty>> table;
     return table;
 }
 
@@ -158,7 +159,7 @@ QHash<QByteArray, std::vector<TDefinedProperty>> &DefinedProperties()
 void RegisterDefinedProperty(
     const QMetaObject &Class, const QString &Name, TDefinedPropertyReader Reader)
 {
-    auto &list = DefinedProperties()[QByteArray(Class.className())];
+    auto &list = DefinedProperties()[&Class];
     for (auto &p : list)
         if (p.Name.compare(Name, Qt::CaseInsensitive) == 0) {
             p.Reader = std::move(Reader);
@@ -171,7 +172,7 @@ const TDefinedPropertyReader *FindDefinedProperty(const QMetaObject &Class, cons
 {
     const auto &table = DefinedProperties();
     for (const QMetaObject *m = &Class; m; m = m->superClass()) {
-        auto it = table.constFind(QByteArray(m->className()));
+        auto it = table.constFind(m);
         if (it == table.constEnd())
             continue;
         for (const auto &p : *it)
@@ -185,7 +186,7 @@ void RegisterChildClass(const QMetaObject &Container, const QMetaObject &Child)
 {
     Q_ASSERT(Child.inherits(&TComponent::staticMetaObject));
     Q_ASSERT(Child.constructorCount() > 0);
-    auto &list = ChildClasses()[QByteArray(Container.className())];
+    auto &list = ChildClasses()[&Container];
     if (std::find(list.begin(), list.end(), &Child) == list.end())
         list.push_back(&Child);
 }
@@ -194,11 +195,11 @@ const QMetaObject *FindChildClass(const QMetaObject &Container, const QString &C
 {
     const auto &table = ChildClasses();
     for (const QMetaObject *m = &Container; m; m = m->superClass()) {
-        auto it = table.constFind(QByteArray(m->className()));
+        auto it = table.constFind(m);
         if (it == table.constEnd())
             continue;
         for (const QMetaObject *child : *it)
-            if (QLatin1String(child->className()).compare(ClassName, Qt::CaseInsensitive) == 0)
+            if (PublishedClassName(*child).compare(ClassName, Qt::CaseInsensitive) == 0)
                 return child;
     }
     return nullptr;

@@ -1,6 +1,10 @@
 #include "platform/core/collection.h"
 
+#include "platform/core/classname.h"
+
+#include <QPointer>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -11,7 +15,7 @@ class TNumberItem : public TCollectionItem
 public:
     Q_INVOKABLE explicit TNumberItem(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    { }
+    {}
     void Touch() { Changed(false); }
     int Number = 0;
 };
@@ -21,7 +25,7 @@ class TRecordingCollection : public TCollection
 public:
     explicit TRecordingCollection(QObject *Owner = nullptr)
         : TCollection(TNumberItem::staticMetaObject, Owner)
-    { }
+    {}
     std::vector<TCollectionItem *> Updates;
     std::vector<TCollectionNotification> Notes;
 
@@ -82,6 +86,95 @@ TEST(CollectionTest, IndexMovesAndDeletion)
     EXPECT_EQ(c.Items(0), inserted);
     c.Clear();
     EXPECT_EQ(c.Count(), 0);
+}
+
+// Items that copy a value, for the typed collection.
+class TValueItem : public TCollectionItem
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TValueItem(TCollection *Collection = nullptr) : TCollectionItem(Collection)
+    {}
+    void Assign(const TValueItem *Source) { Value = Source->Value; }
+    int Value = 0;
+};
+
+class TValueItems : public TTypedCollection<TValueItem>
+{
+    Q_OBJECT
+
+public:
+    explicit TValueItems(QObject *Owner = nullptr) : TTypedCollection(Owner) {}
+    std::vector<int> Values() const
+    {
+        std::vector<int> values;
+        for (int i = 0; i < Count(); ++i)
+            values.push_back(Items(i)->Value);
+        return values;
+    }
+    int Changes = 0;
+
+protected:
+    void Update(TCollectionItem *Item) override { Changes += Item == nullptr; }
+};
+
+TEST(TypedCollectionTest, TypedAccessAndItsOwnMetaObject)
+{
+    QObject owner;
+    TValueItems c(&owner);
+    static_assert(std::is_same_v<decltype(c.Add()), TValueItem *>);
+    static_assert(std::is_same_v<decltype(c.Insert(0)), TValueItem *>);
+    static_assert(std::is_same_v<decltype(c.Items(0)), TValueItem *>);
+    static_assert(std::is_same_v<decltype(c.Last()), TValueItem *>);
+    EXPECT_EQ(c.GetOwner(), &owner);
+    EXPECT_EQ(&c.ItemClass(), &TValueItem::staticMetaObject);
+    EXPECT_EQ(c.Last(), nullptr);
+
+    c.Add()->Value = 2;
+    c.Insert(0)->Value = 1;
+    c.Add()->Value = 3;
+    EXPECT_EQ(c.Values(), (std::vector<int> {1, 2, 3}));
+    EXPECT_EQ(c.Last()->Value, 3);
+    EXPECT_THROW(c.Items(3), EListError);
+
+    // Q_OBJECT on the class derived from the template: its own meta-object, parented on
+    // TCollection's, so the text form and qobject_cast see it.
+    EXPECT_EQ(c.metaObject(), &TValueItems::staticMetaObject);
+    EXPECT_EQ(PublishedClassName(*c.metaObject()), QStringLiteral("TValueItems"));
+    EXPECT_EQ(c.metaObject()->superClass(), &TCollection::staticMetaObject);
+    TCollection *plain = &c;
+    EXPECT_EQ(qobject_cast<TValueItems *>(plain), &c);
+}
+
+TEST(TypedCollectionTest, AssignCopiesEveryItemWithOneChange)
+{
+    TValueItems source;
+    for (int v : {4, 5, 6})
+        source.Add()->Value = v;
+    TValueItems target;
+    target.Add()->Value = 9;
+    target.Add()->Value = 8;
+    QPointer<TValueItem> watched(target.Items(0));
+    target.Changes = 0;
+
+    target.Assign(source);
+    EXPECT_EQ(target.Values(), (std::vector<int> {4, 5, 6}));
+    EXPECT_EQ(target.Changes, 1);
+    EXPECT_TRUE(watched.isNull()); // the old items are freed, not reused
+    for (int i = 0; i < target.Count(); ++i)
+        EXPECT_NE(target.Items(i), source.Items(i));
+
+    target.Changes = 0;
+    target.Assign(target);
+    target.Assign(static_cast<const TValueItems *>(nullptr));
+    EXPECT_EQ(target.Values(), (std::vector<int> {4, 5, 6}));
+    EXPECT_EQ(target.Changes, 0);
+
+    TValueItems empty;
+    target.Assign(&empty);
+    EXPECT_EQ(target.Count(), 0);
+    EXPECT_EQ(target.Changes, 1);
 }
 
 } // namespace
