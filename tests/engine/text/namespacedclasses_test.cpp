@@ -1,8 +1,8 @@
 // Classes declared inside a namespace, as the engine's editor control is: the text form writes,
 // reads and renames them by their published (short) name.
 
-#include "engine/text/componentstream.h"
-#include "engine/text/loadablecomponent.h"
+#include "engine/text/textform/componentstream.h"
+#include "engine/text/textform/loadablecomponent.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
