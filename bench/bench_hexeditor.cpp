@@ -2,6 +2,7 @@
 // 10 000 matches and painting one screen.
 
 #include "documents/hexeditorcore.h"
+#include "platform/gui/canvas.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -129,7 +130,8 @@ static void BM_HexPaintOneScreen(benchmark::State &state)
     QImage image(1000, 800, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        editor.PaintView(painter);
+        TCanvas canvas(&painter);
+        editor.PaintView(canvas);
     }
 }
 BENCHMARK(BM_HexPaintOneScreen)->Unit(benchmark::kMillisecond);

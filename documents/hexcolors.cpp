@@ -2,64 +2,52 @@
 
 #include "platform/gui/graphics.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include <QColor>
 
-namespace hexcolor {
+namespace {
 
-QColor ToQColor(THexColor color)
+// Lightness raised by half the distance to white, hue and saturation kept.
+TColor Brighten(TColor color)
 {
-    return ColorToQColor(TColor(int32_t(color)));
-}
-
-THexColor FromQColor(const QColor &color)
-{
-    return THexColor(QColorToColor(color));
-}
-
-THexColor Brighten(THexColor color)
-{
-    const QColor hsl = ToQColor(color).toHsl();
+    const QColor hsl = ColorToQColor(color).toHsl();
     const double l = hsl.lightnessF();
-    QColor bright = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), l + 0.5 * (1.0 - l));
-    return FromQColor(bright.toRgb());
+    const QColor bright
+        = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), l + 0.5 * (1.0 - l));
+    return QColorToColor(bright.toRgb());
 }
 
-} // namespace hexcolor
-
-using namespace hexcolor;
+} // namespace
 
 TKHexEditorColorSpec ColorSpecOf(int index)
 {
     static const TKHexEditorColorSpec specs[KHexEditorColorCount] = {
-        {hexcolor::clWindowText, QStringLiteral("Address area text")},
-        {hexcolor::clWindow, QStringLiteral("Address area background")},
-        {hexcolor::clWindow, QStringLiteral("Editor background")},
-        {RGB(128, 0, 0), QStringLiteral("Digit area even column")},
-        {RGB(255, 0, 0), QStringLiteral("Digit area odd column")},
-        {hexcolor::clWindow, QStringLiteral("Digit area background")},
-        {hexcolor::clWindowText, QStringLiteral("Horizontal lines")},
-        {hexcolor::clBlack, QStringLiteral("Inactive caret background")},
-        {hexcolor::clBlack, QStringLiteral("Selected inactive caret background")},
-        {RGB(255, 255, 0), QStringLiteral("Selected inactive caret text")},
-        {RGB(255, 255, 0), QStringLiteral("Inactive caret text")},
-        {hexcolor::clHighlightText, QStringLiteral("Lines highlight")},
-        {hexcolor::clGrayText, QStringLiteral("Selection background")},
-        {hexcolor::clHighlight, QStringLiteral("Focused selection background")},
-        {hexcolor::clHighlightText, QStringLiteral("Selection text")},
-        {hexcolor::clHighlightText, QStringLiteral("Focused selection text")},
-        {hexcolor::clWindowText, QStringLiteral("Area separating lines")},
-        {hexcolor::clWindowText, QStringLiteral("Text area text")},
-        {hexcolor::clWindow, QStringLiteral("Text area background")},
-        {hexcolor::clWindowText, QStringLiteral("Vertical lines")},
+        {clWindowText, QStringLiteral("Address area text")},
+        {clWindow, QStringLiteral("Address area background")},
+        {clWindow, QStringLiteral("Editor background")},
+        {RGBColor(128, 0, 0), QStringLiteral("Digit area even column")},
+        {RGBColor(255, 0, 0), QStringLiteral("Digit area odd column")},
+        {clWindow, QStringLiteral("Digit area background")},
+        {clWindowText, QStringLiteral("Horizontal lines")},
+        {clBlack, QStringLiteral("Inactive caret background")},
+        {clBlack, QStringLiteral("Selected inactive caret background")},
+        {RGBColor(255, 255, 0), QStringLiteral("Selected inactive caret text")},
+        {RGBColor(255, 255, 0), QStringLiteral("Inactive caret text")},
+        {clHighlightText, QStringLiteral("Lines highlight")},
+        {clGrayText, QStringLiteral("Selection background")},
+        {clHighlight, QStringLiteral("Focused selection background")},
+        {clHighlightText, QStringLiteral("Selection text")},
+        {clHighlightText, QStringLiteral("Focused selection text")},
+        {clWindowText, QStringLiteral("Area separating lines")},
+        {clWindowText, QStringLiteral("Text area text")},
+        {clWindow, QStringLiteral("Text area background")},
+        {clWindowText, QStringLiteral("Vertical lines")},
     };
     if (index < 0 || index >= KHexEditorColorCount)
         return {};
     return specs[index];
 }
 
-TKHexEditorColors::TKHexEditorColors(std::function<void()> repaint)
-    : FRepaint(std::move(repaint))
+TKHexEditorColors::TKHexEditorColors(std::function<void()> repaint) : FRepaint(std::move(repaint))
 {
     Initialize();
 }
@@ -83,14 +71,14 @@ void TKHexEditorColors::ClearBrightColors()
     FBrightValid.fill(false);
 }
 
-THexColor TKHexEditorColors::GetColorEx(int index) const
+TColor TKHexEditorColors::GetColorEx(int index) const
 {
     if (index < 0 || index >= KHexEditorColorCount)
-        return 0;
+        return clBlack;
     return FColors[size_t(index)];
 }
 
-void TKHexEditorColors::SetColorEx(int index, THexColor color)
+void TKHexEditorColors::SetColorEx(int index, TColor color)
 {
     if (index < 0 || index >= KHexEditorColorCount || FColors[size_t(index)] == color)
         return;
@@ -98,7 +86,7 @@ void TKHexEditorColors::SetColorEx(int index, THexColor color)
     FBrightValid[size_t(index)] = false;
 }
 
-void TKHexEditorColors::SetColor(int index, THexColor color)
+void TKHexEditorColors::SetColor(int index, TColor color)
 {
     if (index < 0 || index >= KHexEditorColorCount || FColors[size_t(index)] == color)
         return;
@@ -107,7 +95,7 @@ void TKHexEditorColors::SetColor(int index, THexColor color)
         FRepaint();
 }
 
-void TKHexEditorColors::SetColors(const std::array<THexColor, KHexEditorColorCount> &colors)
+void TKHexEditorColors::SetColors(const std::array<TColor, KHexEditorColorCount> &colors)
 {
     FColors = colors;
     ClearBrightColors();
@@ -124,7 +112,7 @@ TKHexEditorColorData TKHexEditorColors::GetColorData(int index) const
     return {index, GetColorEx(index), spec.Default, spec.Name};
 }
 
-THexColor TKHexEditorColors::BrightColor(int index) const
+TColor TKHexEditorColors::BrightColor(int index) const
 {
     if (!FBrightValid[size_t(index)]) {
         FBrightColors[size_t(index)] = Brighten(FColors[size_t(index)]);
@@ -133,7 +121,7 @@ THexColor TKHexEditorColors::BrightColor(int index) const
     return FBrightColors[size_t(index)];
 }
 
-THexColor TKHexEditorColors::SchemeColor(int index) const
+TColor TKHexEditorColors::SchemeColor(int index) const
 {
     switch (FColorScheme) {
     case ecsGrayed:
@@ -146,16 +134,16 @@ THexColor TKHexEditorColors::SchemeColor(int index) const
         case ciSelBkGnd:
         case ciSelBkGndFocused:
         case ciTextBkgnd:
-            return hexcolor::clWindow;
+            return clWindow;
         default:
-            return hexcolor::clGrayText;
+            return clGrayText;
         }
     case ecsBright:
         return BrightColor(index);
     case ecsGrayScale: {
-        const QColor c = ToQColor(FColors[size_t(index)]);
+        const QColor c = ColorToQColor(FColors[size_t(index)]);
         const int grey = (c.red() + c.green() + c.blue()) / 3;
-        return RGB(grey, grey, grey);
+        return RGBColor(grey, grey, grey);
     }
     case ecsNormal:
         break;
@@ -163,10 +151,10 @@ THexColor TKHexEditorColors::SchemeColor(int index) const
     return FColors[size_t(index)];
 }
 
-THexColor TKHexEditorColors::GetColor(int index) const
+TColor TKHexEditorColors::GetColor(int index) const
 {
     if (index < 0 || index >= KHexEditorColorCount)
-        return 0;
+        return clBlack;
     if (FSingleBkGnd && (index == ciAddressBkGnd || index == ciDigitBkGnd || index == ciTextBkgnd))
         index = ciBkGnd;
     return SchemeColor(index);

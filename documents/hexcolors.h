@@ -2,36 +2,15 @@
 // The twenty indexed colours of the hexadecimal editor, with the schemes it paints a disabled
 // control in (greyed, brightened, grey scale) and a cache of the brightened colours.
 //
-// Colours keep the platform's 32-bit layout (red in the low byte); values with the top byte
-// 0xFF name a system colour, resolved through the application palette when drawn.
+// Colours are the platform's TColor; system colours are resolved through the application
+// palette when drawn.
 
-#include <QColor>
+#include "platform/core/colors.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
-
-using THexColor = uint32_t;
-
-namespace hexcolor {
-constexpr THexColor SystemFlag = 0xFF000000u;
-constexpr THexColor clWindow = SystemFlag | 5;
-constexpr THexColor clWindowText = SystemFlag | 8;
-constexpr THexColor clHighlight = SystemFlag | 13;
-constexpr THexColor clHighlightText = SystemFlag | 14;
-constexpr THexColor clGrayText = SystemFlag | 17;
-constexpr THexColor clBlack = 0;
-
-constexpr THexColor RGB(int r, int g, int b)
-{
-    return THexColor(r) | THexColor(g) << 8 | THexColor(b) << 16;
-}
-// The colour as red, green and blue, system colours looked up in the current palette.
-QColor ToQColor(THexColor color);
-THexColor FromQColor(const QColor &color);
-// Lightness raised by half the distance to white, hue and saturation kept.
-THexColor Brighten(THexColor color);
-} // namespace hexcolor
 
 enum TKHexEditorColorIndex : int {
     ciAddressText,
@@ -57,19 +36,24 @@ enum TKHexEditorColorIndex : int {
 };
 constexpr int KHexEditorColorCount = 20;
 
-enum TKHexEditorColorScheme : uint8_t { ecsNormal, ecsGrayed, ecsBright, ecsGrayScale };
+enum TKHexEditorColorScheme : uint8_t {
+    ecsNormal,
+    ecsGrayed,
+    ecsBright,
+    ecsGrayScale
+};
 
 struct TKHexEditorColorSpec
 {
-    THexColor Default = 0;
+    TColor Default = clBlack;
     QString Name;
 };
 
 struct TKHexEditorColorData
 {
     int Index = -1;
-    THexColor Color = 0;
-    THexColor Default = 0;
+    TColor Color = clBlack;
+    TColor Default = clBlack;
     QString Name;
 };
 
@@ -85,12 +69,12 @@ public:
     void Assign(const TKHexEditorColors &source);
 
     // The colour as painted: scheme and single background applied.
-    THexColor GetColor(int index) const;
-    void SetColor(int index, THexColor color);
+    TColor GetColor(int index) const;
+    void SetColor(int index, TColor color);
     // The stored colour, without scheme; SetColorEx does not repaint.
-    THexColor GetColorEx(int index) const;
-    void SetColorEx(int index, THexColor color);
-    void SetColors(const std::array<THexColor, KHexEditorColorCount> &colors);
+    TColor GetColorEx(int index) const;
+    void SetColorEx(int index, TColor color);
+    void SetColors(const std::array<TColor, KHexEditorColorCount> &colors);
     QString GetColorName(int index) const;
     TKHexEditorColorData GetColorData(int index) const;
     void ClearBrightColors();
@@ -101,22 +85,22 @@ public:
     void SetSingleBkGnd(bool value) { FSingleBkGnd = value; }
 
     // Named accessors for the colours callers set most.
-    THexColor AddressBkGnd() const { return GetColorEx(ciAddressBkGnd); }
-    void SetAddressBkGnd(THexColor c) { SetColor(ciAddressBkGnd, c); }
-    THexColor DigitTextEven() const { return GetColorEx(ciDigitTextEven); }
-    void SetDigitTextEven(THexColor c) { SetColor(ciDigitTextEven, c); }
-    THexColor DigitTextOdd() const { return GetColorEx(ciDigitTextOdd); }
-    void SetDigitTextOdd(THexColor c) { SetColor(ciDigitTextOdd, c); }
-    THexColor TextBkgnd() const { return GetColorEx(ciTextBkgnd); }
-    void SetTextBkgnd(THexColor c) { SetColor(ciTextBkgnd, c); }
+    TColor AddressBkGnd() const { return GetColorEx(ciAddressBkGnd); }
+    void SetAddressBkGnd(TColor c) { SetColor(ciAddressBkGnd, c); }
+    TColor DigitTextEven() const { return GetColorEx(ciDigitTextEven); }
+    void SetDigitTextEven(TColor c) { SetColor(ciDigitTextEven, c); }
+    TColor DigitTextOdd() const { return GetColorEx(ciDigitTextOdd); }
+    void SetDigitTextOdd(TColor c) { SetColor(ciDigitTextOdd, c); }
+    TColor TextBkgnd() const { return GetColorEx(ciTextBkgnd); }
+    void SetTextBkgnd(TColor c) { SetColor(ciTextBkgnd, c); }
 
 private:
-    THexColor BrightColor(int index) const;
-    THexColor SchemeColor(int index) const;
+    TColor BrightColor(int index) const;
+    TColor SchemeColor(int index) const;
 
     std::function<void()> FRepaint;
-    std::array<THexColor, KHexEditorColorCount> FColors {};
-    mutable std::array<THexColor, KHexEditorColorCount> FBrightColors {};
+    std::array<TColor, KHexEditorColorCount> FColors {};
+    mutable std::array<TColor, KHexEditorColorCount> FBrightColors {};
     mutable std::array<bool, KHexEditorColorCount> FBrightValid {};
     TKHexEditorColorScheme FColorScheme = ecsNormal;
     bool FSingleBkGnd = false;

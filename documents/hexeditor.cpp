@@ -1,10 +1,11 @@
 #include "documents/hexeditor.h"
 
+#include "platform/gui/canvas.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -25,8 +26,7 @@ uint16_t ShiftOf(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-TKCustomHexEditor::TKCustomHexEditor(QWidget *parent)
-    : TKCustomControl(parent)
+TKCustomHexEditor::TKCustomHexEditor(QWidget *parent) : TKCustomControl(parent)
 {
     resize(400, 300);
     setAcceptDrops(true);
@@ -134,14 +134,12 @@ QPoint TKCustomHexEditor::MouseClientPos() const
     return FMousePos;
 }
 
-void TKCustomHexEditor::PaintToCanvas(QPainter &painter)
+void TKCustomHexEditor::PaintToCanvas(TCanvas &canvas)
 {
-    PaintView(painter);
+    PaintView(canvas);
     const QRect caret = CaretRect();
-    if (FBlinkOn && !caret.isEmpty()) {
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.fillRect(caret, Qt::white);
-    }
+    if (FBlinkOn && !caret.isEmpty())
+        canvas.InvertRect(caret);
 }
 
 void TKCustomHexEditor::UpdateSize()

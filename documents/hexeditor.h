@@ -4,8 +4,8 @@
 // and turns Qt's key, mouse, wheel, focus and drop events into the core's handlers; it also
 // blinks the caret that the core places.
 
-#include "documents/hexcontrol.h"
 #include "documents/hexeditorcore.h"
+#include "platform/gui/customcontrol.h"
 
 #include <QTimer>
 
@@ -38,7 +38,7 @@ protected:
     QPoint MouseClientPos() const override;
 
     // The base control's handlers.
-    void PaintToCanvas(QPainter &painter) override;
+    void PaintToCanvas(TCanvas &canvas) override;
     void UpdateSize() override;
     void SetMouseCursor(int x, int y) override;
     void ScrollBarMoved(Qt::Orientation axis, int position) override;

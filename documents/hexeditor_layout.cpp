@@ -3,6 +3,8 @@
 
 #include "documents/hexeditorcore.h"
 
+#include "platform/gui/graphics.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
@@ -23,12 +25,9 @@ void TKHexEditorCore::UpdateCharMetrics()
     int height = 8;
     // Without a GUI application (benchmarks of the data layer) the metrics stay at the defaults.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QFontMetrics metrics(FFont);
+        const QFontMetrics metrics(FontToQFont(FFont));
         average = metrics.horizontalAdvance(QLatin1Char('0'));
         height = metrics.height();
-        FFontAscentOffset = metrics.ascent();
-    } else {
-        FFontAscentOffset = height;
     }
     FFontHeight = height;
     FTotalCharSpacing = 2 * FCharSpacing + (average % 2 ? 1 : 0);
@@ -386,11 +385,7 @@ void TKHexEditorCore::UpdateEditCaret(bool recreate)
     struct Guard
     {
         TKHexEditorStates &states;
-        Guard(TKHexEditorStates &s)
-            : states(s)
-        {
-            states |= elCaretUpdate;
-        }
+        Guard(TKHexEditorStates &s) : states(s) { states |= elCaretUpdate; }
         ~Guard() { states &= ~elCaretUpdate; }
     } guard(FStates);
     if (IsEnabledView() && IsFocused() && (FEditArea == eaDigits || FEditArea == eaText)) {

@@ -1,10 +1,12 @@
-// Painting of the hexadecimal editor: every cell of the visible lines is filled with its
-// background and its character drawn at the cell's left edge, so nothing is erased apart.
-// Only the lines between the paint record's first and last line are visited.
+// Painting of the hexadecimal editor through a TCanvas: every character cell of the visible
+// lines is filled with its background and its character drawn at the cell's left edge, so
+// nothing is erased apart. Only the lines between the paint record's first and last line are
+// visited.
 
 #include "documents/hexeditorcore.h"
 
-#include <QPainter>
+#include "platform/gui/canvas.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,10 +16,8 @@ class TSchemeGuard
 {
 public:
     explicit TSchemeGuard(TKHexEditorColors &colors)
-        : FColors(colors)
-        , FScheme(colors.ColorScheme())
-        , FSingle(colors.SingleBkGnd())
-    { }
+        : FColors(colors), FScheme(colors.ColorScheme()), FSingle(colors.SingleBkGnd())
+    {}
     ~TSchemeGuard()
     {
         FColors.SetColorScheme(FScheme);
@@ -32,6 +32,28 @@ private:
 
 const char16_t HexDigits[] = u"0123456789abcdef";
 
+// The colours of a cell: background, text and the horizontal line under it.
+struct TCellColors
+{
+    int Bk, Text, Line;
+};
+
+// A selected cell takes the selection colours (the focused ones when its column is the focused
+// edit area), the caret's cell under the inactive caret the caret colours (both when both);
+// any other cell its column's own colours.
+TCellColors CellColors(bool selected, bool caret, bool focusedArea, int bk, int text)
+{
+    if (selected && caret)
+        return {ciInactiveCaretSelBkGnd, ciInactiveCaretSelText, ciLinesHighLight};
+    if (selected && focusedArea)
+        return {ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight};
+    if (selected)
+        return {ciSelBkGnd, ciSelText, ciLinesHighLight};
+    if (caret)
+        return {ciInactiveCaretBkGnd, ciInactiveCaretText, ciHorzLines};
+    return {bk, text, ciHorzLines};
+}
+
 } // namespace
 
 QString TKHexEditorCore::AddressText(int offset) const
@@ -44,7 +66,7 @@ QString TKHexEditorCore::AddressText(int offset) const
         + QString::number(uint64_t(offset) % modulo, base).rightJustified(FAddressSize, u'0');
 }
 
-void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &pd)
+void TKHexEditorCore::PaintLines(TCanvas &canvas, const TKHexEditorPaintData &pd)
 {
     TKHexEditorColors &colors = *FColors;
     TSchemeGuard schemeGuard(colors);
@@ -53,9 +75,9 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     else
         colors.SetColorScheme(FDisabledDrawStyle == eddGrayed ? ecsGrayed : ecsBright);
     colors.SetSingleBkGnd(FDrawStyles & edSingleBkGnd);
-    QColor c[KHexEditorColorCount];
+    TColor c[KHexEditorColorCount];
     for (int i = 0; i < KHexEditorColorCount; ++i)
-        c[i] = hexcolor::ToQColor(colors.GetColor(i));
+        c[i] = colors.GetColor(i);
 
     const int cw = pd.CharWidth;
     const int ch = pd.CharHeight;
@@ -71,26 +93,32 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     const int size = Size();
     const uint8_t *data = FBuffer.Data();
 
-    painter.setFont(FFont);
-    const int ascent = FFontAscentOffset;
-    int baseline = 0;
+    canvas.SetFont(FFont);
     int y = 0;
+    int textTop = 0;
 
-    auto fill = [&](int x, int width, int colorIndex) {
-        if (width > 0)
-            painter.fillRect(QRect(x, y, width, ch), c[colorIndex]);
+    auto fill = [&](const QRect &r, int colorIndex) {
+        if (r.width() > 0 && r.height() > 0) {
+            canvas.SetBrushStyle(TBrush::bsSolid);
+            canvas.SetBrushColor(c[colorIndex]);
+            canvas.FillRect(r);
+        }
     };
+    auto fillCells
+        = [&](int x, int width, int colorIndex) { fill(QRect(x, y, width, ch), colorIndex); };
     auto hline = [&](int x, int width, int colorIndex) {
-        if (hl > 0 && width > 0)
-            painter.fillRect(QRect(x, y + ch - hl, width, hl), c[colorIndex]);
+        if (hl > 0)
+            fill(QRect(x, y + ch - hl, width, hl), colorIndex);
     };
-    auto cell = [&](int x, const QString &text, int cells, int bk, int fg, int line) {
-        fill(x, cells * cw, bk);
-        painter.setPen(c[fg]);
+    // The cells are filled, then each character is drawn on them at its cell's left edge.
+    auto cell = [&](int x, const QString &text, int cells, const TCellColors &cc) {
+        fillCells(x, cells * cw, cc.Bk);
+        canvas.SetBrushStyle(TBrush::bsClear);
+        canvas.SetFontColor(c[cc.Text]);
         for (qsizetype i = 0; i < text.size(); ++i)
             if (text[i] != u' ')
-                painter.drawText(QPoint(x + int(i) * cw, baseline), QString(text[i]));
-        hline(x, cells * cw, line);
+                canvas.TextOut(x + int(i) * cw, textTop, QString(text[i]));
+        hline(x, cells * cw, cc.Line);
     };
 
     const int left = pd.Rect.left() - pd.LeftChar * cw;
@@ -101,33 +129,30 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
     int lineY = pd.Rect.top();
     for (int line = pd.TopLine; line <= lastLine; ++line, lineY += ch) {
         y = lineY;
-        baseline = y + (ch - FFontHeight) / 2 + ascent;
+        textTop = y + (ch - FFontHeight) / 2;
         const int lineStart = line * FLineSize;
         int x = left;
         if (FDrawStyles & edAddress) {
             const bool sel = selNotEmpty && lineStart < re.Index
                 && int64_t(lineStart) + FLineSize - 1 >= rs.Index;
-            const QString address = AddressText(lineStart);
-            if (sel && FEditArea == eaAddress && focused)
-                cell(x, address, d.Address, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
-            else if (sel)
-                cell(x, address, d.Address, ciSelBkGnd, ciSelText, ciLinesHighLight);
-            else
-                cell(x, address, d.Address, ciAddressBkGnd, ciAddressText, ciHorzLines);
+            cell(x, AddressText(lineStart), d.Address,
+                CellColors(
+                    sel, false, FEditArea == eaAddress && focused, ciAddressBkGnd, ciAddressText));
             x += d.Address * cw;
-            fill(x, d.AddressOut * cw - w, ciAddressBkGnd);
+            fillCells(x, d.AddressOut * cw - w, ciAddressBkGnd);
             hline(x, d.AddressOut * cw - w, ciHorzLines);
             x += d.AddressOut * cw;
         }
         if (FDrawStyles & edDigits) {
-            fill(x + w, d.DigitsIn * cw - w, ciDigitBkGnd);
+            fillCells(x + w, d.DigitsIn * cw - w, ciDigitBkGnd);
             hline(x + w, d.DigitsIn * cw - w, ciHorzLines);
             x += d.DigitsIn * cw;
+            const bool focusedArea = FEditArea == eaDigits && focused;
             for (int j = 0; j < FLineSize; ++j) {
                 const int p = lineStart + j;
                 const bool gap = j < FLineSize - 1 && (j + 1) % FDigitGrouping == 0;
                 if (p > size) {
-                    fill(x, (gap ? 3 : 2) * cw, ciDigitBkGnd);
+                    fillCells(x, (gap ? 3 : 2) * cw, ciDigitBkGnd);
                     x += (gap ? 3 : 2) * cw;
                     continue;
                 }
@@ -137,20 +162,6 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
                     text[1] = QChar(HexDigits[data[p] & 15]);
                 }
                 const int evenOdd = (j / FDigitGrouping) % 2 ? ciDigitTextOdd : ciDigitTextEven;
-                auto paintDigits = [&](int px, const QString &t, bool selected, bool caret) {
-                    const int n = int(t.size());
-                    if (selected && caret)
-                        cell(px, t, n, ciInactiveCaretSelBkGnd, ciInactiveCaretSelText,
-                            ciLinesHighLight);
-                    else if (selected && FEditArea == eaDigits && focused)
-                        cell(px, t, n, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
-                    else if (selected)
-                        cell(px, t, n, ciSelBkGnd, ciSelText, ciLinesHighLight);
-                    else if (caret)
-                        cell(px, t, n, ciInactiveCaretBkGnd, ciInactiveCaretText, ciHorzLines);
-                    else
-                        cell(px, t, n, ciDigitBkGnd, evenOdd, ciHorzLines);
-                };
                 if (p == FSelStart.Index || p == FSelEnd.Index) {
                     for (int digit = 0; digit < 2; ++digit) {
                         bool selected;
@@ -163,79 +174,68 @@ void TKHexEditorCore::PaintLines(QPainter &painter, const TKHexEditorPaintData &
                                 || (rs.Index < p && p < re.Index);
                         const bool caret
                             = inactiveCaret && p == FSelEnd.Index && digit == FSelEnd.Digit;
-                        paintDigits(x + digit * cw, text.mid(digit, 1), selected, caret);
+                        cell(x + digit * cw, text.mid(digit, 1), 1,
+                            CellColors(selected, caret, focusedArea, ciDigitBkGnd, evenOdd));
                     }
                 } else {
-                    paintDigits(x, text, rs.Index <= p && p < re.Index, false);
+                    const bool selected = rs.Index <= p && p < re.Index;
+                    cell(x, text, 2,
+                        CellColors(selected, false, focusedArea, ciDigitBkGnd, evenOdd));
                 }
                 x += 2 * cw;
                 if (gap) {
-                    fill(x, cw, ciDigitBkGnd);
+                    fillCells(x, cw, ciDigitBkGnd);
                     hline(x, p < size ? cw : cw / 2, ciHorzLines);
                     if (FDrawStyles & edVertLines)
-                        painter.fillRect(QRect(x + (cw - vl) / 2, y, vl, ch - hl), c[ciVertLines]);
+                        fill(QRect(x + (cw - vl) / 2, y, vl, ch - hl), ciVertLines);
                     x += cw;
                 }
             }
-            fill(x, d.DigitsOut * cw - w, ciDigitBkGnd);
+            fillCells(x, d.DigitsOut * cw - w, ciDigitBkGnd);
             hline(x, d.DigitsOut * cw - w,
                 int64_t(lineStart) + FLineSize - 1 < size ? ciHorzLines : ciDigitBkGnd);
             x += d.DigitsOut * cw;
         }
         if (FDrawStyles & edText) {
-            fill(x + w, d.TextIn * cw - w, ciTextBkgnd);
+            fillCells(x + w, d.TextIn * cw - w, ciTextBkgnd);
             hline(x + w, d.TextIn * cw - w, ciHorzLines);
             x += d.TextIn * cw;
+            const bool focusedArea = FEditArea == eaText && focused;
             for (int j = 0; j < FLineSize; ++j, x += cw) {
                 const int p = lineStart + j;
                 if (p > size) {
-                    fill(x, cw, ciTextBkgnd);
+                    fillCells(x, cw, ciTextBkgnd);
                     continue;
                 }
                 const QString text = p < size ? QString(FCharMapping[data[p]]) : QString();
                 const bool selected = rs.Index <= p && p < re.Index;
                 const bool caret = inactiveCaret && p == FSelEnd.Index;
-                if (selected && caret)
-                    cell(x, text, 1, ciInactiveCaretSelBkGnd, ciInactiveCaretSelText,
-                        ciLinesHighLight);
-                else if (selected && FEditArea == eaText && focused)
-                    cell(x, text, 1, ciSelBkGndFocused, ciSelTextFocused, ciLinesHighLight);
-                else if (selected)
-                    cell(x, text, 1, ciSelBkGnd, ciSelText, ciLinesHighLight);
-                else if (caret)
-                    cell(x, text, 1, ciInactiveCaretBkGnd, ciInactiveCaretText, ciHorzLines);
-                else
-                    cell(x, text, 1, ciTextBkgnd, ciTextText, ciHorzLines);
+                cell(x, text, 1, CellColors(selected, caret, focusedArea, ciTextBkgnd, ciTextText));
             }
         }
     }
 
     // Below the last line each column keeps its background; separators run the full height.
-    const int bottom = pd.Rect.top() + pd.Rect.height();
-    if (lineY < bottom) {
-        const int h = bottom - lineY;
-        if (FDrawStyles & edAddress)
-            painter.fillRect(QRect(left, lineY, addressEnd - left, h), c[ciAddressBkGnd]);
-        if (FDrawStyles & edDigits)
-            painter.fillRect(QRect(addressEnd, lineY, digitsEnd - addressEnd, h), c[ciDigitBkGnd]);
-        if (FDrawStyles & edText)
-            painter.fillRect(QRect(digitsEnd, lineY, textEnd - digitsEnd, h), c[ciTextBkgnd]);
-    }
+    const int top = pd.Rect.top();
+    const int bottom = top + pd.Rect.height();
+    const int h = bottom - lineY;
+    if (FDrawStyles & edAddress)
+        fill(QRect(left, lineY, addressEnd - left, h), ciAddressBkGnd);
+    if (FDrawStyles & edDigits)
+        fill(QRect(addressEnd, lineY, digitsEnd - addressEnd, h), ciDigitBkGnd);
+    if (FDrawStyles & edText)
+        fill(QRect(digitsEnd, lineY, textEnd - digitsEnd, h), ciTextBkgnd);
     if (w > 0) {
         if ((FDrawStyles & edAddress) && (FDrawStyles & (edDigits | edText)))
-            painter.fillRect(
-                QRect(addressEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()), c[ciSeparators]);
+            fill(QRect(addressEnd - w, top, 2 * w, pd.Rect.height()), ciSeparators);
         if ((FDrawStyles & edDigits) && (FDrawStyles & edText))
-            painter.fillRect(
-                QRect(digitsEnd - w, pd.Rect.top(), 2 * w, pd.Rect.height()), c[ciSeparators]);
+            fill(QRect(digitsEnd - w, top, 2 * w, pd.Rect.height()), ciSeparators);
     }
     const int right = pd.Rect.left() + pd.Rect.width();
-    if (textEnd < right)
-        painter.fillRect(
-            QRect(textEnd, pd.Rect.top(), right - textEnd, pd.Rect.height()), c[ciBkGnd]);
+    fill(QRect(textEnd, top, right - textEnd, pd.Rect.height()), ciBkGnd);
 }
 
-void TKHexEditorCore::PaintView(QPainter &painter)
+void TKHexEditorCore::PaintView(TCanvas &canvas)
 {
     TKHexEditorPaintData pd;
     pd.Rect = QRect(0, 0, ClientWidth(), ClientHeight());
@@ -246,14 +246,13 @@ void TKHexEditorCore::PaintView(QPainter &painter)
     pd.CharHeight = FCharHeight;
     pd.CharSpacing = FTotalCharSpacing;
     pd.CaretShown = CaretVisible();
-    PaintLines(painter, pd);
+    PaintLines(canvas, pd);
 }
 
-void TKHexEditorCore::PaintToCanvasEx(
-    QPainter &painter, const QRect &rect, int leftChar, int topLine)
+void TKHexEditorCore::PaintToCanvasEx(TCanvas &canvas, const QRect &rect, int leftChar, int topLine)
 {
-    painter.save();
-    painter.setClipRect(rect);
+    TCanvasClipSaver clipSaver(canvas);
+    canvas.IntersectClipRect(rect);
     TKHexEditorPaintData pd;
     pd.Rect = rect;
     pd.TopLine = topLine;
@@ -263,6 +262,5 @@ void TKHexEditorCore::PaintToCanvasEx(
     pd.CharHeight = FCharHeight;
     pd.CharSpacing = FTotalCharSpacing;
     pd.CaretShown = true; // no inactive caret outside the control
-    PaintLines(painter, pd);
-    painter.restore();
+    PaintLines(canvas, pd);
 }

@@ -13,13 +13,14 @@ QString TKHexEditorCore::ClipboardFormat()
 }
 
 TKHexEditorCore::TKHexEditorCore()
-    : FCharMapping(DefaultEditCharMapping())
-    , FColors(std::make_unique<TKHexEditorColors>([this] { Invalidate(); }))
-    , FKeyMapping(DefaultEditKeyMapping())
+    : FCharMapping(DefaultEditCharMapping()),
+      FColors(std::make_unique<TKHexEditorColors>([this] { Invalidate(); })),
+      FKeyMapping(DefaultEditKeyMapping())
 {
-    FFont = QFont(QStringLiteral("Courier New"), 11, QFont::Bold);
-    FFont.setFixedPitch(true);
-    FFont.setStyleHint(QFont::Monospace);
+    FFont.SetName(QStringLiteral("Courier New"));
+    FFont.SetSize(11);
+    FFont.SetStyle(fsBold);
+    FFont.SetPitch(TFont::fpFixed);
     FRedoList = std::make_unique<TKHexEditorChangeList>(this, nullptr);
     FUndoList = std::make_unique<TKHexEditorChangeList>(this, FRedoList.get());
     FUndoList->OnChange = [this](TKHexEditorChangeList *, TKHexEditorChangeReason reason) {
@@ -407,7 +408,7 @@ void TKHexEditorCore::ValidateEditArea()
         FEditArea = (FDrawStyles & edDigits) ? eaDigits : eaNone;
 }
 
-void TKHexEditorCore::SetFont(const QFont &font)
+void TKHexEditorCore::SetFont(const TFont &font)
 {
     FFont = font;
     FontChanged();
@@ -415,9 +416,9 @@ void TKHexEditorCore::SetFont(const QFont &font)
 
 void TKHexEditorCore::FontChanged()
 {
-    FFont.setFixedPitch(true);
-    if (FFont.pointSize() >= 0)
-        FFont.setPointSize(std::clamp(FFont.pointSize(), 8, 100));
+    FFont.SetPitch(TFont::fpFixed);
+    if (FFont.Size() >= 0) // a size in points, not a cell height
+        FFont.SetSize(std::clamp(FFont.Size(), 8, 100));
     UpdateCharMetrics();
     UpdateScrollRange();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the hexadecimal editor does, without a widget: the byte block, the selection,
 // the two change lists, the commands with search and replace, the layout in character cells,
-// the caret's place and the painting onto any QPainter. The widget (TKCustomHexEditor) only
+// the caret's place and the painting onto any TCanvas. The widget (TKCustomHexEditor) only
 // supplies the view hooks below and turns Qt events into the input handlers; tests drive
 // this class directly with a client size of their choosing.
 //
@@ -13,9 +13,9 @@
 #include "documents/hexcolors.h"
 #include "documents/hexeditcommon.h"
 #include "documents/hexeditortypes.h"
+#include "platform/core/graphicvalues.h"
 
 #include <QByteArray>
-#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -24,7 +24,7 @@
 #include <variant>
 
 class QIODevice;
-class QPainter;
+class TCanvas;
 
 // The data of a command: a client point (goto), a digit or byte value (insert char), a digit
 // text or a text of bytes (insert digits, insert string), or a search record.
@@ -117,8 +117,9 @@ public:
     void SetDrawStyles(TKHexEditorDrawStyles value);
     TKHexEditorArea EditArea() const { return FEditArea; }
     void SetEditArea(TKHexEditorArea value);
-    const QFont &Font() const { return FFont; }
-    void SetFont(const QFont &font);
+    // The font's colour is not used: the colour set gives every text colour.
+    const TFont &Font() const { return FFont; }
+    void SetFont(const TFont &font);
     int LineHeightPercent() const { return FLineHeightPercent; }
     void SetLineHeightPercent(int value);
     int LineSize() const { return FLineSize; }
@@ -206,10 +207,12 @@ public:
     // --- painting (hexeditor_paint.cpp) ------------------------------------------------------
     // The address shown for a line starting at `offset`.
     QString AddressText(int offset) const;
-    void PaintLines(QPainter &painter, const TKHexEditorPaintData &data);
+    void PaintLines(TCanvas &canvas, const TKHexEditorPaintData &data);
     // Paints the whole view as the control shows it (the widget's paint handler).
-    void PaintView(QPainter &painter);
-    void PaintToCanvasEx(QPainter &painter, const QRect &rect, int leftChar, int topLine);
+    void PaintView(TCanvas &canvas);
+    // Paints into rect from column leftChar and line topLine, without the inactive caret; the
+    // canvas's clip is put back afterwards.
+    void PaintToCanvasEx(TCanvas &canvas, const QRect &rect, int leftChar, int topLine);
 
     // --- events --------------------------------------------------------------------------------
     TNotifyEvent OnChange;
@@ -224,9 +227,9 @@ protected:
     virtual bool IsEnabledView() const { return FEnabled; }
     virtual bool IsShownView() const { return true; }
     virtual void Invalidate() { ++FInvalidateCount; }
-    virtual void FocusEditor() { }
-    virtual void ScrollBarsChanged() { }
-    virtual void CaretChanged() { }
+    virtual void FocusEditor() {}
+    virtual void ScrollBarsChanged() {}
+    virtual void CaretChanged() {}
     virtual void StartScrollTimer() { FScrollTimerActive = true; }
     virtual void StopScrollTimer() { FScrollTimerActive = false; }
     virtual bool ScrollTimerActive() const { return FScrollTimerActive; }
@@ -315,8 +318,7 @@ private:
     TKHexEditorDisabledDrawStyle FDisabledDrawStyle = eddBright;
     TKHexEditorDrawStyles FDrawStyles = KHexEditorDefaultDrawStyles;
     TKHexEditorArea FEditArea = eaDigits;
-    QFont FFont;
-    int FFontAscentOffset = 0;
+    TFont FFont;
     int FFontHeight = 0;
     TKEditKeyMapping FKeyMapping;
     int FLeftChar = 0;

@@ -8,6 +8,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+struct TCanvas::TQtFont
+{
+    QFont Font;
+    QFontMetrics Metrics;
+    QPaintDevice *Device;
+};
+
 TCanvas::TCanvas(QPainter *Painter) : FPainter(Painter) {}
 
 TCanvas::~TCanvas() = default;
@@ -15,42 +22,60 @@ TCanvas::~TCanvas() = default;
 void TCanvas::SetPainter(QPainter *Painter)
 {
     FPainter = Painter;
+    FQtFont.reset();
+}
+
+void TCanvas::FontSet()
+{
+    FQtFont.reset();
+    FontChanged();
+}
+
+const TCanvas::TQtFont &TCanvas::QtFont()
+{
+    QPaintDevice *device = FPainter ? FPainter->device() : nullptr;
+    if (!FQtFont || FQtFont->Device != device) {
+        const QFont font = FontToQFont(FFont);
+        FQtFont.reset(
+            new TQtFont {font, device ? QFontMetrics(font, device) : QFontMetrics(font), device});
+    }
+    return *FQtFont;
 }
 
 void TCanvas::SetFont(const TFont &Value)
 {
     FFont = Value;
-    FontChanged();
+    FontSet();
 }
 
 void TCanvas::SetFontColor(TColor Value)
 {
     FFont.SetColor(Value);
-    FontChanged();
+    FontChanged(); // the colour is not part of the Qt font
 }
 
 void TCanvas::SetFontStyle(TFontStyles Value)
 {
     FFont.SetStyle(Value);
-    FontChanged();
+    FontSet();
 }
 
 void TCanvas::SetFontName(const QString &Value)
 {
     FFont.SetName(Value);
-    FontChanged();
+    FontSet();
 }
 
 void TCanvas::SetFontSize(int Value)
 {
     FFont.SetSize(Value);
-    FontChanged();
+    FontSet();
 }
 
 void TCanvas::SetFontCharset(TFontCharset Value)
 {
     FFont.SetCharset(Value);
-    FontChanged();
+    FontSet();
 }
 
 void TCanvas::SetPen(const TPen &Value)
@@ -192,20 +217,23 @@ bool TCanvas::Prepare(bool WithPen, bool WithBrush)
 {
     if (!FPainter)
         return false;
-    if (WithPen && FPen.Style() != TPen::psClear && FPen.Color() != clNone) {
-        QPen pen(ColorToQColor(FPen.Color(), Qt::black));
-        pen.setStyle(QtPenStyle(FPen.Style()));
-        pen.setWidth(FPen.Width() <= 1 ? 0 : FPen.Width());
-        pen.setCapStyle(Qt::FlatCap);
-        FPainter->setPen(pen);
-    } else {
-        FPainter->setPen(Qt::NoPen);
+    // Calls that use neither (text, frames, pixels) draw with colours of their own.
+    if (WithPen || WithBrush) {
+        if (WithPen && FPen.Style() != TPen::psClear && FPen.Color() != clNone) {
+            QPen pen(ColorToQColor(FPen.Color(), Qt::black));
+            pen.setStyle(QtPenStyle(FPen.Style()));
+            pen.setWidth(FPen.Width() <= 1 ? 0 : FPen.Width());
+            pen.setCapStyle(Qt::FlatCap);
+            FPainter->setPen(pen);
+        } else {
+            FPainter->setPen(Qt::NoPen);
+        }
+        if (WithBrush && !IsClearBrush(FBrush))
+            FPainter->setBrush(
+                QBrush(ColorToQColor(FBrush.Color(), Qt::white), QtBrushStyle(FBrush.Style())));
+        else
+            FPainter->setBrush(Qt::NoBrush);
     }
-    if (WithBrush && !IsClearBrush(FBrush))
-        FPainter->setBrush(
-            QBrush(ColorToQColor(FBrush.Color(), Qt::white), QtBrushStyle(FBrush.Style())));
-    else
-        FPainter->setBrush(Qt::NoBrush);
     if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster)
         // The pen mode acts on what the pen draws; fills and text are plain copies.
         FPainter->setCompositionMode(
@@ -293,6 +321,19 @@ void TCanvas::Draw(int X, int Y, const QPixmap &Pixmap)
     FPainter->drawPixmap(X, Y, Pixmap);
 }
 
+void TCanvas::InvertRect(const QRect &Rect)
+{
+    if (!Prepare(false, false))
+        return;
+    // Raster devices invert exactly (XOR with white); others take the difference with white.
+    const bool raster
+        = FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Raster;
+    FPainter->setCompositionMode(
+        raster ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_Difference);
+    FPainter->fillRect(Rect.normalized(), Qt::white);
+    FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void TCanvas::TextOut(int X, int Y, const QString &Text)
 {
     TextRect(QRect(), X, Y, Text);
@@ -302,31 +343,32 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
 {
     if (!Prepare(false, false))
         return;
-    const QFont font = FontToQFont(FFont);
-    const QFontMetrics fm(font, FPainter->device());
-    const QRect cell(X, Y, fm.horizontalAdvance(Text), fm.height());
-    FPainter->save();
-    if (!Rect.isNull()) {
-        if (FHasClip)
-            FPainter->setClipRect(Rect.normalized().intersected(FClipRect));
-        else
-            FPainter->setClipRect(Rect.normalized());
-    }
+    const QFont &font = QtFont().Font;
+    const QFontMetrics &fm = QtFont().Metrics;
+    const QRect r = Rect.normalized();
+    if (!Rect.isNull())
+        FPainter->setClipRect(FHasClip ? r.intersected(FClipRect) : r);
     if (!IsClearBrush(FBrush)) {
         const QColor bg = ColorToQColor(FBrush.Color(), Qt::white);
-        FPainter->fillRect(Rect.isNull() ? cell : Rect.normalized(), bg);
+        FPainter->fillRect(
+            Rect.isNull() ? QRect(X, Y, fm.horizontalAdvance(Text), fm.height()) : r, bg);
     }
     FPainter->setFont(font);
     FPainter->setPen(ColorToQColor(FFont.Color(), Qt::black));
     FPainter->drawText(X, Y + fm.ascent(), Text);
-    FPainter->restore();
+    // The painter keeps the canvas's clip between calls (cheaper than a save and restore, which
+    // matters to painters that draw a character at a time).
+    if (!Rect.isNull()) {
+        if (FHasClip)
+            FPainter->setClipRect(FClipRect);
+        else
+            FPainter->setClipping(false);
+    }
 }
 
 QSize TCanvas::TextExtent(const QString &Text)
 {
-    const QFont font = FontToQFont(FFont);
-    const QFontMetrics fm = FPainter && FPainter->device() ? QFontMetrics(font, FPainter->device())
-                                                           : QFontMetrics(font);
+    const QFontMetrics &fm = QtFont().Metrics;
     return QSize(fm.horizontalAdvance(Text), fm.height());
 }
 
@@ -484,6 +526,11 @@ void TRecordingCanvas::SetPixel(int X, int Y, TColor Color)
 void TRecordingCanvas::Draw(int X, int Y, const QPixmap &Pixmap)
 {
     Add(QStringLiteral("Draw %1,%2 %3x%4").arg(X).arg(Y).arg(Pixmap.width()).arg(Pixmap.height()));
+}
+
+void TRecordingCanvas::InvertRect(const QRect &Rect)
+{
+    Add(QStringLiteral("InvertRect %1").arg(RectText(Rect)));
 }
 
 void TRecordingCanvas::TextOut(int X, int Y, const QString &Text)

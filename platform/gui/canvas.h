@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 class QPainter;
 class QPixmap;
@@ -81,6 +82,8 @@ public:
     virtual void Polygon(const QVector<QPoint> &Points);
     virtual void SetPixel(int X, int Y, TColor Color);
     virtual void Draw(int X, int Y, const QPixmap &Pixmap);
+    // Inverts every pixel inside Rect (a caret drawn twice is gone); pen and brush are not used.
+    virtual void InvertRect(const QRect &Rect);
 
     // Text with its top-left corner at (X, Y), in the font colour, on the brush colour unless
     // the brush is clear. One line; no prefix characters are interpreted.
@@ -100,8 +103,15 @@ protected:
 private:
     // Puts pen, brush, font and clip on the painter; false when there is no painter.
     bool Prepare(bool WithPen, bool WithBrush);
+    // The font was set: the Qt font made from it is dropped, then FontChanged.
+    void FontSet();
+    struct TQtFont;
+    // The Qt font and its metrics on the painter's device, made once per font and device
+    // (some painters draw text a character at a time).
+    const TQtFont &QtFont();
 
     QPainter *FPainter;
+    std::unique_ptr<TQtFont> FQtFont;
     TFont FFont;
     TPen FPen;
     TBrush FBrush;
@@ -162,6 +172,7 @@ public:
     void Polygon(const QVector<QPoint> &Points) override;
     void SetPixel(int X, int Y, TColor Color) override;
     void Draw(int X, int Y, const QPixmap &Pixmap) override;
+    void InvertRect(const QRect &Rect) override;
     void TextOut(int X, int Y, const QString &Text) override;
     void TextRect(const QRect &Rect, int X, int Y, const QString &Text) override;
     QSize TextExtent(const QString &Text) override;

@@ -7,14 +7,14 @@ static QColor SystemColor(int Index)
 {
     const QPalette pal = QGuiApplication::palette();
     switch (Index) {
-    case 0: // scroll bar
+    case 0:  // scroll bar
     case 15: // button face
-    case 4: // menu
+    case 4:  // menu
     case 30: // menu bar
     case 10: // active border
     case 11: // inactive border
         return pal.color(QPalette::Button);
-    case 1: // desktop
+    case 1:  // desktop
     case 12: // application workspace
         return pal.color(QPalette::Dark);
     case 2: // active caption
@@ -27,13 +27,13 @@ static QColor SystemColor(int Index)
         return pal.color(QPalette::Inactive, QPalette::Highlight);
     case 5: // window
         return pal.color(QPalette::Base);
-    case 6: // window frame
+    case 6:  // window frame
     case 21: // 3D dark shadow
         return pal.color(QPalette::Shadow);
     case 7: // menu text
     case 8: // window text
         return pal.color(QPalette::Text);
-    case 9: // caption text
+    case 9:  // caption text
     case 14: // highlight text
         return pal.color(QPalette::HighlightedText);
     case 16: // button shadow
@@ -85,7 +85,9 @@ QFont FontToQFont(const TFont &Font)
     f.setItalic(Font.Style() & fsItalic);
     f.setUnderline(Font.Style() & fsUnderline);
     f.setStrikeOut(Font.Style() & fsStrikeOut);
-    if (Font.Pitch() == TFont::fpFixed)
+    if (Font.Pitch() == TFont::fpFixed) {
         f.setFixedPitch(true);
+        f.setStyleHint(QFont::Monospace); // a missing face falls back to a fixed-pitch one
+    }
     return f;
 }

@@ -1,6 +1,7 @@
 // The editor's data and selection layer, without a widget.
 
 #include "documents/hexeditorcore.h"
+#include "platform/gui/graphics.h"
 
 #include "support/testenv.h"
 
@@ -166,27 +167,27 @@ TEST(HexEditorData, PropertiesClampToTheirRanges)
 TEST(HexEditorColors, SchemesAndTheBrightenedCache)
 {
     TKHexEditorColors colors;
-    EXPECT_EQ(colors.GetColorEx(ciDigitTextEven), hexcolor::RGB(128, 0, 0));
+    EXPECT_EQ(colors.GetColorEx(ciDigitTextEven), RGBColor(128, 0, 0));
     EXPECT_EQ(ColorSpecOf(20).Name, QString());
     EXPECT_EQ(colors.GetColorName(ciVertLines), QStringLiteral("Vertical lines"));
 
     colors.SetColorScheme(ecsGrayed);
-    EXPECT_EQ(colors.GetColor(ciSelBkGnd), hexcolor::clWindow);
-    EXPECT_EQ(colors.GetColor(ciDigitTextOdd), hexcolor::clGrayText);
+    EXPECT_EQ(colors.GetColor(ciSelBkGnd), clWindow);
+    EXPECT_EQ(colors.GetColor(ciDigitTextOdd), clGrayText);
 
     colors.SetColorScheme(ecsBright);
-    const QColor bright = hexcolor::ToQColor(colors.GetColor(ciDigitTextOdd)); // from pure red
+    const QColor bright = ColorToQColor(colors.GetColor(ciDigitTextOdd)); // from pure red
     EXPECT_EQ(bright.red(), 255);
     EXPECT_NEAR(bright.green(), 128, 1);
-    colors.SetColor(ciDigitTextOdd, hexcolor::RGB(0, 0, 0));
-    EXPECT_NEAR(hexcolor::ToQColor(colors.GetColor(ciDigitTextOdd)).red(), 128, 1);
+    colors.SetColor(ciDigitTextOdd, RGBColor(0, 0, 0));
+    EXPECT_NEAR(ColorToQColor(colors.GetColor(ciDigitTextOdd)).red(), 128, 1);
 
     colors.SetColorScheme(ecsGrayScale);
-    colors.SetColor(ciDigitTextEven, hexcolor::RGB(30, 60, 90));
-    EXPECT_EQ(colors.GetColor(ciDigitTextEven), hexcolor::RGB(60, 60, 60));
+    colors.SetColor(ciDigitTextEven, RGBColor(30, 60, 90));
+    EXPECT_EQ(colors.GetColor(ciDigitTextEven), RGBColor(60, 60, 60));
 
     colors.SetColorScheme(ecsNormal);
-    colors.SetColor(ciBkGnd, hexcolor::RGB(1, 2, 3));
+    colors.SetColor(ciBkGnd, RGBColor(1, 2, 3));
     colors.SetSingleBkGnd(true);
-    EXPECT_EQ(colors.GetColor(ciDigitBkGnd), hexcolor::RGB(1, 2, 3));
+    EXPECT_EQ(colors.GetColor(ciDigitBkGnd), RGBColor(1, 2, 3));
 }

@@ -1,6 +1,8 @@
 // Layout and painting of the editor widget on the offscreen platform.
 
 #include "documents/hexeditor.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphics.h"
 
 #include <QImage>
 #include <QPainter>
@@ -128,9 +130,9 @@ TEST_F(HexLayout, KeysTypeIntoTheData)
 
 TEST_F(HexLayout, SelectionAndInactiveCaretArePaintedInTheirColours)
 {
-    const THexColor sel = hexcolor::RGB(0, 200, 0);
-    const THexColor caret = hexcolor::RGB(200, 0, 200);
-    const THexColor digitBk = hexcolor::RGB(250, 250, 210);
+    const TColor sel = RGBColor(0, 200, 0);
+    const TColor caret = RGBColor(200, 0, 200);
+    const TColor digitBk = RGBColor(250, 250, 210);
     E.Colors().SetColor(ciSelBkGnd, sel);
     E.Colors().SetColor(ciInactiveCaretBkGnd, caret);
     E.Colors().SetColor(ciDigitBkGnd, digitBk);
@@ -143,23 +145,24 @@ TEST_F(HexLayout, SelectionAndInactiveCaretArePaintedInTheirColours)
     image.fill(Qt::black);
     {
         QPainter painter(&image);
-        E.PaintView(painter);
+        TCanvas canvas(&painter);
+        E.PaintView(canvas);
     }
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 1}, eaDigits)), hexcolor::ToQColor(sel));
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 0}, eaText)), hexcolor::ToQColor(sel));
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({5, 0}, eaDigits)), hexcolor::ToQColor(caret));
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({5, 1}, eaDigits)), hexcolor::ToQColor(digitBk));
-    EXPECT_EQ(PixelIn(image, E.SelToPoint({40, 0}, eaDigits)), hexcolor::ToQColor(digitBk));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 1}, eaDigits)), ColorToQColor(sel));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 0}, eaText)), ColorToQColor(sel));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({5, 0}, eaDigits)), ColorToQColor(caret));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({5, 1}, eaDigits)), ColorToQColor(digitBk));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({40, 0}, eaDigits)), ColorToQColor(digitBk));
 
     // Disabled and greyed, every background is the window colour.
     E.SetDisabledDrawStyle(eddGrayed);
     E.setEnabled(false);
     {
         QPainter painter(&image);
-        E.PaintView(painter);
+        TCanvas canvas(&painter);
+        E.PaintView(canvas);
     }
-    EXPECT_EQ(
-        PixelIn(image, E.SelToPoint({3, 1}, eaDigits)), hexcolor::ToQColor(hexcolor::clWindow));
+    EXPECT_EQ(PixelIn(image, E.SelToPoint({3, 1}, eaDigits)), ColorToQColor(clWindow));
 }
 
 TEST(HexCaret, LosingTheFocusHidesTheCaret)

@@ -97,6 +97,28 @@ TEST_F(PainterCanvasTest, TextOutFillsItsCellOnlyWithASolidBrush)
     EXPECT_EQ(CountOf(QColor(0, 255, 0)), 0);
 }
 
+TEST_F(PainterCanvasTest, InvertRectInvertsInsideTheClipAndTwiceRestores)
+{
+    canvas.SetBrushColor(clRed);
+    canvas.FillRect(QRect(0, 0, 2, 2));
+    canvas.SetClipRect(QRect(0, 0, 20, 3));
+    canvas.InvertRect(QRect(1, 1, 4, 4));
+    EXPECT_EQ(At(1, 1), QColor(Qt::cyan));
+    EXPECT_EQ(At(2, 2), QColor(Qt::black));
+    EXPECT_EQ(At(2, 3), QColor(Qt::white)) << "outside the clip";
+    EXPECT_EQ(At(0, 0), QColor(Qt::red));
+    EXPECT_EQ(CountOf(Qt::black), 7);
+
+    canvas.InvertRect(QRect(1, 1, 4, 4));
+    EXPECT_EQ(CountOf(Qt::black), 0);
+    EXPECT_EQ(At(1, 1), QColor(Qt::red));
+
+    // Later fills are plain copies again.
+    canvas.SetBrushColor(clBlue);
+    canvas.FillRect(QRect(10, 0, 2, 2));
+    EXPECT_EQ(At(10, 0), QColor(Qt::blue));
+}
+
 TEST(TCanvas, WithoutPainterDrawsNothingButMeasures)
 {
     TCanvas canvas;
@@ -122,6 +144,7 @@ TEST(TRecordingCanvas, RecordsChangedMembersAndDrawingCalls)
     canvas.LineTo(5, 1);
     canvas.TextOut(3, 4, QStringLiteral("abc"));
     canvas.Polyline({QPoint(0, 0), QPoint(2, 2)});
+    canvas.InvertRect(QRect(0, 1, 2, 3));
     EXPECT_EQ(canvas.TakeLog(),
         QStringList({
             QStringLiteral("Brush.Color = clYellow"),
@@ -136,6 +159,7 @@ TEST(TRecordingCanvas, RecordsChangedMembersAndDrawingCalls)
             QStringLiteral("LineTo 5,1"),
             QStringLiteral("TextOut 3,4 'abc'"),
             QStringLiteral("Polyline 0,0 2,2"),
+            QStringLiteral("InvertRect 0,1,2,4"),
         }));
     EXPECT_TRUE(canvas.Log().isEmpty());
     EXPECT_EQ(canvas.PenPos(), QPoint(5, 1));

@@ -1,12 +1,14 @@
 #pragma once
-// A small base for custom-painted controls with scroll bars: the viewport's paint, resize and
-// mouse-cursor requests go to virtual handlers, the background is never erased apart (the
-// control paints every pixel), and the scroll bars are set from outside with a guard so that
-// setting them does not echo back as a scroll.
+// The shell of a custom-painted control with scroll bars (the hexadecimal editor, the text
+// editor): the viewport's paint, resize and mouse-cursor requests go to virtual handlers, the
+// paint handler draws through a TCanvas on the viewport, so the same code paints for printing
+// and in tests; the background is never erased apart (the control paints every pixel), and the
+// scroll bars are set from outside with a guard so that setting them does not echo back as a
+// scroll.
 
 #include <QAbstractScrollArea>
 
-class QPainter;
+class TCanvas;
 
 class TKCustomControl : public QAbstractScrollArea
 {
@@ -25,9 +27,9 @@ public:
 
 protected:
     // Paints the whole viewport.
-    virtual void PaintToCanvas(QPainter &painter) = 0;
+    virtual void PaintToCanvas(TCanvas &canvas) = 0;
     // The viewport changed size.
-    virtual void UpdateSize() { }
+    virtual void UpdateSize() {}
     // Sets the mouse cursor for a viewport point.
     virtual void SetMouseCursor(int x, int y);
     // The user moved a scroll bar to `position`.

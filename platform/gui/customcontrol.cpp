@@ -1,12 +1,13 @@
-#include "documents/hexcontrol.h"
+#include "platform/gui/customcontrol.h"
+
+#include "platform/gui/canvas.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-TKCustomControl::TKCustomControl(QWidget *parent)
-    : QAbstractScrollArea(parent)
+TKCustomControl::TKCustomControl(QWidget *parent) : QAbstractScrollArea(parent)
 {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -41,7 +42,8 @@ bool TKCustomControl::viewportEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(viewport());
-        PaintToCanvas(painter);
+        TCanvas canvas(&painter);
+        PaintToCanvas(canvas);
         return true;
     }
     case QEvent::Resize:
