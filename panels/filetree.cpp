@@ -1,6 +1,6 @@
 #include "panels/filetree.h"
 
-#include "engine/text/engineutils.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/runtime.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "engine/services/gotolinedlg.h"
 
-#include "engine/text/servicehooks.h"
+#include "engine/text/support/servicehooks.h"
 
 #include <gtest/gtest.h>
 
