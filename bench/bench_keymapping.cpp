@@ -1,7 +1,7 @@
 // Finding the command of the newest keys in the default mapping, per call (the editor does it
 // on every key press).
 
-#include "engine/memo/keymapping.h"
+#include "engine/memo/keys/keymapping.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,14 +26,20 @@ endif()
 set(KORVEX_GUI_LIBRARIES "" CACHE INTERNAL "")
 set(KORVEX_CONSOLE_LIBRARIES "" CACHE INTERNAL "")
 
-# korvex_library(<target> [CONSOLE|CONSOLE_ONLY] DEPS <targets...> QT <Qt targets...>)
-# Builds every .cpp of the calling folder (not its subfolders) into a static library.
+# korvex_library(<target> [CONSOLE|CONSOLE_ONLY] [RECURSE] DEPS <targets...> QT <Qt targets...>)
+# Builds every .cpp of the calling folder (not its subfolders) into a static library. RECURSE
+# takes the sub-folders too: one library whose parts call each other, laid out by concern.
 # CONSOLE marks a library that Korvexc links as well (QtCore only); CONSOLE_ONLY one that only
 # Korvexc links.
 function(korvex_library target)
-    cmake_parse_arguments(ARG "CONSOLE;CONSOLE_ONLY" "" "DEPS;QT" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "CONSOLE;CONSOLE_ONLY;RECURSE" "" "DEPS;QT" ${ARGN})
+    if(ARG_RECURSE)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    else()
+        file(GLOB sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    endif()
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

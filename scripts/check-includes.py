@@ -85,21 +85,22 @@ def main():
         allowed[layer] = reach
 
     for layer in libs:
-        folder = os.path.join(ROOT, layer)
-        for name in sorted(os.listdir(folder)):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            rel = f"{layer}/{name}"
-            for number, line in enumerate(read(os.path.join(folder, name)).splitlines(), 1):
-                match = INCLUDE.match(line)
-                if not match:
+        for folder, _, names in os.walk(os.path.join(ROOT, layer)):
+            for name in sorted(names):
+                if not name.endswith((".cpp", ".h")):
                     continue
-                target = owner(match.group(1), layers)
-                if target is None:
-                    continue
-                if target not in allowed[layer]:
-                    problems.append(f"{rel}:{number}: includes {match.group(1)}, "
-                                    f"but {layer} may not use {target}")
+                rel = os.path.relpath(os.path.join(folder, name), ROOT)
+                if owner(rel, layers) != layer:
+                    continue  # a sub-folder that is a layer of its own
+                text = read(os.path.join(folder, name))
+                for number, line in enumerate(text.splitlines(), 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = owner(match.group(1), layers)
+                    if target is not None and target not in allowed[layer]:
+                        problems.append(f"{rel}:{number}: includes {match.group(1)}, "
+                                        f"but {layer} may not use {target}")
 
     for problem in problems:
         print(problem)

@@ -1,4 +1,4 @@
-#include "engine/memo/keymapping_keys.h"
+#include "engine/memo/keys/keymapping_keys.h"
 
 #include <gtest/gtest.h>
 

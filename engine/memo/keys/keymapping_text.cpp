@@ -1,6 +1,6 @@
 // The mapping as text: the hexadecimal record of AsString, and the old "KeyInfo" form data.
 
-#include "engine/memo/keymapping.h"
+#include "engine/memo/keys/keymapping.h"
 
 #include "engine/text/textform/componentstream.h"
 

@@ -1,4 +1,4 @@
-#include "engine/memo/commandtable.h"
+#include "engine/memo/keys/commandtable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/memo/keymapping.h"
+#include "engine/memo/keys/keymapping.h"
 #include "engine/text/textform/componentstream.h"
 
 #include <gtest/gtest.h>

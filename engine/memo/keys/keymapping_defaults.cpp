@@ -1,7 +1,7 @@
 // The default table as a mapping, and the process-wide default mapping.
 
-#include "engine/memo/commandtable.h"
-#include "engine/memo/keymapping.h"
+#include "engine/memo/keys/commandtable.h"
+#include "engine/memo/keys/keymapping.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
-#include "engine/memo/commandtable.h"
-#include "engine/memo/keymapping.h"
+#include "engine/memo/keys/commandtable.h"
+#include "engine/memo/keys/keymapping.h"
 
 #include <gtest/gtest.h>
 

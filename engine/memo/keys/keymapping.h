@@ -3,7 +3,7 @@
 // on every key press an editor asks it which command the newest keys of its queue complete.
 // The longest matching stroke wins, and among equally long ones the first command in Items.
 
-#include "engine/memo/keymapping_keys.h"
+#include "engine/memo/keys/keymapping_keys.h"
 #include "platform/core/component.h"
 
 #include <QPointer>
