@@ -3,8 +3,8 @@
 // the queries answer again for a screenful of lines.
 
 #include "bench/cppcorpus.h"
-#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +68,13 @@ struct TSetup
         for (int i = 0; i < Lexer.TokenRules()->Count(); ++i) {
             TTokenRule *rule = Lexer.TokenRules()->Items(i);
             const int type = rule->TokenType();
-            const int style = type == 1 ? 0
-                : type == 9           ? 1
+            const int style = type == 1  ? 0
+                : type == 9              ? 1
                 : type == 4 || type == 8 ? 2
                 : type >= 5 && type <= 7 ? 3
-                : type >= 11          ? 4
-                : type == 2           ? 5
-                                      : 6;
+                : type >= 11             ? 4
+                : type == 2              ? 5
+                                         : 6;
             rule->SetStyleName(names[style]);
         }
     }

@@ -20,7 +20,7 @@ class TBenchStyle : public TCollectionItem
 public:
     Q_INVOKABLE explicit TBenchStyle(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    { }
+    {}
     QString DisplayName() const override { return FName; }
     void SetDisplayName(const QString &V) override { FName = V; }
     TFont Font() const { return FFont; }
@@ -46,9 +46,8 @@ class TBenchLexer : public TComponent
 
 public:
     Q_INVOKABLE explicit TBenchLexer(TComponent *AOwner = nullptr)
-        : TComponent(AOwner)
-        , FFormats(TBenchStyle::staticMetaObject, this)
-    { }
+        : TComponent(AOwner), FFormats(TBenchStyle::staticMetaObject, this)
+    {}
     TCollection *Formats() { return &FFormats; }
     QString LexerName() const { return FLexerName; }
     void SetLexerName(const QString &V) { FLexerName = V; }

@@ -2,8 +2,8 @@
 // same text in the same run (passed over when they are not installed).
 
 #include "bench/cppcorpus.h"
-#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "platform/core/paths.h"
 #include "tests/engine/text/nullclient.h"
 
@@ -79,17 +79,17 @@ void RunHighlighter(benchmark::State &State, const QString &Program, QStringList
 void BM_Highlight(benchmark::State &State)
 {
     RunHighlighter(State, QStringLiteral("highlight"),
-                   {QStringLiteral("-i"), QStringLiteral("%in"), QStringLiteral("-o"),
-                    QStringLiteral("%out"), QStringLiteral("-S"), QStringLiteral("cpp"),
-                    QStringLiteral("-O"), QStringLiteral("html")});
+        {QStringLiteral("-i"), QStringLiteral("%in"), QStringLiteral("-o"), QStringLiteral("%out"),
+            QStringLiteral("-S"), QStringLiteral("cpp"), QStringLiteral("-O"),
+            QStringLiteral("html")});
 }
 BENCHMARK(BM_Highlight)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_SourceHighlight(benchmark::State &State)
 {
     RunHighlighter(State, QStringLiteral("source-highlight"),
-                   {QStringLiteral("-s"), QStringLiteral("cpp"), QStringLiteral("-i"),
-                    QStringLiteral("%in"), QStringLiteral("-o"), QStringLiteral("%out")});
+        {QStringLiteral("-s"), QStringLiteral("cpp"), QStringLiteral("-i"), QStringLiteral("%in"),
+            QStringLiteral("-o"), QStringLiteral("%out")});
 }
 BENCHMARK(BM_SourceHighlight)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -34,7 +34,8 @@ void FillLexer(TSyntAnalyzer &L, int Index, TSyntAnalyzer *Previous)
     for (int b = 0; b < 20; ++b) {
         TTagBlockCondition *rule = L.BlockRules()->Add();
         rule->SetDisplayName(QStringLiteral("Bloc %1").arg(b));
-        rule->SetBlockType(b % 2 ? TTagBlockCondition::btRangeEnd : TTagBlockCondition::btRangeStart);
+        rule->SetBlockType(
+            b % 2 ? TTagBlockCondition::btRangeEnd : TTagBlockCondition::btRangeStart);
         rule->SetStyleName(QStringLiteral("Style %1").arg(b % 24));
         TSingleTagCondition *cond = rule->ConditionList()->Add();
         QStringList keywords;

@@ -17,7 +17,8 @@ inline const QString &Corpus()
 {
     static const QString text = [] {
         QStringList files;
-        QDirIterator it(QStringLiteral("/usr/include/c++"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(
+            QStringLiteral("/usr/include/c++"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         std::sort(files.begin(), files.end());
@@ -46,8 +47,8 @@ inline void AddToken(TSyntAnalyzer &L, const QString &Expression, int Type)
     r->SetTokenType(Type);
 }
 
-inline TSingleTagCondition *Cond(TTagBlockCondition *R, TTagConditionType Type, const QString &Tags,
-    uint32_t Types = 0)
+inline TSingleTagCondition *Cond(
+    TTagBlockCondition *R, TTagConditionType Type, const QString &Tags, uint32_t Types = 0)
 {
     TSingleTagCondition *c = R->ConditionList()->Add();
     c->SetCondType(Type);
@@ -65,8 +66,8 @@ inline TTagBlockCondition *Block(TSyntAnalyzer &L, const QString &Name, TTagBloc
     return r;
 }
 
-inline void Pair(TSyntAnalyzer &L, const QString &Name, TTagConditionType CondType, const QString &Open,
-    const QString &Close)
+inline void Pair(TSyntAnalyzer &L, const QString &Name, TTagConditionType CondType,
+    const QString &Open, const QString &Close)
 {
     TTagBlockCondition *start = Block(L, Name, btRangeStart);
     Cond(start, CondType, Open);
@@ -96,11 +97,15 @@ inline void BuildCppLexer(TSyntAnalyzer &L)
     AddToken(L, QStringLiteral("0[xX][0-9a-fA-F]+[uUlL]*"), 7);
     AddToken(L, QStringLiteral("\\d+\\.\\d*([eE][-+]?\\d+)?[fFlL]?"), 6);
     AddToken(L, QStringLiteral("\\d+[uUlL]*"), 5);
-    AddToken(L, QStringLiteral("(if|else|for|while|do|switch|case|default|break|continue|return|goto)\\b"), 11);
+    AddToken(L,
+        QStringLiteral("(if|else|for|while|do|switch|case|default|break|continue|return|goto)\\b"),
+        11);
     AddToken(L, QStringLiteral("(class|struct|union|enum|namespace|template|typename)\\b"), 12);
     AddToken(L, QStringLiteral("(public|private|protected|virtual|override|final|friend)\\b"), 13);
-    AddToken(L, QStringLiteral("(const|constexpr|static|inline|extern|volatile|mutable|noexcept)\\b"), 14);
-    AddToken(L, QStringLiteral("(int|long|short|char|bool|void|float|double|unsigned|signed|auto)\\b"), 15);
+    AddToken(L,
+        QStringLiteral("(const|constexpr|static|inline|extern|volatile|mutable|noexcept)\\b"), 14);
+    AddToken(L,
+        QStringLiteral("(int|long|short|char|bool|void|float|double|unsigned|signed|auto)\\b"), 15);
     AddToken(L, QStringLiteral("(true|false|nullptr|this)\\b"), 16);
     AddToken(L, QStringLiteral("(using|typedef|decltype|sizeof|static_assert|operator)\\b"), 17);
     AddToken(L, QStringLiteral("(try|catch|throw|new|delete)\\b"), 18);

@@ -16,8 +16,9 @@ QString ValueIn(const QStringList &lines, const QString &nom)
     return QString();
 }
 
-// The longest command line a user's settings were written for (32767 characters). Expansion stops past it: values that
-// double themselves at every pass would otherwise take time and memory without bound.
+// The longest command line a user's settings were written for (32767 characters). Expansion stops
+// past it: values that double themselves at every pass would otherwise take time and memory without
+// bound.
 constexpr qsizetype MaxExpandedLength = 32767;
 
 } // namespace

@@ -25,8 +25,7 @@ QChar FoldAscii(QChar c)
 class TMatcher
 {
 public:
-    TMatcher(const QString &pattern, bool caseSensitive)
-        : FCaseSensitive(caseSensitive)
+    TMatcher(const QString &pattern, bool caseSensitive) : FCaseSensitive(caseSensitive)
     {
         FPattern.reserve(pattern.size());
         for (const QChar c : pattern)
@@ -85,7 +84,7 @@ bool Rewrite(const QString &text, const TMatcher &matcher, const QString &replac
     std::vector<uint32_t> states {0}; // matcher state after each character of `out`
     states.reserve(room);
     std::vector<char16_t> pending; // fed before the rest of the input, last element first
-    bool deleting = false; // the next occurrence met is the one the loop deletes
+    bool deleting = false;         // the next occurrence met is the one the loop deletes
     const auto *input = reinterpret_cast<const char16_t *>(text.constData());
     const size_t n = size_t(text.size());
     size_t next = 0, fed = 0;

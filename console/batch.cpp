@@ -31,8 +31,8 @@ bool EstVide(const QString &ligne)
 
 void ReduireBlancs(QString &ligne)
 {
-    static const QString patterns[] = {QStringLiteral("  "), QStringLiteral("\t\t"),
-                                       QStringLiteral("\t "), QStringLiteral(" \t")};
+    static const QString patterns[] = {
+        QStringLiteral("  "), QStringLiteral("\t\t"), QStringLiteral("\t "), QStringLiteral(" \t")};
     for (const QString &p : patterns)
         while (ligne.contains(p))
             ligne.replace(p, QStringLiteral(" "));
@@ -41,7 +41,7 @@ void ReduireBlancs(QString &ligne)
 void EcrirePartie(const QStringList &lignes, const TFichierCible &cible, int numero)
 {
     EcrireFichierTexte(cible.Chemin + u'.' + QString::number(numero), lignes,
-                       cible.PartiesEnUtf8 ? TCodageFichier::Utf8 : TCodageFichier::Ansi, false);
+        cible.PartiesEnUtf8 ? TCodageFichier::Utf8 : TCodageFichier::Ansi, false);
 }
 
 using Lignes = QStringList;
@@ -95,99 +95,79 @@ void CompterLignes(Lignes &lignes, TEtatExecution &etat)
 
 const TCommande kCommandes[] = {
     {u"CASSE", u"MAJUSCULE",
-     [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toUpper(); }); }},
+        [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toUpper(); }); }},
     {u"CASSE", u"MINUSCULE",
-     [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toLower(); }); }},
-    {u"TRIM", u"LEFT",
-     [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimLeft(s); }); }},
-    {u"TRIM", u"RIGHT",
-     [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimRight(s); }); }},
-    {u"TRIM", u"ALL",
-     [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = Trim(s); }); }},
+        [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toLower(); }); }},
+    {u"TRIM", u"LEFT", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimLeft(s); }); }},
+    {u"TRIM", u"RIGHT", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimRight(s); }); }},
+    {u"TRIM", u"ALL", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = Trim(s); }); }},
     {u"CONVERT", u"TAB2SPACES",
-     [](TContexte &c) {
-         ParLigne(c.L, [](QString &s) { s.replace(u'\t', QString(8, u' ')); });
-     }},
+        [](TContexte &c) {
+            ParLigne(c.L, [](QString &s) { s.replace(u'\t', QString(8, u' ')); });
+        }},
     {u"CONVERT", u"SPACES2TAB",
-     [](TContexte &c) {
-         ParLigne(c.L, [](QString &s) { s.replace(QString(8, u' '), QStringLiteral("\t")); });
-     }},
-    {u"DELDUPSP", nullptr,
-     [](TContexte &c) { ParLigne(c.L, ReduireBlancs); }},
-    {u"SORT", u"ASC",
-     [](TContexte &c) { std::stable_sort(c.L.begin(), c.L.end()); }},
+        [](TContexte &c) {
+            ParLigne(c.L, [](QString &s) { s.replace(QString(8, u' '), QStringLiteral("\t")); });
+        }},
+    {u"DELDUPSP", nullptr, [](TContexte &c) { ParLigne(c.L, ReduireBlancs); }},
+    {u"SORT", u"ASC", [](TContexte &c) { std::stable_sort(c.L.begin(), c.L.end()); }},
     {u"SORT", u"DESC",
-     [](TContexte &c) {
-         std::stable_sort(c.L.begin(), c.L.end());
-         std::reverse(c.L.begin(), c.L.end());
-     }},
-    {u"SCINDER", u"FICHIER",
-     [](TContexte &c) {
-         ScinderEnFichiers(c.L, c.Param2, c.Cible);
-     }},
-    {u"SCINDER", u"",  // any other parameter
-     [](TContexte &c) {
-         ScinderParLignes(c.L, c.Param2, c.Cible);
-     }},
+        [](TContexte &c) {
+            std::stable_sort(c.L.begin(), c.L.end());
+            std::reverse(c.L.begin(), c.L.end());
+        }},
+    {u"SCINDER", u"FICHIER", [](TContexte &c) { ScinderEnFichiers(c.L, c.Param2, c.Cible); }},
+    {u"SCINDER", u"", // any other parameter
+        [](TContexte &c) { ScinderParLignes(c.L, c.Param2, c.Cible); }},
     {u"PURGER", u"",
-     [](TContexte &c) {
-         TexteEntier(c.L, [&](QString t) { return t.remove(c.Param, Qt::CaseInsensitive); });
-     }},
+        [](TContexte &c) {
+            TexteEntier(c.L, [&](QString t) { return t.remove(c.Param, Qt::CaseInsensitive); });
+        }},
     {u"SUPPRDOUBLON", nullptr,
-     [](TContexte &c) {
-         GarderSi(c.L, [](const QString &avant, const QString &ligne) {
-             return LowerCase(ligne) != LowerCase(avant);
-         });
-     }},
-    {u"SUPPRACCENT", nullptr,
-     [](TContexte &c) { TexteEntier(c.L, SansAccents); }},
+        [](TContexte &c) {
+            GarderSi(c.L, [](const QString &avant, const QString &ligne) {
+                return LowerCase(ligne) != LowerCase(avant);
+            });
+        }},
+    {u"SUPPRACCENT", nullptr, [](TContexte &c) { TexteEntier(c.L, SansAccents); }},
     {u"COLONERCSV", u"",
-     [](TContexte &c) {
-         TexteEntier(c.L, [&](const QString &t) { return AlignerColonnes(t, c.Param); });
-     }},
-    {u"HTML", u"AVEC",
-     [](TContexte &c) { TexteEntier(c.L, TexteVersHTML); }},
-    {u"HTML", u"SAUF",
-     [](TContexte &c) {
-         TexteEntier(c.L, TexteVersHTMLSaufBalises);
-     }},
-    {u"HTML", u"SANS",
-     [](TContexte &c) { TexteEntier(c.L, HTMLVersTexte); }},
+        [](TContexte &c) {
+            TexteEntier(c.L, [&](const QString &t) { return AlignerColonnes(t, c.Param); });
+        }},
+    {u"HTML", u"AVEC", [](TContexte &c) { TexteEntier(c.L, TexteVersHTML); }},
+    {u"HTML", u"SAUF", [](TContexte &c) { TexteEntier(c.L, TexteVersHTMLSaufBalises); }},
+    {u"HTML", u"SANS", [](TContexte &c) { TexteEntier(c.L, HTMLVersTexte); }},
     {u"SUPPRLGVIDE", u"DUP",
-     [](TContexte &c) {
-         GarderSi(c.L, [](const QString &avant, const QString &ligne) {
-             return !(EstVide(ligne) && EstVide(avant));
-         });
-     }},
-    {u"SUPPRLGVIDE", u"ALL",
-     [](TContexte &c) { c.L.removeIf(EstVide); }},
+        [](TContexte &c) {
+            GarderSi(c.L, [](const QString &avant, const QString &ligne) {
+                return !(EstVide(ligne) && EstVide(avant));
+            });
+        }},
+    {u"SUPPRLGVIDE", u"ALL", [](TContexte &c) { c.L.removeIf(EstVide); }},
     {u"AJOUTLGVIDE", nullptr,
-     [](TContexte &c) {
-         Lignes out;
-         out.reserve(c.L.size() * 2);
-         for (const QString &s : c.L)
-             out << s << QString();
-         c.L = std::move(out);
-     }},
+        [](TContexte &c) {
+            Lignes out;
+            out.reserve(c.L.size() * 2);
+            for (const QString &s : c.L)
+                out << s << QString();
+            c.L = std::move(out);
+        }},
     {u"CRYPTER", nullptr,
-     [](TContexte &c) {
-         const QString cle = CleTexte();
-         ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Chiffrer); });
-     }},
+        [](TContexte &c) {
+            const QString cle = CleTexte();
+            ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Chiffrer); });
+        }},
     {u"DECRYPTER", nullptr,
-     [](TContexte &c) {
-         const QString cle = CleTexte();
-         ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Dechiffrer); });
-     }},
+        [](TContexte &c) {
+            const QString cle = CleTexte();
+            ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Dechiffrer); });
+        }},
     {u"NBLIGNE", u"DETAILS",
-     [](TContexte &c) {
-         CompterLignes(c.L, c.Etat);
-         c.Sortie(QStringLiteral("  -> ") + QString::number(c.L.size()));
-     }},
-    {u"NBLIGNE", nullptr,
-     [](TContexte &c) {
-         CompterLignes(c.L, c.Etat);
-     }},
+        [](TContexte &c) {
+            CompterLignes(c.L, c.Etat);
+            c.Sortie(QStringLiteral("  -> ") + QString::number(c.L.size()));
+        }},
+    {u"NBLIGNE", nullptr, [](TContexte &c) { CompterLignes(c.L, c.Etat); }},
 };
 
 // A command of the table with a fixed parameter matches only that parameter; u"" stands for
@@ -210,8 +190,7 @@ const TCommande *TrouverCommande(const QString &motCle, const QString &param)
 } // namespace
 
 void AppliquerCommande(const QString &ligneCommande, QStringList &lignes,
-                       const TFichierCible &cible, TEtatExecution &etat,
-                       const TSortieConsole &sortie)
+    const TFichierCible &cible, TEtatExecution &etat, const TSortieConsole &sortie)
 {
     if (ligneCommande.startsWith(u';'))
         return;
@@ -220,13 +199,12 @@ void AppliquerCommande(const QString &ligneCommande, QStringList &lignes,
     const QString param = ExtraireChamp(ligneCommande, 2, sep);
     const QString param2 = ExtraireChamp(ligneCommande, 3, sep);
     if (const TCommande *commande = TrouverCommande(motCle, param)) {
-        TContexte contexte{lignes, param, param2, cible, etat, sortie};
+        TContexte contexte {lignes, param, param2, cible, etat, sortie};
         commande->Action(contexte);
     }
 }
 
-void ScinderEnFichiers(const QStringList &lignes, const QString &nombre,
-                       const TFichierCible &cible)
+void ScinderEnFichiers(const QStringList &lignes, const QString &nombre, const TFichierCible &cible)
 {
     const int n = StrToIntDef(nombre, 0);
     if (n <= 1)
@@ -238,8 +216,7 @@ void ScinderEnFichiers(const QStringList &lignes, const QString &nombre,
         EcrirePartie(parties[k], cible, k);
 }
 
-void ScinderParLignes(const QStringList &lignes, const QString &nombre,
-                      const TFichierCible &cible)
+void ScinderParLignes(const QStringList &lignes, const QString &nombre, const TFichierCible &cible)
 {
     const int n = std::max(1, StrToIntDef(nombre, 0));
     int numero = 0;
@@ -264,8 +241,8 @@ void TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
             continue;
         }
         TFichierTexte fichier = LireFichierTexte(chemin);
-        const TFichierCible cible{chemin,
-                                  fichier.Codage == TCodageFichier::Utf8 && !fichier.AvecBom};
+        const TFichierCible cible {
+            chemin, fichier.Codage == TCodageFichier::Utf8 && !fichier.AvecBom};
         for (const QString &commande : commandes)
             AppliquerCommande(commande, fichier.Lignes, cible, etat, sortie);
         EcrireFichierTexte(chemin, fichier.Lignes, fichier.Codage, fichier.AvecBom);

@@ -30,11 +30,9 @@ struct TFichierCible
 
 // Applies one command line to the lines of a file. Lines that match no command change nothing.
 void AppliquerCommande(const QString &ligneCommande, QStringList &lignes,
-                       const TFichierCible &cible, TEtatExecution &etat,
-                       const TSortieConsole &sortie);
+    const TFichierCible &cible, TEtatExecution &etat, const TSortieConsole &sortie);
 
 // Part files: "<chemin>.0", "<chemin>.1", … with lines dealt in turn, or in blocks of n lines.
-void ScinderEnFichiers(const QStringList &lignes, const QString &nombre,
-                       const TFichierCible &cible);
-void ScinderParLignes(const QStringList &lignes, const QString &nombre,
-                      const TFichierCible &cible);
+void ScinderEnFichiers(
+    const QStringList &lignes, const QString &nombre, const TFichierCible &cible);
+void ScinderParLignes(const QStringList &lignes, const QString &nombre, const TFichierCible &cible);

@@ -11,7 +11,8 @@
 QStringList TexteAide()
 {
     return {
-        QStringLiteral("Utilitaire de traitement batch sur des fichiers textes fourni avec Korvex."),
+        QStringLiteral(
+            "Utilitaire de traitement batch sur des fichiers textes fourni avec Korvex."),
         QString(),
         QStringLiteral("korvexc @Fichier_de_commandes @Liste_Fichiers_a_traiter"),
         QString(),
@@ -50,17 +51,16 @@ void Telecharger(const QStringList &arguments, const TTelechargeur &telecharger)
     const QString url = arguments.value(1);
     const QByteArray body = telecharger(url);
     const QString cible = arguments.value(2);
-    const QString chemin = Trim(cible).isEmpty()
-                               ? QDir::current().filePath(QStringLiteral("temp.html"))
-                               : cible;
+    const QString chemin
+        = Trim(cible).isEmpty() ? QDir::current().filePath(QStringLiteral("temp.html")) : cible;
     QSaveFile file(chemin);
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
         throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
                                 .arg(chemin, file.errorString()));
 }
 
-void Executer(const QStringList &arguments, const TSortieConsole &sortie,
-              const TTelechargeur &telecharger)
+void Executer(
+    const QStringList &arguments, const TSortieConsole &sortie, const TTelechargeur &telecharger)
 {
     TEtatExecution etat;
     bool aide = false;
@@ -91,8 +91,8 @@ void Executer(const QStringList &arguments, const TSortieConsole &sortie,
 
 } // namespace
 
-int ExecuterKorvexc(const QStringList &arguments, const TSortieConsole &sortie,
-                    const TTelechargeur &telecharger)
+int ExecuterKorvexc(
+    const QStringList &arguments, const TSortieConsole &sortie, const TTelechargeur &telecharger)
 {
     try {
         Executer(arguments, sortie, telecharger);

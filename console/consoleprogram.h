@@ -13,7 +13,7 @@
 using TTelechargeur = std::function<QByteArray(const QString &url)>;
 
 // Runs the program on its arguments (without the program name). Always returns 0.
-int ExecuterKorvexc(const QStringList &arguments, const TSortieConsole &sortie,
-                    const TTelechargeur &telecharger);
+int ExecuterKorvexc(
+    const QStringList &arguments, const TSortieConsole &sortie, const TTelechargeur &telecharger);
 
 QStringList TexteAide();

@@ -53,8 +53,8 @@ QByteArray TelechargerUrl(const QString &url)
 
     const CURLcode rc = curl_easy_perform(curl.get());
     if (rc != CURLE_OK) {
-        const QString detail =
-            error[0] ? QString::fromLocal8Bit(error) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString detail
+            = error[0] ? QString::fromLocal8Bit(error) : QString::fromUtf8(curl_easy_strerror(rc));
         throw EHttpError(QStringLiteral("%1 : %2").arg(url, detail.trimmed()));
     }
     return body;

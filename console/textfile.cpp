@@ -14,10 +14,14 @@ namespace {
 QByteArray Bom(TCodageFichier codage)
 {
     switch (codage) {
-    case TCodageFichier::Utf8: return QByteArrayLiteral("\xEF\xBB\xBF");
-    case TCodageFichier::Utf16LE: return QByteArrayLiteral("\xFF\xFE");
-    case TCodageFichier::Utf16BE: return QByteArrayLiteral("\xFE\xFF");
-    case TCodageFichier::Ansi: break;
+    case TCodageFichier::Utf8:
+        return QByteArrayLiteral("\xEF\xBB\xBF");
+    case TCodageFichier::Utf16LE:
+        return QByteArrayLiteral("\xFF\xFE");
+    case TCodageFichier::Utf16BE:
+        return QByteArrayLiteral("\xFE\xFF");
+    case TCodageFichier::Ansi:
+        break;
     }
     return {};
 }
@@ -25,10 +29,14 @@ QByteArray Bom(TCodageFichier codage)
 TCodageFichier CodageDuBom(TTextBomKind bom)
 {
     switch (bom) {
-    case TTextBomKind::Utf8: return TCodageFichier::Utf8;
-    case TTextBomKind::Utf16LE: return TCodageFichier::Utf16LE;
-    case TTextBomKind::Utf16BE: return TCodageFichier::Utf16BE;
-    case TTextBomKind::None: break;
+    case TTextBomKind::Utf8:
+        return TCodageFichier::Utf8;
+    case TTextBomKind::Utf16LE:
+        return TCodageFichier::Utf16LE;
+    case TTextBomKind::Utf16BE:
+        return TCodageFichier::Utf16BE;
+    case TTextBomKind::None:
+        break;
     }
     return TCodageFichier::Ansi;
 }
@@ -66,8 +74,8 @@ TFichierTexte LireFichierTexte(const QString &chemin)
     case TCodageFichier::Utf16LE:
     case TCodageFichier::Utf16BE: {
         QStringDecoder decoder(result.Codage == TCodageFichier::Utf16LE
-                                   ? QStringConverter::Utf16LE
-                                   : QStringConverter::Utf16BE);
+                ? QStringConverter::Utf16LE
+                : QStringConverter::Utf16BE);
         text = decoder.decode(body);
         invalide = decoder.hasError();
         break;
@@ -88,8 +96,8 @@ TFichierTexte LireFichierTexte(const QString &chemin)
     return result;
 }
 
-void EcrireFichierTexte(const QString &chemin, const QStringList &lignes, TCodageFichier codage,
-                        bool avecBom)
+void EcrireFichierTexte(
+    const QString &chemin, const QStringList &lignes, TCodageFichier codage, bool avecBom)
 {
     QString text;
     for (const QString &line : lignes) {
@@ -98,8 +106,12 @@ void EcrireFichierTexte(const QString &chemin, const QStringList &lignes, TCodag
     }
     QByteArray bytes = avecBom ? Bom(codage) : QByteArray();
     switch (codage) {
-    case TCodageFichier::Ansi: bytes += UnicodeToCodePage(text, SystemAnsiCodePage()); break;
-    case TCodageFichier::Utf8: bytes += text.toUtf8(); break;
+    case TCodageFichier::Ansi:
+        bytes += UnicodeToCodePage(text, SystemAnsiCodePage());
+        break;
+    case TCodageFichier::Utf8:
+        bytes += text.toUtf8();
+        break;
     case TCodageFichier::Utf16LE:
         bytes += QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
         break;

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-enum class TCodageFichier { Ansi, Utf8, Utf16LE, Utf16BE };
+enum class TCodageFichier {
+    Ansi,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
 
 struct TFichierTexte
 {
@@ -22,5 +27,5 @@ TFichierTexte LireFichierTexte(const QString &chemin);
 QStringList DecouperLignes(const QString &texte);
 
 // Writes atomically: either the whole new content or the old file. Raises EFCreateError.
-void EcrireFichierTexte(const QString &chemin, const QStringList &lignes, TCodageFichier codage,
-                        bool avecBom);
+void EcrireFichierTexte(
+    const QString &chemin, const QStringList &lignes, TCodageFichier codage, bool avecBom);

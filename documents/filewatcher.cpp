@@ -24,8 +24,7 @@ TZuFileSimpleRec ReadFileSimpleRec(const QString &fileName)
 }
 
 TZuFileNotificationSimple::TZuFileNotificationSimple(QObject *owner)
-    : QObject(owner)
-    , FTimer(new QTimer(this))
+    : QObject(owner), FTimer(new QTimer(this))
 {
     FTimer->setInterval(1000);
     connect(FTimer, &QTimer::timeout, this, &TZuFileNotificationSimple::TimerTimer);
@@ -53,11 +52,7 @@ void TZuFileNotificationSimple::TimerTimer()
     struct TBusy
     {
         bool &Flag;
-        explicit TBusy(bool &flag)
-            : Flag(flag)
-        {
-            Flag = true;
-        }
+        explicit TBusy(bool &flag) : Flag(flag) { Flag = true; }
         ~TBusy() { Flag = false; }
     } busy(FTimerBusy);
 

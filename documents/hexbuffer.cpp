@@ -6,7 +6,7 @@
 EHexTooLarge::EHexTooLarge()
     : Exception(QStringLiteral("Les données sont trop volumineuses pour l'éditeur hexadécimal "
                                "(2 Go au plus)."))
-{ }
+{}
 
 void THexByteBuffer::CheckSize(int64_t size)
 {

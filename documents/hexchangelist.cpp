@@ -27,9 +27,8 @@ TKHexEditorChangeReason OppositeChangeReason(TKHexEditorChangeReason reason)
 
 TKHexEditorChangeList::TKHexEditorChangeList(
     TKHexEditorCore *editor, TKHexEditorChangeList *redoList)
-    : FEditor(editor)
-    , FRedoList(redoList)
-{ }
+    : FEditor(editor), FRedoList(redoList)
+{}
 
 void TKHexEditorChangeList::AddChange(
     TKHexEditorChangeReason itemReason, const QByteArray &data, bool inserted, bool force)

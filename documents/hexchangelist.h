@@ -96,8 +96,7 @@ private:
 class THexChangeGroupGuard
 {
 public:
-    THexChangeGroupGuard(TKHexEditorChangeList &list, TKHexEditorChangeReason reason)
-        : FList(list)
+    THexChangeGroupGuard(TKHexEditorChangeList &list, TKHexEditorChangeReason reason) : FList(list)
     {
         FList.BeginGroup(reason);
     }

@@ -76,7 +76,11 @@ constexpr int KEditCommandCount = ecLostFocus + 1;
 constexpr int KEditFirstNonNavigation = ecScrollUp;
 
 // Modifier bits of a key stroke, as a setting would store them.
-enum : uint16_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+enum : uint16_t {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4
+};
 
 // A key stroke: a Qt key code and the exact modifiers held.
 struct TKEditKey
@@ -99,10 +103,19 @@ const TKEditKeyMapping &DefaultEditKeyMapping();
 using TKEditCharMapping = std::array<QChar, 256>;
 const TKEditCharMapping &DefaultEditCharMapping();
 
-enum TKEditOption : uint8_t { eoDropFiles = 1, eoGroupUndo = 2, eoUndoAfterSave = 4 };
+enum TKEditOption : uint8_t {
+    eoDropFiles = 1,
+    eoGroupUndo = 2,
+    eoUndoAfterSave = 4
+};
 using TKEditOptions = uint8_t;
 
-enum TKEditSearchError : uint8_t { eseOk, eseNoDigitsFind, eseNoDigitsReplace, eseNoMatch };
+enum TKEditSearchError : uint8_t {
+    eseOk,
+    eseNoDigitsFind,
+    eseNoDigitsReplace,
+    eseNoMatch
+};
 
 enum TKEditSearchOption : uint16_t {
     esoAll = 1 << 0,
@@ -125,12 +138,17 @@ struct TKEditSearchData
     TKEditSearchOptions Options = 0;
     int SelStart = 0;
     int SelEnd = 0;
-    QString TextToFind; // hexadecimal digits (esoTreatAsDigits) or bytes, one per character
+    QString TextToFind;    // hexadecimal digits (esoTreatAsDigits) or bytes, one per character
     QString TextToReplace; // the same for the replacement
 };
 TKEditSearchData DefaultSearchData();
 
-enum TKEditReplaceAction : uint8_t { eraCancel, eraYes, eraNo, eraAll };
+enum TKEditReplaceAction : uint8_t {
+    eraCancel,
+    eraYes,
+    eraNo,
+    eraAll
+};
 
 // Checks a digit text (blanks and tabs skipped) and returns its digit values; false when a
 // character is not a hexadecimal digit.

@@ -18,7 +18,12 @@ inline TKHexEditorSelection MakeSelection(int index, int digit)
     return TKHexEditorSelection {index, digit};
 }
 
-enum TKHexEditorArea : uint8_t { eaNone, eaAddress, eaDigits, eaText };
+enum TKHexEditorArea : uint8_t {
+    eaNone,
+    eaAddress,
+    eaDigits,
+    eaText
+};
 
 enum TKHexEditorDrawStyle : uint8_t {
     edAddress = 1 << 0,
@@ -34,9 +39,16 @@ using TKHexEditorDrawStyles = uint8_t;
 constexpr TKHexEditorDrawStyles KHexEditorDefaultDrawStyles
     = edAddress | edDigits | edText | edInactiveCaret | edSeparators;
 
-enum TKHexEditorAddressMode : uint8_t { eamDec, eamHex };
+enum TKHexEditorAddressMode : uint8_t {
+    eamDec,
+    eamHex
+};
 
-enum TKHexEditorDisabledDrawStyle : uint8_t { eddBright, eddGrayed, eddNormal };
+enum TKHexEditorDisabledDrawStyle : uint8_t {
+    eddBright,
+    eddGrayed,
+    eddNormal
+};
 
 enum TKHexEditorState : uint8_t {
     elCaretVisible = 1 << 0,
@@ -49,7 +61,12 @@ enum TKHexEditorState : uint8_t {
 };
 using TKHexEditorStates = uint8_t;
 
-enum TKHexEditorScrollBars : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TKHexEditorScrollBars : uint8_t {
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth
+};
 
 // The selected bytes in the four forms callers ask for (bytes are one character each).
 struct TKHexEditorSelText

@@ -19,9 +19,8 @@ class TFuzzItem : public TCollectionItem
 
 public:
     Q_INVOKABLE explicit TFuzzItem(TCollection *Collection = nullptr)
-        : TCollectionItem(Collection)
-        , FItems(TFuzzItem::staticMetaObject, this)
-    { }
+        : TCollectionItem(Collection), FItems(TFuzzItem::staticMetaObject, this)
+    {}
     QString Text() const { return FText; }
     void SetText(const QString &V) { FText = V; }
     TFont Font() const { return FFont; }
@@ -49,9 +48,8 @@ class TFuzzComponent : public TComponent
 
 public:
     Q_INVOKABLE explicit TFuzzComponent(TComponent *AOwner = nullptr)
-        : TComponent(AOwner)
-        , FItems(TFuzzItem::staticMetaObject, this)
-    { }
+        : TComponent(AOwner), FItems(TFuzzItem::staticMetaObject, this)
+    {}
     TCollection *Items() { return &FItems; }
     QStringList Lines() const { return FLines; }
     void SetLines(const QStringList &V) { FLines = V; }

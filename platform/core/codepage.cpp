@@ -75,9 +75,7 @@ std::vector<QByteArray> CodePageNames(int cp)
 class TIconv
 {
 public:
-    TIconv(const char *to, const char *from)
-        : FCd(iconv_open(to, from))
-    { }
+    TIconv(const char *to, const char *from) : FCd(iconv_open(to, from)) {}
     ~TIconv()
     {
         if (Valid())
@@ -243,9 +241,7 @@ qsizetype IncompleteUtf8Tail(QByteArrayView bytes)
 class TCodePageDecoder::Impl
 {
 public:
-    explicit Impl(int cp)
-        : FCodePage(ResolveCodePage(cp))
-        , FInfo(RequireCodePage(FCodePage))
+    explicit Impl(int cp) : FCodePage(ResolveCodePage(cp)), FInfo(RequireCodePage(FCodePage))
     {
         if (FInfo.Multi) {
             FIconv = std::make_unique<TIconv>("UTF-16LE", FInfo.Multi->IconvName.constData());
@@ -365,9 +361,7 @@ private:
     QByteArray FPending;
 };
 
-TCodePageDecoder::TCodePageDecoder(int codePage)
-    : FImpl(std::make_unique<Impl>(codePage))
-{ }
+TCodePageDecoder::TCodePageDecoder(int codePage) : FImpl(std::make_unique<Impl>(codePage)) {}
 TCodePageDecoder::~TCodePageDecoder() = default;
 void TCodePageDecoder::Decode(QByteArrayView piece, QString &out)
 {

@@ -10,13 +10,13 @@
 #include <QStringView>
 #include <memory>
 
-constexpr int CP_ACP = 0; // the system ANSI code page
+constexpr int CP_ACP = 0;   // the system ANSI code page
 constexpr int CP_OEMCP = 1; // the system OEM code page
 constexpr int CP_UTF7 = 65000;
 constexpr int CP_UTF8 = 65001;
 
 int SystemAnsiCodePage(); // 1252
-int SystemOemCodePage(); // 850
+int SystemOemCodePage();  // 850
 
 // CP_ACP and CP_OEMCP become the system code pages; other numbers stay.
 int ResolveCodePage(int codePage);

@@ -7,7 +7,8 @@
 #include <QString>
 #include <cstdint>
 
-enum TColor : int32_t {};
+enum TColor : int32_t {
+};
 
 constexpr TColor MakeColor(uint32_t Value)
 {
@@ -98,7 +99,8 @@ QString ColorToString(TColor Color);
 // A name, a decimal or a "$"/"0x" hexadecimal value; raises EConvertError otherwise.
 TColor StringToColor(const QString &Text);
 
-enum TFontCharset : uint8_t {};
+enum TFontCharset : uint8_t {
+};
 
 constexpr TFontCharset ANSI_CHARSET = TFontCharset(0);
 constexpr TFontCharset DEFAULT_CHARSET = TFontCharset(1);

@@ -31,10 +31,19 @@ class TFont
     Q_CLASSINFO("Default.Quality", "fqDefault")
 
 public:
-    enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+    enum TFontStyle {
+        fsBold = 0x1,
+        fsItalic = 0x2,
+        fsUnderline = 0x4,
+        fsStrikeOut = 0x8
+    };
     Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
     Q_FLAG(TFontStyles)
-    enum TFontPitch { fpDefault, fpVariable, fpFixed };
+    enum TFontPitch {
+        fpDefault,
+        fpVariable,
+        fpFixed
+    };
     Q_ENUM(TFontPitch)
     enum TFontQuality {
         fqDefault,

@@ -228,9 +228,7 @@ QStringList TIniDocument::KeyValues(const QString &section) const
 
 // --- TCustomIniFile ---------------------------------------------------------------------------
 
-TCustomIniFile::TCustomIniFile(const QString &fileName)
-    : FFileName(fileName)
-{ }
+TCustomIniFile::TCustomIniFile(const QString &fileName) : FFileName(fileName) {}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -338,8 +336,7 @@ void TCustomIniFile::UpdateFile()
 
 // --- TMemIniFile ------------------------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const QString &fileName)
-    : TCustomIniFile(fileName)
+TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName)
 {
     LoadFromDisk();
 }
@@ -356,9 +353,7 @@ void TMemIniFile::SetStrings(const QStringList &lines)
 
 // --- TIniFile ---------------------------------------------------------------------------------
 
-TIniFile::TIniFile(const QString &fileName)
-    : TCustomIniFile(fileName)
-{ }
+TIniFile::TIniFile(const QString &fileName) : TCustomIniFile(fileName) {}
 
 TIniFile::TStamp TIniFile::CurrentStamp() const
 {

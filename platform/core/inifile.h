@@ -92,8 +92,8 @@ public:
 
 protected:
     // Called before every access and after every change.
-    virtual void BeforeAccess() { }
-    virtual void AfterChange() { }
+    virtual void BeforeAccess() {}
+    virtual void AfterChange() {}
     void LoadFromDisk();
 
     QString FFileName;

@@ -9,7 +9,12 @@
 #include <QString>
 #include <QStringList>
 
-enum class TTextBomKind { None, Utf8, Utf16LE, Utf16BE };
+enum class TTextBomKind {
+    None,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
 
 // The byte-order mark at the start of `bytes`, if any.
 TTextBomKind DetectBom(const QByteArray &bytes);

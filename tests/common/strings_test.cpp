@@ -1,4 +1,5 @@
-// Replace-all, removal and the small text routines; the linear forms against the repeated-scan loops.
+// Replace-all, removal and the small text routines; the linear forms against the repeated-scan
+// loops.
 
 #include "common/strings.h"
 #include "reference.h"

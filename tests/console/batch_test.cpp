@@ -19,7 +19,7 @@ protected:
     {
         QStringList l = lines;
         AppliquerCommande(command, l, {TempFile(QStringLiteral("f.txt")), false}, Etat,
-                          [this](const QString &s) { Output << s; });
+            [this](const QString &s) { Output << s; });
         return l;
     }
 
@@ -73,7 +73,7 @@ TEST_F(BatchTest, CommandsOnLines)
 
 TEST_F(BatchTest, CipherRoundTripsWithTheTextKey)
 {
-    const QStringList plain{"Bonjour, le Monde ! 123", ""};
+    const QStringList plain {"Bonjour, le Monde ! 123", ""};
     const QStringList secret = Run(QStringLiteral("CRYPTER"), plain);
     EXPECT_NE(secret, plain);
     EXPECT_EQ(secret[0], vigenere(plain[0], CleTexteParDefaut(), TModeChiffre::Chiffrer));
@@ -88,7 +88,7 @@ TEST_F(BatchTest, LineCountAddsToTheRunTotal)
     EXPECT_TRUE(Output.isEmpty());
     Run(QStringLiteral("NBLIGNE=details"), {"a", "b", "c"});
     EXPECT_EQ(Etat.TotalLignes, 5);
-    EXPECT_EQ(Output, QStringList{"  -> 3"});
+    EXPECT_EQ(Output, QStringList {"  -> 3"});
 }
 
 TEST_F(BatchTest, SplitCommandsWritePartsBesideTheFile)
@@ -123,8 +123,15 @@ TEST_F(BatchTest, TextFilesKeepTheirCoding)
         QByteArray in;
         QByteArray out; // after a run of no command
     } cases[] = {
-        {"UTF-8 with mark, LF", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\nx\r\n"},
-        {"UTF-16LE with mark, CR", QByteArray("\xFF\xFE" "a\0\r\0b\0", 8), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14)},
+        {"UTF-8 with mark, LF", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx",
+            "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\nx\r\n"},
+        {"UTF-16LE with mark, CR",
+            QByteArray("\xFF\xFE"
+                       "a\0\r\0b\0",
+                8),
+            QByteArray("\xFF\xFE"
+                       "a\0\r\0\n\0b\0\r\0\n\0",
+                14)},
         {"UTF-16BE with mark", QByteArray("\xFE\xFF\0a", 4), QByteArray("\xFE\xFF\0a\0\r\0\n", 8)},
         {"plain UTF-8 stays UTF-8", "\xC3\xA9t\xC3\xA9\r\n", "\xC3\xA9t\xC3\xA9\r\n"},
         {"8-bit bytes stay", "\xE9t\xE9 \x81\x9D\xFF", "\xE9t\xE9 \x81\x9D\xFF\r\n"},
@@ -144,7 +151,9 @@ TEST_F(BatchTest, TextFilesKeepTheirCoding)
 TEST_F(BatchTest, UndecodableMarkedFileIsRefusedNotDamaged)
 {
     const QString path = TempFile(QStringLiteral("bad.txt"));
-    WriteFileBytes(path, "\xEF\xBB\xBF" "ok \xFF\xFE bad");
+    WriteFileBytes(path,
+        "\xEF\xBB\xBF"
+        "ok \xFF\xFE bad");
     EXPECT_THROW(LireFichierTexte(path), EInOutError);
     EXPECT_THROW(LireFichierTexte(TempFile(QStringLiteral("missing.txt"))), EFOpenError);
 }
@@ -173,11 +182,11 @@ TEST_F(TraiterFichiersTest, ProcessesEveryListedFileInOrder)
     WriteFileBytes(a, "x\ny");
     WriteFileBytes(b, "");
     const QStringList out = Run("; comment\nCASSE=MAJUSCULE\nNBLIGNE=DETAILS\n",
-                                {a, TempFile("nothere.txt"), QString(), b});
-    EXPECT_EQ(out, (QStringList{"Traitement de a.txt", "  -> 2", "Traitement de nothere.txt",
-                                "   fichier introuvable.", "Traitement de ",
-                                "   fichier introuvable.", "Traitement de b.txt", "  -> 0",
-                                "Nombre total de lignes : 2"}));
+        {a, TempFile("nothere.txt"), QString(), b});
+    EXPECT_EQ(out,
+        (QStringList {"Traitement de a.txt", "  -> 2", "Traitement de nothere.txt",
+            "   fichier introuvable.", "Traitement de ", "   fichier introuvable.",
+            "Traitement de b.txt", "  -> 0", "Nombre total de lignes : 2"}));
     EXPECT_EQ(ReadFileBytes(a), "X\r\nY\r\n");
     EXPECT_EQ(ReadFileBytes(b), "");
 }
@@ -186,7 +195,7 @@ TEST_F(TraiterFichiersTest, CommentsOnlyStillRewritesWithCrLf)
 {
     const QString a = TempFile(QStringLiteral("a.txt"));
     WriteFileBytes(a, "x\ry");
-    EXPECT_EQ(Run(";rien\n", {a}), QStringList{"Traitement de a.txt"});
+    EXPECT_EQ(Run(";rien\n", {a}), QStringList {"Traitement de a.txt"});
     EXPECT_EQ(ReadFileBytes(a), "x\r\ny\r\n");
 }
 
@@ -197,8 +206,9 @@ TEST_F(TraiterFichiersTest, MissingListFileIsReported)
     Etat.FichierListe = TempFile(QStringLiteral("absent.txt"));
     QStringList out;
     TraiterFichiers(Etat, [&](const QString &s) { out << s; });
-    EXPECT_EQ(out, QStringList{"Erreur : le fichier listant les fichiers à traiter est "
-                               "introuvable. Tappez \"korvexc /?\" pour obtenir l'aide en ligne."});
+    EXPECT_EQ(out,
+        QStringList {"Erreur : le fichier listant les fichiers à traiter est "
+                     "introuvable. Tappez \"korvexc /?\" pour obtenir l'aide en ligne."});
 }
 
 } // namespace

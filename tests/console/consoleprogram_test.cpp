@@ -16,9 +16,9 @@ namespace {
 using korvex::test::ReadFileBytes;
 using korvex::test::WriteFileBytes;
 
-const QString kNoCommandFile =
-    QStringLiteral("Erreur : le fichier de traitement est introuvable. Tappez \"korvexc /?\" "
-                   "pour obtenir l'aide en ligne.");
+const QString kNoCommandFile
+    = QStringLiteral("Erreur : le fichier de traitement est introuvable. Tappez \"korvexc /?\" "
+                     "pour obtenir l'aide en ligne.");
 
 class ConsoleProgramTest : public korvex::test::TempDirTest
 {
@@ -61,7 +61,7 @@ TEST_F(ConsoleProgramTest, ArgumentScanDecidesWhatRuns)
 {
     const QString c = "@" + TempFile("c.txt");
     const QString l = "@" + TempFile("l.txt");
-    const QStringList batch{"Traitement de doc.txt", "  -> 3", "Nombre total de lignes : 3"};
+    const QStringList batch {"Traitement de doc.txt", "  -> 3", "Nombre total de lignes : 3"};
     const struct
     {
         const char *label;
@@ -92,8 +92,8 @@ TEST_F(ConsoleProgramTest, ArgumentScanDecidesWhatRuns)
 TEST_F(ConsoleProgramTest, CommandFileWithoutListReportsTheList)
 {
     EXPECT_EQ(Run({"@" + TempFile("c.txt")}),
-              QStringList{"Erreur : le fichier listant les fichiers à traiter est introuvable. "
-                          "Tappez \"korvexc /?\" pour obtenir l'aide en ligne."});
+        QStringList {"Erreur : le fichier listant les fichiers à traiter est introuvable. "
+                     "Tappez \"korvexc /?\" pour obtenir l'aide en ligne."});
 }
 
 TEST_F(ConsoleProgramTest, DownloadWritesTheBodyOrNothing)
@@ -109,11 +109,11 @@ TEST_F(ConsoleProgramTest, DownloadWritesTheBodyOrNothing)
     EXPECT_TRUE(QFile::exists(TempFile("temp.html")));
 
     EXPECT_EQ(Run({"HTTPGET", "http://bad/", TempFile("bad.html")}),
-              QStringList{"EHttpError: http://bad/ : introuvable"});
+        QStringList {"EHttpError: http://bad/ : introuvable"});
     EXPECT_FALSE(QFile::exists(TempFile("bad.html")));
 
     EXPECT_EQ(Run({"HTTPGET", "http://ok/4", TempFile("c.txt") + "/x.html"}).value(0).left(15),
-              QStringLiteral("EFCreateError: "));
+        QStringLiteral("EFCreateError: "));
 }
 
 // A one-shot HTTP server on 127.0.0.1 answering every request with the given responses, in turn.
@@ -123,7 +123,7 @@ public:
     explicit TinyHttpServer(std::vector<QByteArray> responses)
     {
         FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(FSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
@@ -162,15 +162,15 @@ private:
 
 QByteArray HttpResponse(const char *status, const QByteArray &body, const char *extra = "")
 {
-    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
 TEST(TelechargerUrl, FollowsRedirectsAndFailsOnErrors)
 {
     {
         TinyHttpServer server({HttpResponse("302 Found", "", "Location: /final\r\n"),
-                               HttpResponse("200 OK", QByteArray("corps\0binaire", 13))});
+            HttpResponse("200 OK", QByteArray("corps\0binaire", 13))});
         EXPECT_EQ(TelechargerUrl(server.Url("/start")), QByteArray("corps\0binaire", 13));
     }
     {

@@ -12,11 +12,7 @@ namespace {
 class THugeDevice : public QIODevice
 {
 public:
-    explicit THugeDevice(qint64 size)
-        : FSize(size)
-    {
-        open(QIODevice::ReadOnly);
-    }
+    explicit THugeDevice(qint64 size) : FSize(size) { open(QIODevice::ReadOnly); }
     qint64 size() const override { return FSize; }
     bool isSequential() const override { return false; }
 

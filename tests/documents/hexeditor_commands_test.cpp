@@ -355,6 +355,6 @@ TEST(HexChangeList, AFailingCommandStillClosesItsGroup)
     try {
         THexChangeGroupGuard group(list, crInsertString);
         throw Exception(QStringLiteral("boom"));
-    } catch (const Exception &) { }
+    } catch (const Exception &) {}
     EXPECT_EQ(list.GroupUseLock(), 0);
 }

@@ -49,7 +49,7 @@ QString CleTexteParDefaut()
 QString CleTexte()
 {
     TIniFile ini(QDir(ConfigDir()).filePath(QStringLiteral("korvex.ini")));
-    const QString cle =
-        ini.ReadString(QStringLiteral("Chiffrement"), QStringLiteral("cleTexte"), QString());
+    const QString cle
+        = ini.ReadString(QStringLiteral("Chiffrement"), QStringLiteral("cleTexte"), QString());
     return cle.isEmpty() ? CleTexteParDefaut() : cle;
 }

@@ -4,7 +4,10 @@
 
 #include <QString>
 
-enum class TModeChiffre { Dechiffrer = 0, Chiffrer = 1 };
+enum class TModeChiffre {
+    Dechiffrer = 0,
+    Chiffrer = 1
+};
 
 // One step: text character c through key character k.
 QChar vigenereLettre(QChar c, QChar k, TModeChiffre mode);

@@ -306,4 +306,3 @@ const TDefaultCommand *FindDefaultCommand(int command)
         [command](const TDefaultCommand &c) { return c.Command == command; });
     return it == table.end() ? nullptr : &*it;
 }
-

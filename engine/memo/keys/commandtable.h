@@ -40,4 +40,3 @@ std::span<const TDefaultCommand> DefaultCommandTable();
 
 // The entry of a command number, or nullptr.
 const TDefaultCommand *FindDefaultCommand(int command);
-

@@ -61,4 +61,3 @@ QChar LowerChar(QChar c)
 {
     return c.toLower();
 }
-

@@ -152,4 +152,3 @@ inline QChar AsWideChar(QChar c)
 {
     return c;
 }
-

@@ -31,8 +31,7 @@ QString AnsiText(const QMimeData *data)
 } // namespace
 
 TClipboardWriter::TClipboardWriter(QClipboard *Clipboard)
-    : FClipboard(Clipboard ? Clipboard : AppClipboard())
-    , FOuter(gActiveWriter)
+    : FClipboard(Clipboard ? Clipboard : AppClipboard()), FOuter(gActiveWriter)
 {
     if (!FOuter)
         gActiveWriter = this;
@@ -145,4 +144,3 @@ uint8_t MimeDataBlockType(const QMimeData *Data)
     const QByteArray b = Data->data(QLatin1StringView(kBlockTypeMimeType));
     return b.isEmpty() ? 0 : uint8_t(b[0]);
 }
-

@@ -67,4 +67,3 @@ void SetClipboardBlockType(uint8_t Value);
 // The same readings on any mime data (a drop, for instance).
 QString MimeDataText(const QMimeData *Data);
 uint8_t MimeDataBlockType(const QMimeData *Data);
-

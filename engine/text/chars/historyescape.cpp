@@ -61,4 +61,3 @@ QString UnescapeHistoryText(const QByteArray &S)
     }
     return r;
 }
-

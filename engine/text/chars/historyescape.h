@@ -11,4 +11,3 @@ QByteArray EscapeHistoryText(const QString &S);
 // The reverse. The bytes are read as Windows-1252 first; a "#" or "$" without its hexadecimal
 // digits (a hand-edited settings file) stays as it is.
 QString UnescapeHistoryText(const QByteArray &S);
-

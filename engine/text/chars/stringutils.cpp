@@ -156,4 +156,3 @@ bool IsBlankString(const QString &S)
             return false;
     return true;
 }
-

@@ -281,4 +281,3 @@ int GetByteType(const QByteArray &S, int Pos, int CodePage)
         return 2;
     return IsDBCSLeadByteEx(CodePage, static_cast<uchar>(S[Pos - 1])) ? 1 : 0;
 }
-

@@ -11,10 +11,20 @@
 
 class QIODevice;
 
-enum TTextCoding { tcAnsi = 0, tcUnicode = 1, tcSwapUnicode = 2, tcUTF8 = 3 };
+enum TTextCoding {
+    tcAnsi = 0,
+    tcUnicode = 1,
+    tcSwapUnicode = 2,
+    tcUTF8 = 3
+};
 
 // tfDefault writes breaks as they are; a load with mixed breaks reports it too.
-enum TTextFormat { tfDefault = 0, tfCR_NL = 1, tfCR = 2, tfNL = 3 };
+enum TTextFormat {
+    tfDefault = 0,
+    tfCR_NL = 1,
+    tfCR = 2,
+    tfNL = 3
+};
 
 // A font charset (the code page of 8-bit text when no code page is given): one type for the
 // whole program, the one the text form streams by name.
@@ -51,4 +61,3 @@ int CharsetToCodePage(TFontCharset CharSet);
 bool IsMultiByteCodePage(int CodePage);
 // 0 single byte, 1 lead byte, 2 trail byte of the byte at 1-based position Pos.
 int GetByteType(const QByteArray &S, int Pos, int CodePage);
-

@@ -44,8 +44,7 @@ QStringList BlankSeparatedWords(const QString &Text)
 // The extension without its dot; empty when the file name (after its folder) has no dot.
 QString FileExtension(const QString &FileName)
 {
-    const qsizetype separator
-        = std::max(FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u'\\'));
+    const qsizetype separator = std::max(FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u'\\'));
     const qsizetype dot = FileName.lastIndexOf(u'.');
     if (dot <= separator)
         return QString();
@@ -56,8 +55,7 @@ QString FileExtension(const QString &FileName)
 
 // --- TLibSyntAnalyzer -------------------------------------------------------------------------
 
-TLibSyntAnalyzer::TLibSyntAnalyzer(TComponent *AOwner)
-    : TSyntAnalyzer(LexerOwner(AOwner))
+TLibSyntAnalyzer::TLibSyntAnalyzer(TComponent *AOwner) : TSyntAnalyzer(LexerOwner(AOwner))
 {
     if (auto *library = qobject_cast<TSyntaxManager *>(AOwner))
         SetParentComponent(library);
@@ -103,11 +101,7 @@ void TLibSyntAnalyzer::LoadFromStream(QIODevice &Stream)
 class TSyntaxManager::TListUpdate
 {
 public:
-    explicit TListUpdate(TSyntaxManager &Library)
-        : FLibrary(Library)
-    {
-        ++FLibrary.FListUpdates;
-    }
+    explicit TListUpdate(TSyntaxManager &Library) : FLibrary(Library) { ++FLibrary.FListUpdates; }
     ~TListUpdate() { --FLibrary.FListUpdates; }
     TListUpdate(const TListUpdate &) = delete;
     TListUpdate &operator=(const TListUpdate &) = delete;
@@ -117,8 +111,7 @@ private:
 };
 
 TSyntaxManager::TSyntaxManager(TComponent *AOwner)
-    : TLoadableComponent(AOwner)
-    , FMenuPlainText(QStringLiteral("Plain Text"))
+    : TLoadableComponent(AOwner), FMenuPlainText(QStringLiteral("Plain Text"))
 {
     RegisterLibraryClasses();
 }

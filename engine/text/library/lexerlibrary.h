@@ -6,8 +6,8 @@
 //
 // lexerlibrary.cpp: the list, lookups, loading and saving; lexersmenu.cpp: the menu.
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/library/lexersmenu.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -44,9 +44,7 @@ void ParseModifiers(const QString &List, uint16_t &Modifiers, uint16_t Static)
     }
 }
 
-TecRegExpr::TecRegExpr()
-    : FModifiers(MaskModI | MaskModR | MaskModG | MaskModM | MaskModX)
-{ }
+TecRegExpr::TecRegExpr() : FModifiers(MaskModI | MaskModR | MaskModG | MaskModM | MaskModX) {}
 
 TecRegExpr::~TecRegExpr() = default;
 
@@ -297,4 +295,3 @@ QString TecRegExpr::Substitute(const QString &InputString, const QString &ATempl
     }
     return r;
 }
-

@@ -18,10 +18,7 @@ class TreRootNode;
 class ERegExprError : public Exception
 {
 public:
-    ERegExprError(const QString &Message, int Pos)
-        : Exception(Message)
-        , FPos(Pos)
-    { }
+    ERegExprError(const QString &Message, int Pos) : Exception(Message), FPos(Pos) {}
     int Pos() const { return FPos; }
     const char *ClassName() const override { return "ERegExprError"; }
 
@@ -31,10 +28,10 @@ private:
 
 // The modifier bits, letters as in a pattern's modifier group.
 enum : uint16_t {
-    MaskModI = 1, // i: compare letters without case
-    MaskModR = 2, // r: \w \d \l use the locale classes, else the ASCII ones
-    MaskModS = 4, // s: "." matches line breaks too
-    MaskModG = 8, // g: quantifiers greedy unless followed by "?"
+    MaskModI = 1,  // i: compare letters without case
+    MaskModR = 2,  // r: \w \d \l use the locale classes, else the ASCII ones
+    MaskModS = 4,  // s: "." matches line breaks too
+    MaskModG = 8,  // g: quantifiers greedy unless followed by "?"
     MaskModM = 16, // m: ^ and $ at line starts and ends
     MaskModX = 32, // x: blanks and # comments in the pattern are ignored
 };
@@ -148,4 +145,3 @@ QString ModifiersToStr(uint16_t Modifiers);
 // Applies a modifier list (letters set bits, after "-" clear them) to Modifiers, leaving the
 // bits of Static alone; raises "Unexpected modifier" on any other character.
 void ParseModifiers(const QString &List, uint16_t &Modifiers, uint16_t Static);
-

@@ -2,9 +2,9 @@
 
 #include "engine/text/regex/regexpr.h"
 
-#include "platform/core/runtime.h"
 #include "engine/text/regex/regexpr_nodes.h"
 #include "engine/text/regex/regexpr_tree.h"
+#include "platform/core/runtime.h"
 
 #include <climits>
 
@@ -69,11 +69,8 @@ class TReCompiler
 {
 public:
     TReCompiler(const QString &Pattern, uint16_t Static, TreRootNode *Root)
-        : S(Pattern)
-        , Len(int(Pattern.size()))
-        , Static(Static)
-        , Root(Root)
-    { }
+        : S(Pattern), Len(int(Pattern.size())), Static(Static), Root(Root)
+    {}
 
     void CompileRoot(uint16_t mods)
     {
@@ -535,4 +532,3 @@ std::unique_ptr<TreRootNode> CompileRegExprTree(
     FinishRegExprTree(*root);
     return root;
 }
-

@@ -19,12 +19,12 @@ class TReMatcher
 {
 public:
     TReMatcher(const TreRootNode &Root, const QString &Subject, bool Back, int64_t StepLimit)
-        : Root(Root)
-        , T(reinterpret_cast<const char16_t *>(Subject.constData()))
-        , Len(int(Subject.size()))
-        , Back(Back)
-        , StepsLeft(StepLimit)
-    { }
+        : Root(Root),
+          T(reinterpret_cast<const char16_t *>(Subject.constData())),
+          Len(int(Subject.size())),
+          Back(Back),
+          StepsLeft(StepLimit)
+    {}
 
     int Alternation(TreSubExpr *G, int &pos);
 
@@ -318,4 +318,3 @@ TReMatchResult MatchRegExprTree(
     Pos = to;
     return TReMatchResult::Match;
 }
-

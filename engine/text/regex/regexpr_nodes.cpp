@@ -117,4 +117,3 @@ void FinishRegExprTree(TreRootNode &Root)
     Root.FFirst = first.Ascii;
     Root.FFirstNonAscii = first.NonAscii;
 }
-

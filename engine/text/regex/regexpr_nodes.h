@@ -13,15 +13,20 @@
 class TreSubExpr;
 class TreBranchNode;
 
-enum class TReNodeKind : uint8_t { CharSeq, CharSet, SpecCheck, Ref, ZeroWidth, Branch, SubExpr };
+enum class TReNodeKind : uint8_t {
+    CharSeq,
+    CharSet,
+    SpecCheck,
+    Ref,
+    ZeroWidth,
+    Branch,
+    SubExpr
+};
 
 class TRENodeBase
 {
 public:
-    explicit TRENodeBase(TReNodeKind Kind, TreSubExpr *AOwner)
-        : FKind(Kind)
-        , FOwner(AOwner)
-    { }
+    explicit TRENodeBase(TReNodeKind Kind, TreSubExpr *AOwner) : FKind(Kind), FOwner(AOwner) {}
     virtual ~TRENodeBase() = default;
     TRENodeBase(const TRENodeBase &) = delete;
     TRENodeBase &operator=(const TRENodeBase &) = delete;
@@ -103,10 +108,10 @@ class TCharSeqNode : public TRENodeBase
 {
 public:
     TCharSeqNode(TreSubExpr *AOwner, char16_t C, bool IgnoreCase)
-        : TRENodeBase(TReNodeKind::CharSeq, AOwner)
-        , FIgnoreCase(IgnoreCase)
-        , FChar(IgnoreCase ? ReUpper(C) : C)
-    { }
+        : TRENodeBase(TReNodeKind::CharSeq, AOwner),
+          FIgnoreCase(IgnoreCase),
+          FChar(IgnoreCase ? ReUpper(C) : C)
+    {}
     bool Test(char16_t c) const { return (FIgnoreCase ? ReUpper(c) : c) == FChar; }
 
     bool FIgnoreCase;
@@ -117,9 +122,8 @@ class TCharSetNode : public TRENodeBase
 {
 public:
     TCharSetNode(TreSubExpr *AOwner, bool IgnoreCase)
-        : TRENodeBase(TReNodeKind::CharSet, AOwner)
-        , FIgnoreCase(IgnoreCase)
-    { }
+        : TRENodeBase(TReNodeKind::CharSet, AOwner), FIgnoreCase(IgnoreCase)
+    {}
     // Called once the set is read: the answers for ASCII are kept in a bit set.
     void Prepare();
     bool TestSlow(char16_t c) const;
@@ -128,8 +132,8 @@ public:
     bool FIgnoreCase;
     bool FInvert = false;
     QString FCharRanges; // pairs low, high
-    QString FCharSets; // class letters
-    QString FCharArray; // single characters
+    QString FCharSets;   // class letters
+    QString FCharArray;  // single characters
     TAsciiSet FAscii;
 };
 
@@ -137,9 +141,8 @@ class TSpecCheckNode : public TRENodeBase
 {
 public:
     TSpecCheckNode(TreSubExpr *AOwner, char16_t CheckType)
-        : TRENodeBase(TReNodeKind::SpecCheck, AOwner)
-        , FCheckType(CheckType)
-    { }
+        : TRENodeBase(TReNodeKind::SpecCheck, AOwner), FCheckType(CheckType)
+    {}
     // True for the checks that read one character: ".", ":" and the class letters; false for
     // the anchors and boundaries (^ $ A Z b B) and for a line break (z).
     bool ReadsChar() const
@@ -176,10 +179,8 @@ class TRefNode : public TRENodeBase
 {
 public:
     TRefNode(TreSubExpr *AOwner, int Ref, bool IgnoreCase)
-        : TRENodeBase(TReNodeKind::Ref, AOwner)
-        , FRef(Ref)
-        , FIgnoreCase(IgnoreCase)
-    { }
+        : TRENodeBase(TReNodeKind::Ref, AOwner), FRef(Ref), FIgnoreCase(IgnoreCase)
+    {}
     int FRef;
     bool FIgnoreCase;
 };
@@ -196,9 +197,7 @@ public:
 class TreBranchNode : public TreListNodeBase
 {
 public:
-    explicit TreBranchNode(TreSubExpr *AOwner)
-        : TreListNodeBase(TReNodeKind::Branch, AOwner)
-    { }
+    explicit TreBranchNode(TreSubExpr *AOwner) : TreListNodeBase(TReNodeKind::Branch, AOwner) {}
     TRENodeBase *First() const { return FList.empty() ? nullptr : FList.front().get(); }
 };
 
@@ -206,10 +205,8 @@ class TZeroWidth : public TRENodeBase
 {
 public:
     TZeroWidth(TreSubExpr *AOwner, bool IsBack, bool Negative)
-        : TRENodeBase(TReNodeKind::ZeroWidth, AOwner)
-        , FIsBack(IsBack)
-        , FNegative(Negative)
-    { }
+        : TRENodeBase(TReNodeKind::ZeroWidth, AOwner), FIsBack(IsBack), FNegative(Negative)
+    {}
     bool FIsBack;
     bool FNegative;
     std::unique_ptr<TreBranchNode> FBranch;
@@ -219,9 +216,7 @@ public:
 class TreSubExpr : public TreListNodeBase
 {
 public:
-    explicit TreSubExpr(TreSubExpr *AOwner)
-        : TreListNodeBase(TReNodeKind::SubExpr, AOwner)
-    { }
+    explicit TreSubExpr(TreSubExpr *AOwner) : TreListNodeBase(TReNodeKind::SubExpr, AOwner) {}
     TreBranchNode *Branch(size_t i) const { return static_cast<TreBranchNode *>(FList[i].get()); }
 
     int FStart = -1; // 1-based; -1 unset
@@ -234,12 +229,9 @@ class TecRegExpr;
 class TreRootNode : public TreSubExpr
 {
 public:
-    explicit TreRootNode(TecRegExpr *AOwner)
-        : TreSubExpr(nullptr)
-        , FRegExpr(AOwner)
-    { }
+    explicit TreRootNode(TecRegExpr *AOwner) : TreSubExpr(nullptr), FRegExpr(AOwner) {}
 
-    std::vector<TreSubExpr *> FSubExpr; // every numbered group; entry 0 is the root itself
+    std::vector<TreSubExpr *> FSubExpr;   // every numbered group; entry 0 is the root itself
     std::vector<TreSubExpr *> FAllGroups; // numbered or not (groups inside look-arounds)
     TecRegExpr *FRegExpr;
 
@@ -249,4 +241,3 @@ public:
     bool FFirstNonAscii = true;
     TAsciiSet FFirst;
 };
-

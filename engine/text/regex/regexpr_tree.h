@@ -16,10 +16,13 @@ std::unique_ptr<TreRootNode> CompileRegExprTree(
 void FinishRegExprTree(TreRootNode &Root);
 
 // The outcome of matching the root at a 1-based position.
-enum class TReMatchResult { NoMatch, Match, StepLimit };
+enum class TReMatchResult {
+    NoMatch,
+    Match,
+    StepLimit
+};
 
 // Resets every capture and matches the root at Pos; on a match Pos becomes the end (forwards)
 // or the start (backwards). At most StepLimit steps.
 TReMatchResult MatchRegExprTree(
     TreRootNode &Root, const QString &Subject, int &Pos, bool Back, int64_t StepLimit);
-

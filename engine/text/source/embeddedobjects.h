@@ -7,9 +7,9 @@
 // caret at an offset stands before the objects at that offset, so the caret conversions of the
 // source count them.
 
+#include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
 #include "engine/text/styles/styles.h"
-#include "engine/text/source/textsource.h"
 
 #include <QFlags>
 #include <QImage>

@@ -3,8 +3,8 @@
 // analysis once, then every client (the views), so the analysis is invalid before any view
 // reacts; the analysis's notifications are passed on to every client.
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/parserresults.h"
 #include "platform/core/component.h"
 

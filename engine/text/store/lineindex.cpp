@@ -125,4 +125,3 @@ void TLineIndex::CheckInvariants() const
         if (Start(i) <= Start(i - 1))
             InvariantBroken("line starts are not strictly increasing");
 }
-

@@ -43,4 +43,3 @@ private:
 
 // The line-splitting rule of the text store, as a list of starts.
 std::vector<int> SplitLineStarts(QStringView Text);
-

@@ -495,4 +495,3 @@ void TSyntMemoStrings::CheckInvariants() const
     if (FGroupUndoCount < 0 || (FGroupUndoCount == 0) != (FGroupIndex == -1))
         InvariantBroken("undo group state inconsistent");
 }
-

@@ -8,8 +8,8 @@
 // StrToCaret, OnChange, TUndoRec::Position); a position is 1-based (LineIndex, SubString,
 // GetChar, SetChar, MatchAtPos, Find). A caret is (column, line), both 0-based.
 
-#include "engine/text/store/lineindex.h"
 #include "engine/text/chars/textcoding.h"
+#include "engine/text/store/lineindex.h"
 
 #include "platform/core/exception.h"
 
@@ -28,8 +28,17 @@
 class QIODevice;
 class QObject;
 
-enum TLineState : uint8_t { lsNormal = 0, lsModified = 1, lsNew = 2, lsSaved = 3 };
-enum TTextOperation { toInsert = 0, toDelete = 1, toMoveCursor = 2 };
+enum TLineState : uint8_t {
+    lsNormal = 0,
+    lsModified = 1,
+    lsNew = 2,
+    lsSaved = 3
+};
+enum TTextOperation {
+    toInsert = 0,
+    toDelete = 1,
+    toMoveCursor = 2
+};
 
 struct TUndoRec
 {
@@ -191,8 +200,7 @@ private:
 class TUndoGroupGuard
 {
 public:
-    explicit TUndoGroupGuard(TSyntMemoStrings &Strings)
-        : FStrings(Strings)
+    explicit TUndoGroupGuard(TSyntMemoStrings &Strings) : FStrings(Strings)
     {
         FStrings.BeginUndoGroup();
     }
@@ -203,4 +211,3 @@ public:
 private:
     TSyntMemoStrings &FStrings;
 };
-

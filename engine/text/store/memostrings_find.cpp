@@ -16,8 +16,7 @@ bool IsWholeWord(const QString &Text, int Start, int Length)
     if (Start > 0 && IsWordChar(Text.at(Start - 1)) && IsWordChar(Text.at(Start)))
         return false;
     const int after = Start + Length;
-    if (after < Text.size() && IsWordChar(Text.at(after))
-        && IsWordChar(Text.at(after - 1)))
+    if (after < Text.size() && IsWordChar(Text.at(after)) && IsWordChar(Text.at(after - 1)))
         return false;
     return true;
 }
@@ -120,4 +119,3 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
     }
     return false;
 }
-

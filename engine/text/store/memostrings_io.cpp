@@ -150,4 +150,3 @@ bool TSyntMemoStrings::SaveToFile(const QString &FileName)
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
     return replaced;
 }
-

@@ -5,10 +5,7 @@
 class TModifiedWatch
 {
 public:
-    explicit TModifiedWatch(TSyntMemoStrings &S)
-        : FS(S)
-        , FWas(S.Modified())
-    { }
+    explicit TModifiedWatch(TSyntMemoStrings &S) : FS(S), FWas(S.Modified()) {}
     ~TModifiedWatch()
     {
         if (FS.Modified() != FWas && FS.OnModifiedChanged)
@@ -116,4 +113,3 @@ void TSyntMemoStrings::EndUndoGroup()
     if (FGroupUndoCount == 0)
         FGroupIndex = -1;
 }
-

@@ -16,10 +16,7 @@ class TRange
 {
 public:
     TRange() = default;
-    TRange(int AStartPos, int AEndPos)
-        : FStartPos(AStartPos)
-        , FEndPos(AEndPos)
-    { }
+    TRange(int AStartPos, int AEndPos) : FStartPos(AStartPos), FEndPos(AEndPos) {}
 
     int StartPos() const { return FStartPos; }
     int EndPos() const { return FEndPos; }
@@ -38,9 +35,7 @@ protected:
 template <class R = TRange> class TRangeList
 {
 public:
-    explicit TRangeList(bool UnionSiblings = true)
-        : FUnionSiblings(UnionSiblings)
-    { }
+    explicit TRangeList(bool UnionSiblings = true) : FUnionSiblings(UnionSiblings) {}
 
     int Count() const { return static_cast<int>(FList.size()); }
     const R &Items(int Index) const { return FList[size_t(Index)]; }
@@ -313,4 +308,3 @@ public:
 private:
     std::vector<TRangeList<R>> FRangeArrays;
 };
-

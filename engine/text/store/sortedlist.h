@@ -162,4 +162,3 @@ public:
 private:
     std::vector<T> FList;
 };
-

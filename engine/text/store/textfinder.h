@@ -16,4 +16,3 @@ public:
 // Compiles an expression with the default modifiers, case-sensitive or not, with the x modifier
 // cleared so that blanks in a searched text count. Raises ERegExprError on a bad expression.
 std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression, bool CaseSensitive);
-

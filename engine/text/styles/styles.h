@@ -4,9 +4,9 @@
 // parts of a style take part when styles are laid over each other: an attribute whose flag is
 // absent is transparent.
 
-#include "engine/text/textform/loadablecomponent.h"
-#include "engine/text/store/rangelist.h"
 #include "engine/text/chars/stringutils.h"
+#include "engine/text/store/rangelist.h"
+#include "engine/text/textform/loadablecomponent.h"
 #include "platform/core/collection.h"
 #include "platform/core/graphicvalues.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/text/syntax/clientanalyzer.h"
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <algorithm>
 

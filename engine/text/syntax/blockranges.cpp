@@ -3,8 +3,8 @@
 
 #include "engine/text/syntax/clientanalyzer.h"
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <algorithm>
 
@@ -95,10 +95,8 @@ bool TClientSyntAnalyzer::CloseRange(TTagBlockCondition *Cond, int RefTag)
             continue;
         if (Cond->SameIdent()) {
             const int ident = RefTag - Cond->IdentIndex();
-            if (ident < 0 || ident >= TagCount() || r->IdentIdx() < 0
-                || r->IdentIdx() >= TagCount()
-                || GetTokenStr(ident).compare(GetTokenStr(r->IdentIdx()), Qt::CaseInsensitive)
-                    != 0)
+            if (ident < 0 || ident >= TagCount() || r->IdentIdx() < 0 || r->IdentIdx() >= TagCount()
+                || GetTokenStr(ident).compare(GetTokenStr(r->IdentIdx()), Qt::CaseInsensitive) != 0)
                 continue;
         }
         int end = RefTag - Cond->BlockOffset();
@@ -120,7 +118,8 @@ void TClientSyntAnalyzer::CloseAtEnd(int FromIndex)
     const int last = TagCount() - 1;
     for (int i = OpenCount() - 1; i >= 0; --i) {
         TTextRange *r = FOpenedBlocks[size_t(i)];
-        if (!r->Rule() || !r->Rule()->EndOfTextClose() || (FromIndex != 0 && r->StartIdx() < FromIndex))
+        if (!r->Rule() || !r->Rule()->EndOfTextClose()
+            || (FromIndex != 0 && r->StartIdx() < FromIndex))
             continue;
         if (!r->IsClosed()) {
             r->FEnd = last;

@@ -13,8 +13,8 @@
 // except the finishing thread, which reads tokens, ranges, sub-lexer ranges and line-break
 // marks under the analysis lock. Whatever changes those lists first stops that thread.
 
-#include "engine/text/syntax/parserresults.h"
 #include "engine/text/styles/styles.h"
+#include "engine/text/syntax/parserresults.h"
 
 #include <QPoint>
 #include <memory>
@@ -171,8 +171,8 @@ protected:
     TTextRange *InnermostOpen() const;
 
     std::vector<std::unique_ptr<TLineBreak>> FLineBreaks;
-    std::vector<std::unique_ptr<TTextRange>> FRanges;  // sorted by start offset
-    std::vector<TTextRange *> FOpenedBlocks;           // sorted by start offset, innermost last
+    std::vector<std::unique_ptr<TTextRange>> FRanges; // sorted by start offset
+    std::vector<TTextRange *> FOpenedBlocks;          // sorted by start offset, innermost last
     int FStartSepRangeAnal = 0;
     std::unordered_set<const TTagBlockCondition *> FFailedRules;
 

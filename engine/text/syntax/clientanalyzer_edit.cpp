@@ -3,9 +3,9 @@
 
 #include "engine/text/syntax/clientanalyzer.h"
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/finishthread.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,7 +19,8 @@ TClientSyntAnalyzer::TClientSyntAnalyzer(
         FIdleTimer = std::make_unique<QTimer>();
         FIdleTimer->setSingleShot(true);
         FIdleTimer->setInterval(100);
-        QObject::connect(FIdleTimer.get(), &QTimer::timeout, FIdleTimer.get(), [this] { IdleParse(); });
+        QObject::connect(
+            FIdleTimer.get(), &QTimer::timeout, FIdleTimer.get(), [this] { IdleParse(); });
     }
     FHandOver = std::make_unique<QObject>();
     IdleAppend();

@@ -9,8 +9,8 @@
 #include "engine/text/syntax/clientanalyzer.h"
 
 #include "engine/text/chars/charclasses.h"
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/lexer.h"
 #include "platform/gui/application.h"
 
 #include <QCoreApplication>
@@ -22,11 +22,7 @@ namespace {
 class TFlagGuard
 {
 public:
-    explicit TFlagGuard(bool &Flag)
-        : FFlag(Flag)
-    {
-        FFlag = true;
-    }
+    explicit TFlagGuard(bool &Flag) : FFlag(Flag) { FFlag = true; }
     ~TFlagGuard() { FFlag = false; }
     TFlagGuard(const TFlagGuard &) = delete;
     TFlagGuard &operator=(const TFlagGuard &) = delete;

@@ -2,9 +2,9 @@
 
 #include "engine/text/syntax/finishthread.h"
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -39,10 +39,10 @@ private:
 
 TSyntFinishThread::TSyntFinishThread(
     TClientSyntAnalyzer *AOwner, QObject *HandOver, quint64 Generation)
-    : FOwner(AOwner)
-    , FHandOver(HandOver)
-    , FGeneration(Generation)
-    , FTextLength(AOwner->TextSource()->TextLength())
+    : FOwner(AOwner),
+      FHandOver(HandOver),
+      FGeneration(Generation),
+      FTextLength(AOwner->TextSource()->TextLength())
 {
     FThread = std::thread([this] { Execute(); });
 }

@@ -3,9 +3,9 @@
 
 #include "engine/text/syntax/lexer.h"
 
-#include "engine/text/syntax/clientanalyzer.h"
-#include "engine/text/support/servicehooks.h"
 #include "engine/text/chars/textcoding.h"
+#include "engine/text/support/servicehooks.h"
+#include "engine/text/syntax/clientanalyzer.h"
 
 #include <algorithm>
 
@@ -15,9 +15,8 @@ const QStringList &DefaultTokenTypeNames()
 {
     static const QStringList names = {QStringLiteral("Unknown"), QStringLiteral("Comment"),
         QStringLiteral("Identifier"), QStringLiteral("Symbol"), QStringLiteral("String"),
-        QStringLiteral("Integer const"), QStringLiteral("Float const"),
-        QStringLiteral("Hex const"), QStringLiteral("Char const"),
-        QStringLiteral("Preprocessor")};
+        QStringLiteral("Integer const"), QStringLiteral("Float const"), QStringLiteral("Hex const"),
+        QStringLiteral("Char const"), QStringLiteral("Preprocessor")};
     return names;
 }
 
@@ -37,14 +36,14 @@ private:
 } // namespace
 
 TSyntAnalyzer::TSyntAnalyzer(TComponent *AOwner)
-    : TLoadableComponent(AOwner)
-    , FFormats(std::make_unique<TStylesCollection>(this))
-    , FTokenRules(std::make_unique<TTokenRuleCollection>(this))
-    , FBlockRules(std::make_unique<TBlockRuleCollection>(this))
-    , FCodeTemplates(std::make_unique<TCodeTemplates>(this))
-    , FSubAnalyzers(std::make_unique<TSubAnalyzerRules>(this))
-    , FTokenTypeNames(DefaultTokenTypeNames())
-    , FGrammaParser(std::make_unique<TGrammaAnalyzer>())
+    : TLoadableComponent(AOwner),
+      FFormats(std::make_unique<TStylesCollection>(this)),
+      FTokenRules(std::make_unique<TTokenRuleCollection>(this)),
+      FBlockRules(std::make_unique<TBlockRuleCollection>(this)),
+      FCodeTemplates(std::make_unique<TCodeTemplates>(this)),
+      FSubAnalyzers(std::make_unique<TSubAnalyzerRules>(this)),
+      FTokenTypeNames(DefaultTokenTypeNames()),
+      FGrammaParser(std::make_unique<TGrammaAnalyzer>())
 {
     TSyntaxFormat *marked = FFormats->Add();
     marked->SetDisplayName(QStringLiteral("Marked block"));
@@ -446,9 +445,8 @@ void TSyntAnalyzer::Notification(TComponent *AComponent, TOperation Operation)
         if (static_cast<TComponent *>(rule->SyntAnalyzer()) == AComponent)
             rule->ForgetSyntAnalyzer();
     }
-    std::erase_if(FMasters, [AComponent](TSyntAnalyzer *m) {
-        return static_cast<TComponent *>(m) == AComponent;
-    });
+    std::erase_if(FMasters,
+        [AComponent](TSyntAnalyzer *m) { return static_cast<TComponent *>(m) == AComponent; });
 }
 
 // --- copying and loading ---------------------------------------------------------------------

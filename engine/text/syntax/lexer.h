@@ -7,12 +7,12 @@
 // lexer.cpp: the component, its properties, change handlers, copying and loading;
 // lexer_apply.cpp: token matching, block rules and the separate-block decision.
 
-#include "engine/text/syntax/codetemplates.h"
 #include "engine/text/grammar/grammar.h"
+#include "engine/text/syntax/codetemplates.h"
 #include "engine/text/syntax/lexerrules.h"
-#include "engine/text/textform/loadablecomponent.h"
 #include "engine/text/syntax/parserresults.h"
 #include "engine/text/syntax/subanalyzer.h"
+#include "engine/text/textform/loadablecomponent.h"
 
 #include <QStringList>
 #include <functional>
@@ -66,7 +66,8 @@ class TSyntAnalyzer : public TLoadableComponent
     Q_CLASSINFO("Default.AlwaysSyncBlockAnal", "False")
     Q_CLASSINFO("Default.IdleAppendDelay", "200")
     Q_CLASSINFO("Default.IdleAppendDelayInit", "50")
-    Q_CLASSINFO("Events", "OnChange,OnGetStapleRange,OnGetCollapseRange,OnCloseTextRange,OnParseToken")
+    Q_CLASSINFO(
+        "Events", "OnChange,OnGetStapleRange,OnGetCollapseRange,OnCloseTextRange,OnParseToken")
 
 public:
     Q_INVOKABLE explicit TSyntAnalyzer(TComponent *AOwner = nullptr);
@@ -168,7 +169,8 @@ public:
     // The token at the 1-based APos, or none.
     virtual std::optional<TSyntToken> MatchToken(
         TParserResults *Client, const QString &Source, int APos, bool OnlyGlobal);
-    virtual void ApplyTagDetect(TClientSyntAnalyzer *Client, const QString &Source, bool OnlyGlobal);
+    virtual void ApplyTagDetect(
+        TClientSyntAnalyzer *Client, const QString &Source, bool OnlyGlobal);
     // N tokens found so far; -1 for the client's token count.
     virtual void ApplyBlockRules(
         TParserResults *Client, const QString &Source, bool OnlyGlobal, int N);

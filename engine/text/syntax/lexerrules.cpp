@@ -2,8 +2,8 @@
 
 #include "engine/text/syntax/lexerrules.h"
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/chars/textcoding.h"
+#include "engine/text/syntax/lexer.h"
 
 void SetDefaultRuleModifiers(TecRegExpr &RegExpr)
 {

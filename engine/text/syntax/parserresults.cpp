@@ -2,8 +2,8 @@
 
 #include "engine/text/syntax/parserresults.h"
 
-#include "engine/text/syntax/lexer.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/lexer.h"
 
 #include <algorithm>
 
@@ -91,7 +91,8 @@ int TChangeFixer::UpOldNoChange() const
 
 // --- TParserResults -----------------------------------------------------------------------
 
-TParserResults::TParserResults(TSyntAnalyzer *AOwner, TGetTextSource SrcProc, IecSyntClient *AClient)
+TParserResults::TParserResults(
+    TSyntAnalyzer *AOwner, TGetTextSource SrcProc, IecSyntClient *AClient)
     : FSrcProc(std::move(SrcProc)), FClient(AClient), FOwner(AOwner)
 {
     if (!FSrcProc || !FSrcProc())

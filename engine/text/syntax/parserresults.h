@@ -62,9 +62,7 @@ private:
 class TTextRange : public TSortedItem
 {
 public:
-    TTextRange(int AStartIdx, int AStartPos)
-        : FStart(AStartIdx), FStartPos(AStartPos)
-    {}
+    TTextRange(int AStartIdx, int AStartPos) : FStart(AStartIdx), FStartPos(AStartPos) {}
 
     int GetKey() const override { return FStartPos; }
     TTagBlockCondition *Rule() const { return FRule; }
@@ -139,7 +137,12 @@ private:
 class TStyledRange : public TRange
 {
 public:
-    enum : uint8_t { srLineHighlight = 1, srOutOfRange = 2, srInvertColors = 4, srSubLexer = 8 };
+    enum : uint8_t {
+        srLineHighlight = 1,
+        srOutOfRange = 2,
+        srInvertColors = 4,
+        srSubLexer = 8
+    };
     TStyledRange() = default;
     TStyledRange(int AStartPos, int AEndPos, TSyntaxFormat *AStyle)
         : TRange(AStartPos, AEndPos), FStyle(AStyle)
@@ -170,9 +173,7 @@ class TCollapsibleRange : public TRange
 {
 public:
     TCollapsibleRange() = default;
-    TCollapsibleRange(int ASource, int AStart, int AEnd)
-        : TRange(AStart, AEnd), FSource(ASource)
-    {}
+    TCollapsibleRange(int ASource, int AStart, int AEnd) : TRange(AStart, AEnd), FSource(ASource) {}
     int FSource = -1;
 };
 

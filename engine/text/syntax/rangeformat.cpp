@@ -2,9 +2,9 @@
 
 #include "engine/text/syntax/rangeformat.h"
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
 
 namespace {
 
@@ -88,8 +88,7 @@ TRangeFormatter::TParse TRangeFormatter::Parse(
     };
     // "[text]" then the search within R; NotDirective, Failure or Directive (seek done) and
     // an empty answer when no "[" stands there.
-    const auto seek = [&](const TTextRange *R, int &Index, bool Backward,
-                          bool &Sought) -> TParse {
+    const auto seek = [&](const TTextRange *R, int &Index, bool Backward, bool &Sought) -> TParse {
         Sought = false;
         if (ch(p) != u'[' || p >= length - 1)
             return TParse::Directive;

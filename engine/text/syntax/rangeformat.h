@@ -16,14 +16,16 @@ class TTextRange;
 class TRangeFormatter
 {
 public:
-    explicit TRangeFormatter(const TClientSyntAnalyzer &Analysis)
-        : FAnalysis(Analysis)
-    {}
+    explicit TRangeFormatter(const TClientSyntAnalyzer &Analysis) : FAnalysis(Analysis) {}
 
     QString Format(const QString &FmtStr, const TTextRange *Range) const;
 
 private:
-    enum class TParse { Directive, NotDirective, Failure };
+    enum class TParse {
+        Directive,
+        NotDirective,
+        Failure
+    };
     struct TDirective;
 
     // Parses the directive whose "%" stands at the 0-based At of S.

@@ -8,7 +8,14 @@
 
 namespace {
 
-enum TTokenKind { tkEof, tkIdent, tkInteger, tkFloat, tkString, tkSymbol };
+enum TTokenKind {
+    tkEof,
+    tkIdent,
+    tkInteger,
+    tkFloat,
+    tkString,
+    tkSymbol
+};
 
 struct TToken
 {
@@ -38,11 +45,7 @@ bool IsDigit(QChar c)
 class TParser
 {
 public:
-    explicit TParser(const QString &Text)
-        : FText(Text)
-    {
-        Next();
-    }
+    explicit TParser(const QString &Text) : FText(Text) { Next(); }
 
     TTextObject ParseRoot()
     {
@@ -63,10 +66,7 @@ private:
         throw EParserError(QStringLiteral("%1 on line %2").arg(Message).arg(Line));
     }
 
-    bool IsSymbol(char16_t c) const
-    {
-        return FToken.Kind == tkSymbol && FToken.Symbol == c;
-    }
+    bool IsSymbol(char16_t c) const { return FToken.Kind == tkSymbol && FToken.Symbol == c; }
 
     bool IsKeyword(const char *Word) const
     {

@@ -29,15 +29,24 @@ struct TTextItem
 
 struct TTextValue
 {
-    enum TKind { vkInteger, vkFloat, vkString, vkIdent, vkSet, vkList, vkCollection, vkBinary };
+    enum TKind {
+        vkInteger,
+        vkFloat,
+        vkString,
+        vkIdent,
+        vkSet,
+        vkList,
+        vkCollection,
+        vkBinary
+    };
     TKind Kind = vkInteger;
     int64_t Int = 0;
     double Float = 0;
-    QString Str; // string, or identifier (possibly dotted)
-    QStringList Names; // set members
+    QString Str;                      // string, or identifier (possibly dotted)
+    QStringList Names;                // set members
     std::vector<TTextValue> Elements; // list elements
-    std::vector<TTextItem> Items; // collection items
-    QByteArray Bytes; // binary value
+    std::vector<TTextItem> Items;     // collection items
+    QByteArray Bytes;                 // binary value
 };
 
 struct TTextProperty

@@ -19,9 +19,7 @@ QString Indent(int Level)
 class TWriter
 {
 public:
-    explicit TWriter(TComponent *Root)
-        : FRoot(Root)
-    { }
+    explicit TWriter(TComponent *Root) : FRoot(Root) {}
 
     void WriteObject(TComponent *Component, int Level)
     {

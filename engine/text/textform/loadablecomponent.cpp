@@ -25,8 +25,7 @@ int LoadingDepth = 0;
 class TLoadingGuard
 {
 public:
-    explicit TLoadingGuard(bool &SkipNewName)
-        : FSkip(SkipNewName)
+    explicit TLoadingGuard(bool &SkipNewName) : FSkip(SkipNewName)
     {
         FSkip = true;
         ++LoadingDepth;
@@ -78,9 +77,7 @@ bool ComponentsLoading()
     return LoadingDepth > 0;
 }
 
-TLoadableComponent::TLoadableComponent(TComponent *AOwner)
-    : TComponent(AOwner)
-{ }
+TLoadableComponent::TLoadableComponent(TComponent *AOwner) : TComponent(AOwner) {}
 
 TLoadableComponent::~TLoadableComponent() = default;
 

@@ -10,7 +10,11 @@
 #include <QString>
 #include <functional>
 
-enum TReadErrorAnswer { raYes, raNo, raAll };
+enum TReadErrorAnswer {
+    raYes,
+    raNo,
+    raAll
+};
 
 // Gets the full question ("<message>\nIgnore this error?"). The program's default is an error
 // message box with the buttons Yes, No and All; tests script the answers.

@@ -5,9 +5,9 @@
 // Benchmarks use it to time the rule steps alone.
 
 #include "engine/text/chars/charclasses.h"
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
 
 #include <memory>
 

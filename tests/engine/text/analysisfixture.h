@@ -2,9 +2,9 @@
 // A text store, a lexer built in code and the real analysis of that text, with a client that
 // counts finished analyses, for the analysis tests.
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
 
 #include <QTest>
 #include <QTimer>

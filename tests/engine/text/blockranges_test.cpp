@@ -10,7 +10,11 @@
 
 namespace {
 
-enum { ttKeyword = 1, ttIdent = 2, ttSymbol = 3 };
+enum {
+    ttKeyword = 1,
+    ttIdent = 2,
+    ttSymbol = 3
+};
 
 class TBlockRangesTest : public ::testing::Test
 {
@@ -30,8 +34,8 @@ protected:
         return rule;
     }
 
-    TSingleTagCondition *AddCond(TTagBlockCondition *Rule, TTagConditionType Type,
-        const QString &Tags, uint32_t Types = 0)
+    TSingleTagCondition *AddCond(
+        TTagBlockCondition *Rule, TTagConditionType Type, const QString &Tags, uint32_t Types = 0)
     {
         TSingleTagCondition *c = Rule->ConditionList()->Add();
         c->SetCondType(Type);
@@ -370,8 +374,8 @@ TEST(ParserResults, AnalyzerAtPos)
     {
         int Pos;
         TSyntAnalyzer *Expected;
-    } cases[] = {{-1, &main}, {0, &main}, {3, &sub}, {5, &sub}, {6, &main}, {11, &main},
-        {12, &sub}, {100, &sub}};
+    } cases[] = {{-1, &main}, {0, &main}, {3, &sub}, {5, &sub}, {6, &main}, {11, &main}, {12, &sub},
+        {100, &sub}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Pos);
         EXPECT_EQ(a.AnalyzerAtPos(c.Pos), c.Expected);

@@ -28,10 +28,10 @@ TEST(CharClasses, TableOfCharacters)
         {0xA0, true, false, false, false, false, false, false, false, false},
         {u'-', false, false, false, false, false, false, false, false, false},
         {u'é', false, false, false, false, true, true, false, false, false},
-        {0x0661, false, false, true, false, false, true, false, false, false}, // Arabic-Indic 1
-        {0xFF21, false, false, false, true, true, true, false, false, false}, // full-width A
-        {0x05D0, false, false, false, false, true, true, false, false, true}, // Hebrew alef
-        {0x0627, false, false, false, false, true, true, false, false, true}, // Arabic alef
+        {0x0661, false, false, true, false, false, true, false, false, false},  // Arabic-Indic 1
+        {0xFF21, false, false, false, true, true, true, false, false, false},   // full-width A
+        {0x05D0, false, false, false, false, true, true, false, false, true},   // Hebrew alef
+        {0x0627, false, false, false, false, true, true, false, false, true},   // Arabic alef
         {0x0301, false, false, false, false, false, true, false, false, false}, // the listed marks
         {0x00B4, false, false, false, false, false, true, false, false, false},
         {0x0384, false, false, false, false, false, true, false, false, false},

@@ -377,7 +377,7 @@ TEST(ComponentStreamFixtures, KeptInputsLoadOrFailCleanly)
             try {
                 reader.ReadComponentText(DecodeComponentText(bytes), &c);
                 EXPECT_NO_THROW(ParseComponentText(WriteComponentText(&c)));
-            } catch (const Exception &) { }
+            } catch (const Exception &) {}
         }
     }
 }

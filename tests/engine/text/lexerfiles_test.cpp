@@ -2,11 +2,11 @@
 // itself and its extensions, uses only the shared palette, colours its own sample text and
 // survives a save and reload unchanged.
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
-#include "engine/text/store/memostrings.h"
-#include "platform/core/paths.h"
 #include "nullclient.h"
+#include "platform/core/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,8 @@ TEST_F(LexerFiles, EachLoadsCleanlyUsesThePaletteColoursItsSampleAndRoundTrips)
             EXPECT_FALSE(rule->RegExpr().IsInvalid())
                 << "token rule " << i << " pattern " << rule->Expression().toStdString();
             if (!rule->StyleName().isEmpty()) {
-                EXPECT_NE(rule->Style(), nullptr) << "token rule " << i << " style "
-                                                  << rule->StyleName().toStdString();
+                EXPECT_NE(rule->Style(), nullptr)
+                    << "token rule " << i << " style " << rule->StyleName().toStdString();
             }
         }
 

@@ -1,9 +1,9 @@
 #include "lexerfixture.h"
 
-#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/library/lexerlibrary.h"
-#include "engine/text/textform/loadablecomponent.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/textform/loadablecomponent.h"
 #include "platform/core/paths.h"
 #include "support/testenv.h"
 

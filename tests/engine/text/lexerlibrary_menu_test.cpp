@@ -72,20 +72,21 @@ TEST_F(LexersMenuTest, NamesNestInSubmenusAfterThePlainTextItem)
     Add(QStringLiteral("C::::D"));
     Add(QStringLiteral("R&D"));
     Library->SetLexersMenu(Menu.get());
-    EXPECT_EQ(Outline(Menu.get()), QStringLiteral("Autre\n"
-                                                  "-\n"
-                                                  "[x]Plain Text\n"
-                                                  "-\n"
-                                                  "Pascal\n"
-                                                  "Web\n"
-                                                  "  HTML\n"
-                                                  "    Scripts\n"
-                                                  "      JS\n"
-                                                  "  CSS\n"
-                                                  "::Odd::Name\n"
-                                                  "C\n"
-                                                  "  ::D\n"
-                                                  "R&&D\n"));
+    EXPECT_EQ(Outline(Menu.get()),
+        QStringLiteral("Autre\n"
+                       "-\n"
+                       "[x]Plain Text\n"
+                       "-\n"
+                       "Pascal\n"
+                       "Web\n"
+                       "  HTML\n"
+                       "    Scripts\n"
+                       "      JS\n"
+                       "  CSS\n"
+                       "::Odd::Name\n"
+                       "C\n"
+                       "  ::D\n"
+                       "R&&D\n"));
 
     // Rebuilding takes out exactly the library's items.
     Library->UpdateLexersMenu();

@@ -24,8 +24,9 @@ protected:
             Questions << q;
             return raYes;
         });
-        SetLexerErrorReporter(
-            [this](const QString &caption, const QString &text) { Reports << caption + u'|' + text; });
+        SetLexerErrorReporter([this](const QString &caption, const QString &text) {
+            Reports << caption + u'|' + text;
+        });
     }
     void TearDown() override
     {
@@ -60,26 +61,25 @@ protected:
 
 // Two lexers share a component name, one is named like a component of the form, one carries a
 // bad line; the library's own bad line comes before any lexer.
-const QString ThreeLexers = QStringLiteral(
-    "object SyntaxManager1: TSyntaxManager\n"
-    "  Bogus = 1\n"
-    "  object SyntAnal1: TLibSyntAnalyzer\n"
-    "    LexerName = 'Pascal'\n"
-    "    Extentions = 'pas dpr'\n"
-    "  end\n"
-    "  object SyntAnal1: TLibSyntAnalyzer\n"
-    "    LexerName = 'C'\n"
-    "    Unknown = 'x'\n"
-    "    Extentions = 'c h'\n"
-    "  end\n"
-    "  object Pascal: TLibSyntAnalyzer\n"
-    "    LexerName = 'Web::HTML'\n"
-    "    SubAnalyzers = <\n"
-    "      item\n"
-    "        SyntAnalyzer = SyntAnal1\n"
-    "      end>\n"
-    "  end\n"
-    "end\n");
+const QString ThreeLexers = QStringLiteral("object SyntaxManager1: TSyntaxManager\n"
+                                           "  Bogus = 1\n"
+                                           "  object SyntAnal1: TLibSyntAnalyzer\n"
+                                           "    LexerName = 'Pascal'\n"
+                                           "    Extentions = 'pas dpr'\n"
+                                           "  end\n"
+                                           "  object SyntAnal1: TLibSyntAnalyzer\n"
+                                           "    LexerName = 'C'\n"
+                                           "    Unknown = 'x'\n"
+                                           "    Extentions = 'c h'\n"
+                                           "  end\n"
+                                           "  object Pascal: TLibSyntAnalyzer\n"
+                                           "    LexerName = 'Web::HTML'\n"
+                                           "    SubAnalyzers = <\n"
+                                           "      item\n"
+                                           "        SyntAnalyzer = SyntAnal1\n"
+                                           "      end>\n"
+                                           "  end\n"
+                                           "end\n");
 
 TEST_F(LexerLibraryTest, LoadingPrefixesErrorsAndRenamesClashes)
 {
@@ -102,8 +102,8 @@ TEST_F(LexerLibraryTest, LoadingPrefixesErrorsAndRenamesClashes)
         EXPECT_EQ(lexer->GetParentComponent(), Library);
     }
     EXPECT_EQ(Library->Analyzers(1)->Extentions(), QStringLiteral("c h")) << "Yes went on";
-    EXPECT_EQ(Library->Analyzers(2)->SubAnalyzers()->Items(0)->SyntAnalyzer(),
-        Library->Analyzers(0));
+    EXPECT_EQ(
+        Library->Analyzers(2)->SubAnalyzers()->Items(0)->SyntAnalyzer(), Library->Analyzers(0));
     EXPECT_EQ(Questions,
         (QStringList {
             QStringLiteral("Error reading SyntaxManager1.Bogus: Property Bogus does not exist\n"

@@ -1,11 +1,11 @@
 // Each shipped lexer over real files of its language found on this system: the analysis must
 // finish without an error. A language whose files are absent is passed over.
 
-#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/store/memostrings.h"
-#include "platform/core/textfile.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "lexerfixture.h"
 #include "nullclient.h"
+#include "platform/core/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ QStringList SampleFiles(const TSmokeCase &Case, int Count)
     for (const QString &folder : Case.Folders) {
         if (!QDir(folder).exists())
             continue;
-        QDirIterator it(folder, Case.Patterns, QDir::Files | QDir::Readable,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(
+            folder, Case.Patterns, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
         while (it.hasNext() && found.size() < Count) {
             const QString path = it.next();
             if (QFileInfo(path).size() <= 256 * 1024 && (!Case.Accept || Case.Accept(path)))
@@ -93,7 +93,8 @@ TEST_P(LexerSmoke, RealFilesAnalyseToTheEnd)
         TSyntMemoStrings store;
         store.SetTextStr(LoadOwnTextFile(path));
         TNullClient client;
-        std::unique_ptr<TClientSyntAnalyzer> anal = lexer->AddClient(&client, [&] { return &store; });
+        std::unique_ptr<TClientSyntAnalyzer> anal
+            = lexer->AddClient(&client, [&] { return &store; });
         anal->SetDisableIdleAppend(true);
         EXPECT_NO_THROW(anal->Analyze(true));
         EXPECT_TRUE(anal->IsFinished());
@@ -103,10 +104,8 @@ TEST_P(LexerSmoke, RealFilesAnalyseToTheEnd)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LexerSmoke,
-    ::testing::Values(
-        TSmokeCase {"C.sur", {u"/usr/include"_qs}, {u"*.h"_qs}},
+INSTANTIATE_TEST_SUITE_P(Languages, LexerSmoke,
+    ::testing::Values(TSmokeCase {"C.sur", {u"/usr/include"_qs}, {u"*.h"_qs}},
         TSmokeCase {"C++.sur", {u"/usr/include/c++"_qs}, {u"*.h"_qs, u"*.tcc"_qs}},
         TSmokeCase {"Python.sur", PythonLibraries(), {u"*.py"_qs}},
         TSmokeCase {"Perl.sur", {u"/usr/share/perl"_qs}, {u"*.pm"_qs}},

@@ -1,5 +1,5 @@
-#include "engine/text/store/memostrings.h"
 #include "engine/text/regex/regexpr.h"
+#include "engine/text/store/memostrings.h"
 
 #include <gtest/gtest.h>
 

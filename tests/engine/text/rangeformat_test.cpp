@@ -28,7 +28,8 @@ protected:
 TEST_F(TRangeFormatTest, Directives)
 {
     // Tokens: 0 begin, 1 a, 2 (, 3 b, 4 ), 5 c, 6 end; then an inner range on line 2.
-    TClientSyntAnalyzer &a = Analyze(u"x begin a ( b ) c end y\r\n  begin q\r\n  begin r end z end"_qs);
+    TClientSyntAnalyzer &a
+        = Analyze(u"x begin a ( b ) c end y\r\n  begin q\r\n  begin r end z end"_qs);
     ASSERT_EQ(Ranges(a), u"1-7 9-15 11-13"_qs);
     const TTextRange *range = a.Ranges(0);
     const TTextRange *inner = a.Ranges(2);

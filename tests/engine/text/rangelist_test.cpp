@@ -31,10 +31,7 @@ TRangeList<> ListOf(const Spans &spans, bool unionSiblings = true)
 struct TTaggedRange : TRange
 {
     TTaggedRange() = default;
-    TTaggedRange(int s, int e, int tag)
-        : TRange(s, e)
-        , Tag(tag)
-    { }
+    TTaggedRange(int s, int e, int tag) : TRange(s, e), Tag(tag) {}
     int Tag = 0;
 };
 
@@ -89,9 +86,7 @@ TEST(TSortedList, KeepsKeyOrderForValuesAndOwnedItems)
 
     struct TItem : TSortedItem
     {
-        explicit TItem(int k)
-            : K(k)
-        { }
+        explicit TItem(int k) : K(k) {}
         int GetKey() const override { return K; }
         int K;
     };

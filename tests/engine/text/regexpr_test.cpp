@@ -66,7 +66,7 @@ TEST(RegExprMatch, AlternativesAndGroups)
     RunMatchCases({
         {u"(a|ab)c", u"abc", 1, false, 4},
         {u"a|b", u"b", 1, false, 2},
-        {u"a|", u"a", 1, false, 2}, // the empty alternative is dropped
+        {u"a|", u"a", 1, false, 2},   // the empty alternative is dropped
         {u"a)b", u"ab", 1, false, 2}, // what follows an unmatched ")" is ignored
         {u"(?-i)abc", u"ABC", 1, false, 0},
         {u"abc", u"ABC", 1, false, 4},
@@ -427,9 +427,9 @@ namespace {
 TEST(RegExprMatch, MayMatchAtNeverRejectsAMatch)
 {
     const QString subject = u"  x = 0x1F; // note\n\tif (a<b) \"s\" /re/g é"_qs;
-    const char16_t *patterns[] = {u"0x[0-9a-f]+", u"//.*", u"[a-z_]\\w*", u"(?<=\\s)/[^/]+/",
-                                  u"^\\s*if", u"\"[^\"]*\"", u"\\d+|\\.\\d+", u"(?i)IF",
-                                  u"\\W", u"[^\\x00-\\x7f]", u"a?b", u"(x|=)\\s"};
+    const char16_t *patterns[]
+        = {u"0x[0-9a-f]+", u"//.*", u"[a-z_]\\w*", u"(?<=\\s)/[^/]+/", u"^\\s*if", u"\"[^\"]*\"",
+            u"\\d+|\\.\\d+", u"(?i)IF", u"\\W", u"[^\\x00-\\x7f]", u"a?b", u"(x|=)\\s"};
     for (const char16_t *p : patterns) {
         SCOPED_TRACE(U(p).toStdString());
         TecRegExpr re;

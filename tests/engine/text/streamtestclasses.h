@@ -15,7 +15,7 @@ class TTestSubItem : public TCollectionItem
 public:
     Q_INVOKABLE explicit TTestSubItem(TCollection *Collection = nullptr)
         : TCollectionItem(Collection)
-    { }
+    {}
     int Value() const { return FValue; }
     void SetValue(int V) { FValue = V; }
 
@@ -35,9 +35,8 @@ class TTestItem : public TCollectionItem
 
 public:
     Q_INVOKABLE explicit TTestItem(TCollection *Collection = nullptr)
-        : TCollectionItem(Collection)
-        , FSubItems(TTestSubItem::staticMetaObject, this)
-    { }
+        : TCollectionItem(Collection), FSubItems(TTestSubItem::staticMetaObject, this)
+    {}
     QString DisplayName() const override { return FName; }
     void SetDisplayName(const QString &V) override { FName = V; }
     bool Enabled() const { return FEnabled; }
@@ -82,16 +81,23 @@ class TTestComponent : public TLoadableComponent
     Q_CLASSINFO("Events", "OnChange")
 
 public:
-    enum TTestOption { toFirst = 0x1, toSecond = 0x2, toThird = 0x4 };
+    enum TTestOption {
+        toFirst = 0x1,
+        toSecond = 0x2,
+        toThird = 0x4
+    };
     Q_DECLARE_FLAGS(TTestOptions, TTestOption)
     Q_FLAG(TTestOptions)
-    enum TTestMode { tmOne, tmTwo, tmThree };
+    enum TTestMode {
+        tmOne,
+        tmTwo,
+        tmThree
+    };
     Q_ENUM(TTestMode)
 
     Q_INVOKABLE explicit TTestComponent(TComponent *AOwner = nullptr)
-        : TLoadableComponent(AOwner)
-        , FItems(TTestItem::staticMetaObject, this)
-    { }
+        : TLoadableComponent(AOwner), FItems(TTestItem::staticMetaObject, this)
+    {}
 
     TCollection *Items() { return &FItems; }
     QStringList Lines() const { return FLines; }

@@ -79,7 +79,7 @@ TEST(StringSearch, SearchTextBothDirections)
     } cases[] = {
         {u"abcabc", u"bc", 1, false, false, 2},
         {u"abcabc", u"bc", 3, false, false, 5}, // ends at the last character
-        {u"abcabc", u"c", 6, false, false, 6}, // one character at the very end
+        {u"abcabc", u"c", 6, false, false, 6},  // one character at the very end
         {u"abcabc", u"c", 6, true, false, 6},
         {u"abcabc", u"bc", 4, true, false, 2},
         {u"abcabc", u"bc", 6, true, false, 5},

@@ -11,8 +11,7 @@ namespace {
 
 struct TMemStream
 {
-    explicit TMemStream(const QByteArray &bytes = {})
-        : Data(bytes)
+    explicit TMemStream(const QByteArray &bytes = {}) : Data(bytes)
     {
         Buffer.setBuffer(&Data);
         Buffer.open(QIODevice::ReadWrite);

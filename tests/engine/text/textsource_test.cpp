@@ -1,8 +1,8 @@
 #include "engine/text/source/textsource.h"
 
 #include "engine/text/syntax/clientanalyzer.h"
-#include "engine/text/textform/componentstream.h"
 #include "engine/text/syntax/lexer.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -93,16 +93,16 @@ TEST_F(IniFileTest, ValueForms)
 TEST_F(IniFileTest, ForeignLinesSurviveAWriteAndOrderIsKept)
 {
     const QByteArray before = "; comment at the top\r\n"
-                                "stray line\r\n"
-                                "\r\n"
-                                "[General]\r\n"
-                                "# another comment\r\n"
-                                "a=1\r\n"
-                                "no equals sign here\r\n"
-                                "b=2\r\n"
-                                "\r\n"
-                                "[Other]\r\n"
-                                "z=9\r\n";
+                              "stray line\r\n"
+                              "\r\n"
+                              "[General]\r\n"
+                              "# another comment\r\n"
+                              "a=1\r\n"
+                              "no equals sign here\r\n"
+                              "b=2\r\n"
+                              "\r\n"
+                              "[Other]\r\n"
+                              "z=9\r\n";
     WriteFileBytes(Ini(), before);
     {
         TIniFile ini(Ini());

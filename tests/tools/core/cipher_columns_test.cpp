@@ -47,9 +47,9 @@ TEST_F(CleTexteTest, ComesFromTheSettingsOrTheDefault)
 {
     EXPECT_EQ(CleTexteParDefaut().size(), 21);
     EXPECT_EQ(CleTexte(), CleTexteParDefaut());
-    korvex::test::WriteFileBytes(QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
-                                     .filePath("korvex/korvex.ini"),
-                                 "[Chiffrement]\ncleTexte=MaCle\n");
+    korvex::test::WriteFileBytes(
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("korvex/korvex.ini"),
+        "[Chiffrement]\ncleTexte=MaCle\n");
     EXPECT_EQ(CleTexte(), u"MaCle");
 }
 
@@ -72,7 +72,7 @@ TEST(AlignerColonnes, FillsEveryFieldToItsColumnWidth)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(AlignerColonnes(QString::fromUtf8(c.text), QString::fromUtf8(c.separator)),
-                  QString::fromUtf8(c.expected));
+            QString::fromUtf8(c.expected));
     }
 }
 
