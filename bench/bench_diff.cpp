@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -126,10 +127,20 @@ void BM_DiffHashesOnly(benchmark::State &state)
 }
 BENCHMARK(BM_DiffHashesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The reference: GNU diff as a child process on the same two files, output discarded.
+double ChildrenCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The reference: GNU diff as a child process on the same two files, output discarded. On a
+// busy machine compare its CPU time (child_cpu_ms, per run) with the CPU column of ours.
 void BM_GnuDiffSameFiles(benchmark::State &state)
 {
     const TFilePair &files = Files();
+    const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -142,6 +153,8 @@ void BM_GnuDiffSameFiles(benchmark::State &state)
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
+    state.counters["child_cpu_ms"]
+        = (ChildrenCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_GnuDiffSameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
