@@ -182,6 +182,16 @@ TEST(Diff, RandomPairsGiveValidScripts)
         TDiff diff;
         ASSERT_TRUE(RunInts(diff, a, b));
         ASSERT_EQ(Apply(diff, a, b), b);
+        // Both modes run the same search.
+        auto text = [](const std::vector<int> &v) {
+            QString s;
+            for (int x : v)
+                s += QChar(char16_t(u'a' + x));
+            return s;
+        };
+        TDiff chars;
+        ASSERT_TRUE(chars.Execute(text(a), text(b)));
+        EXPECT_EQ(Script(chars), Script(diff));
         const int best = ShortestEditDistance(a, b);
         // Where one sequence only adds to the other the script is a shortest one; elsewhere
         // the probing order may pair differently and cost more.
