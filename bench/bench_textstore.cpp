@@ -215,6 +215,21 @@ void BM_TextStoreEditMiddleThenVisibleLines(benchmark::State &state)
 }
 BENCHMARK(BM_TextStoreEditMiddleThenVisibleLines)->Unit(benchmark::kMicrosecond);
 
+// The same keystroke when the whole text was read as one string since the last edit (as the
+// analysis and saving read it): closing the gap and opening it again move the tail.
+void BM_TextStoreEditMiddleAfterWholeRead(benchmark::State &state)
+{
+    TSyntMemoStrings &s = LoadedStore();
+    const QString x = QStringLiteral("x");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.Text().size());
+        const int pos = s.TextLength() / 2;
+        s.InsertTxt(x, pos);
+        s.DeleteTxt(pos, 1);
+    }
+}
+BENCHMARK(BM_TextStoreEditMiddleAfterWholeRead)->Unit(benchmark::kMillisecond);
+
 void BM_TextStoreEditEnd(benchmark::State &state)
 {
     EditAt(state, false);
