@@ -1,7 +1,7 @@
 // The regular-expression engine runs at every token position of every file the lexers read:
 // its speed per position decides the analysis time. Two figures here: a lexer's set of token
-// patterns over 1 MB of C-like text (MB/s), and five patterns over 10 MB against PCRE2
-// (16-bit, JIT off) with the ratio of the two times.
+// patterns over 1 MB of C-like text (MB/s), and a search for five patterns over 100 MB against
+// PCRE2 (16-bit, unanchored, interpreted and JIT) with the ratios of the times.
 
 #include "engine/text/regex/regexpr.h"
 
@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -162,11 +163,25 @@ QString GenerateProse(int chars)
 const char16_t *const kComparePatterns[] = {
     u"server", u"\\w+@\\w+\\.com", u"(?i)error.*timeout", u"[A-Z][a-z]+ing\\b", u"(a|b|c|d|e)+z"};
 
-// Both engines find every match by trying each start position, anchored, and going on after
-// a match.
-void BM_RegExprVersusPcre2(benchmark::State &state)
+// 100 MB of UTF-16 (50 million code units), made once per run.
+const QString &SearchText()
 {
-    static const QString text = GenerateProse(10 << 20);
+    static const QString text = GenerateProse(50'000'000);
+    return text;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A search for every match, as the find dialog's "count" would: our search against PCRE2
+// searching the same buffer unanchored, interpreted and with its JIT. Each engine runs three
+// times in turn; the figures are the medians, and the match counts must agree.
+void BM_RegExprSearchVersusPcre2(benchmark::State &state)
+{
+    const QString &text = SearchText();
     const QString pattern = QString::fromUtf16(kComparePatterns[state.range(0)]);
 
     TecRegExpr re;
@@ -176,50 +191,70 @@ void BM_RegExprVersusPcre2(benchmark::State &state)
     PCRE2_SIZE errorOffset = 0;
     pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
         PCRE2_SIZE(pattern.size()), PCRE2_MULTILINE, &errorCode, &errorOffset, nullptr);
+    pcre2_code *jitCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+        PCRE2_SIZE(pattern.size()), PCRE2_MULTILINE, &errorCode, &errorOffset, nullptr);
+    if (!code || !jitCode || pcre2_jit_compile(jitCode, PCRE2_JIT_COMPLETE) != 0) {
+        state.SkipWithError("PCRE2 could not compile the pattern");
+        return;
+    }
     pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
     const auto *subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
     const PCRE2_SIZE length = PCRE2_SIZE(text.size());
 
-    double oursSeconds = 0, pcreSeconds = 0;
-    int64_t oursCount = 0, pcreCount = 0;
+    const auto ours = [&] {
+        int64_t count = 0;
+        int pos = 1, end = 0;
+        while (re.Find(text, pos, end)) {
+            ++count;
+            pos = end > pos ? end : pos + 1;
+        }
+        return count;
+    };
+    const auto pcre = [&](pcre2_code *c) {
+        int64_t count = 0;
+        PCRE2_SIZE p = 0;
+        while (p <= length) {
+            if (pcre2_match(c, subject, length, p, 0, md, nullptr) <= 0)
+                break;
+            const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(md);
+            ++count;
+            p = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+        }
+        return count;
+    };
+    const auto timed = [](auto &&run, int64_t &count) {
+        const auto t0 = std::chrono::steady_clock::now();
+        count = run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+
+    std::vector<double> oursSeconds, pcreSeconds, jitSeconds;
+    int64_t oursCount = 0, pcreCount = 0, jitCount = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        oursCount = 0;
-        for (int p = 1; p <= text.size();) {
-            int pos = p;
-            if (re.Match(text, pos) && pos > p) {
-                ++oursCount;
-                p = pos;
-            } else {
-                ++p;
-            }
+        for (int round = 0; round < 3; ++round) {
+            oursSeconds.push_back(timed(ours, oursCount));
+            pcreSeconds.push_back(timed([&] { return pcre(code); }, pcreCount));
+            jitSeconds.push_back(timed([&] { return pcre(jitCode); }, jitCount));
         }
-        auto t1 = std::chrono::steady_clock::now();
-        pcreCount = 0;
-        for (PCRE2_SIZE p = 0; p < length;) {
-            const int rc = pcre2_match(code, subject, length, p, PCRE2_ANCHORED, md, nullptr);
-            const PCRE2_SIZE end = rc > 0 ? pcre2_get_ovector_pointer(md)[1] : p;
-            if (rc > 0 && end > p) {
-                ++pcreCount;
-                p = end;
-            } else {
-                ++p;
-            }
-        }
-        auto t2 = std::chrono::steady_clock::now();
-        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-        pcreSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(Median(oursSeconds));
     }
     pcre2_match_data_free(md);
     pcre2_code_free(code);
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursSeconds / n * 1000;
-    state.counters["pcre2_ms"] = pcreSeconds / n * 1000;
-    state.counters["ratio"] = oursSeconds / pcreSeconds;
-    state.counters["ours_matches"] = double(oursCount);
-    state.counters["pcre2_matches"] = double(pcreCount);
+    pcre2_code_free(jitCode);
+    if (oursCount != pcreCount || oursCount != jitCount)
+        state.SkipWithError("the match counts differ");
+    state.counters["ours_ms"] = Median(oursSeconds) * 1000;
+    state.counters["pcre2_ms"] = Median(pcreSeconds) * 1000;
+    state.counters["pcre2jit_ms"] = Median(jitSeconds) * 1000;
+    state.counters["vs_pcre2"] = Median(oursSeconds) / Median(pcreSeconds);
+    state.counters["vs_jit"] = Median(oursSeconds) / Median(jitSeconds);
+    state.counters["matches"] = double(oursCount);
     state.SetLabel(pattern.toStdString());
 }
-BENCHMARK(BM_RegExprVersusPcre2)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RegExprSearchVersusPcre2)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace

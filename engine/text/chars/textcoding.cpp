@@ -13,13 +13,15 @@ namespace {
 
 constexpr qint64 ReadPiece = 1 << 20;
 
+bool HugePageAdvice = true;
+
 // A text of many megabytes is written once from end to end: asking for huge pages spares the
 // kernel one page fault per 4 KB, which costs more than the decoding itself.
 void ReserveText(QString &S, qint64 Chars)
 {
     S.reserve(Chars);
     constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    if (Chars * 2 < qint64(4 * Huge))
+    if (!HugePageAdvice || Chars * 2 < qint64(4 * Huge))
         return;
     const auto begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
     const auto end = (reinterpret_cast<uintptr_t>(S.data() + Chars)) & ~(Huge - 1);
@@ -114,6 +116,16 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
 }
 
 } // namespace
+
+void SetTextHugePageAdvice(bool Enabled)
+{
+    HugePageAdvice = Enabled;
+}
+
+bool TextHugePageAdvice()
+{
+    return HugePageAdvice;
+}
 
 TTextCoding ReadTextSignature(QIODevice &Stream)
 {

@@ -41,6 +41,11 @@ void WriteTextSignature(QIODevice &Stream, TTextCoding Coding);
 // A failing stream raises EReadError.
 bool ReadStreamText(
     QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage);
+// Whether a text of many megabytes being read asks the kernel for huge pages (on by default);
+// the load benchmark measures both ways.
+void SetTextHugePageAdvice(bool Enabled);
+bool TextHugePageAdvice();
+
 // Writes S without a mark. The result says whether characters had to be replaced (8-bit
 // code pages that lack them, lone surrogates in UTF-8). A failing stream raises EWriteError.
 bool WriteStreamText(

@@ -61,6 +61,7 @@ void TecRegExpr::Assign(const TecRegExpr &Source)
 void TecRegExpr::DiscardTree()
 {
     FProgRoot.reset();
+    FSearchPlan.reset();
     FAnyFirst = true;
     FUnicodeCompiled = false;
     FCompileFailed = false;
@@ -133,26 +134,27 @@ bool TecRegExpr::Compile(bool AsUnicode)
 bool TecRegExpr::Match(const QString &InputString, int &aPos, bool Back)
 {
     FStepLimitExceeded = false;
-    if (!Compile(true))
-        return false;
-    int pos = qMax(aPos, 1);
     FMatchOK = false;
-    if (pos > InputString.size() + 1)
-        return false;
-    const TreRootNode &root = *FProgRoot;
-    if (!root.FAnyFirst) {
-        // The quick rejection: the first character read cannot begin a match.
+    const int pos = qMax(aPos, 1);
+    if (!FAnyFirst) {
+        // The quick rejection, before anything else: the first character read cannot begin
+        // a match (FAnyFirst is false only while a compiled tree is there).
         const qsizetype i = Back ? pos - 2 : pos - 1;
         if (i < 0 || i >= InputString.size())
             return false;
         const char16_t c = InputString[i].unicode();
-        if (c < 128 ? !root.FFirst.Has(c) : !root.FFirstNonAscii)
+        if (c < 128 ? !((FFirstBits[c >> 6] >> (c & 63)) & 1) : !FFirstNonAscii)
             return false;
     }
-    switch (MatchRegExprTree(*FProgRoot, InputString, pos, Back, FStepLimit)) {
+    if (!Compile(true))
+        return false;
+    if (pos > InputString.size() + 1)
+        return false;
+    int end = pos;
+    switch (MatchRegExprTree(*FProgRoot, InputString, end, Back, FStepLimit)) {
     case TReMatchResult::Match:
         FMatchOK = true;
-        aPos = pos;
+        aPos = end;
         return true;
     case TReMatchResult::StepLimit:
         FStepLimitExceeded = true;
@@ -160,6 +162,93 @@ bool TecRegExpr::Match(const QString &InputString, int &aPos, bool Back)
     case TReMatchResult::NoMatch:
         break;
     }
+    return false;
+}
+
+bool TecRegExpr::Find(const QString &InputString, int &aPos, int &aEnd, int LastPos)
+{
+    FStepLimitExceeded = false;
+    FMatchOK = false;
+    if (!Compile(true))
+        return false;
+    if (!FSearchPlan)
+        FSearchPlan = MakeSearchPlan(*FProgRoot);
+    const TReSearchPlan &plan = *FSearchPlan;
+    const auto *t = reinterpret_cast<const char16_t *>(InputString.constData());
+    const int len = int(InputString.size());
+    const int last = LastPos < 1 || LastPos > len + 1 ? len + 1 : LastPos;
+    bool gaveUp = false;
+    // Matches at 1-based pos with the whole budget; true when it matched.
+    const auto tryAt = [&](int pos) {
+        int end = pos;
+        switch (MatchRegExprTree(*FProgRoot, InputString, end, false, FStepLimit)) {
+        case TReMatchResult::Match:
+            FMatchOK = true;
+            FStepLimitExceeded = gaveUp;
+            aPos = pos;
+            aEnd = end;
+            return true;
+        case TReMatchResult::StepLimit:
+            gaveUp = true;
+            break;
+        case TReMatchResult::NoMatch:
+            break;
+        }
+        return false;
+    };
+
+    if (plan.AnyFirst) {
+        for (int pos = qMax(aPos, 1); pos <= last; ++pos)
+            if (tryAt(pos))
+                return true;
+        FStepLimitExceeded = gaveUp;
+        return false;
+    }
+    // 0-based from here: i is the next index that may begin a match, stop the first that may
+    // not (a match cannot begin at the text's end).
+    const int stop = qMin(last, len);
+    const size_t prefix = plan.Prefix.size();
+    const TReCharSet &alphabet = plan.Alphabet;
+    int i = qMax(aPos, 1) - 1;
+    while (i < stop) {
+        int from = i, window = stop; // candidates lie in [from, window)
+        if (plan.UseRequired) {
+            const int required = plan.Required.Next(t, i, len);
+            if (required >= len)
+                break;
+            window = qMin(window, required + 1);
+            if (plan.UseAlphabet) {
+                // A match that reaches the required character holds no character outside the
+                // alphabet before it.
+                from = required;
+                while (from > i) {
+                    const char16_t c = t[from - 1];
+                    if (c < 128 ? !alphabet.Ascii.Has(c) : !alphabet.NonAscii)
+                        break;
+                    --from;
+                }
+            }
+        }
+        for (;;) {
+            const int c = plan.First.Next(t, from, window);
+            if (c >= window)
+                break;
+            from = c + 1;
+            if (prefix > 1) {
+                if (c + int(prefix) > len)
+                    continue;
+                size_t k = 1;
+                while (k < prefix && plan.Prefix[k]->Test(t[c + int(k)]))
+                    ++k;
+                if (k < prefix)
+                    continue;
+            }
+            if (tryAt(c + 1))
+                return true;
+        }
+        i = window;
+    }
+    FStepLimitExceeded = gaveUp;
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TreRootNode;
+struct TReSearchPlan;
 
 // A syntax error of a pattern; Pos is the 0-based pattern index where reading stopped.
 class ERegExprError : public Exception
@@ -89,6 +90,12 @@ public:
     // match; backwards, the position of the first matched character. Unchanged on failure.
     bool Match(const QString &InputString, int &aPos, bool Back = false);
     int MatchLength(const QString &InputString, int aPos, bool Back = false);
+    // Searches forwards for the first 1-based position from aPos (below 1 means 1) to LastPos
+    // (below 1 or past the text: the text's end + 1) at which Match succeeds. On success aPos is
+    // that position, aEnd the position after the match, and the match data are Match's there.
+    // Each position tried has the whole step budget; StepLimitExceeded tells whether one of
+    // them gave up. Unchanged on failure.
+    bool Find(const QString &InputString, int &aPos, int &aEnd, int LastPos = 0);
 
     int GetMatchPos(int Idx) const;
     int GetMatchLen(int Idx) const;
@@ -125,6 +132,7 @@ private:
     void DiscardTree();
 
     std::unique_ptr<TreRootNode> FProgRoot;
+    std::unique_ptr<TReSearchPlan> FSearchPlan; // made by the first Find
     uint16_t FModifiers;
     bool FMatchOK = false;
     uint32_t FCodePage = 0;

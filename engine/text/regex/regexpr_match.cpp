@@ -80,6 +80,29 @@ private:
     }
 
     int Own(TRENodeBase *n, int &pos);
+    // Chain, with the first repetition of a one-character item refused inline: the same
+    // result and the same step taken, without the call.
+    int Rest(TRENodeBase *n, int &pos)
+    {
+        if (n && n->FReadsOne && !TestOne(n, Next(pos))) {
+            Step();
+            return 0;
+        }
+        return Chain(n, pos);
+    }
+    static bool TestOne(const TRENodeBase *n, int c)
+    {
+        if (c < 0)
+            return false;
+        switch (n->FKind) {
+        case TReNodeKind::CharSeq:
+            return static_cast<const TCharSeqNode *>(n)->Test(char16_t(c));
+        case TReNodeKind::CharSet:
+            return static_cast<const TCharSetNode *>(n)->Test(char16_t(c));
+        default:
+            return static_cast<const TSpecCheckNode *>(n)->TestChar(char16_t(c));
+        }
+    }
     int SpecCheck(const TSpecCheckNode *n, int &pos);
     int Ref(const TRefNode *n, int &pos);
     int Chain(TRENodeBase *n, int &pos);
@@ -214,9 +237,9 @@ int TReMatcher::Chain(TRENodeBase *n, int &pos)
             SetEnd(owner, D);
         int rest;
         if (isGroup)
-            rest = lastOwn == 2 ? 2 : Chain(n->FCont, pos);
+            rest = lastOwn == 2 ? 2 : Rest(n->FCont, pos);
         else if (n->FNext || isLast)
-            rest = Chain(n->FCont, pos);
+            rest = Rest(n->FCont, pos);
         else
             rest = 2; // the last item of a look-around
         if (rest == 2) {
@@ -271,7 +294,7 @@ int TReMatcher::Alternation(TreSubExpr *G, int &pos)
             G->FStart = P;
             G->FEnd = 0;
         }
-        const int r = Chain(G->Branch(i)->First(), pos);
+        const int r = Rest(G->Branch(i)->First(), pos);
         pos = P;
         if (G->FNonGreedy ? r > 0 : r > result) {
             result = r;

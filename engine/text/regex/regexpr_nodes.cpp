@@ -24,6 +24,11 @@ void LinkBranch(TreBranchNode *br, TRENodeBase *ownerCont, std::vector<TreSubExp
 {
     for (auto &item : br->FList) {
         item->FCont = item->FNext ? item->FNext : ownerCont;
+        const TReNodeKind k = item->FKind;
+        item->FReadsOne = item->FLoopMin >= 1
+            && (k == TReNodeKind::CharSeq || k == TReNodeKind::CharSet
+                || (k == TReNodeKind::SpecCheck
+                    && static_cast<const TSpecCheckNode *>(item.get())->ReadsChar()));
         LinkNode(item.get(), groups);
     }
 }

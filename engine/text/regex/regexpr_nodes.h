@@ -40,6 +40,9 @@ public:
     // What follows this item when it has matched: FNext, else the continuation of the
     // owning group, none at the end of the expression. Filled in after compiling.
     TRENodeBase *FCont = nullptr;
+    // Reads exactly one character per repetition, at least once, and tests it without side
+    // effect (a character, a set, a class, "."): the matcher can reject it inline.
+    bool FReadsOne = false;
 };
 
 // Upper case of one UTF-16 unit, ASCII without a table look-up.

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -32,8 +33,82 @@ void TSyntMemoStrings::Changed(int Pos, int Count, int LineChange)
         OnChange(this, Pos, Count, LineChange);
 }
 
+// --- the gap ------------------------------------------------------------------------------
+
+QString TSyntMemoStrings::Mid(int From, int Length) const
+{
+    const int len = TextLength();
+    if (From < 0) {
+        Length += From;
+        From = 0;
+    }
+    From = std::min(From, len);
+    Length = std::clamp(Length, 0, len - From);
+    if (From + Length <= FGap)
+        return FText.mid(From, Length);
+    if (From >= FGap)
+        return FText.mid(From + FGapLen, Length);
+    QString r;
+    r.reserve(Length);
+    r.append(QStringView(FText).mid(From, FGap - From));
+    r.append(QStringView(FText).mid(FGap + FGapLen, From + Length - FGap));
+    return r;
+}
+
+void TSyntMemoStrings::MoveGapTo(int Offset)
+{
+    if (FGapLen == 0 || Offset == FGap) {
+        FGap = Offset;
+        return;
+    }
+    char16_t *p = reinterpret_cast<char16_t *>(FText.data());
+    if (Offset < FGap)
+        std::memmove(p + Offset + FGapLen, p + Offset, size_t(FGap - Offset) * 2);
+    else
+        std::memmove(p + FGap, p + FGap + FGapLen, size_t(Offset - FGap) * 2);
+    FGap = Offset;
+}
+
+// Room for Length characters at Offset: the gap moved there and widened when too short.
+void TSyntMemoStrings::OpenGap(int Offset, int Length)
+{
+    MoveGapTo(Offset);
+    if (FGapLen >= Length)
+        return;
+    const qsizetype size = FText.size();
+    const qsizetype tail = size - FGap - FGapLen;
+    // Room beyond this insertion in proportion to the text, so that a long run of typing
+    // reallocates rarely.
+    const qsizetype grow = Length - FGapLen + std::max<qsizetype>(4096, (size - FGapLen) / 64);
+    FText.reserve(size + grow);
+    FText.resize(size + grow);
+    char16_t *p = reinterpret_cast<char16_t *>(FText.data());
+    std::memmove(p + FGap + FGapLen + grow, p + FGap + FGapLen, size_t(tail) * 2);
+    FGapLen += int(grow);
+}
+
+void TSyntMemoStrings::CloseGap() const
+{
+    if (FGapLen == 0)
+        return;
+    const qsizetype tail = FText.size() - FGap - FGapLen;
+    char16_t *p = reinterpret_cast<char16_t *>(FText.data());
+    std::memmove(p + FGap, p + FGap + FGapLen, size_t(tail) * 2);
+    FText.truncate(FText.size() - FGapLen); // the capacity stays for the next gap
+    FGap = int(FText.size());
+    FGapLen = 0;
+}
+
+void TSyntMemoStrings::SetWhole(QString &&Value)
+{
+    FText = std::move(Value);
+    FGap = int(FText.size());
+    FGapLen = 0;
+}
+
 void TSyntMemoStrings::RebuildIndex()
 {
+    CloseGap();
     FLines.Rebuild(FText);
     const size_t n = size_t(Count());
     FLineStates.resize(n, lsNormal);
@@ -78,9 +153,9 @@ void TSyntMemoStrings::EraseLines(int Line, int StateLine, int Lines)
 // would have it at offset J.
 void TSyntMemoStrings::FixJunction(int J)
 {
-    if (J <= 0 || J > TextLength() || FText.at(J - 1).unicode() != CR)
+    if (J <= 0 || J > TextLength() || At(J - 1).unicode() != CR)
         return;
-    const bool lfAt = J < TextLength() && FText.at(J).unicode() == LF;
+    const bool lfAt = J < TextLength() && At(J).unicode() == LF;
     const int line = FLines.LineOf(J);
     const bool startAt = line >= 0 && FLines.Start(line) == J;
     if (lfAt && startAt)
@@ -93,13 +168,20 @@ void TSyntMemoStrings::InsertTxt(const QString &s, int Pos)
 {
     if (s.isEmpty())
         return;
+    if (&s == &FText) {
+        InsertTxt(QString(s), Pos); // the whole text into itself: a copy shares it apart
+        return;
+    }
     const int len = TextLength();
     Pos = std::clamp(Pos, 0, len);
-    if (Pos > 0 && Pos < len && FText.at(Pos - 1).unicode() == CR && FText.at(Pos).unicode() == LF)
+    if (Pos > 0 && Pos < len && At(Pos - 1).unicode() == CR && At(Pos).unicode() == LF)
         ++Pos; // a CR LF pair is never split
     const int oldCount = Count();
-    FText.insert(Pos, s);
     const int n = int(s.size());
+    OpenGap(Pos, n);
+    std::memcpy(FText.data() + FGap, s.constData(), size_t(n) * 2);
+    FGap += n;
+    FGapLen -= n;
     if (oldCount == 0) {
         RebuildIndex();
         std::fill(FLineStates.begin(), FLineStates.end(), lsNew);
@@ -148,7 +230,8 @@ void TSyntMemoStrings::DeleteTxt(int Pos, int ACount)
     const int removed = firstKept - line - 1;
     const bool fromLineStart = FLines.Start(line) == Pos;
 
-    FText.remove(Pos, ACount);
+    MoveGapTo(Pos);
+    FGapLen += ACount;
     if (FLineStates[size_t(line)] != lsNew)
         FLineStates[size_t(line)] = lsModified;
     if (removed > 0) {
@@ -159,7 +242,7 @@ void TSyntMemoStrings::DeleteTxt(int Pos, int ACount)
         EraseLines(line + 1, fromLineStart ? line : line + 1, 1);
     }
     FLines.Shift(line + 1, -ACount);
-    if (FText.isEmpty())
+    if (TextLength() == 0)
         EraseLines(0, 0, Count()); // an empty text has no lines
     else
         FixJunction(Pos);
@@ -190,7 +273,7 @@ int TSyntMemoStrings::LineLength(int Index) const
         return 0;
     const int start = FLines.Start(Index);
     int end = start + LineSpace(Index);
-    while (end > start && IsLineBreakChar(FText.at(end - 1)))
+    while (end > start && IsLineBreakChar(At(end - 1)))
         --end;
     return end - start;
 }
@@ -199,7 +282,7 @@ QString TSyntMemoStrings::LineEndStr(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return {};
-    return FText.mid(FLines.Start(Index) + LineLength(Index), LineSpace(Index) - LineLength(Index));
+    return Mid(FLines.Start(Index) + LineLength(Index), LineSpace(Index) - LineLength(Index));
 }
 
 // 0 no break, 1 exactly CR, 2 exactly LF, 3 anything else (CR LF or a wider break).
@@ -208,12 +291,12 @@ int TSyntMemoStrings::LineBreakKind(int Line) const
     const int start = FLines.Start(Line);
     const int end = start + LineSpace(Line);
     int from = end;
-    while (from > start && IsLineBreakChar(FText.at(from - 1)))
+    while (from > start && IsLineBreakChar(At(from - 1)))
         --from;
     if (from == end)
         return 0;
     if (end - from == 1) {
-        const char16_t c = FText.at(from).unicode();
+        const char16_t c = At(from).unicode();
         return c == CR ? 1 : c == LF ? 2 : 3;
     }
     return 3;
@@ -227,20 +310,20 @@ QString TSyntMemoStrings::SubString(int Pos, int ACount) const
         ACount += Pos - 1;
         Pos = 1;
     }
-    return FText.mid(Pos - 1, ACount);
+    return Mid(Pos - 1, ACount);
 }
 
 QChar TSyntMemoStrings::GetChar(int Index) const
 {
-    return Index >= 1 && Index <= TextLength() ? FText.at(Index - 1) : QChar(0);
+    return Index >= 1 && Index <= TextLength() ? At(Index - 1) : QChar(0);
 }
 
 void TSyntMemoStrings::SetChar(int Index, QChar Value)
 {
     if (Index < 1 || Index > TextLength())
         return;
-    const QChar old = FText.at(Index - 1);
-    FText[Index - 1] = Value;
+    const QChar old = At(Index - 1);
+    FText[Index - 1 < FGap ? Index - 1 : Index - 1 + FGapLen] = Value;
     const int oldCount = Count();
     if (IsLineBreakChar(old) || IsLineBreakChar(Value))
         RebuildIndex();
@@ -269,7 +352,10 @@ int TSyntMemoStrings::RealCount() const
 
 bool TSyntMemoStrings::ContainUnicode() const
 {
-    return std::any_of(FText.begin(), FText.end(), [](QChar c) { return c.unicode() > 127; });
+    const auto wide = [](QChar c) { return c.unicode() > 127; };
+    const QStringView all(FText);
+    return std::any_of(all.begin(), all.begin() + FGap, wide)
+        || std::any_of(all.begin() + FGap + FGapLen, all.end(), wide);
 }
 
 int TSyntMemoStrings::CaretToStr(QPoint P) const
@@ -295,7 +381,7 @@ QString TSyntMemoStrings::Get(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return {};
-    return FText.mid(FLines.Start(Index), LineLength(Index));
+    return Mid(FLines.Start(Index), LineLength(Index));
 }
 
 void TSyntMemoStrings::Put(int Index, const QString &S)
@@ -346,7 +432,7 @@ void TSyntMemoStrings::Clear()
 void TSyntMemoStrings::SetTextStr(const QString &Value)
 {
     const int oldCount = Count();
-    FText = Value;
+    SetWhole(QString(Value));
     RebuildIndex();
     Changed(-1, 0, Count() - oldCount);
 }
@@ -382,7 +468,7 @@ void TSyntMemoStrings::Assign(const TSyntMemoStrings &Source)
     Clear();
     FEncoding = Source.FEncoding;
     AddStrings(Source);
-    if (FText.endsWith(QStringLiteral("\r\n")))
+    if (TextLength() >= 2 && Mid(TextLength() - 2, 2) == QStringLiteral("\r\n"))
         DeleteTxt(TextLength() - 2, 2);
 }
 
@@ -391,7 +477,7 @@ void TSyntMemoStrings::Assign(const QStringList &Source)
     Clear();
     FEncoding.reset();
     AddStrings(Source);
-    if (FText.endsWith(QStringLiteral("\r\n")))
+    if (TextLength() >= 2 && Mid(TextLength() - 2, 2) == QStringLiteral("\r\n"))
         DeleteTxt(TextLength() - 2, 2);
 }
 
@@ -473,8 +559,12 @@ void TSyntMemoStrings::CheckInvariants() const
         InvariantBroken("line states and lines differ in count");
     if (FObjects && FObjects->size() != size_t(Count()))
         InvariantBroken("objects and lines differ in count");
-    // The index is what a rebuild gives, plus starts after breaks of the wider set.
-    const std::vector<int> rebuilt = SplitLineStarts(FText);
+    if (FGap < 0 || FGapLen < 0 || FGap + FGapLen > FText.size())
+        InvariantBroken("gap outside the buffer");
+    // The index is what a rebuild gives, plus starts after breaks of the wider set. Read
+    // through a copy, so checking leaves the gap where it is.
+    const QString text = Mid(0, TextLength());
+    const std::vector<int> rebuilt = SplitLineStarts(text);
     size_t k = 0;
     for (int i = 0; i < Count(); ++i) {
         const int start = FLines.Start(i);
@@ -482,8 +572,8 @@ void TSyntMemoStrings::CheckInvariants() const
             ++k;
             continue;
         }
-        if (start <= 0 || start > TextLength() || !IsLineBreakChar(FText.at(start - 1))
-            || FText.at(start - 1).unicode() == CR || FText.at(start - 1).unicode() == LF)
+        if (start <= 0 || start > TextLength() || !IsLineBreakChar(text.at(start - 1))
+            || text.at(start - 1).unicode() == CR || text.at(start - 1).unicode() == LF)
             InvariantBroken("line index differs from the text");
     }
     if (k != rebuilt.size())

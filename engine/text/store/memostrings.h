@@ -1,8 +1,10 @@
 #pragma once
-// The text of one document: one UTF-16 string, the start of every line, a change state and an
-// optional object per line, and the undo list that the editor replays. Every change of the
-// text goes through InsertTxt and DeleteTxt, which keep the line index exact and report the
-// change once through OnChange.
+// The text of one document: one UTF-16 buffer with a gap at the last edit, the start of every
+// line, a change state and an optional object per line, and the undo list that the editor
+// replays. Every change of the text goes through InsertTxt and DeleteTxt, which keep the line
+// index exact and report the change once through OnChange. An edit moves the gap to its place
+// and costs the distance moved plus its own length; Text() closes the gap, so reading the
+// whole text as one string moves the text after the gap once.
 //
 // Coordinates: an offset is a 0-based index into the text (InsertTxt, DeleteTxt, CaretToStr,
 // StrToCaret, OnChange, TUndoRec::Position); a position is 1-based (LineIndex, SubString,
@@ -90,8 +92,14 @@ public:
     int Add(const QString &S);
     void Delete(int Index);
     void Clear();
-    const QString &GetTextStr() const { return FText; }
-    const QString &Text() const { return FText; }
+    // The whole text as one string; valid until the next change (closes the gap).
+    const QString &GetTextStr() const { return Text(); }
+    const QString &Text() const
+    {
+        if (FGapLen > 0)
+            CloseGap();
+        return FText;
+    }
     void SetTextStr(const QString &Value);
     void AddStrings(const TSyntMemoStrings &Strings);
     void AddStrings(const QStringList &Strings);
@@ -119,7 +127,7 @@ public:
     bool LastLoadReplaced() const { return FLoadReplaced; }
 
     // --- text operations -------------------------------------------------------------
-    int TextLength() const { return int(FText.size()); }
+    int TextLength() const { return int(FText.size()) - FGapLen; }
     int LineIndex(int Index) const;
     int LineSpace(int Index) const;
     int LineLength(int Index) const;
@@ -170,6 +178,14 @@ public:
 private:
     friend class TModifiedWatch;
 
+    // The character at 0-based offset I (inside the text) and a copy of a span, read across
+    // the gap without moving it.
+    QChar At(int I) const { return FText.at(I < FGap ? I : I + FGapLen); }
+    QString Mid(int From, int Length) const;
+    void MoveGapTo(int Offset);
+    void OpenGap(int Offset, int Length);
+    void CloseGap() const;
+    void SetWhole(QString &&Value);
     void RebuildIndex();
     void Changed(int Pos, int Count, int LineChange);
     void InsertLines(int At, int StateAt, const std::vector<int> &Starts);
@@ -179,7 +195,11 @@ private:
     void DropObjects(int First, int Last);
     int LineBreakKind(int Line) const;
 
-    QString FText;
+    // The text is FText[0, FGap) followed by FText[FGap + FGapLen, end); the gap between is
+    // free room for the next insertion. Mutable: closing the gap does not change the text.
+    mutable QString FText;
+    mutable int FGap = 0;
+    mutable int FGapLen = 0;
     TLineIndex FLines;
     std::vector<TLineState> FLineStates;
     std::unique_ptr<std::vector<QObject *>> FObjects;

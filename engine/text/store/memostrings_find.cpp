@@ -43,6 +43,14 @@ public:
         return end - Pos;
     }
 
+    int Search(const QString &Text, int &Pos, int Last) override
+    {
+        int end = 0;
+        if (!FRegExpr.Find(Text, Pos, end, Last))
+            return -1;
+        return end - Pos;
+    }
+
 private:
     TecRegExpr FRegExpr;
 };
@@ -56,8 +64,7 @@ std::unique_ptr<TTextFinder> CreateRegExprFinder(const QString &Expression, bool
 
 bool TSyntMemoStrings::MatchAtPos(int StrtPos, const QString &FindText, bool CaseSensitive) const
 {
-    return QStringView(FText)
-               .mid(StrtPos - 1, FindText.size())
+    return QStringView(Mid(StrtPos - 1, int(FindText.size())))
                .compare(FindText, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
         == 0;
 }
@@ -73,13 +80,14 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
         return false;
     const bool wholeWords = Flags & 2;
     const bool backward = Flags & 4;
+    const QString &all = Text(); // one string for the whole search
 
     if (Flags & 8) {
-        // Anchored matching at each tried position, as the expression engine offers it.
+        // Backwards: anchored matching at each tried position.
         const std::unique_ptr<TTextFinder> finder = CreateRegExprFinder(FindText, Flags & 1);
         const auto tryAt = [&](int pos, bool zeroOk) {
-            const int n = finder->MatchLength(FText, pos);
-            if (n < 0 || (n == 0 && !zeroOk) || (wholeWords && !IsWholeWord(FText, pos - 1, n)))
+            const int n = finder->MatchLength(all, pos);
+            if (n < 0 || (n == 0 && !zeroOk) || (wholeWords && !IsWholeWord(all, pos - 1, n)))
                 return false;
             StrtPos = pos;
             EndPos = pos + n;
@@ -90,9 +98,17 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
                 if (tryAt(pos, pos < EndPos))
                     return true;
         } else {
-            for (int pos = StrtPos; pos <= EndPos; ++pos)
-                if (tryAt(pos, pos > StrtPos))
+            for (int pos = StrtPos; pos <= EndPos; ++pos) {
+                // The search skips the positions where no match begins.
+                const int n = finder->Search(all, pos, EndPos);
+                if (n < 0)
+                    return false;
+                if ((n > 0 || pos > StrtPos) && (!wholeWords || IsWholeWord(all, pos - 1, n))) {
+                    StrtPos = pos;
+                    EndPos = pos + n;
                     return true;
+                }
+            }
         }
         return false;
     }
@@ -103,14 +119,14 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
     const int first = StrtPos - 1; // 0-based bounds of the starts tried
     const int last = EndPos - length;
     const Qt::CaseSensitivity cs = (Flags & 1) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QStringView text = QStringView(FText).first(EndPos);
+    const QStringView text = QStringView(all).first(EndPos);
     int at = backward ? last : first;
     while (at >= first && at <= last) {
         at = backward ? int(text.lastIndexOf(FindText, at, cs))
                       : int(text.indexOf(FindText, at, cs));
         if (at < first || at > last || at < 0)
             return false;
-        if (!wholeWords || IsWholeWord(FText, at, length)) {
+        if (!wholeWords || IsWholeWord(all, at, length)) {
             StrtPos = at + 1;
             EndPos = at + 1 + length;
             return true;

@@ -50,7 +50,7 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
     QString text;
     FLoadReplaced = ReadStreamText(text, Stream, TextCoding, CharSet, CodePage);
     const int oldCount = Count();
-    FText = std::move(text);
+    SetWhole(std::move(text));
     RebuildIndex();
 
     // The last break found sets the format; any break that disagrees makes it mixed.
@@ -77,15 +77,16 @@ bool TSyntMemoStrings::SaveToStream(QIODevice &Stream)
     if (!SkipSignature)
         WriteTextSignature(Stream, TextCoding);
     if (TextFormat == tfDefault)
-        return WriteStreamText(FText, Stream, TextCoding, CharSet, CodePage);
+        return WriteStreamText(Text(), Stream, TextCoding, CharSet, CodePage);
 
     const QStringView target = BreakOf(TextFormat);
     QString text;
-    text.reserve(FText.size() + FText.size() / 16);
+    const QString &all = Text();
+    text.reserve(all.size() + all.size() / 16);
     for (int line = 0; line < Count(); ++line) {
         const int start = FLines.Start(line);
         const int length = LineLength(line);
-        text.append(QStringView(FText).mid(start, length));
+        text.append(QStringView(all).mid(start, length));
         if (LineSpace(line) > length)
             text.append(target);
     }
@@ -112,7 +113,7 @@ bool TSyntMemoStrings::SaveToStream(
     if (!Encoding)
         return SaveToStream(Stream);
     QStringEncoder encoder(*Encoding, QStringConverter::Flag::WriteBom);
-    const QByteArray bytes = encoder.encode(FText);
+    const QByteArray bytes = encoder.encode(Text());
     if (Stream.write(bytes) != bytes.size())
         throw EWriteError(QStringLiteral("Stream write error: %1").arg(Stream.errorString()));
     return encoder.hasError();
