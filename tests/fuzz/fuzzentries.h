@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 struct TFuzzEntry
@@ -12,3 +13,9 @@ struct TFuzzEntry
 };
 
 const std::vector<TFuzzEntry> &FuzzEntries();
+
+// Test names and messages show the target's name.
+inline void PrintTo(const TFuzzEntry &Entry, std::ostream *Out)
+{
+    *Out << Entry.Name;
+}
