@@ -46,6 +46,14 @@ public:
     // Replaces `removed` bytes at `pos` by `count` new ones, moving the tail only once.
     bool Replace(int pos, int removed, const uint8_t *bytes, int count);
 
+    // Exchanges the contents of two buffers (a load fills a buffer aside, then swaps it in).
+    void Swap(THexByteBuffer &other) noexcept
+    {
+        std::swap(FBlock, other.FBlock);
+        std::swap(FSize, other.FSize);
+        std::swap(FCapacity, other.FCapacity);
+    }
+
     // Throws EHexTooLarge when `size` cannot be held.
     static void CheckSize(int64_t size);
 

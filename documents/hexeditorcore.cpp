@@ -2,10 +2,17 @@
 
 #include "documents/hexeditorcore.h"
 
+#include "platform/core/savefile.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 QString TKHexEditorCore::ClipboardFormat()
 {
@@ -102,38 +109,84 @@ void TKHexEditorCore::ClearUndo()
 
 void TKHexEditorCore::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking and checked before any read: a pipe would wait for a writer
+    // forever, and a device may never end.
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(QStringLiteral("Impossible d'ouvrir le fichier %1 : %2")
+                            .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw Exception(
+            QStringLiteral("Impossible d'ouvrir le fichier %1 : ce n'est pas un fichier ordinaire")
+                .arg(fileName));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw Exception(QStringLiteral("Impossible d'ouvrir le fichier %1 : %2")
                             .arg(fileName, file.errorString()));
+    }
     LoadFromStream(file);
 }
 
 void TKHexEditorCore::LoadFromStream(QIODevice &stream)
 {
-    const int64_t count = stream.size() - stream.pos();
-    // Refused before anything changes, so the editor keeps what it holds.
-    THexByteBuffer::CheckSize(count);
-    Clear();
-    if (count < 1)
-        return;
-    uint8_t *block = FBuffer.Allocate(count);
-    const int64_t read = stream.read(reinterpret_cast<char *>(block), count);
-    if (read != count) {
-        FBuffer.Clear();
-        ResetAfterLoad();
-        throw Exception(QStringLiteral("Erreur de lecture : %1").arg(stream.errorString()));
+    // The announced size is only a first guess: files under /proc announce none, so the stream
+    // is read to its end. The data is read aside and replaces the old only when all is in.
+    const int64_t announced
+        = stream.isSequential() ? stream.bytesAvailable() : stream.size() - stream.pos();
+    THexByteBuffer::CheckSize(announced);
+    THexByteBuffer loaded;
+    const auto readError = [&] {
+        return Exception(QStringLiteral("Erreur de lecture : %1").arg(stream.errorString()));
+    };
+    if (announced > 0) {
+        uint8_t *block = loaded.Allocate(announced);
+        int64_t got = 0;
+        while (got < announced) {
+            const int64_t n = stream.read(reinterpret_cast<char *>(block) + got, announced - got);
+            if (n < 0)
+                throw readError();
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (got < announced)
+            loaded.Delete(int(got), int(announced - got));
     }
+    std::vector<char> chunk(size_t(64) * 1024);
+    for (;;) {
+        const int64_t n = stream.read(chunk.data(), int64_t(chunk.size()));
+        if (n < 0)
+            throw readError();
+        if (n == 0)
+            break;
+        THexByteBuffer::CheckSize(int64_t(loaded.Size()) + n);
+        loaded.Insert(loaded.Size(), reinterpret_cast<const uint8_t *>(chunk.data()), int(n));
+    }
+    FBuffer.Swap(loaded);
     ResetAfterLoad();
 }
 
 void TKHexEditorCore::SaveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QStringLiteral("Impossible de créer le fichier %1 : %2")
-                            .arg(fileName, file.errorString()));
-    SaveToStream(file);
+    QString error;
+    const bool saved = SaveFileSafely(
+        fileName,
+        [this](QIODevice &file) {
+            SaveToStream(file);
+            return true;
+        },
+        &error);
+    if (!saved)
+        throw Exception(
+            QStringLiteral("Impossible de créer le fichier %1 : %2").arg(fileName, error));
 }
 
 void TKHexEditorCore::SaveToStream(QIODevice &stream) const

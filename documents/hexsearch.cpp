@@ -176,17 +176,19 @@ bool TKHexEditorCore::Search(TKEditCommand command, TKEditSearchData *r)
             const bool selectedOnly = r->Options & esoSelectedOnly;
             const int n = int(bytes.size());
             const QByteArray replacementBytes = PatternBytesLow(replacement);
-            // The scope is fixed before the scan; replacements do not move it.
-            int pos, limit;
+            // Each match of the data as it was is replaced once: the scan goes on after the
+            // inserted bytes, and the end of the scope moves with every change of size.
+            int pos, limit = 0;
+            int scopeEnd = Size();
+            const auto forwardLimit
+                = [&] { return int(std::min<int64_t>(scopeEnd, int64_t(Size()) - n + 1)); };
             if (!backwards) {
                 pos = entire ? 0 : GetRealSelEnd().Index;
-                int scopeEnd = Size();
                 if (selectedOnly) {
                     scopeEnd = r->SelEnd;
                     if (first)
                         pos = r->SelStart;
                 }
-                limit = int(std::min<int64_t>(scopeEnd, int64_t(Size()) - n + 1));
             } else {
                 pos = entire ? Size() : GetRealSelStart().Index - 1;
                 limit = 0;
@@ -203,7 +205,7 @@ bool TKHexEditorCore::Search(TKEditCommand command, TKEditSearchData *r)
                 group = std::make_unique<THexChangeGroupGuard>(*FUndoList, crInsertString);
             for (;;) {
                 pos = backwards ? FindBackward(bytes, pos, limit, exact)
-                                : FindForward(bytes, pos, limit, exact);
+                                : FindForward(bytes, pos, forwardLimit(), exact);
                 if (pos < 0)
                     break;
                 found = true;
@@ -220,19 +222,29 @@ bool TKHexEditorCore::Search(TKEditCommand command, TKEditSearchData *r)
                 }
                 if (action == eraCancel)
                     break;
-                if (action == eraYes || action == eraAll) {
+                const bool replaced = action == eraYes || action == eraAll;
+                const int m = int(replacementBytes.size());
+                if (replaced) {
                     if (replacementBytes.isEmpty())
                         ClearIndexSelection();
                     else
                         ReplaceSelection(replacementBytes);
-                    FSelEnd = {pos + int(replacementBytes.size()), 0};
+                    FSelEnd = {pos + m, 0};
                     AddCaretUndo(true);
                     if (action == eraAll)
                         r->Options |= esoAll;
+                    scopeEnd += m - n;
+                    if (selectedOnly)
+                        r->SelEnd += m - n;
                 }
                 if (!(r->Options & esoAll))
                     break;
-                pos += backwards ? -1 : 1;
+                // Backwards, the next match must end before this one began, so it lies
+                // wholly in data not yet touched.
+                if (backwards)
+                    pos -= replaced ? n : 1;
+                else
+                    pos += replaced ? m : 1;
             }
             if (found) {
                 SelectionChanged(false, false);

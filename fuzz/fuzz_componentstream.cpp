@@ -2,10 +2,10 @@
 // and whatever it read must write back to text that parses again.
 
 #include "engine/text/textform/componentstream.h"
+#include "fuzzsupport.h"
 #include "platform/core/collection.h"
 #include "platform/core/graphicvalues.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <cstdint>
 #include <cstdlib>
@@ -88,14 +88,12 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char arg0[] = "fuzz";
-    static char *argv[] = {arg0, nullptr};
-    static QCoreApplication *app = [] {
+    EnsureFuzzApplication();
+    static const bool registered = [] {
         RegisterChildClass(TFuzzComponent::staticMetaObject, TFuzzComponent::staticMetaObject);
-        return new QCoreApplication(argc, argv);
+        return true;
     }();
-    (void)app;
+    (void)registered;
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // The first byte picks whether read errors are ignored or stop the load.

@@ -1,10 +1,10 @@
 #include "platform/core/inifile.h"
 
 #include "platform/core/runtime.h"
+#include "platform/core/savefile.h"
 #include "platform/core/textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <sys/stat.h>
 
 // The profile calls trim blanks and tabs around names and values, nothing else.
@@ -328,9 +328,10 @@ void TCustomIniFile::UpdateFile()
 {
     if (FFileName.isEmpty())
         return;
-    QSaveFile file(FFileName);
-    const QByteArray bytes = FDoc.Text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QString text = FDoc.Text();
+    // Text that begins with U+FEFF gets a mark of its own, or the next reader takes it for one.
+    const QByteArray mark = text.startsWith(QChar(0xFEFF)) ? "\xEF\xBB\xBF" : "";
+    if (!SaveBytesSafely(FFileName, mark + text.toUtf8()))
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }
 

@@ -16,9 +16,11 @@ TTextBomKind DetectBom(const QByteArray &bytes)
     return TTextBomKind::None;
 }
 
+// The mark, when there was one, is already cut off: a U+FEFF after it is text.
 static QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *hadError)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(
+        encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (hadError)
         *hadError = decoder.hasError();

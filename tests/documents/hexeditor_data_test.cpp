@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using korvex::test::TempDirTest;
 
@@ -43,6 +44,74 @@ TEST_F(HexEditorFiles, SaveAndLoadAreTheBytesThemselves)
     EXPECT_EQ(changes, 1);
     EXPECT_THROW(other.LoadFromFile(TempFile(QStringLiteral("missing.bin"))), Exception);
     EXPECT_EQ(other.Data(), bytes);
+}
+
+namespace {
+
+// A device that announces no size, as files under /proc do, yet holds bytes.
+class TUnannouncedBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    qint64 size() const override { return 0; }
+    bool atEnd() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(HexEditorFiles, ReadsToTheEndWhateverSizeIsAnnounced)
+{
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    TUnannouncedBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TKHexEditorCore editor;
+    editor.LoadFromStream(device);
+    EXPECT_EQ(editor.Data(), bytes);
+
+    // A file of the kernel's: its size reads 0, its content does not.
+    TKHexEditorCore proc;
+    proc.LoadFromFile(QStringLiteral("/proc/self/status"));
+    EXPECT_TRUE(proc.Data().startsWith("Name:")) << proc.Data().left(40).toStdString();
+}
+
+TEST_F(HexEditorFiles, RefusesWhatIsNotARegularFileWithoutWaiting)
+{
+    const QString fifo = TempFile(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TKHexEditorCore editor;
+    editor.SetData(QByteArray("kept"));
+    for (const QString &path : {fifo, TempPath(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            editor.LoadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(),
+                QStringLiteral("Impossible d'ouvrir le fichier %1 : ce n'est pas un fichier "
+                               "ordinaire")
+                    .arg(path));
+        }
+        EXPECT_EQ(editor.Data(), QByteArray("kept"));
+    }
+}
+
+TEST_F(HexEditorFiles, AFullDiskLeavesTheOldFileAndReportsTheFailure)
+{
+    const QString path = TempFile(QStringLiteral("out/data.bin"));
+    const QByteArray old(5000, 'o');
+    korvex::test::WriteFileBytes(path, old);
+    TKHexEditorCore editor;
+    editor.SetData(QByteArray(5000, 'n'));
+    const auto result = korvex::test::SaveWithFileSizeLimit(1024, [&] {
+        editor.SaveToFile(path);
+        return true;
+    });
+    EXPECT_EQ(result, korvex::test::TLimitedSave::Failed) << ToString(result);
+    EXPECT_EQ(korvex::test::ReadFileBytes(path), old);
+    EXPECT_EQ(korvex::test::FolderEntries(TempFile(QStringLiteral("out"))),
+        QStringList {QStringLiteral("data.bin")});
 }
 
 TEST(HexEditorData, LoadingAnEmptyStreamEmptiesTheEditor)

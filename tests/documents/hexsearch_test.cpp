@@ -98,17 +98,64 @@ TEST_F(HexSearch, CaseAndDigitTexts)
     EXPECT_EQ(E.Data(), QByteArray("xABxabx"));
 }
 
+TEST_F(HexSearch, ReplaceAllReplacesEachMatchOfTheDataOnce)
+{
+    // The scan goes on after the inserted bytes, and the end of the scope follows the size.
+    struct Case
+    {
+        const char *label;
+        QByteArray data;
+        const char *find;
+        const char *replace;
+        TKEditSearchOptions scope;
+        QByteArray expected;
+    } cases[] = {
+        {"empty replacement deletes every match", "aaa", "a", "", esoEntireScope, ""},
+        {"longer replacement", "xaxa", "a", "BC", esoEntireScope, "xBCxBC"},
+        {"replacement holding the pattern", "ab", "a", "ba", esoEntireScope, "bab"},
+        {"replacement doubling the pattern", "aaa", "a", "aa", esoEntireScope, "aaaaaa"},
+        {"backwards", "aaa", "aa", "a", esoBackwards, "aa"},
+        {"backwards, longer", "xaxa", "a", "BC", esoBackwards, "xBCxBC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        E.SetData(c.data);
+        Caret(c.scope & esoBackwards ? int(c.data.size()) : 0);
+        TKEditSearchData d = Data(QString::fromLatin1(c.find),
+            esoFirstSearch | esoAll | esoMatchCase | c.scope, QString::fromLatin1(c.replace));
+        EXPECT_TRUE(E.ExecuteCommand(ecReplace, &d));
+        EXPECT_EQ(d.ErrorReason, eseOk);
+        EXPECT_EQ(E.Data(), c.expected);
+    }
+
+    // Within a selection, whose end moves with each change of size.
+    E.SetData(QByteArray("aaaaaa"));
+    E.SetSelStart({1, 0});
+    E.SetSelEnd({4, 0});
+    TKEditSearchData d
+        = Data(QStringLiteral("a"), esoFirstSearch | esoAll | esoSelectedOnly, QString());
+    E.ExecuteCommand(ecReplace, &d);
+    EXPECT_EQ(E.Data(), QByteArray("aaa"));
+    EXPECT_EQ(d.SelEnd, 1);
+    E.SetData(QByteArray("aaaaaa"));
+    E.SetSelStart({1, 0});
+    E.SetSelEnd({4, 0});
+    d = Data(QStringLiteral("a"), esoFirstSearch | esoAll | esoSelectedOnly, QStringLiteral("bb"));
+    E.ExecuteCommand(ecReplace, &d);
+    EXPECT_EQ(E.Data(), QByteArray("abbbbbbaa"));
+    EXPECT_EQ(d.SelEnd, 7);
+}
+
 TEST_F(HexSearch, ReplaceAllKeepsItsLimitsAndCanBeUndone)
 {
-    // One byte by two: the scan goes on inside the inserted bytes and stops at the limit
-    // computed before the first replacement.
+    // One byte by two, as digits: the last replacement is selected.
     E.SetData(QByteArray("aaa"));
     TKEditSearchData d
         = Data(QStringLiteral("61"), DefaultSearchData().Options, QStringLiteral("6161"));
     EXPECT_TRUE(E.ExecuteCommand(ecReplace, &d));
     EXPECT_EQ(d.ErrorReason, eseOk);
     EXPECT_EQ(E.Data(), QByteArray("aaaaaa"));
-    EXPECT_EQ(E.GetRealSelStart().Index, 2);
+    EXPECT_EQ(E.GetRealSelStart().Index, 4);
     EXPECT_EQ(E.SelLength().Index, 2);
 
     E.SetData(QByteArray("-ab-ab-"));

@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/core/exception.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace korvex::test {
 
 QString FixturePath(const QString &relative)
@@ -32,6 +39,47 @@ void WriteFileBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(bytes);
+}
+
+TLimitedSave SaveWithFileSizeLimit(qint64 limit, const std::function<bool()> &save)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return TLimitedSave::Crashed;
+    }
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limits {rlim_t(limit), rlim_t(limit)};
+        if (setrlimit(RLIMIT_FSIZE, &limits) != 0)
+            _exit(3);
+        int code = 2;
+        try {
+            code = save() ? 0 : 1;
+        } catch (const Exception &) {
+            code = 1;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {}
+    if (!WIFEXITED(status))
+        return TLimitedSave::Crashed;
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return TLimitedSave::Succeeded;
+    case 1:
+        return TLimitedSave::Failed;
+    default:
+        return TLimitedSave::Crashed;
+    }
+}
+
+QStringList FolderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void TempDirTest::SetUp()

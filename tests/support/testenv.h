@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace korvex::test {
@@ -36,6 +38,25 @@ private:
     QByteArray FOldConfigHome;
     bool FHadConfigHome = false;
 };
+
+// What a save did in a child process whose files could not grow past a limit.
+enum class TLimitedSave {
+    Succeeded, // the save answered success
+    Failed,    // the save answered failure or threw one of our exceptions
+    Crashed,   // anything else (a signal, an unknown exception)
+};
+inline const char *ToString(TLimitedSave v)
+{
+    return v == TLimitedSave::Succeeded ? "Succeeded"
+        : v == TLimitedSave::Failed     ? "Failed"
+                                        : "Crashed";
+}
+// Runs `save` in a forked child where no file may grow beyond `limit` bytes, with SIGXFSZ
+// ignored, so a write past it fails with "File too large" as it would on a full disk. `save`
+// answers whether it reported success; the child never returns to the test.
+TLimitedSave SaveWithFileSizeLimit(qint64 limit, const std::function<bool()> &save);
+// The names in a folder, sorted (to see that no temporary was left behind).
+QStringList FolderEntries(const QString &path);
 
 // Called by the test mains: points XDG_CONFIG_HOME and the home folder into one temporary
 // folder for the whole run, before any test or application object exists.

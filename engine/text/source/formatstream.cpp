@@ -6,8 +6,10 @@
 #include "engine/text/source/embeddedobjects.h"
 
 #include "engine/text/textform/componentstream_props.h"
+#include "platform/core/savefile.h"
 
 #include <QFile>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QtEndian>
 
@@ -181,7 +183,29 @@ void WriteStyle(TFormatWriter &W, TSyntaxFormat *Style)
     W.Byte(ListEnd);
 }
 
-// Sets the named property; a property the style does not have or cannot take is skipped.
+// Whether an ordinal read from a stream is a value of the property's enumerated type: a member
+// of an enumeration, a combination of a set's members, a charset byte.
+bool OrdinalFits(const QMetaProperty &P, TPropKind Kind, int Value)
+{
+    switch (Kind) {
+    case TPropKind::Enum:
+        return P.enumerator().valueToKey(Value) != nullptr;
+    case TPropKind::Set: {
+        const QMetaEnum e = P.enumerator();
+        int all = 0;
+        for (int k = 0; k < e.keyCount(); ++k)
+            all |= e.value(k);
+        return (Value & ~all) == 0;
+    }
+    case TPropKind::Charset:
+        return Value >= 0 && Value <= 255;
+    default:
+        return true;
+    }
+}
+
+// Sets the named property; a property the style does not have or cannot take is skipped. A
+// value outside its enumerated type refuses the stream.
 void ApplyProperty(TSyntaxFormat *Style, const QString &Name, const QVariant &Value)
 {
     ForEachProperty([&](const QMetaProperty &P, const QMetaProperty *G, TPropKind Kind) {
@@ -196,8 +220,11 @@ void ApplyProperty(TSyntaxFormat *Style, const QString &Name, const QVariant &Va
         else if (Kind == TPropKind::Integer && Value.typeId() == QMetaType::Int)
             v = Value;
         else if (Value.typeId() == QMetaType::Int && Kind != TPropKind::Bool
-            && Kind != TPropKind::String)
+            && Kind != TPropKind::String) {
+            if (!OrdinalFits(G ? *G : P, Kind, Value.toInt()))
+                InvalidStream();
             v = OrdinalValue(type, Value.toInt());
+        }
         if (!v.isValid())
             return;
         if (G) {
@@ -269,11 +296,16 @@ void TecEmbeddedObjects::LoadFormatting(QIODevice &Stream)
 
 void TecEmbeddedObjects::SaveFormatting(const QString &FileName) const
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    SaveFormatting(file);
+    QString error;
+    const bool saved = SaveFileSafely(
+        FileName,
+        [this](QIODevice &file) {
+            SaveFormatting(file);
+            return true;
+        },
+        &error);
+    if (!saved)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
 }
 
 void TecEmbeddedObjects::LoadFormatting(const QString &FileName)

@@ -285,7 +285,8 @@ QString TSyntMemoStrings::LineEndStr(int Index) const
     return Mid(FLines.Start(Index) + LineLength(Index), LineSpace(Index) - LineLength(Index));
 }
 
-// 0 no break, 1 exactly CR, 2 exactly LF, 3 anything else (CR LF or a wider break).
+// 0 no break, 1 exactly CR, 2 exactly LF, 3 exactly CR LF, 4 any other break (U+0085, U+2028,
+// U+2029 or a run of breaks).
 int TSyntMemoStrings::LineBreakKind(int Line) const
 {
     const int start = FLines.Start(Line);
@@ -297,9 +298,9 @@ int TSyntMemoStrings::LineBreakKind(int Line) const
         return 0;
     if (end - from == 1) {
         const char16_t c = At(from).unicode();
-        return c == CR ? 1 : c == LF ? 2 : 3;
+        return c == CR ? 1 : c == LF ? 2 : 4;
     }
-    return 3;
+    return end - from == 2 && At(from) == QChar(CR) && At(from + 1) == QChar(LF) ? 3 : 4;
 }
 
 QString TSyntMemoStrings::SubString(int Pos, int ACount) const

@@ -2,8 +2,9 @@
 // conversion.
 #include "engine/text/store/memostrings.h"
 
+#include "platform/core/savefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -53,13 +54,19 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
     SetWhole(std::move(text));
     RebuildIndex();
 
-    // The last break found sets the format; any break that disagrees makes it mixed.
+    // The last break found sets the format; any break that disagrees makes it mixed, and so
+    // does a break the formats cannot write (U+0085, U+2028, U+2029), so an unedited text is
+    // saved with the breaks it was read with.
     TextFormat = tfDefault;
     int seen = 0;
     for (int line = Count() - 1; line >= 0; --line) {
         const int kind = LineBreakKind(line);
         if (kind == 0)
             continue;
+        if (kind == 4) {
+            TextFormat = tfDefault;
+            break;
+        }
         if (seen == 0) {
             seen = kind;
             TextFormat = kind == 1 ? tfCR : kind == 2 ? tfNL : tfCR_NL;
@@ -141,13 +148,16 @@ bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QStringConverter::E
 // failing save never leaves a half-written file behind.
 bool TSyntMemoStrings::SaveToFile(const QString &FileName)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    const bool replaced = SaveToStream(file, FEncoding);
-    if (!file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    bool replaced = false;
+    QString error;
+    const bool saved = SaveFileSafely(
+        FileName,
+        [&](QIODevice &file) {
+            replaced = SaveToStream(file, FEncoding);
+            return true;
+        },
+        &error);
+    if (!saved)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
     return replaced;
 }

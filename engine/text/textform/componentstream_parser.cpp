@@ -462,12 +462,14 @@ TTextObject ParseComponentText(const QString &Text)
 
 QString DecodeComponentText(const QByteArray &Bytes)
 {
+    // Only the first mark is a mark: a U+FEFF after it is text.
+    constexpr auto keepMark = QStringDecoder::Flag::ConvertInitialBom;
     if (Bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+        return QStringDecoder(QStringDecoder::Utf8, keepMark)(Bytes.mid(3));
     if (Bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(Bytes.mid(2));
+        return QStringDecoder(QStringDecoder::Utf16LE, keepMark)(Bytes.mid(2));
     if (Bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(Bytes.mid(2));
+        return QStringDecoder(QStringDecoder::Utf16BE, keepMark)(Bytes.mid(2));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(Bytes);
     if (!utf8.hasError())

@@ -1,5 +1,7 @@
 #include "engine/text/textform/loadablecomponent.h"
 
+#include "platform/core/savefile.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -123,14 +125,16 @@ void TLoadableComponent::OnReadError(TComponentReader *, const QString &Message,
 
 void TLoadableComponent::SaveToFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.flush())
-        throw EFCreateError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+    QString error;
+    const bool saved = SaveFileSafely(
+        FileName,
+        [this](QIODevice &file) {
+            SaveToStream(file);
+            return true;
+        },
+        &error);
+    if (!saved)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
     FFileName = FileName;
 }
 

@@ -294,6 +294,16 @@ TEST_F(FormatRangesTest, BadStreamsChangeNothing)
     };
     QByteArray wrongCount = good;
     wrongCount[good.size() - 3 * 12 - 4] = char(100);
+    // The first style's value of a property, as the bytes of an integer record.
+    auto withValue = [&](const char *Name, qint32 Value) {
+        QByteArray b = good;
+        const QByteArray record = char(qstrlen(Name)) + QByteArray(Name) + '\x04';
+        const qsizetype at = b.indexOf(record);
+        EXPECT_GE(at, 0) << Name;
+        for (int k = 0; k < 4; ++k)
+            b[at + record.size() + k] = char((Value >> (8 * k)) & 0xFF);
+        return b;
+    };
     const struct
     {
         const char *Label;
@@ -307,6 +317,15 @@ TEST_F(FormatRangesTest, BadStreamsChangeNothing)
         {"style index past the list", withSpan(1, 2, 3)},
         {"negative style index", withSpan(0, 2, -1)},
         {"start after end", withSpan(2, 0, 99)},
+        {"format type past its members", withValue("FormatType", 4)},
+        {"negative format type", withValue("FormatType", -1)},
+        {"vertical alignment past its members", withValue("VertAlignment", 3)},
+        {"border type past its members", withValue("BorderTypeLeft", 200)},
+        {"change case past its members", withValue("ChangeCase", 5)},
+        {"format flags outside the set", withValue("FormatFlags", 0x40000)},
+        {"font style outside the set", withValue("Font.Style", 0x10)},
+        {"font pitch past its members", withValue("Font.Pitch", 9)},
+        {"charset above a byte", withValue("Font.Charset", 256)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);

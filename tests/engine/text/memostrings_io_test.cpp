@@ -189,3 +189,94 @@ TEST_F(MemoFiles, ExplicitEncodingIsRememberedForSave)
         QByteArray("\xEF\xBB\xBF"
                    "a\r\nb"));
 }
+
+TEST_F(MemoFiles, UnicodeLineBreaksAreWrittenBackAsTheyWereRead)
+{
+    // U+0085, U+2028 and U+2029 end a line's text; standing before a line's CR LF or at the end
+    // of the text, they must not turn into the format's break on an unedited save.
+    const QString path = TempFile(QStringLiteral("breaks.txt"));
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        bool skipSignature; // as an opened file without mark is read
+        TTextCoding coding;
+        TTextFormat format;
+    } cases[] = {
+        {"UTF-8 with mark",
+            QByteArray("\xEF\xBB\xBF"
+                       "a\xC2\x85\r\n"
+                       "b\xE2\x80\xA8\r\n"
+                       "c\xE2\x80\xA9"),
+            false, tcUTF8, tfDefault},
+        {"UTF-8 without mark, U+2028 last",
+            QByteArray("a\xE2\x80\xA8"
+                       "b\xE2\x80\xA8"),
+            true, tcUTF8, tfDefault},
+        {"UTF-16 LE", QByteArray("\xFF\xFE\x61\x00\x28\x20\x0D\x00\x0A\x00\x62\x00\x85\x00", 14),
+            false, tcUnicode, tfDefault},
+        {"UTF-16 BE", QByteArray("\xFE\xFF\x00\x61\x20\x29\x00\x0A\x00\x62", 10), false,
+            tcSwapUnicode, tfDefault},
+        {"inside lines only",
+            QByteArray("\xEF\xBB\xBF"
+                       "a\xE2\x80\xA8z\r\n"
+                       "b\r\n"),
+            false, tcUTF8, tfCR_NL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFileBytes(path, c.bytes);
+        TSyntMemoStrings s;
+        s.SkipSignature = c.skipSignature;
+        s.TextCoding = c.coding;
+        EXPECT_FALSE(s.LoadFromFile(path));
+        EXPECT_EQ(s.TextCoding, c.coding);
+        EXPECT_EQ(s.TextFormat, c.format);
+        EXPECT_FALSE(s.SaveToFile(path));
+        EXPECT_EQ(ReadFileBytes(path).toHex(' '), c.bytes.toHex(' '));
+    }
+}
+
+TEST_F(MemoFiles, OnlyTheFirstByteOrderMarkIsAMark)
+{
+    const QString path = TempFile(QStringLiteral("marks.txt"));
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        TTextCoding coding;
+    } cases[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"), tcUTF8},
+        {"UTF-16 LE", QByteArray("\xFF\xFE\xFF\xFEx\x00", 6), tcUnicode},
+        {"UTF-16 BE", QByteArray("\xFE\xFF\xFE\xFF\x00x", 6), tcSwapUnicode},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFileBytes(path, c.bytes);
+        TSyntMemoStrings s;
+        EXPECT_FALSE(s.LoadFromFile(path));
+        EXPECT_EQ(s.TextCoding, c.coding);
+        EXPECT_EQ(s.Text(), QStringLiteral(u"\uFEFFx"));
+        EXPECT_FALSE(s.SaveToFile(path));
+        EXPECT_EQ(ReadFileBytes(path).toHex(' '), c.bytes.toHex(' '));
+    }
+    // A coding named outright reads one mark too, and writes one.
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        QStringConverter::Encoding encoding;
+    } named[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"), QStringConverter::Utf8},
+        {"UTF-16 LE", QByteArray("\xFF\xFE\xFF\xFEx\x00", 6), QStringConverter::Utf16LE},
+    };
+    for (const auto &c : named) {
+        SCOPED_TRACE(c.label);
+        WriteFileBytes(path, c.bytes);
+        TSyntMemoStrings s;
+        EXPECT_FALSE(s.LoadFromFile(path, c.encoding));
+        EXPECT_EQ(s.Text(), QStringLiteral(u"\uFEFFx"));
+        EXPECT_FALSE(s.SaveToFile(path));
+        EXPECT_EQ(ReadFileBytes(path).toHex(' '), c.bytes.toHex(' '));
+    }
+}

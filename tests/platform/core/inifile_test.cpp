@@ -224,6 +224,48 @@ TEST_F(IniFileTest, RefusedWriteRaisesNamingTheFile)
     }
 }
 
+TEST_F(IniFileTest, AFullDiskLeavesTheOldFileAndReportsTheFailure)
+{
+    const QString path = TempFile(QStringLiteral("out/korvex.ini"));
+    const QByteArray old = "[S]\r\nk=old\r\n";
+    WriteFileBytes(path, old);
+    const QString big(5000, u'v');
+    // Both forms: the memory form on UpdateFile, the direct form on each write.
+    const auto memory = korvex::test::SaveWithFileSizeLimit(1024, [&] {
+        TMemIniFile ini(path);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), big);
+        ini.UpdateFile();
+        return true;
+    });
+    EXPECT_EQ(memory, korvex::test::TLimitedSave::Failed) << ToString(memory);
+    const auto direct = korvex::test::SaveWithFileSizeLimit(1024, [&] {
+        TIniFile ini(path);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), big);
+        return true;
+    });
+    EXPECT_EQ(direct, korvex::test::TLimitedSave::Failed) << ToString(direct);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(korvex::test::FolderEntries(TempFile(QStringLiteral("out"))),
+        QStringList {QStringLiteral("korvex.ini")});
+}
+
+TEST_F(IniFileTest, OnlyTheFirstByteOrderMarkIsAMark)
+{
+    // Own text files: the character after a mark is text, in every marked coding.
+    EXPECT_EQ(DecodeOwnText("\xEF\xBB\xBF\xEF\xBB\xBFx"), QStringLiteral(u"\uFEFFx"));
+    EXPECT_EQ(DecodeOwnText(QByteArray("\xFF\xFE\xFF\xFEx\x00", 6)), QStringLiteral(u"\uFEFFx"));
+    EXPECT_EQ(DecodeOwnText(QByteArray("\xFE\xFF\xFE\xFF\x00x", 6)), QStringLiteral(u"\uFEFFx"));
+
+    // An INI file whose text begins with U+FEFF keeps it through a write.
+    WriteFileBytes(Ini(), "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n");
+    {
+        TMemIniFile ini(Ini());
+        EXPECT_FALSE(ini.SectionExists(QStringLiteral("S"))); // the header is "\uFEFF[S]"
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(Ini()), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n"));
+}
+
 TEST(TextFile, SplitLinesAndDecoding)
 {
     EXPECT_EQ(SplitLines(QString()), QStringList());
