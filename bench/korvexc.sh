@@ -24,7 +24,7 @@ for i in range(2_000_000):
     if r < 0.2:
         line = previous.swapcase() if random.random() < 0.5 else previous
     else:
-        n = random.randint(4, 9)
+        n = random.randint(6, 11)
         line = " ".join(random.choice(words) for _ in range(n)) + " %d" % random.randint(0, 10**6)
         if random.random() < 0.3:
             line += random.choice([" ", "  ", "\t", " \t "])
