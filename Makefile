@@ -40,6 +40,7 @@ bench: deps $(BUILD_BENCH)/build.ninja
 	@./scripts/install-deps.sh bench
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	./$(BUILD_BENCH)/bin/korvex_bench
+	./bench/korvexc.sh $(BUILD_BENCH)/bin/korvexc
 
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DKORVEX_SANITIZE=address -DKORVEX_PCH=OFF

@@ -3,53 +3,37 @@
 #include "common/fields.h"
 #include "common/htmlentities.h"
 #include "common/strings.h"
-#include "console/textfile.h"
+#include "console/unicode.h"
+#include "platform/core/exception.h"
 #include "platform/core/runtime.h"
 #include "tools/core/cipher.h"
 #include "tools/core/columns.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <functional>
+
+#include <sys/statvfs.h>
 
 namespace {
 
-QString Joindre(const QStringList &lignes)
+bool EstBlanc(char16_t c)
 {
-    QString text;
-    for (const QString &line : lignes) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    return text;
+    return c <= u' ';
 }
 
-bool EstVide(const QString &ligne)
+bool LigneVide(QStringView ligne)
 {
-    return Trim(ligne).isEmpty();
+    return std::all_of(ligne.begin(), ligne.end(), [](QChar c) { return EstBlanc(c.unicode()); });
 }
 
-void ReduireBlancs(QString &ligne)
-{
-    static const QString patterns[] = {
-        QStringLiteral("  "), QStringLiteral("\t\t"), QStringLiteral("\t "), QStringLiteral(" \t")};
-    for (const QString &p : patterns)
-        while (ligne.contains(p))
-            ligne.replace(p, QStringLiteral(" "));
-}
-
-void EcrirePartie(const QStringList &lignes, const TFichierCible &cible, int numero)
-{
-    EcrireFichierTexte(cible.Chemin + u'.' + QString::number(numero), lignes,
-        cible.PartiesEnUtf8 ? TCodageFichier::Utf8 : TCodageFichier::Ansi, false);
-}
-
-using Lignes = QStringList;
-
-// What a command sees: the lines of the file and the two parameters of its line.
+// What a command sees: the text of the file and the two parameters of its line.
 struct TContexte
 {
-    Lignes &L;
+    TTexteLignes &T;
     const QString &Param;
     const QString &Param2;
     const TFichierCible &Cible;
@@ -57,117 +41,326 @@ struct TContexte
     const TSortieConsole &Sortie;
 };
 
+// A command's action answers whether it changed the text: a file no command changed keeps its
+// bytes.
 struct TCommande
 {
     const char16_t *MotCle;
     const char16_t *Parametre; // nullptr: any parameter or none; u"": any non-empty parameter
-    void (*Action)(TContexte &c);
+    bool (*Action)(TContexte &c);
 };
 
-template <typename F> void ParLigne(Lignes &lignes, F f)
+// Each line rewritten in place by `f(debut, longueur)`, which returns the new, never larger,
+// length.
+template <typename F> bool ParLigne(TTexteLignes &t, F f)
 {
-    for (QString &line : lignes)
-        f(line);
+    bool change = false;
+    for (qsizetype i = 0; i < t.Nombre(); ++i) {
+        TLigne &ligne = t.Lignes[size_t(i)];
+        if (ligne.Longueur == 0)
+            continue;
+        const qsizetype avant = ligne.Longueur;
+        ligne.Longueur = f(t.Ecrire(i), ligne.Longueur);
+        change |= ligne.Longueur != avant;
+    }
+    return change;
 }
 
-template <typename F> void TexteEntier(Lignes &lignes, F f)
+// The whole text, every line ended by CR LF, through a routine that works on text; the result
+// is cut into lines again. The old buffer goes before the routine runs.
+template <typename F> bool TexteEntier(TTexteLignes &t, F f)
 {
-    lignes = DecouperLignes(f(Joindre(lignes)));
+    const QString texte = t.Joindre(u"\r\n");
+    t = TTexteLignes();
+    QString resultat = f(texte);
+    const bool change = resultat != texte;
+    t = TTexteLignes::Decouper(std::move(resultat));
+    return change;
 }
 
 // Deleting from the last line down to the second while comparing each line with the one
-// before it only ever compares neighbours of the input: one forward pass gives the same lines.
-template <typename F> void GarderSi(Lignes &lignes, F garder)
+// before it only ever compares neighbours of the input: one forward pass keeps the same lines.
+template <typename F> bool GarderSi(TTexteLignes &t, F garder)
 {
-    Lignes out;
-    out.reserve(lignes.size());
-    for (qsizetype i = 0; i < lignes.size(); ++i)
-        if (i == 0 || garder(lignes[i - 1], lignes[i]))
-            out.append(lignes[i]);
-    lignes = std::move(out);
+    if (t.Lignes.empty())
+        return false;
+    const QString &tampon = t.Tampon;
+    const auto vue
+        = [&tampon](const TLigne &l) { return QStringView(tampon).sliced(l.Debut, l.Longueur); };
+    TLigne avant = t.Lignes[0];
+    size_t garde = 1;
+    for (size_t i = 1; i < t.Lignes.size(); ++i) {
+        const TLigne ligne = t.Lignes[i];
+        if (garder(vue(avant), vue(ligne)))
+            t.Lignes[garde++] = ligne;
+        avant = ligne;
+    }
+    const bool change = garde != t.Lignes.size();
+    t.Lignes.resize(garde);
+    return change;
 }
 
-void CompterLignes(Lignes &lignes, TEtatExecution &etat)
+// Over the whole buffer at once: characters no line holds any more change harmlessly, and the
+// mapping keeps every length, so the spans stay valid.
+bool ChangerCasse(TTexteLignes &t, bool majuscule)
 {
-    etat.TotalLignes += lignes.size();
+    return ::ChangerCasse(
+        reinterpret_cast<char16_t *>(t.Tampon.data()), t.Tampon.size(), majuscule);
+}
+
+bool Rogner(TTexteLignes &t, bool gauche, bool droite)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
+    bool change = false;
+    for (TLigne &l : t.Lignes) {
+        const qsizetype avant = l.Longueur;
+        if (droite)
+            while (l.Longueur > 0 && EstBlanc(p[l.Debut + l.Longueur - 1]))
+                --l.Longueur;
+        if (gauche)
+            while (l.Longueur > 0 && EstBlanc(p[l.Debut])) {
+                ++l.Debut;
+                --l.Longueur;
+            }
+        change |= l.Longueur != avant;
+    }
+    return change;
+}
+
+// Tabs become 8 blanks: the only command that lengthens lines, so it builds a new buffer in
+// one pass.
+bool TabulationsEnBlancs(TTexteLignes &t)
+{
+    constexpr qsizetype kLargeur = 8;
+    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
+    qsizetype tabulations = 0, taille = 0;
+    for (const TLigne &l : t.Lignes) {
+        taille += l.Longueur;
+        tabulations += std::count(p + l.Debut, p + l.Debut + l.Longueur, u'\t');
+    }
+    if (tabulations == 0)
+        return false;
+    QString neuf;
+    neuf.resize(taille + tabulations * (kLargeur - 1));
+    auto *out = reinterpret_cast<char16_t *>(neuf.data());
+    qsizetype w = 0;
+    for (TLigne &l : t.Lignes) {
+        const qsizetype debut = w;
+        for (const char16_t *c = p + l.Debut, *fin = c + l.Longueur; c != fin; ++c) {
+            if (*c == u'\t') {
+                std::fill(out + w, out + w + kLargeur, u' ');
+                w += kLargeur;
+            } else {
+                out[w++] = *c;
+            }
+        }
+        l = {debut, w - debut};
+    }
+    t.Tampon = std::move(neuf);
+    return true;
+}
+
+// Each run of 8 blanks becomes a tab, runs taken from the left without overlap.
+qsizetype BlancsEnTabulations(char16_t *p, qsizetype n)
+{
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n;) {
+        if (p[r] != u' ') {
+            p[w++] = p[r++];
+            continue;
+        }
+        qsizetype fin = r;
+        while (fin < n && p[fin] == u' ')
+            ++fin;
+        const qsizetype blancs = fin - r;
+        std::fill(p + w, p + w + blancs / 8, u'\t');
+        w += blancs / 8;
+        std::fill(p + w, p + w + blancs % 8, u' ');
+        w += blancs % 8;
+        r = fin;
+    }
+    return w;
+}
+
+// "xy" becomes c until no "xy" is left. The output is a stack that never outgrows what was
+// read: each character read is pushed, and a pair on top is replaced at once, which yields
+// what repeating the replacement over the whole line yields, in one pass.
+qsizetype ReduirePaire(char16_t *p, qsizetype n, char16_t x, char16_t y, char16_t c)
+{
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        p[w++] = p[r];
+        while (w >= 2 && p[w - 2] == x && p[w - 1] == y) {
+            p[w - 2] = c;
+            --w;
+        }
+    }
+    return w;
+}
+
+qsizetype ReduireBlancs(char16_t *p, qsizetype n)
+{
+    n = ReduirePaire(p, n, u' ', u' ', u' ');
+    n = ReduirePaire(p, n, u'\t', u'\t', u' ');
+    n = ReduirePaire(p, n, u'\t', u' ', u' ');
+    return ReduirePaire(p, n, u' ', u'\t', u' ');
+}
+
+// Ordinal order of UTF-16 code units. Each line carries its first four units as one number, so
+// most comparisons never reach the text.
+bool Trier(TTexteLignes &t, bool descendant)
+{
+    struct TCle
+    {
+        uint64_t Prefixe;
+        TLigne Ligne;
+    };
+    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
+    const auto vue
+        = [&t](const TLigne &l) { return QStringView(t.Tampon).sliced(l.Debut, l.Longueur); };
+    // Lines already in order are the text the sort would give (equal lines are identical).
+    if (std::is_sorted(t.Lignes.begin(), t.Lignes.end(), [&](const TLigne &a, const TLigne &b) {
+            const int c = vue(a).compare(vue(b));
+            return descendant ? c > 0 : c < 0;
+        }))
+        return false;
+    std::vector<TCle> cles;
+    cles.reserve(t.Lignes.size());
+    for (const TLigne &l : t.Lignes) {
+        uint64_t prefixe = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            prefixe = (prefixe << 16) | (k < l.Longueur ? p[l.Debut + k] : 0u);
+        cles.push_back({prefixe, l});
+    }
+    t.Lignes = std::vector<TLigne>();
+    // Equal prefixes mean equal first units (up to the shorter length, beyond which the
+    // padding is 0): the rest of the comparison starts there.
+    std::sort(cles.begin(), cles.end(), [p](const TCle &a, const TCle &b) {
+        if (a.Prefixe != b.Prefixe)
+            return a.Prefixe < b.Prefixe;
+        const qsizetype commun = std::min(a.Ligne.Longueur, b.Ligne.Longueur);
+        const char16_t *x = p + a.Ligne.Debut, *y = p + b.Ligne.Debut;
+        for (qsizetype k = std::min<qsizetype>(4, commun); k < commun; ++k)
+            if (x[k] != y[k])
+                return x[k] < y[k];
+        return a.Ligne.Longueur < b.Ligne.Longueur;
+    });
+    // Lines that compare equal are identical, so reversing the sorted order gives the same
+    // text as sorting stably and reversing.
+    if (descendant)
+        std::reverse(cles.begin(), cles.end());
+    t.Lignes.reserve(cles.size());
+    for (const TCle &c : cles)
+        t.Lignes.push_back(c.Ligne);
+    return true;
+}
+
+bool EgalSansCasseAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto plier = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (plier(a[i].unicode()) != plier(b[i].unicode()))
+            return false;
+    return true;
+}
+
+bool Chiffrer(TTexteLignes &t, TModeChiffre mode)
+{
+    const QString cle = CleTexte();
+    bool change = false;
+    ParLigne(t, [&](char16_t *p, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = vigenereLettre(QChar(p[i]), cle[i % cle.size()], mode).unicode();
+            change |= c != p[i];
+            p[i] = c;
+        }
+        return n;
+    });
+    return change;
+}
+
+bool CompterLignes(const TTexteLignes &t, TEtatExecution &etat)
+{
+    etat.TotalLignes += t.Nombre();
     etat.LignesComptees = true;
+    return false;
 }
 
 const TCommande kCommandes[] = {
-    {u"CASSE", u"MAJUSCULE",
-        [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toUpper(); }); }},
-    {u"CASSE", u"MINUSCULE",
-        [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = s.toLower(); }); }},
-    {u"TRIM", u"LEFT", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimLeft(s); }); }},
-    {u"TRIM", u"RIGHT", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = TrimRight(s); }); }},
-    {u"TRIM", u"ALL", [](TContexte &c) { ParLigne(c.L, [](QString &s) { s = Trim(s); }); }},
-    {u"CONVERT", u"TAB2SPACES",
+    {u"CASSE", u"MAJUSCULE", [](TContexte &c) { return ChangerCasse(c.T, true); }},
+    {u"CASSE", u"MINUSCULE", [](TContexte &c) { return ChangerCasse(c.T, false); }},
+    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }},
+    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }},
+    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }},
+    {u"CONVERT", u"TAB2SPACES", [](TContexte &c) { return TabulationsEnBlancs(c.T); }},
+    {u"CONVERT", u"SPACES2TAB", [](TContexte &c) { return ParLigne(c.T, BlancsEnTabulations); }},
+    {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); }},
+    {u"SORT", u"ASC", [](TContexte &c) { return Trier(c.T, false); }},
+    {u"SORT", u"DESC", [](TContexte &c) { return Trier(c.T, true); }},
+    {u"SCINDER", u"FICHIER",
         [](TContexte &c) {
-            ParLigne(c.L, [](QString &s) { s.replace(u'\t', QString(8, u' ')); });
+            ScinderEnFichiers(c.T, c.Param2, c.Cible);
+            return false;
         }},
-    {u"CONVERT", u"SPACES2TAB",
-        [](TContexte &c) {
-            ParLigne(c.L, [](QString &s) { s.replace(QString(8, u' '), QStringLiteral("\t")); });
-        }},
-    {u"DELDUPSP", nullptr, [](TContexte &c) { ParLigne(c.L, ReduireBlancs); }},
-    {u"SORT", u"ASC", [](TContexte &c) { std::stable_sort(c.L.begin(), c.L.end()); }},
-    {u"SORT", u"DESC",
-        [](TContexte &c) {
-            std::stable_sort(c.L.begin(), c.L.end());
-            std::reverse(c.L.begin(), c.L.end());
-        }},
-    {u"SCINDER", u"FICHIER", [](TContexte &c) { ScinderEnFichiers(c.L, c.Param2, c.Cible); }},
     {u"SCINDER", u"", // any other parameter
-        [](TContexte &c) { ScinderParLignes(c.L, c.Param2, c.Cible); }},
+        [](TContexte &c) {
+            ScinderParLignes(c.T, c.Param2, c.Cible);
+            return false;
+        }},
     {u"PURGER", u"",
         [](TContexte &c) {
-            TexteEntier(c.L, [&](QString t) { return t.remove(c.Param, Qt::CaseInsensitive); });
+            return TexteEntier(
+                c.T, [&](QString t) { return t.remove(c.Param, Qt::CaseInsensitive); });
         }},
     {u"SUPPRDOUBLON", nullptr,
         [](TContexte &c) {
-            GarderSi(c.L, [](const QString &avant, const QString &ligne) {
-                return LowerCase(ligne) != LowerCase(avant);
+            return GarderSi(c.T, [](QStringView avant, QStringView ligne) {
+                return !EgalSansCasseAscii(avant, ligne);
             });
         }},
-    {u"SUPPRACCENT", nullptr, [](TContexte &c) { TexteEntier(c.L, SansAccents); }},
+    {u"SUPPRACCENT", nullptr, [](TContexte &c) { return TexteEntier(c.T, SansAccents); }},
     {u"COLONERCSV", u"",
         [](TContexte &c) {
-            TexteEntier(c.L, [&](const QString &t) { return AlignerColonnes(t, c.Param); });
+            return TexteEntier(c.T, [&](const QString &t) { return AlignerColonnes(t, c.Param); });
         }},
-    {u"HTML", u"AVEC", [](TContexte &c) { TexteEntier(c.L, TexteVersHTML); }},
-    {u"HTML", u"SAUF", [](TContexte &c) { TexteEntier(c.L, TexteVersHTMLSaufBalises); }},
-    {u"HTML", u"SANS", [](TContexte &c) { TexteEntier(c.L, HTMLVersTexte); }},
+    {u"HTML", u"AVEC", [](TContexte &c) { return TexteEntier(c.T, TexteVersHTML); }},
+    {u"HTML", u"SAUF", [](TContexte &c) { return TexteEntier(c.T, TexteVersHTMLSaufBalises); }},
+    {u"HTML", u"SANS", [](TContexte &c) { return TexteEntier(c.T, HTMLVersTexte); }},
     {u"SUPPRLGVIDE", u"DUP",
         [](TContexte &c) {
-            GarderSi(c.L, [](const QString &avant, const QString &ligne) {
-                return !(EstVide(ligne) && EstVide(avant));
+            return GarderSi(c.T, [](QStringView avant, QStringView ligne) {
+                return !(LigneVide(ligne) && LigneVide(avant));
             });
         }},
-    {u"SUPPRLGVIDE", u"ALL", [](TContexte &c) { c.L.removeIf(EstVide); }},
+    {u"SUPPRLGVIDE", u"ALL",
+        [](TContexte &c) {
+            const QString &tampon = c.T.Tampon;
+            return std::erase_if(c.T.Lignes, [&tampon](const TLigne &l) {
+                return LigneVide(QStringView(tampon).sliced(l.Debut, l.Longueur));
+            }) > 0;
+        }},
     {u"AJOUTLGVIDE", nullptr,
         [](TContexte &c) {
-            Lignes out;
-            out.reserve(c.L.size() * 2);
-            for (const QString &s : c.L)
-                out << s << QString();
-            c.L = std::move(out);
+            std::vector<TLigne> lignes;
+            lignes.reserve(c.T.Lignes.size() * 2);
+            for (const TLigne &l : c.T.Lignes) {
+                lignes.push_back(l);
+                lignes.push_back({});
+            }
+            c.T.Lignes = std::move(lignes);
+            return !c.T.Lignes.empty();
         }},
-    {u"CRYPTER", nullptr,
-        [](TContexte &c) {
-            const QString cle = CleTexte();
-            ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Chiffrer); });
-        }},
-    {u"DECRYPTER", nullptr,
-        [](TContexte &c) {
-            const QString cle = CleTexte();
-            ParLigne(c.L, [&](QString &s) { s = vigenere(s, cle, TModeChiffre::Dechiffrer); });
-        }},
+    {u"CRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Chiffrer); }},
+    {u"DECRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Dechiffrer); }},
     {u"NBLIGNE", u"DETAILS",
         [](TContexte &c) {
-            CompterLignes(c.L, c.Etat);
-            c.Sortie(QStringLiteral("  -> ") + QString::number(c.L.size()));
+            CompterLignes(c.T, c.Etat);
+            c.Sortie(QStringLiteral("  -> ") + QString::number(c.T.Nombre()));
+            return false;
         }},
-    {u"NBLIGNE", nullptr, [](TContexte &c) { CompterLignes(c.L, c.Etat); }},
+    {u"NBLIGNE", nullptr, [](TContexte &c) { return CompterLignes(c.T, c.Etat); }},
 };
 
 // A command of the table with a fixed parameter matches only that parameter; u"" stands for
@@ -187,52 +380,90 @@ const TCommande *TrouverCommande(const QString &motCle, const QString &param)
     return nullptr;
 }
 
+QString CheminPartie(const TFichierCible &cible, qsizetype numero)
+{
+    return cible.Chemin + u'.' + QString::number(numero);
+}
+
+// Each part takes an inode: a count beyond what the file system has left is refused before
+// anything is written. (A file system that reports no inode count is not checked.)
+void VerifierNombreDeParties(const TFichierCible &cible, qsizetype parties)
+{
+    struct statvfs etat
+    {
+    };
+    const QByteArray dossier = QFile::encodeName(QFileInfo(cible.Chemin).absolutePath());
+    if (::statvfs(dossier.constData(), &etat) != 0 || etat.f_files == 0)
+        return;
+    if (uint64_t(parties) > uint64_t(etat.f_favail))
+        throw EFCreateError(
+            QStringLiteral("Impossible de créer %1 fichiers à côté de \"%2\" : le système de "
+                           "fichiers ne peut plus en recevoir que %3.")
+                .arg(parties)
+                .arg(cible.Chemin)
+                .arg(qulonglong(etat.f_favail)));
+}
+
 } // namespace
 
-void AppliquerCommande(const QString &ligneCommande, QStringList &lignes,
+TFichierCible CibleDe(const QString &chemin, const TFormeFichier &forme)
+{
+    TFichierCible cible;
+    cible.Chemin = chemin;
+    cible.FormeParties.Codage = forme.Codage == TCodageFichier::Utf8 && !forme.AvecBom
+        ? TCodageFichier::Utf8
+        : TCodageFichier::Ansi;
+    cible.FormeParties.AvecBom = false;
+    cible.FormeParties.FinDeLigne = forme.FinDeLigne;
+    return cible;
+}
+
+bool AppliquerCommande(const QString &ligneCommande, TTexteLignes &texte,
     const TFichierCible &cible, TEtatExecution &etat, const TSortieConsole &sortie)
 {
     if (ligneCommande.startsWith(u';'))
-        return;
+        return false;
     const QString sep = QStringLiteral("=");
     const QString motCle = UpperCase(ExtraireChamp(ligneCommande, 1, sep));
     const QString param = ExtraireChamp(ligneCommande, 2, sep);
     const QString param2 = ExtraireChamp(ligneCommande, 3, sep);
-    if (const TCommande *commande = TrouverCommande(motCle, param)) {
-        TContexte contexte {lignes, param, param2, cible, etat, sortie};
-        commande->Action(contexte);
-    }
+    const TCommande *commande = TrouverCommande(motCle, param);
+    if (!commande)
+        return false;
+    TContexte contexte {texte, param, param2, cible, etat, sortie};
+    return commande->Action(contexte);
 }
 
-void ScinderEnFichiers(const QStringList &lignes, const QString &nombre, const TFichierCible &cible)
+void ScinderEnFichiers(const TTexteLignes &texte, const QString &nombre, const TFichierCible &cible)
 {
     const int n = StrToIntDef(nombre, 0);
     if (n <= 1)
         return;
-    QList<QStringList> parties(n);
-    for (qsizetype i = 0; i < lignes.size(); ++i)
-        parties[i % n].append(lignes[i]);
+    VerifierNombreDeParties(cible, n);
     for (int k = 0; k < n; ++k)
-        EcrirePartie(parties[k], cible, k);
+        EcrirePartie(CheminPartie(cible, k), texte, cible.FormeParties, k, n, texte.Nombre());
 }
 
-void ScinderParLignes(const QStringList &lignes, const QString &nombre, const TFichierCible &cible)
+void ScinderParLignes(const TTexteLignes &texte, const QString &nombre, const TFichierCible &cible)
 {
-    const int n = std::max(1, StrToIntDef(nombre, 0));
-    int numero = 0;
-    for (qsizetype i = 0; i < lignes.size(); i += n)
-        EcrirePartie(lignes.mid(i, n), cible, numero++);
+    const qsizetype n = std::max(1, StrToIntDef(nombre, 0));
+    const qsizetype lignes = texte.Nombre();
+    VerifierNombreDeParties(cible, (lignes + n - 1) / n);
+    qsizetype numero = 0;
+    for (qsizetype i = 0; i < lignes; i += n)
+        EcrirePartie(CheminPartie(cible, numero++), texte, cible.FormeParties, i, 1,
+            std::min(lignes, i + n));
 }
 
-void TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
+bool TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
 {
     if (!QFileInfo(etat.FichierListe).isFile()) {
         sortie(QStringLiteral("Erreur : le fichier listant les fichiers à traiter est introuvable. "
                               "Tappez \"korvexc /?\" pour obtenir l'aide en ligne."));
-        return;
+        return false;
     }
-    const QStringList commandes = LireFichierTexte(etat.FichierCommandes).Lignes;
-    const QStringList chemins = LireFichierTexte(etat.FichierListe).Lignes;
+    const QStringList commandes = LireFichierTexte(etat.FichierCommandes).Texte.VersListe();
+    const QStringList chemins = LireFichierTexte(etat.FichierListe).Texte.VersListe();
     for (const QString &chemin : chemins) {
         const QFileInfo info(chemin);
         sortie(QStringLiteral("Traitement de ") + info.fileName());
@@ -241,12 +472,14 @@ void TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
             continue;
         }
         TFichierTexte fichier = LireFichierTexte(chemin);
-        const TFichierCible cible {
-            chemin, fichier.Codage == TCodageFichier::Utf8 && !fichier.AvecBom};
+        const TFichierCible cible = CibleDe(chemin, fichier.Forme);
+        bool modifie = false;
         for (const QString &commande : commandes)
-            AppliquerCommande(commande, fichier.Lignes, cible, etat, sortie);
-        EcrireFichierTexte(chemin, fichier.Lignes, fichier.Codage, fichier.AvecBom);
+            modifie |= AppliquerCommande(commande, fichier.Texte, cible, etat, sortie);
+        if (modifie)
+            ReecrireFichierTexte(chemin, fichier);
     }
     if (etat.LignesComptees)
         sortie(QStringLiteral("Nombre total de lignes : ") + QString::number(etat.TotalLignes));
+    return true;
 }

@@ -3,10 +3,12 @@
 #include "common/fields.h"
 #include "platform/core/exception.h"
 #include "platform/core/runtime.h"
+#include "platform/core/savefile.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <exception>
 
 QStringList TexteAide()
 {
@@ -46,20 +48,41 @@ QStringList TexteAide()
 
 namespace {
 
+// The body goes straight to a temporary beside the target, which replaces the target only once
+// the whole transfer went through.
 void Telecharger(const QStringList &arguments, const TTelechargeur &telecharger)
 {
     const QString url = arguments.value(1);
-    const QByteArray body = telecharger(url);
     const QString cible = arguments.value(2);
     const QString chemin
         = Trim(cible).isEmpty() ? QDir::current().filePath(QStringLiteral("temp.html")) : cible;
-    QSaveFile file(chemin);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    std::exception_ptr echec;
+    QString raison, erreur;
+    const bool ecrit = SaveFileSafely(
+        chemin,
+        [&](QIODevice &sortie) {
+            try {
+                telecharger(url, sortie);
+                return true;
+            } catch (const Exception &e) {
+                // A refused write (a full disk) is the file's failure, reported below.
+                const auto *fichier = qobject_cast<const QFileDevice *>(&sortie);
+                if (fichier && fichier->error() != QFileDevice::NoError)
+                    raison = e.Message();
+                else
+                    echec = std::current_exception();
+                return false;
+            }
+        },
+        &erreur);
+    if (echec)
+        std::rethrow_exception(echec);
+    if (!ecrit)
         throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                                .arg(chemin, file.errorString()));
+                                .arg(chemin, raison.isEmpty() ? erreur : raison));
 }
 
-void Executer(
+int Executer(
     const QStringList &arguments, const TSortieConsole &sortie, const TTelechargeur &telecharger)
 {
     TEtatExecution etat;
@@ -79,14 +102,17 @@ void Executer(
     if (aide) {
         for (const QString &ligne : TexteAide())
             sortie(ligne);
-    } else if (!etat.FichierCommandes.isEmpty() && QFileInfo(etat.FichierCommandes).isFile()) {
-        TraiterFichiers(etat, sortie);
-    } else if (!arguments.isEmpty() && UpperCase(arguments.first()) == u"HTTPGET") {
-        Telecharger(arguments, telecharger);
-    } else {
-        sortie(QStringLiteral("Erreur : le fichier de traitement est introuvable. Tappez "
-                              "\"korvexc /?\" pour obtenir l'aide en ligne."));
+        return kSortieSucces;
     }
+    if (!etat.FichierCommandes.isEmpty() && QFileInfo(etat.FichierCommandes).isFile())
+        return TraiterFichiers(etat, sortie) ? kSortieSucces : kSortieUsage;
+    if (!arguments.isEmpty() && UpperCase(arguments.first()) == u"HTTPGET") {
+        Telecharger(arguments, telecharger);
+        return kSortieSucces;
+    }
+    sortie(QStringLiteral("Erreur : le fichier de traitement est introuvable. Tappez "
+                          "\"korvexc /?\" pour obtenir l'aide en ligne."));
+    return kSortieUsage;
 }
 
 } // namespace
@@ -95,11 +121,13 @@ int ExecuterKorvexc(
     const QStringList &arguments, const TSortieConsole &sortie, const TTelechargeur &telecharger)
 {
     try {
-        Executer(arguments, sortie, telecharger);
+        return Executer(arguments, sortie, telecharger);
     } catch (const Exception &e) {
         sortie(QString::fromLatin1(e.ClassName()) + QStringLiteral(": ") + e.Message());
+    } catch (const std::bad_alloc &) {
+        sortie(QStringLiteral("EOutOfMemory: Mémoire insuffisante."));
     } catch (const std::exception &e) {
         sortie(QStringLiteral("Exception: ") + QString::fromLocal8Bit(e.what()));
     }
-    return 0;
+    return kSortieErreur;
 }

@@ -2,14 +2,30 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
 
-size_t AppendBody(char *data, size_t size, size_t count, void *buffer)
+struct TReception
 {
-    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
-    return size * count;
+    QIODevice *Sortie;
+    bool Refuse = false;
+    QString Raison; // the system's reason, which the device does not always keep
+};
+
+// Returning less than was given makes libcurl stop the transfer.
+size_t WriteBody(char *data, size_t size, size_t count, void *userdata)
+{
+    auto *reception = static_cast<TReception *>(userdata);
+    const qint64 n = qint64(size * count);
+    if (reception->Sortie->write(data, n) != n) {
+        reception->Refuse = true;
+        reception->Raison = QString::fromLocal8Bit(std::strerror(errno));
+        return 0;
+    }
+    return size_t(n);
 }
 
 struct CurlDeleter
@@ -24,7 +40,7 @@ constexpr long kStallSeconds = 60;
 
 } // namespace
 
-QByteArray TelechargerUrl(const QString &url)
+void TelechargerUrl(const QString &url, QIODevice &sortie)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
@@ -33,7 +49,7 @@ QByteArray TelechargerUrl(const QString &url)
     if (!curl)
         throw EHttpError(QStringLiteral("Initialisation du client HTTP impossible."));
 
-    QByteArray body;
+    TReception reception {&sortie, false, {}};
     char error[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
     curl_easy_setopt(curl.get(), CURLOPT_URL, address.constData());
@@ -48,14 +64,15 @@ QByteArray TelechargerUrl(const QString &url)
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "Korvexc/" KORVEX_VERSION);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reception);
 
     const CURLcode rc = curl_easy_perform(curl.get());
+    if (reception.Refuse)
+        throw EInOutError(reception.Raison);
     if (rc != CURLE_OK) {
         const QString detail
             = error[0] ? QString::fromLocal8Bit(error) : QString::fromUtf8(curl_easy_strerror(rc));
         throw EHttpError(QStringLiteral("%1 : %2").arg(url, detail.trimmed()));
     }
-    return body;
 }

@@ -1,5 +1,6 @@
 // Korvexc: the console batch tool's entry point.
 
+#include "console/consoleoutput.h"
 #include "console/consoleprogram.h"
 #include "console/download.h"
 
@@ -13,11 +14,5 @@ int main(int argc, char **argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return ExecuterKorvexc(
-        arguments,
-        [](const QString &ligne) {
-            const QByteArray bytes = ligne.toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-            std::fputc('\n', stdout);
-        },
-        TelechargerUrl);
+        arguments, [](const QString &ligne) { EcrireLigneConsole(stdout, ligne); }, TelechargerUrl);
 }

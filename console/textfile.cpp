@@ -1,127 +1,504 @@
 #include "console/textfile.h"
 
+#include "console/unicode.h"
 #include "platform/core/codepage.h"
 #include "platform/core/exception.h"
-#include "platform/core/textfile.h"
+#include "platform/core/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mman.h>
 
 namespace {
 
-QByteArray Bom(TCodageFichier codage)
+// Files are read and written in pieces of this size, so no whole copy of the bytes exists.
+constexpr qsizetype kBloc = qsizetype(1) << 20;
+constexpr qsizetype kEtape = qsizetype(1) << 16; // characters encoded at a time
+
+QByteArrayView Bom(TCodageFichier codage)
 {
     switch (codage) {
     case TCodageFichier::Utf8:
-        return QByteArrayLiteral("\xEF\xBB\xBF");
+        return "\xEF\xBB\xBF";
     case TCodageFichier::Utf16LE:
-        return QByteArrayLiteral("\xFF\xFE");
+        return "\xFF\xFE";
     case TCodageFichier::Utf16BE:
-        return QByteArrayLiteral("\xFE\xFF");
+        return "\xFE\xFF";
     case TCodageFichier::Ansi:
         break;
     }
     return {};
 }
 
-TCodageFichier CodageDuBom(TTextBomKind bom)
+TCodageFichier CodageMarque(QByteArrayView debut)
 {
-    switch (bom) {
-    case TTextBomKind::Utf8:
-        return TCodageFichier::Utf8;
-    case TTextBomKind::Utf16LE:
-        return TCodageFichier::Utf16LE;
-    case TTextBomKind::Utf16BE:
-        return TCodageFichier::Utf16BE;
-    case TTextBomKind::None:
-        break;
-    }
+    for (const TCodageFichier c :
+        {TCodageFichier::Utf8, TCodageFichier::Utf16LE, TCodageFichier::Utf16BE})
+        if (debut.startsWith(Bom(c)))
+            return c;
     return TCodageFichier::Ansi;
+}
+
+enum class TDecodage {
+    Texte,
+    Invalide, // bytes the coding cannot decode
+    Binaire   // NUL bytes outside UTF-16
+};
+
+// Reads whole pieces of the file; fewer bytes than asked only at its end.
+class TLecteur
+{
+public:
+    TLecteur(QFile &fichier, const QString &chemin) : FFichier(fichier), FChemin(chemin) {}
+
+    qsizetype Lire(char *out, qsizetype n)
+    {
+        qsizetype total = 0;
+        while (total < n) {
+            const qint64 r = FFichier.read(out + total, n - total);
+            if (r < 0)
+                throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2")
+                                      .arg(FChemin, FFichier.errorString()));
+            if (r == 0)
+                break;
+            total += qsizetype(r);
+        }
+        return total;
+    }
+
+    void Recommencer(qint64 position)
+    {
+        if (!FFichier.seek(position))
+            throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2")
+                                  .arg(FChemin, FFichier.errorString()));
+    }
+
+private:
+    QFile &FFichier;
+    const QString &FChemin;
+};
+
+// Where a UTF-8 piece may be cut: before a sequence that the piece does not hold whole.
+qsizetype CoupureUtf8(const char *p, qsizetype n, bool fin)
+{
+    if (fin)
+        return n; // an incomplete sequence at the end is an error of the decoder
+    qsizetype i = n;
+    int suites = 0;
+    while (i > 0 && suites < 3 && (uchar(p[i - 1]) & 0xC0) == 0x80) {
+        --i;
+        ++suites;
+    }
+    if (i == 0)
+        return n;
+    const uchar tete = uchar(p[i - 1]);
+    const int longueur = tete >= 0xF0 ? 4 : tete >= 0xE0 ? 3 : tete >= 0xC0 ? 2 : 1;
+    return n - (i - 1) < longueur ? i - 1 : n;
+}
+
+// Where a UTF-16 piece may be cut: an even count (an odd byte left at the end is an error),
+// never between the two halves of a pair.
+qsizetype CoupureUtf16(const char *p, qsizetype n, bool grosBoutiste, bool fin)
+{
+    qsizetype coupure = n & ~qsizetype(1);
+    if (!fin && coupure >= 2) {
+        const uchar haut = uchar(p[coupure - (grosBoutiste ? 2 : 1)]);
+        if ((haut & 0xFC) == 0xD8)
+            coupure -= 2;
+    }
+    return coupure;
+}
+
+bool ContientNul(QByteArrayView octets)
+{
+    return std::memchr(octets.data(), 0, size_t(octets.size())) != nullptr;
+}
+
+// Decodes a UTF-16 file from `debut` with a Qt decoder, piece by piece, into `texte`. `coupure`
+// says how much of a piece may be decoded now; what is left waits for the next piece.
+template <typename Coupure>
+TDecodage DecoderPieces(TLecteur &lecteur, QByteArray &bloc, qsizetype lus, qsizetype debut,
+    QStringConverter::Encoding codage, Coupure coupure, QString &texte)
+{
+    QStringDecoder decodeur(
+        codage, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    qsizetype utilise = texte.size();
+    bool fin = lus < kBloc;
+    for (;;) {
+        const QByteArrayView piece(bloc.constData() + debut, lus - debut);
+        const qsizetype n = coupure(piece.data(), piece.size(), fin);
+        texte.resize(utilise + decodeur.requiredSpace(n));
+        const QChar *apres = decodeur.appendToBuffer(texte.data() + utilise, piece.first(n));
+        utilise = apres - texte.constData();
+        texte.resize(utilise);
+        if (decodeur.hasError())
+            return TDecodage::Invalide;
+        const qsizetype reste = piece.size() - n;
+        if (fin)
+            return reste == 0 ? TDecodage::Texte : TDecodage::Invalide;
+        std::memmove(bloc.data(), piece.data() + n, size_t(reste));
+        const qsizetype nouveaux = lecteur.Lire(bloc.data() + reste, kBloc);
+        fin = nouveaux < kBloc;
+        lus = reste + nouveaux;
+        debut = 0;
+    }
+}
+
+// The buffer of a large text is touched once, page by page; huge pages make that a few hundred
+// faults instead of tens of thousands.
+void GrandesPages(QString &texte)
+{
+    constexpr uintptr_t kPage = uintptr_t(2) << 20;
+    const auto debut = reinterpret_cast<uintptr_t>(texte.data());
+    const uintptr_t fin = debut + uintptr_t(texte.capacity()) * sizeof(QChar);
+    const uintptr_t a = (debut + kPage - 1) & ~(kPage - 1), b = fin & ~(kPage - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+}
+
+TDecodage DecoderUtf8Pieces(
+    TLecteur &lecteur, QByteArray &bloc, qsizetype lus, qsizetype debut, QString &texte)
+{
+    qsizetype utilise = texte.size();
+    bool fin = lus < kBloc;
+    for (;;) {
+        const QByteArrayView piece(bloc.constData() + debut, lus - debut);
+        if (ContientNul(piece))
+            return TDecodage::Binaire;
+        const qsizetype n = CoupureUtf8(piece.data(), piece.size(), fin);
+        if (texte.capacity() < utilise + n)
+            texte.reserve(std::max(utilise + n, texte.capacity() * 2));
+        texte.resize(utilise + n);
+        const qsizetype ecrits
+            = DecoderUtf8(piece.data(), n, reinterpret_cast<char16_t *>(texte.data()) + utilise);
+        if (ecrits < 0)
+            return TDecodage::Invalide;
+        utilise += ecrits;
+        texte.resize(utilise);
+        const qsizetype reste = piece.size() - n;
+        if (fin)
+            return reste == 0 ? TDecodage::Texte : TDecodage::Invalide;
+        std::memmove(bloc.data(), piece.data() + n, size_t(reste));
+        const qsizetype nouveaux = lecteur.Lire(bloc.data() + reste, kBloc);
+        fin = nouveaux < kBloc;
+        lus = reste + nouveaux;
+        debut = 0;
+    }
+}
+
+TDecodage DecoderAnsi(TLecteur &lecteur, QByteArray &bloc, QString &texte)
+{
+    TCodePageDecoder decodeur(SystemAnsiCodePage());
+    for (;;) {
+        const qsizetype lus = lecteur.Lire(bloc.data(), kBloc);
+        const QByteArrayView piece(bloc.constData(), lus);
+        if (ContientNul(piece))
+            return TDecodage::Binaire;
+        decodeur.Decode(piece, texte);
+        if (lus < kBloc)
+            break;
+    }
+    decodeur.Finish(texte);
+    return TDecodage::Texte;
+}
+
+// The line end of the first break, and whether the text ends with one.
+void FormeDesFins(QStringView texte, TFormeFichier &forme)
+{
+    const auto *p = texte.utf16();
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (p[i] == u'\n') {
+            forme.FinDeLigne = QStringLiteral("\n");
+            break;
+        }
+        if (p[i] == u'\r') {
+            forme.FinDeLigne = i + 1 < texte.size() && p[i + 1] == u'\n' ? QStringLiteral("\r\n")
+                                                                         : QStringLiteral("\r");
+            break;
+        }
+    }
+    forme.FinaleTerminee = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
+}
+
+// Encodes characters into a buffer and hands it on when full. UTF-8 and UTF-16 are encoded
+// straight from the lines; the 8-bit code page goes through a small staging text. A pair of
+// surrogates is never cut between two pieces.
+class TEncodeur
+{
+public:
+    TEncodeur(TCodageFichier codage, const std::function<bool(QByteArrayView)> &sortie)
+        : FCodage(codage), FSortie(sortie)
+    {
+        FOctets.resize(kEtape * 4);
+        if (codage == TCodageFichier::Ansi)
+            FEtape.reserve(kEtape + 1);
+    }
+
+    bool Ajouter(QStringView s)
+    {
+        const auto *p = reinterpret_cast<const char16_t *>(s.utf16());
+        qsizetype n = s.size();
+        while (FOk && n > 0) {
+            qsizetype k = std::min(n, kEtape);
+            if (k < n && QChar::isHighSurrogate(p[k - 1]))
+                k = k > 1 ? k - 1 : k + 1;
+            if (FCodage == TCodageFichier::Ansi) {
+                FEtape.append(QStringView(p, k));
+                if (FEtape.size() >= kEtape)
+                    ViderEtape(false);
+            } else {
+                if (FOctets.size() - FUtilise < k * 3)
+                    Vider();
+                char *o = FOctets.data() + FUtilise;
+                if (FCodage == TCodageFichier::Utf8) {
+                    o = EncoderUtf8(p, k, o);
+                } else if (FCodage == TCodageFichier::Utf16LE) {
+                    std::memcpy(o, p, size_t(k) * 2);
+                    o += k * 2;
+                } else {
+                    for (qsizetype i = 0; i < k; ++i) {
+                        *o++ = char(p[i] >> 8);
+                        *o++ = char(p[i] & 0xFF);
+                    }
+                }
+                FUtilise = o - FOctets.data();
+            }
+            p += k;
+            n -= k;
+        }
+        return FOk;
+    }
+
+    bool Terminer()
+    {
+        ViderEtape(true);
+        Vider();
+        return FOk;
+    }
+
+private:
+    void Vider()
+    {
+        if (FOk && FUtilise > 0)
+            FOk = FSortie(QByteArrayView(FOctets.constData(), FUtilise));
+        FUtilise = 0;
+    }
+
+    void ViderEtape(bool fin)
+    {
+        if (!FOk || FEtape.isEmpty())
+            return;
+        qsizetype n = FEtape.size();
+        if (!fin && FEtape.back().isHighSurrogate())
+            --n;
+        FOk = FSortie(UnicodeToCodePage(QStringView(FEtape).first(n), SystemAnsiCodePage()));
+        FEtape.remove(0, n);
+    }
+
+    TCodageFichier FCodage;
+    const std::function<bool(QByteArrayView)> &FSortie;
+    QString FEtape;
+    QByteArray FOctets;
+    qsizetype FUtilise = 0;
+    bool FOk = true;
+};
+
+// Lines premier, premier + pas, … before fin.
+bool Encoder(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype premier,
+    qsizetype pas, qsizetype fin, bool toutesTerminees,
+    const std::function<bool(QByteArrayView)> &sortie)
+{
+    if (forme.AvecBom && !sortie(Bom(forme.Codage)))
+        return false;
+    TEncodeur encodeur(forme.Codage, sortie);
+    for (qsizetype i = premier; i < fin; i += pas) {
+        if (!encodeur.Ajouter(texte.Ligne(i)))
+            return false;
+        const bool derniere = fin - i <= pas;
+        if ((!derniere || toutesTerminees || forme.FinaleTerminee)
+            && !encodeur.Ajouter(forme.FinDeLigne))
+            return false;
+    }
+    return encodeur.Terminer();
+}
+
+// Writes through `ecrire`, which streams the pieces it is given to the file. A refused write
+// is reported with the system's reason, which the device does not always keep.
+void Enregistrer(const QString &chemin,
+    const std::function<bool(const std::function<bool(QByteArrayView)> &)> &ecrire)
+{
+    QString raison, erreur;
+    errno = 0;
+    const bool ecrit = SaveFileSafely(
+        chemin,
+        [&](QIODevice &fichier) {
+            return ecrire([&](QByteArrayView piece) {
+                if (fichier.write(piece.data(), piece.size()) == piece.size())
+                    return true;
+                raison = QString::fromLocal8Bit(std::strerror(errno));
+                return false;
+            });
+        },
+        &erreur);
+    // A short write at the final flush leaves the device without a reason; the system has one.
+    if (!ecrit && raison.isEmpty() && errno != 0 && erreur == QStringLiteral("Unknown error"))
+        raison = QString::fromLocal8Bit(std::strerror(errno));
+    if (!ecrit)
+        throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
+                                .arg(chemin, raison.isEmpty() ? erreur : raison));
 }
 
 } // namespace
 
-QStringList DecouperLignes(const QString &texte)
+TTexteLignes TTexteLignes::Decouper(QString texte)
 {
-    return SplitLines(texte);
+    TTexteLignes t;
+    t.Tampon = std::move(texte);
+    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
+    const qsizetype n = t.Tampon.size();
+    // Counted first, so the spans take one exact allocation.
+    qsizetype nombre = 0;
+    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
+        ++nombre;
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+    }
+    if (n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r')
+        ++nombre;
+    t.Lignes.reserve(size_t(nombre));
+    qsizetype debut = 0;
+    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
+        t.Lignes.push_back({debut, i - debut});
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+        debut = i + 1;
+    }
+    if (debut < n)
+        t.Lignes.push_back({debut, n - debut});
+    return t;
+}
+
+TTexteLignes TTexteLignes::DepuisListe(const QStringList &lignes)
+{
+    TTexteLignes t;
+    for (const QString &ligne : lignes) {
+        t.Lignes.push_back({t.Tampon.size(), ligne.size()});
+        t.Tampon += ligne;
+    }
+    return t;
+}
+
+QStringList TTexteLignes::VersListe() const
+{
+    QStringList liste;
+    liste.reserve(Nombre());
+    for (qsizetype i = 0; i < Nombre(); ++i)
+        liste.append(Ligne(i).toString());
+    return liste;
+}
+
+QString TTexteLignes::Joindre(QStringView fin) const
+{
+    qsizetype taille = 0;
+    for (const TLigne &l : Lignes)
+        taille += l.Longueur + fin.size();
+    QString texte;
+    texte.reserve(taille);
+    for (qsizetype i = 0; i < Nombre(); ++i) {
+        texte.append(Ligne(i));
+        texte.append(fin);
+    }
+    return texte;
 }
 
 TFichierTexte LireFichierTexte(const QString &chemin)
 {
-    QFile file(chemin);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
-                              .arg(chemin, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Impossible de lire le fichier \"%1\". %2")
-                              .arg(chemin, file.errorString()));
+                              .arg(chemin, fichier.errorString()));
+    TLecteur lecteur(fichier, chemin);
+    QByteArray bloc(kBloc, Qt::Uninitialized);
+    const qsizetype lus = lecteur.Lire(bloc.data(), kBloc);
 
     TFichierTexte result;
-    const TTextBomKind bom = DetectBom(bytes);
-    result.Codage = CodageDuBom(bom);
-    result.AvecBom = bom != TTextBomKind::None;
-    const QByteArray body = bytes.mid(Bom(result.Codage).size());
+    TFormeFichier &forme = result.Forme;
+    forme.Codage = CodageMarque(QByteArrayView(bloc.constData(), lus));
+    forme.AvecBom = forme.Codage != TCodageFichier::Ansi;
+    const qsizetype marque = Bom(forme.Codage).size();
 
-    QString text;
-    bool invalide = false;
-    switch (result.Codage) {
-    case TCodageFichier::Utf8:
-        invalide = !DecodeUtf8Checked(body, text);
-        break;
+    QString texte;
+    // A character takes at least one byte, or two in UTF-16.
+    const qsizetype taille = std::max<qsizetype>(0, qsizetype(fichier.size()) - marque);
+    TDecodage decodage = TDecodage::Texte;
+    switch (forme.Codage) {
     case TCodageFichier::Utf16LE:
     case TCodageFichier::Utf16BE: {
-        QStringDecoder decoder(result.Codage == TCodageFichier::Utf16LE
-                ? QStringConverter::Utf16LE
-                : QStringConverter::Utf16BE);
-        text = decoder.decode(body);
-        invalide = decoder.hasError();
+        const bool gros = forme.Codage == TCodageFichier::Utf16BE;
+        texte.reserve(taille / 2 + 1);
+        GrandesPages(texte);
+        decodage = DecoderPieces(
+            lecteur, bloc, lus, marque,
+            gros ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+            [gros](const char *p, qsizetype n, bool fin) { return CoupureUtf16(p, n, gros, fin); },
+            texte);
         break;
     }
+    case TCodageFichier::Utf8:
+        texte.reserve(taille + 1);
+        GrandesPages(texte);
+        decodage = DecoderUtf8Pieces(lecteur, bloc, lus, marque, texte);
+        break;
     case TCodageFichier::Ansi:
         // Plain UTF-8 is the usual coding of text here: keep it as such; anything else is 8-bit.
-        if (DecodeUtf8Checked(body, text))
-            result.Codage = TCodageFichier::Utf8;
-        else
-            text = CodePageToUnicode(body, SystemAnsiCodePage());
+        texte.reserve(taille + 1);
+        GrandesPages(texte);
+        forme.Codage = TCodageFichier::Utf8;
+        decodage = DecoderUtf8Pieces(lecteur, bloc, lus, 0, texte);
+        if (decodage == TDecodage::Invalide) {
+            forme.Codage = TCodageFichier::Ansi;
+            texte.resize(0);
+            lecteur.Recommencer(0);
+            decodage = DecoderAnsi(lecteur, bloc, texte);
+        }
         break;
     }
-    if (invalide)
+    if (decodage == TDecodage::Invalide)
         throw EInOutError(
             QStringLiteral("Le fichier \"%1\" contient des octets invalides pour son codage.")
                 .arg(chemin));
-    result.Lignes = SplitLines(text);
+    if (decodage == TDecodage::Binaire)
+        throw EInOutError(
+            QStringLiteral("Le fichier \"%1\" est un fichier binaire (il contient des octets "
+                           "nuls) : il n'est pas traité.")
+                .arg(chemin));
+    bloc = QByteArray();
+    FormeDesFins(texte, forme);
+    result.Texte = TTexteLignes::Decouper(std::move(texte));
     return result;
 }
 
-void EcrireFichierTexte(
-    const QString &chemin, const QStringList &lignes, TCodageFichier codage, bool avecBom)
+bool EncoderLignes(const TTexteLignes &texte, const TFormeFichier &forme, bool toutesTerminees,
+    const std::function<bool(QByteArrayView)> &sortie)
 {
-    QString text;
-    for (const QString &line : lignes) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    QByteArray bytes = avecBom ? Bom(codage) : QByteArray();
-    switch (codage) {
-    case TCodageFichier::Ansi:
-        bytes += UnicodeToCodePage(text, SystemAnsiCodePage());
-        break;
-    case TCodageFichier::Utf8:
-        bytes += text.toUtf8();
-        break;
-    case TCodageFichier::Utf16LE:
-        bytes += QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
-        break;
-    case TCodageFichier::Utf16BE:
-        bytes += QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
-        break;
-    }
+    return Encoder(texte, forme, 0, 1, texte.Nombre(), toutesTerminees, sortie);
+}
 
-    QSaveFile file(chemin);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Impossible de créer le fichier \"%1\". %2")
-                                .arg(chemin, file.errorString()));
+void ReecrireFichierTexte(const QString &chemin, const TFichierTexte &fichier)
+{
+    Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
+        return Encoder(fichier.Texte, fichier.Forme, 0, 1, fichier.Texte.Nombre(), false, sortie);
+    });
+}
+
+void EcrirePartie(const QString &chemin, const TTexteLignes &texte, const TFormeFichier &forme,
+    qsizetype premier, qsizetype pas, qsizetype fin)
+{
+    Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
+        return Encoder(texte, forme, premier, pas, fin, true, sortie);
+    });
 }

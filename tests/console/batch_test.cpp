@@ -6,23 +6,38 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
+#include <sys/statvfs.h>
 
 namespace {
 
 using korvex::test::ReadFileBytes;
 using korvex::test::WriteFileBytes;
 
+QByteArray Encoder(const TTexteLignes &texte, const TFormeFichier &forme)
+{
+    QByteArray out;
+    EXPECT_TRUE(EncoderLignes(texte, forme, false, [&](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    }));
+    return out;
+}
+
 class BatchTest : public korvex::test::TempDirTest
 {
 protected:
     QStringList Run(const QString &command, const QStringList &lines)
     {
-        QStringList l = lines;
-        AppliquerCommande(command, l, {TempFile(QStringLiteral("f.txt")), false}, Etat,
+        TTexteLignes t = TTexteLignes::DepuisListe(lines);
+        AppliquerCommande(command, t, CibleDe(TempFile(QStringLiteral("f.txt")), Forme), Etat,
             [this](const QString &s) { Output << s; });
-        return l;
+        return t.VersListe();
     }
 
+    TFormeFichier Forme;
     TEtatExecution Etat;
     QStringList Output;
 };
@@ -37,22 +52,30 @@ TEST_F(BatchTest, CommandsOnLines)
         QStringList in;
         QStringList out;
     } cases[] = {
-        {"upper case, every alphabet", "CASSE=MAJUSCULE", {"abc é ω"}, {"ABC É Ω"}},
-        {"lower-case command line", "casse=minuscule", {"ABC É"}, {"abc é"}},
+        {"upper case, every alphabet", "CASSE=MAJUSCULE", {"abc é ω 𐐨"}, {"ABC É Ω 𐐀"}},
+        {"upper case maps one character to one", "CASSE=MAJUSCULE", {"straße ŉ"}, {"STRAßE ŉ"}},
+        {"lower-case command line", "casse=minuscule", {"ABC É 𐐀"}, {"abc é 𐐨"}},
         {"blank before keyword does nothing", " CASSE=MAJUSCULE", {"abc"}, {"abc"}},
         {"blank around = does nothing", "CASSE = MAJUSCULE", {"abc"}, {"abc"}},
-        {"trim left", "TRIM=LEFT", {"\t x \x01"}, {"x \x01"}},
-        {"trim right", "TRIM=RIGHT", {"\t x \x01"}, {"\t x"}},
+        {"trim left", "TRIM=LEFT", {"\t x \x01", "  "}, {"x \x01", ""}},
+        {"trim right", "TRIM=RIGHT", {"\t x \x01", "  "}, {"\t x", ""}},
         {"trim all", "TRIM=ALL", {"\t x \x01"}, {"x"}},
-        {"tabs to spaces", "CONVERT=TAB2SPACES", {"a\tb"}, {"a        b"}},
-        {"spaces to tab", "CONVERT=SPACES2TAB", {tenBlanks}, {"\t  "}},
+        {"tabs to spaces", "CONVERT=TAB2SPACES", {"a\tb", "\t", "c"},
+            {"a        b", "        ", "c"}},
+        {"spaces to tab", "CONVERT=SPACES2TAB", {tenBlanks, "a" + QString(17, u' ') + "b"},
+            {"\t  ", "a\t\t b"}},
         {"duplicate blanks", "DELDUPSP", {" \t\t", "a   b", "a\t \tb"}, {"  ", "a b", "a b"}},
         {"sort ascending", "SORT=ASC", {"b", "A", "a"}, {"A", "a", "b"}},
         {"sort descending", "SORT=DESC", {"b", "A", "a"}, {"b", "a", "A"}},
+        {"sort beyond the first four units", "SORT=ASC",
+            {"abcdz", "abcd", "abcda", "", QString::fromUtf8("ab\0", 3), "ab", "abcd"},
+            {"", "ab", QString::fromUtf8("ab\0", 3), "abcd", "abcd", "abcda", "abcdz"}},
+        {"sort by code unit", "SORT=ASC", {"\uFFFF", "😀", "é", "Z"}, {"Z", "é", "😀", "\uFFFF"}},
         {"purge ignores case and second parameter", "PURGER=a=b", {"AbaB", "xa"}, {"bB", "x"}},
         {"purge in one pass", "PURGER=ab", {"aabb"}, {"ab"}},
         {"purge of nothing", "PURGER=", {"abc"}, {"abc"}},
         {"neighbour duplicates", "SUPPRDOUBLON", {"Abc", "abc", "x", "abc"}, {"Abc", "x", "abc"}},
+        {"duplicates ignore ASCII case only", "SUPPRDOUBLON", {"é", "É", "É"}, {"é", "É"}},
         {"accents", "SUPPRACCENT", {"éèêë àâä ç É"}, {"eeee aaa ç É"}},
         {"columns", "COLONERCSV=;", {"a;bb", "ccc;d"}, {"a  ;bb", "ccc;d "}},
         {"columns without separator", "COLONERCSV", {"a;bb"}, {"a;bb"}},
@@ -69,6 +92,55 @@ TEST_F(BatchTest, CommandsOnLines)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Run(c.command, c.in), c.out);
     }
+}
+
+// Each of the four loops replaces its pair, over the whole line, until none is left.
+QString DelDupSpAsWritten(QString s)
+{
+    for (const char *p : {"  ", "\t\t", "\t ", " \t"})
+        while (s.contains(QLatin1String(p)))
+            s.replace(QLatin1String(p), QStringLiteral(" "));
+    return s;
+}
+
+TEST_F(BatchTest, DuplicateBlanksMatchRepeatedReplacementOnEveryShortLine)
+{
+    const QChar alphabet[] = {u' ', u'\t', u'a'};
+    QStringList lines;
+    for (int length = 0; length <= 8; ++length) {
+        int total = 1;
+        for (int i = 0; i < length; ++i)
+            total *= 3;
+        for (int code = 0; code < total; ++code) {
+            QString s;
+            for (int i = 0, rest = code; i < length; ++i, rest /= 3)
+                s += alphabet[rest % 3];
+            lines << s;
+        }
+    }
+    const QStringList reduced = Run(QStringLiteral("DELDUPSP"), lines);
+    ASSERT_EQ(reduced.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(reduced[i], DelDupSpAsWritten(lines[i])) << "line " << i;
+}
+
+TEST_F(BatchTest, SortGivesOrdinalOrder)
+{
+    QRandomGenerator random(20260101);
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i) {
+        QString s;
+        const int length = random.bounded(9);
+        for (int k = 0; k < length; ++k)
+            s += QChar(char16_t(u"\0a\tbB\xE9\xFFFF"[random.bounded(7)]));
+        lines << s;
+    }
+    QStringList expected = lines;
+    std::sort(expected.begin(), expected.end(),
+        [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+    EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), lines), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Run(QStringLiteral("SORT=DESC"), lines), expected);
 }
 
 TEST_F(BatchTest, CipherRoundTripsWithTheTextKey)
@@ -105,57 +177,155 @@ TEST_F(BatchTest, SplitCommandsWritePartsBesideTheFile)
     Run(QStringLiteral("SCINDER=FICHIER=1"), {"l0", "l1"});
     EXPECT_FALSE(QFile::exists(path + ".0"));
 
+    Forme.FinDeLigne = QStringLiteral("\n"); // parts follow their source
     Run(QStringLiteral("SCINDER=X=2"), {"1", "2", "3", "4", "5"});
-    EXPECT_EQ(ReadFileBytes(path + ".0"), "1\r\n2\r\n");
-    EXPECT_EQ(ReadFileBytes(path + ".1"), "3\r\n4\r\n");
-    EXPECT_EQ(ReadFileBytes(path + ".2"), "5\r\n");
+    EXPECT_EQ(ReadFileBytes(path + ".0"), "1\n2\n");
+    EXPECT_EQ(ReadFileBytes(path + ".1"), "3\n4\n");
+    EXPECT_EQ(ReadFileBytes(path + ".2"), "5\n");
 
-    Run(QStringLiteral("SCINDER=X=0"), {"a", "b"});
-    EXPECT_EQ(ReadFileBytes(path + ".0"), "a\r\n");
-    EXPECT_EQ(ReadFileBytes(path + ".1"), "b\r\n");
+    Run(QStringLiteral("SCINDER=X=0"), {"a", "é"});
+    EXPECT_EQ(ReadFileBytes(path + ".0"), "a\n");
+    EXPECT_EQ(ReadFileBytes(path + ".1"), "\xE9\n"); // 8-bit unless the source is plain UTF-8
 }
 
-TEST_F(BatchTest, TextFilesKeepTheirCoding)
+TEST_F(BatchTest, SplitIntoMorePartsThanTheFileSystemHoldsIsRefusedUpFront)
+{
+    struct statvfs fs
+    {
+    };
+    ASSERT_EQ(::statvfs(QFile::encodeName(TempPath()).constData(), &fs), 0);
+    if (fs.f_files == 0 || fs.f_favail >= 2000000000u)
+        GTEST_SKIP() << "the file system has no inode limit below the count";
+    const QString path = TempFile(QStringLiteral("f.txt"));
+    try {
+        Run(QStringLiteral("SCINDER=FICHIER=2000000000"), {"a", "b"});
+        FAIL() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("2000000000 fichiers")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(QDir(TempPath()).entryList({"f.txt.*"}), QStringList());
+}
+
+class TextFileTest : public korvex::test::TempDirTest
+{
+protected:
+    TFichierTexte Read(const QByteArray &bytes)
+    {
+        const QString path = TempFile(QStringLiteral("coded.txt"));
+        WriteFileBytes(path, bytes);
+        return LireFichierTexte(path);
+    }
+};
+
+TEST_F(TextFileTest, WrittenBackWithTheirCodingAndLineEnd)
 {
     const struct
     {
         const char *label;
         QByteArray in;
-        QByteArray out; // after a run of no command
+        QByteArray out; // the text as read, written back
     } cases[] = {
-        {"UTF-8 with mark, LF", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx",
-            "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\nx\r\n"},
+        {"UTF-8 with mark, LF, no final break", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx",
+            "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nx"},
         {"UTF-16LE with mark, CR",
             QByteArray("\xFF\xFE"
-                       "a\0\r\0b\0",
-                8),
+                       "a\0\r\0b\0\r\0",
+                10),
             QByteArray("\xFF\xFE"
-                       "a\0\r\0\n\0b\0\r\0\n\0",
-                14)},
-        {"UTF-16BE with mark", QByteArray("\xFE\xFF\0a", 4), QByteArray("\xFE\xFF\0a\0\r\0\n", 8)},
+                       "a\0\r\0b\0\r\0",
+                10)},
+        {"UTF-16BE with mark", QByteArray("\xFE\xFF\0a", 4), QByteArray("\xFE\xFF\0a", 4)},
+        {"a second mark is a character", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+        {"a second UTF-16 mark too", QByteArray("\xFF\xFE\xFF\xFEx\0", 6),
+            QByteArray("\xFF\xFE\xFF\xFEx\0", 6)},
         {"plain UTF-8 stays UTF-8", "\xC3\xA9t\xC3\xA9\r\n", "\xC3\xA9t\xC3\xA9\r\n"},
-        {"8-bit bytes stay", "\xE9t\xE9 \x81\x9D\xFF", "\xE9t\xE9 \x81\x9D\xFF\r\n"},
-        {"NUL is an ordinary character", QByteArray("a\0b", 3), QByteArray("a\0b\r\n", 5)},
+        {"8-bit bytes stay", "\xE9t\xE9 \x81\x9D\xFF", "\xE9t\xE9 \x81\x9D\xFF"},
+        {"mixed ends take the first", "a\nb\r\nc\rd\n", "a\nb\nc\nd\n"},
         {"empty file", "", ""},
+        {"a mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+        {"a lone break", "\r\n", "\r\n"},
     };
-    const QString path = TempFile(QStringLiteral("coded.txt"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        WriteFileBytes(path, c.in);
-        const TFichierTexte f = LireFichierTexte(path);
-        EcrireFichierTexte(path, f.Lignes, f.Codage, f.AvecBom);
-        EXPECT_EQ(ReadFileBytes(path), c.out);
+        const TFichierTexte f = Read(c.in);
+        EXPECT_EQ(Encoder(f.Texte, f.Forme), c.out);
     }
 }
 
-TEST_F(BatchTest, UndecodableMarkedFileIsRefusedNotDamaged)
+TEST_F(TextFileTest, FilesThatRewritingWouldDestroyAreRefused)
 {
-    const QString path = TempFile(QStringLiteral("bad.txt"));
-    WriteFileBytes(path,
-        "\xEF\xBB\xBF"
-        "ok \xFF\xFE bad");
-    EXPECT_THROW(LireFichierTexte(path), EInOutError);
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"marked UTF-8, invalid bytes", "\xEF\xBB\xBFok \xFF\xFE bad", "octets invalides"},
+        {"marked UTF-8, cut sequence at the end", "\xEF\xBB\xBFok \xC3", "octets invalides"},
+        {"UTF-16LE of odd length",
+            QByteArray("\xFF\xFE"
+                       "a\0b",
+                5),
+            "octets invalides"},
+        {"UTF-16BE of odd length", QByteArray("\xFE\xFF\0a\0", 5), "octets invalides"},
+        {"NUL without a mark", QByteArray("a\0b\n", 4), "binaire"},
+        {"NUL in marked UTF-8",
+            QByteArray("\xEF\xBB\xBF"
+                       "a\0",
+                5),
+            "binaire"},
+        {"gzip header", QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10), "binaire"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            Read(c.bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.message)))
+                << e.Message().toStdString();
+        }
+    }
     EXPECT_THROW(LireFichierTexte(TempFile(QStringLiteral("missing.txt"))), EFOpenError);
+    // NUL code units are text in UTF-16.
+    EXPECT_EQ(
+        Read(QByteArray("\xFF\xFE\0\0", 4)).Texte.VersListe(), QStringList {QString(QChar())});
+}
+
+// Files larger than one read piece, with characters of several units or bytes everywhere, so
+// some straddle the pieces.
+TEST_F(TextFileTest, LargeFilesReadAcrossPieces)
+{
+    QString text;
+    for (int i = 0; text.size() < 1500000; ++i)
+        text += QStringLiteral("ligne %1 é😀€\r\n").arg(i);
+    const struct
+    {
+        const char *label;
+        QByteArray bytes;
+        TCodageFichier codage;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), TCodageFichier::Utf8},
+        {"UTF-16LE", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE)(text),
+            TCodageFichier::Utf16LE},
+        {"UTF-16BE", QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE)(text),
+            TCodageFichier::Utf16BE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const TFichierTexte f = Read(c.bytes);
+        EXPECT_EQ(f.Forme.Codage, c.codage);
+        EXPECT_EQ(f.Texte.Joindre(u"\r\n"), text);
+        EXPECT_TRUE(Encoder(f.Texte, f.Forme) == c.bytes);
+    }
+    // An 8-bit byte far into the file makes the whole file 8-bit.
+    QByteArray latin = text.toUtf8();
+    latin.append("caf\xE9\r\n");
+    const TFichierTexte f = Read(latin);
+    EXPECT_EQ(f.Forme.Codage, TCodageFichier::Ansi);
+    EXPECT_TRUE(f.Texte.Joindre(u"\r\n").endsWith(QStringLiteral("â‚¬\r\ncafé\r\n")));
+    EXPECT_TRUE(Encoder(f.Texte, f.Forme) == latin);
 }
 
 class TraiterFichiersTest : public korvex::test::TempDirTest
@@ -168,7 +338,7 @@ protected:
         WriteFileBytes(Etat.FichierCommandes, commands);
         WriteFileBytes(Etat.FichierListe, files.join(u'\n').toUtf8());
         QStringList out;
-        TraiterFichiers(Etat, [&](const QString &s) { out << s; });
+        EXPECT_TRUE(TraiterFichiers(Etat, [&](const QString &s) { out << s; }));
         return out;
     }
 
@@ -187,16 +357,103 @@ TEST_F(TraiterFichiersTest, ProcessesEveryListedFileInOrder)
         (QStringList {"Traitement de a.txt", "  -> 2", "Traitement de nothere.txt",
             "   fichier introuvable.", "Traitement de ", "   fichier introuvable.",
             "Traitement de b.txt", "  -> 0", "Nombre total de lignes : 2"}));
-    EXPECT_EQ(ReadFileBytes(a), "X\r\nY\r\n");
+    EXPECT_EQ(ReadFileBytes(a), "X\nY");
     EXPECT_EQ(ReadFileBytes(b), "");
 }
 
-TEST_F(TraiterFichiersTest, CommentsOnlyStillRewritesWithCrLf)
+// Every command keeps the line end a file had; breaks a command adds take it too.
+TEST_F(TraiterFichiersTest, EveryCommandKeepsTheLineEndOfTheFile)
+{
+    const char *commands[] = {"CASSE=MAJUSCULE", "CASSE=MINUSCULE", "TRIM=LEFT", "TRIM=RIGHT",
+        "TRIM=ALL", "CONVERT=TAB2SPACES", "CONVERT=SPACES2TAB", "DELDUPSP", "SORT=ASC", "SORT=DESC",
+        "PURGER=b", "SUPPRDOUBLON", "SUPPRACCENT", "COLONERCSV=;", "HTML=AVEC", "HTML=SAUF",
+        "HTML=SANS", "SUPPRLGVIDE=DUP", "SUPPRLGVIDE=ALL", "AJOUTLGVIDE", "CRYPTER", "DECRYPTER",
+        "SCINDER=X=2"};
+    const QString path = TempFile(QStringLiteral("f.sh"));
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        for (const char *command : commands) {
+            SCOPED_TRACE(
+                (QByteArray(command) + " with " + QByteArray(end).toPercentEncoding()).constData());
+            const QByteArray lines[]
+                = {"#!/bin/sh ", "\techo  b;a\t", "", "  ", "B;c &amp; é", "x"};
+            QByteArray in;
+            for (const QByteArray &line : lines)
+                in += line + end;
+            WriteFileBytes(path, in);
+            Run(QByteArray(command) + "\n", {path});
+            QStringList files {path};
+            if (QByteArray(command).startsWith("SCINDER"))
+                files << path + ".0";
+            for (const QString &file : files) {
+                QByteArray out = ReadFileBytes(file);
+                ASSERT_FALSE(out.isEmpty());
+                EXPECT_TRUE(out.endsWith(end));
+                out.replace(end, "");
+                EXPECT_FALSE(out.contains('\r') || out.contains('\n')) << out.constData();
+            }
+        }
+    }
+}
+
+TEST_F(TraiterFichiersTest, FileWithoutBreakGetsOnlyTheBreaksACommandAdds)
 {
     const QString a = TempFile(QStringLiteral("a.txt"));
-    WriteFileBytes(a, "x\ry");
-    EXPECT_EQ(Run(";rien\n", {a}), QStringList {"Traitement de a.txt"});
-    EXPECT_EQ(ReadFileBytes(a), "x\r\ny\r\n");
+    const struct
+    {
+        const char *command;
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {"CASSE=MAJUSCULE", "abc", "ABC"},
+        {"AJOUTLGVIDE", "abc", "abc\r\n"},
+        {"AJOUTLGVIDE", "a\nb", "a\n\nb\n"},
+        {"TRIM=RIGHT", "a\n  ", "a\n"},
+        {"SORT=ASC", "b\na", "a\nb"},
+        {"SORT=ASC", "b\na\n", "a\nb\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QByteArray(c.command) + " on " + c.in).constData());
+        WriteFileBytes(a, c.in);
+        Run(QByteArray(c.command) + "\n", {a});
+        EXPECT_EQ(ReadFileBytes(a), c.out);
+    }
+}
+
+TEST_F(TraiterFichiersTest, UnchangedFilesKeepTheirBytes)
+{
+    const QString a = TempFile(QStringLiteral("a.txt"));
+    const QByteArray mixed = "X\nY\r\nZ\r";
+    for (const char *commands : {";rien\n", "NBLIGNE\nSCINDER=FICHIER=2\n", "CASSE=MAJUSCULE\n"}) {
+        SCOPED_TRACE(commands);
+        WriteFileBytes(a, mixed);
+        Run(commands, {a});
+        EXPECT_EQ(ReadFileBytes(a), mixed);
+    }
+}
+
+TEST_F(TraiterFichiersTest, ScriptStaysAScript)
+{
+    const QString script = TempExecutable(QStringLiteral("run.sh"), "#!/bin/sh   \necho ok   \n");
+    Run("TRIM=RIGHT\n", {script});
+    EXPECT_EQ(ReadFileBytes(script), "#!/bin/sh\necho ok\n");
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+}
+
+TEST_F(TraiterFichiersTest, RefusedFileEndsTheRunAndStaysUntouched)
+{
+    const QString a = TempFile(QStringLiteral("a.txt"));
+    const QString bin = TempFile(QStringLiteral("prog.bin"));
+    const QString c = TempFile(QStringLiteral("c.txt"));
+    const QByteArray binary("\x7F"
+                            "ELF\x02\x01\x01\0\0\0\nabc\r\n",
+        16);
+    WriteFileBytes(a, "a\n");
+    WriteFileBytes(bin, binary);
+    WriteFileBytes(c, "c\n");
+    EXPECT_THROW(Run("CASSE=MAJUSCULE\n", {a, bin, c}), EInOutError);
+    EXPECT_EQ(ReadFileBytes(a), "A\n");
+    EXPECT_EQ(ReadFileBytes(bin), binary);
+    EXPECT_EQ(ReadFileBytes(c), "c\n");
 }
 
 TEST_F(TraiterFichiersTest, MissingListFileIsReported)
@@ -205,7 +462,7 @@ TEST_F(TraiterFichiersTest, MissingListFileIsReported)
     WriteFileBytes(Etat.FichierCommandes, "NBLIGNE");
     Etat.FichierListe = TempFile(QStringLiteral("absent.txt"));
     QStringList out;
-    TraiterFichiers(Etat, [&](const QString &s) { out << s; });
+    EXPECT_FALSE(TraiterFichiers(Etat, [&](const QString &s) { out << s; }));
     EXPECT_EQ(out,
         QStringList {"Erreur : le fichier listant les fichiers à traiter est "
                      "introuvable. Tappez \"korvexc /?\" pour obtenir l'aide en ligne."});

@@ -1,0 +1,205 @@
+#include "console/unicode.h"
+
+#include <QChar>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+// Mask of the 16-bit lanes of v that are below 0x80.
+inline int LanesAscii(__m128i v)
+{
+    const __m128i haut = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(haut, _mm_setzero_si128()));
+}
+#endif
+
+template <bool Majuscule> char32_t Convertir(char32_t u)
+{
+    return Majuscule ? QChar::toUpper(u) : QChar::toLower(u);
+}
+
+template <bool Majuscule> bool Casse(char16_t *p, qsizetype n)
+{
+    char16_t differences = 0;
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (LanesAscii(v) == 0xFFFF) {
+                const __m128i bas = _mm_set1_epi16(short(Majuscule ? u'a' - 1 : u'A' - 1));
+                const __m128i haut = _mm_set1_epi16(short(Majuscule ? u'z' + 1 : u'Z' + 1));
+                const __m128i lettres
+                    = _mm_and_si128(_mm_cmpgt_epi16(v, bas), _mm_cmplt_epi16(v, haut));
+                if (_mm_movemask_epi8(lettres) != 0) {
+                    v = _mm_xor_si128(v, _mm_and_si128(lettres, _mm_set1_epi16(0x20)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(p + i), v);
+                    differences = 1;
+                }
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            if (Majuscule ? (c >= u'a' && c <= u'z') : (c >= u'A' && c <= u'Z')) {
+                p[i] = c ^ 0x20;
+                differences = 1;
+            }
+            ++i;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                const char32_t v = Convertir<Majuscule>(QChar::surrogateToUcs4(c, p[i + 1]));
+                if (QChar::requiresSurrogates(v)) {
+                    differences
+                        |= (p[i] ^ QChar::highSurrogate(v)) | (p[i + 1] ^ QChar::lowSurrogate(v));
+                    p[i] = QChar::highSurrogate(v);
+                    p[i + 1] = QChar::lowSurrogate(v);
+                }
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        const char32_t v = Convertir<Majuscule>(c);
+        if (!QChar::requiresSurrogates(v) && !QChar::isSurrogate(v)) {
+            differences |= c ^ char16_t(v);
+            p[i] = char16_t(v);
+        }
+        ++i;
+    }
+    return differences != 0;
+}
+
+} // namespace
+
+qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const uchar *>(in);
+    const uchar *const fin = p + n;
+    char16_t *o = out;
+    while (p < fin) {
+#if defined(__SSE2__)
+        if (fin - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(v) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+                p += 16;
+                o += 16;
+                continue;
+            }
+        }
+#endif
+        const uchar c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+            continue;
+        }
+        const auto suite = [&](qsizetype k) { return (p[k] & 0xC0) == 0x80; };
+        if (c < 0xC2)
+            return -1; // a continuation byte, or an overlong two-byte form
+        if (c < 0xE0) {
+            if (fin - p < 2 || !suite(1))
+                return -1;
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            if (fin - p < 3 || !suite(1) || !suite(2))
+                return -1;
+            const char32_t u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (u < 0x800 || QChar::isSurrogate(u))
+                return -1;
+            *o++ = char16_t(u);
+            p += 3;
+        } else if (c < 0xF5) {
+            if (fin - p < 4 || !suite(1) || !suite(2) || !suite(3))
+                return -1;
+            const char32_t u
+                = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return -1;
+            *o++ = QChar::highSurrogate(u);
+            *o++ = QChar::lowSurrogate(u);
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
+char *EncoderUtf8(const char16_t *in, qsizetype n, char *out)
+{
+    auto *o = reinterpret_cast<uchar *>(out);
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            if (LanesAscii(v) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+                o += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = in[i++];
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            *o++ = uchar(0xC0 | (c >> 6));
+            *o++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(in[i])) {
+            const char32_t u = QChar::surrogateToUcs4(c, in[i++]);
+            *o++ = uchar(0xF0 | (u >> 18));
+            *o++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            const char16_t u = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+            *o++ = uchar(0xE0 | (u >> 12));
+            *o++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *o++ = uchar(0x80 | (u & 0x3F));
+        }
+    }
+    return reinterpret_cast<char *>(o);
+}
+
+qsizetype ChercherSaut(const char16_t *p, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    // Lanes at or below CR (13) are candidates; they are rare in text.
+    const __m128i treize = _mm_set1_epi16(13);
+    while (n - i >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i bas = _mm_cmpeq_epi16(_mm_subs_epu16(v, treize), _mm_setzero_si128());
+        if (_mm_movemask_epi8(bas) != 0) {
+            for (qsizetype k = i; k < i + 8; ++k)
+                if (p[k] == u'\n' || p[k] == u'\r')
+                    return k;
+        }
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r')
+            return i;
+    return n;
+}
+
+bool ChangerCasse(char16_t *p, qsizetype n, bool majuscule)
+{
+    return majuscule ? Casse<true>(p, n) : Casse<false>(p, n);
+}

@@ -1,0 +1,8 @@
+// Korvexc's list file, in process: see fuzz/korvexcfuzz.h.
+
+#include "fuzz/korvexcfuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return korvexcfuzz::FuzzListe(data, size);
+}
