@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Checks (default) or applies (--fix) the committed .clang-format on every C++ source of the tree.
+# Test fixtures are inputs read byte for byte (lexer samples), so they keep their own layout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,10 +8,10 @@ mode=check
 [[ "${1:-}" == "--fix" ]] && mode=fix
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
-        while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
+    mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' \
+        ':!:tests/fixtures/**' | while read -r f; do [[ -f "$f" ]] && echo "$f"; done)
 else
-    mapfile -t files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+    mapfile -t files < <(find . \( -path './build*' -o -path './tests/fixtures' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
         -print | sed 's|^\./||')
 fi
 
