@@ -1,0 +1,694 @@
+#pragma once
+// The syntax-highlighting editor control. TCustomSyntaxMemo holds the control's state: its text
+// (its own store or a shared text source), the analysis of its lexer, the settings objects it
+// owns, its options and events; the engine's TSyntaxMemo publishes its properties by name.
+//
+// The class is large and split by concern; each group of operations has its file:
+//   control/syntaxmemo.cpp           construction, destruction, properties
+//   control/syntaxmemo_notify.cpp    bindings (lexer, text source, key mapping, style and image
+//                                    lists) and the notification that clears them
+//   control/syntaxmemo_events.cpp    the Do* steps that fire the events
+//   control/syntaxmemo_metrics.cpp   the character cell (DefTextExt), caret host
+//   paint/syntaxmemo_paint.cpp       the paint event (plain text until the line renderer lands)
+//   control/publishedmemo.h          engine::TSyntaxMemo, the properties published by name
+// Later groups add their own files (see docs/architecture.md): layout/ for style merging, line
+// layout, coordinates and scrolling; paint/ for run drawing, gutter and margins; editing/ for
+// edits, clipboard and undo; input/ for commands, keys and the mouse.
+
+#include "engine/memo/control/memotypes.h"
+#include "engine/memo/settings/caret.h"
+#include "engine/text/source/textsource.h"
+#include "engine/text/store/rangelist.h"
+#include "engine/text/syntax/parserresults.h"
+#include "platform/core/graphicvalues.h"
+#include "platform/gui/customcontrol.h"
+
+#include <QPointer>
+#include <QSize>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QTimer;
+class TBookmarks;
+class TClientSyntAnalyzer;
+class TCollapsedRanges;
+class TCustomImageList;
+class TDefaultStyles;
+class TGutter;
+class THintProps;
+class TKeyQueue;
+class TLineInfo;
+class TLineNumbers;
+class TLineStateDisplay;
+class TMarker;
+class TNonPrinted;
+class TSyntAnalyzer;
+class TSyntAnimation;
+class TSyntHintWindow;
+class TSyntKeyMapping;
+class TSyntMemoStrings;
+class TSyntStyles;
+class TSyntSyncEdit;
+class TTabList;
+class TUserRanges;
+class TecBackGround;
+class TecEmbeddedObjects;
+class TecHorzRuler;
+class TecTextAttributes;
+class TecTextMargins;
+class TMemoNotifier;
+
+class TCustomSyntaxMemo : public TKCustomControl,
+                          public IecSyntClient,
+                          public IecTextClient,
+                          public IecCaretHost
+{
+    Q_OBJECT
+
+public:
+    // Option sets: member order is bit number.
+    enum TSyntaxMemoOption : uint32_t {
+        soOverwriteBlocks = 1u << 0,
+        soPersistentBlocks = 1u << 1,
+        soEnableBlockSel = 1u << 2,
+        soDoubleClickLine = 1u << 3,
+        soKeepCaretInText = 1u << 4,
+        soCopyAsRTF = 1u << 5,
+        soHideSelection = 1u << 6,
+        soHideDynamic = 1u << 7,
+        soAutoIndentMode = 1u << 8,
+        soBackUnindent = 1u << 9,
+        soGroupUndo = 1u << 10,
+        soGroupRedo = 1u << 11,
+        soFixedLineHeight = 1u << 12,
+        soDragText = 1u << 13,
+        soCallapseEmptyLines = 1u << 14,
+        soAutoSelect = 1u << 15,
+        soKeepTrailingBlanks = 1u << 16,
+        soFloatMarkers = 1u << 17,
+        soUndoAfterSave = 1u << 18,
+        soDisableSelection = 1u << 19,
+        soAlwaysShowCaret = 1u << 20,
+        soDrawCurLineFocus = 1u << 21,
+        soHideCursorOnType = 1u << 22,
+        soScrollLastLine = 1u << 23,
+        soGreedySelect = 1u << 24,
+        soKeepSelMode = 1u << 25,
+        soSmartCaret = 1u << 26,
+        soBreakOnRightMargin = 1u << 27,
+        soOptimalFill = 1u << 28,
+        soFixedColumnMove = 1u << 29,
+        soVariableHorzScrollBar = 1u << 30,
+        soUnindentKeepAlign = 1u << 31
+    };
+    Q_DECLARE_FLAGS(TSyntaxMemoOptions, TSyntaxMemoOption)
+    Q_FLAG(TSyntaxMemoOptions)
+    enum TSyntaxMemoOptionEx : uint32_t {
+        soSmartPaste = 1u << 0,
+        soUseCaseFormat = 1u << 1,
+        soAutoFormat = 1u << 2,
+        soKeepSearchMarks = 1u << 3,
+        soExtractAnsiParts = 1u << 4,
+        soCorrectNonPrinted = 1u << 5,
+        soVirtualCaretPos = 1u << 6,
+        soUnlimitedCaretPos = 1u << 7,
+        soNormalSelToLineEnd = 1u << 8,
+        soRightClickMoveCaret = 1u << 9,
+        soDisableAutoClose = 1u << 10,
+        soAllowZeroTab = 1u << 11,
+        soNotSuppressAltNNNN = 1u << 12,
+        eoShowCaretWhenUnfocused = 1u << 13,
+        soKeepCaretPaste = 1u << 14,
+        soMultiAutoClose = 1u << 15,
+        soMiddleAutoScroll = 1u << 16,
+        soWordWrapAtSpace = 1u << 17
+    };
+    Q_DECLARE_FLAGS(TSyntaxMemoOptionsEx, TSyntaxMemoOptionEx)
+    Q_FLAG(TSyntaxMemoOptionsEx)
+    enum TSaveStateOption : uint32_t {
+        ssoAutoSave = 1u << 0,
+        ssoAutoLoad = 1u << 1,
+        ssoCaretPos = 1u << 2,
+        ssoSelection = 1u << 3,
+        ssoUserRanges = 1u << 4,
+        ssoWordWrap = 1u << 5,
+        ssoNonPrinted = 1u << 6,
+        ssoDisableFolding = 1u << 7,
+        ssoScrollPos = 1u << 8,
+        ssoMarkers = 1u << 9,
+        ssoBookmarks = 1u << 10
+    };
+    Q_DECLARE_FLAGS(TSaveStateOptions, TSaveStateOption)
+    Q_FLAG(TSaveStateOptions)
+    enum TSyntMemoPrintOption : uint32_t {
+        mpWordWrap = 1u << 0,
+        mpLineHighlight = 1u << 1,
+        mpBlockHighlight = 1u << 2,
+        mpBackColor = 1u << 3,
+        mpHideCollapsed = 1u << 4,
+        mpBlockStaples = 1u << 5
+    };
+    Q_DECLARE_FLAGS(TSyntMemoPrintOptions, TSyntMemoPrintOption)
+    Q_FLAG(TSyntMemoPrintOptions)
+
+    static constexpr uint32_t DefaultOptions = 0x008027C5;
+    static constexpr uint32_t DefaultOptionsEx = 0x10221;
+
+    enum TSyntSelectionMode {
+        msNone,
+        msNormal,
+        msColumn,
+        msLine
+    };
+    Q_ENUM(TSyntSelectionMode)
+    enum TTabMode {
+        tmTabChar,
+        tmSpaces,
+        tmDialog,
+        tmSmartTab
+    };
+    Q_ENUM(TTabMode)
+    enum TCollapseStyle {
+        csLineSeparator,
+        csRegionName,
+        csNameWhenDefined,
+        csEndEllipsis
+    };
+    Q_ENUM(TCollapseStyle)
+    enum TMonoFontMode {
+        mfAuto,
+        mfFixed,
+        mfVariable
+    };
+    Q_ENUM(TMonoFontMode)
+    enum TProcessLineOper {
+        ptDrawing,
+        ptLineHeight,
+        ptMouseToText,
+        ptTextToMouse,
+        ptTestOverCollapsed,
+        ptTestOverImage
+    };
+    Q_ENUM(TProcessLineOper)
+    enum TScrollAlignment {
+        saNone,
+        saNearestEdge,
+        saMinEdge,
+        saCenter,
+        saMaxEdge
+    };
+    Q_ENUM(TScrollAlignment)
+    enum TIncSearchState {
+        isStop,
+        isStart,
+        isStrChange
+    };
+    Q_ENUM(TIncSearchState)
+    enum TBorderStyle {
+        bsNone,
+        bsSingle
+    };
+    Q_ENUM(TBorderStyle)
+    enum TScrollStyle {
+        ssNone,
+        ssHorizontal,
+        ssVertical,
+        ssBoth
+    };
+    Q_ENUM(TScrollStyle)
+    enum TEditCharCase {
+        ecNormal,
+        ecUpperCase,
+        ecLowerCase
+    };
+    Q_ENUM(TEditCharCase)
+    enum TAlignment {
+        taLeftJustify,
+        taRightJustify,
+        taCenter
+    };
+    Q_ENUM(TAlignment)
+    // Class-library style elements, kept for the forms that stream them.
+    enum TStyleElement {
+        seFont = 0x1,
+        seClient = 0x2,
+        seBorder = 0x4
+    };
+    Q_DECLARE_FLAGS(TStyleElements, TStyleElement)
+    Q_FLAG(TStyleElements)
+
+    using TIncSearchChangeEvent = std::function<void(QObject *Sender, TIncSearchState State)>;
+    using TGetMouseSelModeEvent = std::function<void(
+        QObject *Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode &SelMode)>;
+
+    explicit TCustomSyntaxMemo(QWidget *Parent = nullptr);
+    ~TCustomSyntaxMemo() override;
+
+    // --- bound components (syntaxmemo_notify.cpp) ---
+    TSyntMemoStrings *Lines() const;
+    // Copies Value's text into the text in force.
+    void SetLines(const TSyntMemoStrings *Value);
+    TSyntAnalyzer *SyntaxAnalyzer() const { return FLexer; }
+    void SetSyntaxAnalyzer(TSyntAnalyzer *Value);
+    TSyntTextSource *TextSource() const { return FTextSource; }
+    void SetTextSource(TSyntTextSource *Value);
+    TSyntKeyMapping *KeyMapping() const { return FKeyMapping; }
+    void SetKeyMapping(TSyntKeyMapping *Value);
+    TSyntStyles *UserStyles() const { return FUserStyles; }
+    void SetUserStyles(TSyntStyles *Value);
+    // The analysis in force: the text source's when one is bound, else the own one.
+    TClientSyntAnalyzer *SyntObj() const;
+    // The stand-in component that hears when bound components are freed.
+    TComponent *Notifier() const;
+    // Asks to be told (Notification) when AComponent is freed.
+    void Observe(TComponent *AComponent);
+    // A bound component went away: every reference to it is cleared.
+    virtual void Notification(TComponent *AComponent, TOperation Operation);
+    // Registered clients (plug-ins, dialogs, printers, formatters); not owned.
+    void AddClient(QObject *Client);
+    void RemoveClient(QObject *Client);
+    int ClientCount() const { return int(FSyntClients.size()); }
+    QObject *Clients(int Index) const { return FSyntClients.at(size_t(Index)); }
+
+    // IecSyntClient and IecTextClient.
+    void FormatChanged() override;
+    void Finished() override;
+    void TextChanged(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) override;
+
+    // --- owned settings objects ---
+    TecCaret *Caret() const { return FCaret.get(); }
+    void SetCaret(TecCaret *Value);
+    TTabList *TabList() const { return FTabList.get(); }
+    void SetTabList(TTabList *Value);
+    TNonPrinted *NonPrinted() const { return FNonPrinted.get(); }
+    void SetNonPrinted(TNonPrinted *Value);
+    TLineNumbers *LineNumbers() const { return FLineNumbers.get(); }
+    TGutter *Gutter() const { return FGutter.get(); }
+    THintProps *HintProps() const { return FHintProps.get(); }
+    void SetHintProps(THintProps *Value);
+    TUserRanges *UserRanges() const { return FUserRanges.get(); }
+    void SetUserRanges(TUserRanges *Value);
+    TSyntAnimation *Animation() const { return FAnimation.get(); }
+    void SetAnimation(TSyntAnimation *Value);
+    TDefaultStyles *DefaultStyles() const { return FDefaultStyles.get(); }
+    void SetDefaultStyles(TDefaultStyles *Value);
+    TLineStateDisplay *LineStateDisplay() const { return FLineStateDisplay.get(); }
+    TSyntSyncEdit *SyncEditing() const { return FSyncEditing.get(); }
+    TecBackGround *BackGround() const { return FBackGround.get(); }
+    TKeyQueue *KeyQueue() const { return FKeyQueue.get(); }
+    TecHorzRuler *HorzRuler() const { return FHorzRuler.get(); }
+    TecTextMargins *TextMargins() const { return FTextMargins.get(); }
+    TecTextAttributes *SelAttributes() const { return FSelAttributes.get(); }
+    TCollapsedRanges *Collapsed() const { return FCollapsed.get(); }
+    TBookmarks *BookmarkObj() const { return FBookmarks.get(); }
+    TRangeList<> *SearchMarks() const { return FSearchMarks.get(); }
+    int MarkerCount() const { return int(FMarkers.size()); }
+    // The hint window; nil once it was freed.
+    TSyntHintWindow *HintWindow() const;
+    TecEmbeddedObjects *EmbObjects() const { return FEmbObjects; }
+
+    // --- plain properties (syntaxmemo.cpp) ---
+    TFont Font() const { return FFont; }
+    void SetFont(const TFont &Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ShowLineEnds() const { return FShowLineEnds; }
+    void SetShowLineEnds(bool Value);
+    bool NonPrintedSpaces() const { return FNonPrintedSpaces; }
+    void SetNonPrintedSpaces(bool Value);
+    bool NonPrintedEol() const { return FNonPrintedEol; }
+    void SetNonPrintedEol(bool Value);
+    bool NonPrintedEolDetails() const { return FNonPrintedEolDetails; }
+    void SetNonPrintedEolDetails(bool Value);
+    TSyntSelectionMode SelectModeDefault() const { return FSelectModeDefault; }
+    void SetSelectModeDefault(TSyntSelectionMode Value) { FSelectModeDefault = Value; }
+    TSyntSelectionMode SelectMode() const { return FSelectMode; }
+    TStyleElements Style() const { return FStyleElements; }
+    void SetStyle(TStyleElements Value) { FStyleElements = Value; }
+    bool ReplaceMode() const { return FReplaceMode; }
+    void SetReplaceMode(bool Value);
+    int UndoLimit() const { return FUndoLimit; }
+    void SetUndoLimit(int Value);
+    TTabMode TabMode() const { return FTabMode; }
+    void SetTabMode(TTabMode Value) { FTabMode = Value; }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    int TextMargin() const { return FTextMargin; }
+    void SetTextMargin(int Value);
+    int BlockIndent() const { return FBlockIndent; }
+    void SetBlockIndent(int Value) { FBlockIndent = Value; }
+    int CollapseLevel() const { return FCollpseLevel; }
+    void SetCollapseLevel(int Value) { FCollpseLevel = Value; }
+    TPen StaplePen() const { return FStaplePen; }
+    void SetStaplePen(const TPen &Value);
+    int StapleOffset() const { return FStapleOffset; }
+    void SetStapleOffset(int Value);
+    TColor StapleColor(int Level) const;
+    void SetStapleColor(int Level, TColor Value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    QString About() const;
+    void SetAbout(const QString &) {}
+    bool IncSearchBack() const { return FIncSearchBack; }
+    void SetIncSearchBack(bool Value) { FIncSearchBack = Value; }
+    bool IncSearchIgnoreCase() const { return FIncSearchIgnoreCase; }
+    void SetIncSearchIgnoreCase(bool Value) { FIncSearchIgnoreCase = Value; }
+    QString IncSearchStr() const { return FIncSearchStr; }
+    // Kept for the forms that stream it; the desktop draws its own scroll bars.
+    bool FlatScrollBars() const { return FFlatScrollBars; }
+    void SetFlatScrollBars(bool Value) { FFlatScrollBars = Value; }
+    TColor CollapseBreakColor() const { return FCollapseBreakColor; }
+    void SetCollapseBreakColor(TColor Value);
+    TCollapseStyle CollapseStyle() const { return FCollapseStyle; }
+    void SetCollapseStyle(TCollapseStyle Value);
+    bool DefaultPopup() const { return FDefaultPopup; }
+    void SetDefaultPopup(bool Value) { FDefaultPopup = Value; }
+    bool DisableFolding() const { return FDisableFolding; }
+    void SetDisableFolding(bool Value);
+    TMonoFontMode MonoFontMode() const { return FMonoFontMode; }
+    void SetMonoFontMode(TMonoFontMode Value);
+    bool DragTypeOLE() const { return FDragTypeOLE; }
+    void SetDragTypeOLE(bool Value) { FDragTypeOLE = Value; }
+    int LineSpacing() const { return FLineSpacing; }
+    void SetLineSpacing(int Value);
+    int LineSpacingBefore() const { return FLineSpacingBefore; }
+    void SetLineSpacingBefore(int Value);
+    int LineSpacingAfter() const { return FLineSpacingAfter; }
+    void SetLineSpacingAfter(int Value);
+    TSyntaxMemoOptions Options() const { return FOptions; }
+    void SetOptions(TSyntaxMemoOptions Value);
+    TSyntaxMemoOptionsEx OptionsEx() const { return FOptionsEx; }
+    void SetOptionsEx(TSyntaxMemoOptionsEx Value);
+    TSaveStateOptions SaveState() const { return FSaveState; }
+    void SetSaveState(TSaveStateOptions Value) { FSaveState = Value; }
+    TSyntMemoPrintOptions PrintOptions() const { return FPrintOptions; }
+    void SetPrintOptions(TSyntMemoPrintOptions Value) { FPrintOptions = Value; }
+    // bsSingle is a sunken styled frame, bsNone no frame.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    virtual void SetBorderStyle(TBorderStyle Value);
+    // With Ctl3D the frame is sunken, else plain.
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    // The text source's flag when one is bound.
+    bool ReadOnly() const;
+    void SetReadOnly(bool Value);
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value) { FMultiLine = Value; }
+    // Stored for the forms that stream it; fonts carry their own charset here.
+    TFontCharset Charset() const { return FCharset; }
+    void SetCharset(TFontCharset Value) { FCharset = Value; }
+    int Zoom() const { return FZoom; }
+    void SetZoom(int Value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    Qt::CursorShape TextCursor() const { return FCursor; }
+    void SetTextCursor(Qt::CursorShape Value) { FCursor = Value; }
+    // The first text margin.
+    bool ShowRightMargin() const;
+    void SetShowRightMargin(bool Value);
+    int RightMargin() const;
+    void SetRightMargin(int Value);
+    TColor RightMarginColor() const;
+    void SetRightMarginColor(TColor Value);
+
+    // --- state read by every later group ---
+    QPoint CaretPos() const { return FCaretPos; }
+    int TopLine() const { return FLeftTopPos.y(); }
+    int ScrollPosX() const { return FLeftTopPos.x(); }
+    int SelStart() const { return FSelStart; }
+    int SelLength() const { return FSelLength; }
+    int SelStartMarked() const { return FMarkedSelStart; }
+    int TextLength() const;
+    // Widths of the four borders of the text area, as coordinates (right() is the right border).
+    QRect Margin() const { return FMargin; }
+    int LineCount() const { return FLineCount; }
+    // The own layout record of each line, and the spare one for lines outside the text.
+    int LineDescCount() const { return int(FLinesDesc.size()); }
+    TLineInfo *DefaultLineDesc() const { return FDefaultLineDesc.get(); }
+    int UpdateCount() const { return FUpdateCount; }
+    // The canvas of the paint in progress; nil outside painting.
+    TCanvas *Canvas() const { return FPaintCanvas; }
+
+    // The character cell of the editor font in pixels, zoomed. Never fails: a font that
+    // measures 0 wide falls back to the width of "x", then to 1 pixel.
+    QSize DefTextExt() const;
+    // The cell from a font's measures: zoomed in per cent, halves rounded to even, with the
+    // fallbacks above.
+    static QSize ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom);
+
+    // --- updating (syntaxmemo.cpp) ---
+    void BeginUpdate();
+    void EndUpdate();
+    // Repaints the viewport.
+    void Invalidate();
+    void InvalidateRect(const QRect &Rect);
+    // Recomputes margins and scroll range and repaints.
+    virtual void UpdateEditor();
+    // Recomputes the text area's borders (gutter plus text margin on the left).
+    void UpdateMargin();
+    // Marks line layouts invalid from FromLine to ToLine (-1: the last line); DoClear also drops
+    // their contents.
+    void ResetLineHeights(bool DoClear, int FromLine = 0, int ToLine = -1);
+    // Shows the caret where the caret position lies (or hides it without focus).
+    void UpdateCaret();
+
+    // The hint window lays out and draws the lines of a folded-lines preview through these; they
+    // give plain text in the editor font until the line renderer takes them over.
+    virtual void LayoutLineOn(TCanvas &Canvas, int Line, TLineInfo &Info, int MaxWidth);
+    virtual void DrawLineOn(TCanvas &Canvas, int Line, const QRect &Rect);
+
+    // IecCaretHost
+    TCaretContext CaretContext() const override;
+    void InvalidateCaret(const QRect &Rect) override;
+
+    // --- events ---
+    TNotifyEvent OnCaretPosChanged;
+    TGetGutterImageEvent OnGetGutterImage;
+    TLineHighLightEvent OnLineHighLight;
+    TGutterClickEvent OnGutterClick;
+    TGetGutterBandColorEvent OnGetGutterBandColor;
+    TGetTokenHintEvent OnGetTokenHint;
+    TInsertCharEvent OnInsertChar;
+    TNotifyEvent OnChange;
+    TGetLineNumberStrEvent OnGetLineNumberStr;
+    TDrawTokenEvent OnDrawToken;
+    TLineDrawEvent OnBeforeLineDraw;
+    TLineDrawEvent OnAfterLineDraw;
+    TBookmarkEvent OnSetBookmark;
+    TBookmarkEvent OnDeleteBookmark;
+    TAnimateEvent OnAnimate;
+    TIncSearchChangeEvent OnIncSearchChange;
+    TTextChangedEvent2 OnTextChanged;
+    TGetStyleEntryEvent OnGetStyleEntry;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnFinishAnalysis;
+    TGetMouseSelModeEvent OnGetMouseSelMode;
+    TCanSyncEditEvent OnCanSyncEdit;
+    TExecuteCommandEvent OnExecuteCommand;
+    TExecuteCommandEvent OnEnableCommand;
+    TNotifyEvent OnSelectionChanged;
+    TNotifyEvent OnScroll;
+    TOleDragEvent OnOleDragEnter;
+    TOleDragEvent OnOleDragOver;
+    TOleDragEvent OnOleDrop;
+    TOleGiveFeedbackEvent OnOleGiveFeedback;
+    TOleBeginDragEvent OnOleBeginDrag;
+    TCheckCharEvent OnCheckChar;
+    TGetLineStyleEvent OnGetLineStyle;
+    TGetRightMarginEvent OnGetRightMargin;
+    TNotifyEvent OnZoom;
+    TBeforeInsertEvent OnBeforeInsert;
+    TBeforeDeleteEvent OnBeforeDelete;
+    TBeforeDrawStapleEvent OnBeforeDrawStaple;
+    TCanInsertEvent OnCanInsert;
+    TCanDeleteEvent OnCanDelete;
+    TDragTextMarginEvent OnDragTextMargin;
+    TAfterCalcLineInfoEvent OnAfterCalcLineInfo;
+    TNotifyEvent OnCollapsedChanged;
+
+    // --- steps that fire events (syntaxmemo_events.cpp) ---
+    virtual void DoAfterInsertChar(QChar C, int APos);
+    virtual void DoChange();
+    virtual void DoCaretPosChanged();
+    virtual void DoGetTokenHint(int TokenIndex, QString &HintText);
+    virtual void DoMouseEnter();
+    virtual void DoMouseLeave();
+    virtual void GetMouseSelMode(Qt::KeyboardModifiers Shift, TSyntSelectionMode &SelMode);
+    virtual bool DoBeforeInsert(int &Pos, QString &S);
+    virtual bool DoBeforeDelete(int &Pos, int &Count);
+    virtual void DoDragTextMargin(TecTextMargin *Margin, int &Pos);
+    virtual void DoCollapsedChanged();
+    virtual void DoSelectionChanged();
+    virtual void DoScroll();
+    virtual void DoGetGutterImage(int Line, std::vector<TCustomGutterObject *> &List);
+    // The animation's custom frame.
+    void DoAnimate(const QPoint &Pt, int Size);
+
+protected:
+    // paint/syntaxmemo_paint.cpp
+    void PaintToCanvas(TCanvas &Canvas) override;
+    void ScrollBarMoved(Qt::Orientation Axis, int Position) override;
+    void UpdateSize() override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
+    // The own text store's change and a bound source's: the text in force changed.
+    virtual void DoTextChanged(int Pos, int Count, int LineChange);
+
+private:
+    friend class TMemoNotifier;
+    // Frees the own analysis and stops using the lexer.
+    void FreeAnalysis();
+    void BackGroundChanged();
+
+    // Field order follows the control's reference; what lives elsewhere is noted.
+    std::unique_ptr<TMemoNotifier> FNotifier;
+    std::unique_ptr<TSyntMemoStrings> FLines;
+    QPoint FLeftTopPos;
+    int FSelStart = 0;
+    int FSelLength = 0;
+    QPoint FCaretPos;
+    bool FDragging = false;
+    bool FDragText = false;
+    int FDragPos = 0;
+    std::unique_ptr<QTimer> FScrollTimer;
+    std::unique_ptr<TClientSyntAnalyzer> FSyntRanges;
+    // The lexer of the own analysis.
+    TSyntAnalyzer *FLexer = nullptr;
+    bool FReplaceMode = false;
+    int FUndoLimit = 0;
+    TTabMode FTabMode = tmTabChar;
+    Qt::CursorShape FCursor = Qt::IBeamCursor;
+    int FVertAlignment = 0;
+    TStyleElements FStyleElements = TStyleElements(seFont | seClient | seBorder);
+    bool FShiftDown = false;
+    std::unique_ptr<TBookmarks> FBookmarks;
+    QRect FBlock;
+    QPoint FDragPosCaret;
+    std::unique_ptr<TCollapsedRanges> FCollapsed;
+    TScrollStyle FScrollBars = ssNone;
+    std::vector<QObject *> FSyntClients;
+    std::vector<TCustomGutterObject *> FLineInfos;
+    TSyntTextSource *FTextSource = nullptr;
+    std::unique_ptr<TTabList> FTabList;
+    std::unique_ptr<TNonPrinted> FNonPrinted;
+    std::unique_ptr<TLineNumbers> FLineNumbers;
+    std::unique_ptr<TGutter> FGutter;
+    QPointer<TSyntHintWindow> FHint;
+    std::unique_ptr<QTimer> FHintTimer;
+    int FTextMargin = 0;
+    std::unique_ptr<THintProps> FHintProps;
+    TSyntKeyMapping *FKeyMapping = nullptr;
+    int FBlockIndent = 0;
+    TShortCut FFirstKey = 0;
+    TSyntaxMemoOptions FOptions;
+    bool FReadOnly = false;
+    TEditCharCase FCharCase = ecNormal;
+    int FCollpseLevel = 0;
+    std::unique_ptr<TRangeList<>> FSearchMarks;
+    std::vector<std::unique_ptr<TMarker>> FMarkers;
+    bool FHiddenStyle = false;
+    std::unique_ptr<TUserRanges> FUserRanges;
+    TSyntStyles *FUserStyles = nullptr;
+    TPen FStaplePen;
+    TColor FStapleColors[4] = {};
+    int FStapleOffset = 0;
+    std::unique_ptr<TSyntAnimation> FAnimation;
+    bool FWordWrap = false;
+    TSyntMemoPrintOptions FPrintOptions;
+    TSyntSelectionMode FSelectMode = msNone;
+    TSyntSelectionMode FSelectModeDefault = msNone;
+    bool FExternCaretChange = false;
+    bool FIncSearch = false;
+    int FIncSearchPos = 0;
+    bool FIncSearchBack = false;
+    QString FIncSearchStr;
+    bool FIncSearchIgnoreCase = false;
+    int FLineSpacing = 0;
+    bool FFlatScrollBars = false;
+    std::unique_ptr<TDefaultStyles> FDefaultStyles;
+    TCollapseStyle FCollapseStyle = csLineSeparator;
+    TColor FCollapseBreakColor = clNone;
+    std::vector<std::unique_ptr<TLineInfo>> FLinesDesc;
+    std::unique_ptr<TLineInfo> FDefaultLineDesc;
+    int FTopSubLine = 0;
+    int FLineCount = 0;
+    std::unique_ptr<TLineStateDisplay> FLineStateDisplay;
+    bool FDefaultPopup = false;
+    QPointer<QMenu> FDefPopup;
+    std::unique_ptr<TSyntSyncEdit> FSyncEditing;
+    bool FDisableFolding = false;
+    bool FMonoFont = false;
+    QSize FDefExt;
+    TMonoFontMode FMonoFontMode = mfAuto;
+    uint32_t FLastDblClick = 0;
+    std::unique_ptr<TecBackGround> FBackGround;
+    bool FSkipHltClear = false;
+    bool FKeyNavigate = false;
+    int FLineSpacingBefore = 0;
+    int FLineSpacingAfter = 0;
+    TSaveStateOptions FSaveState;
+    bool FDragTypeOLE = false;
+    bool FValidOle = false;
+    QPoint FColPos;
+    bool FMultiLine = false;
+    int FKeepedXPos = 0;
+    int FMarkedSelStart = 0;
+    TecEmbeddedObjects *FEmbObjects = nullptr;
+    int FSelectedEmbObj = 0;
+    std::unique_ptr<TKeyQueue> FKeyQueue;
+    TSyntaxMemoOptionsEx FOptionsEx;
+    TBorderStyle FBorderStyle = bsNone;
+    QRect FMargin;
+    QPoint FScrollDelit;
+    TScrollStyle FCurScroll = ssNone;
+    int FZoom = 0;
+    std::unique_ptr<TecTextAttributes> FSelAttributes;
+    std::unique_ptr<TecHorzRuler> FHorzRuler;
+    std::unique_ptr<TecTextMargins> FTextMargins;
+    std::unique_ptr<TecCaret> FCaret;
+    QRect FHintSense;
+    bool FTransparent = false;
+    TAlignment FAlignment = taLeftJustify;
+    bool FImeComp = false;
+    bool FShowLineEnds = false;
+    bool FNonPrintedSpaces = false;
+    bool FNonPrintedEol = false;
+    bool FNonPrintedEolDetails = false;
+    QPoint FDoScrollOrg;
+    bool FDoScroll = false;
+    std::unique_ptr<QTimer> FTimerScroll;
+    TecTextMargin *FDraggedTextMargin = nullptr;
+    int FUpdateCount = 0;
+    // Our own additions: the font and colour of the control, the 3-D look, the charset, and
+    // the canvas of the paint in progress.
+    TFont FFont;
+    TColor FColor = clWindow;
+    bool FCtl3D = true;
+    TFontCharset FCharset = DEFAULT_CHARSET;
+    TCanvas *FPaintCanvas = nullptr;
+    bool FDestroying = false;
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSaveStateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntMemoPrintOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TStyleElements)
+
+using TSyntaxMemoOptions = TCustomSyntaxMemo::TSyntaxMemoOptions;
+using TSyntaxMemoOptionsEx = TCustomSyntaxMemo::TSyntaxMemoOptionsEx;
+using TSaveStateOptions = TCustomSyntaxMemo::TSaveStateOptions;
+using TSyntMemoPrintOptions = TCustomSyntaxMemo::TSyntMemoPrintOptions;
+using TSyntSelectionMode = TCustomSyntaxMemo::TSyntSelectionMode;
+using TTabMode = TCustomSyntaxMemo::TTabMode;
+using TCollapseStyle = TCustomSyntaxMemo::TCollapseStyle;
+using TMonoFontMode = TCustomSyntaxMemo::TMonoFontMode;
+using TProcessLineOper = TCustomSyntaxMemo::TProcessLineOper;
+using TScrollAlignment = TCustomSyntaxMemo::TScrollAlignment;
+using TIncSearchState = TCustomSyntaxMemo::TIncSearchState;

@@ -1,0 +1,78 @@
+#include "engine/memo/control/syntaxmemo.h"
+
+#include "engine/memo/layout/lineinfo.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "platform/gui/graphics.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+QSize TCustomSyntaxMemo::ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom)
+{
+    const auto zoomed
+        = [Zoom](int v) { return Zoom == 100 ? v : int(std::nearbyint(double(v) * Zoom / 100.0)); };
+    int width = zoomed(AverageWidth);
+    // Painting, layout and hit testing all measure through here: a font that reports no width
+    // must not stop them, so it counts as wide as its "x", else as one pixel.
+    if (width <= 0)
+        width = zoomed(XWidth);
+    return QSize(std::max(width, 1), std::max(zoomed(Height), 1));
+}
+
+QSize TCustomSyntaxMemo::DefTextExt() const
+{
+    if (FMonoFont && FDefExt.isValid() && FDefExt.width() > 0)
+        return ScaleCell(FDefExt.width(), FDefExt.width(), FDefExt.height(), FZoom);
+    TFont font = FFont;
+    if (TClientSyntAnalyzer *anal = SyntObj())
+        if (TSyntAnalyzer *lexer = anal->Owner())
+            if (TSyntaxFormat *style = lexer->DefStyle())
+                font = style->Font();
+    const QFontMetrics metrics(FontToQFont(font));
+    return ScaleCell(
+        metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'), metrics.height(), FZoom);
+}
+
+TCaretContext TCustomSyntaxMemo::CaretContext() const
+{
+    TCaretContext context;
+    const QSize cell = DefTextExt();
+    context.HasWindow = testAttribute(Qt::WA_WState_Created);
+    context.Focused = hasFocus() || (FOptionsEx & eoShowCaretWhenUnfocused);
+    context.ReadOnly = ReadOnly();
+    context.AlwaysShowCaret = FOptions & soAlwaysShowCaret;
+    context.ReplaceMode = FReplaceMode;
+    const TSyntMemoStrings *lines = Lines();
+    const bool lineExists = FCaretPos.y() >= 0 && FCaretPos.y() < lines->Count();
+    context.InText = lineExists && FCaretPos.x() < lines->LineLength(FCaretPos.y());
+    context.CharWidth = cell.width();
+    if (context.InText) {
+        const QChar c = lines->Get(FCaretPos.y()).at(FCaretPos.x());
+        if (c != u'\t') {
+            const int w = QFontMetrics(FontToQFont(FFont)).horizontalAdvance(c);
+            context.CharWidth = ScaleCell(w, cell.width(), 1, FZoom).width();
+        }
+    }
+    context.CellHeight = cell.height();
+    context.LineHeight = cell.height() + FLineSpacing;
+    context.Background = FColor;
+    return context;
+}
+
+void TCustomSyntaxMemo::InvalidateCaret(const QRect &Rect)
+{
+    InvalidateRect(Rect);
+}
+
+void TCustomSyntaxMemo::UpdateCaret()
+{
+    if (FDestroying || !FCaret)
+        return;
+    const QSize cell = DefTextExt();
+    const int lineHeight = cell.height() + FLineSpacing;
+    const QPoint pos(FMargin.left() + (FCaretPos.x() - ScrollPosX()) * cell.width(),
+        FMargin.top() + (FCaretPos.y() - TopLine()) * lineHeight);
+    FCaret->Show(pos);
+}

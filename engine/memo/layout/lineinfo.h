@@ -1,0 +1,68 @@
+#pragma once
+// The cached layout of one text line as the editor shows it: where word wrap cuts it into
+// sub-lines, the height and width of each sub-line, and whether the line is hidden. The editor
+// keeps one record per line, fills it lazily through its line renderer and drops it when the
+// line's text or anything that shapes it changes.
+//
+// Columns are 0-based character indexes inside the line; sub-lines are counted from 0.
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+class TLineInfo
+{
+public:
+    // What WordBreaks reads past the last break: no further break.
+    static constexpr int NoMoreBreaks = INT_MAX;
+
+    TLineInfo() = default;
+    TLineInfo(const TLineInfo &) = delete;
+    TLineInfo &operator=(const TLineInfo &) = delete;
+
+    // Drops breaks, heights and widths; the flags stay.
+    void Clear();
+    void AddWordBreak(int APos);
+
+    // Breaks plus one; 1 while there is no break list.
+    int LineCount() const;
+    // Sum of the sub-line heights.
+    int Height() const;
+    // The widest sub-line; 0 when none was measured.
+    int Width() const;
+    bool Hidden() const { return FHidden || FManualHidden; }
+    // Sets the program's own flag only: a line the renderer found hidden stays hidden.
+    void SetHidden(bool Value) { FManualHidden = Value; }
+    bool RendererHidden() const { return FHidden; }
+    void SetRendererHidden(bool Value) { FHidden = Value; }
+    bool Invalid() const { return FInvalid; }
+    void SetInvalid(bool Value) { FInvalid = Value; }
+
+    // -1 without a break list, NoMoreBreaks past its end.
+    int WordBreaks(int Index) const;
+    // Replaces an entry or appends at the end; any other index raises "Invalid wordbreak
+    // setting" and changes nothing.
+    void SetWordBreaks(int Index, int Value);
+    bool HasWordBreaks() const { return FWordBreaks != nullptr; }
+    int WordBreakCount() const { return FWordBreaks ? int(FWordBreaks->size()) : 0; }
+
+    // 0 past the end of the list; writing past the end grows it with zeros.
+    int Heights(int Index) const;
+    void SetHeights(int Index, int Value);
+    int HeightCount() const { return int(FHeights.size()); }
+    int Widths(int Index) const;
+    void SetWidths(int Index, int Value);
+    int WidthCount() const { return int(FWidths.size()); }
+
+    // The sub-line that holds column Pos.
+    int SubLineForPos(int Pos) const;
+
+private:
+    // Absent until the first break: an unwrapped line holds two short lists only.
+    std::unique_ptr<std::vector<int>> FWordBreaks;
+    std::vector<int> FHeights;
+    std::vector<int> FWidths;
+    bool FHidden = false;
+    bool FInvalid = false;
+    bool FManualHidden = false;
+};
