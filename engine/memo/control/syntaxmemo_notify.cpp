@@ -177,6 +177,8 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     FLinesDesc.clear();
     FLinesDesc.resize(size_t(std::max(Lines()->Count(), 0)));
     ResetLineHeights(true);
+    FollowTextChange(*FBookmarks, FMarkers, *FUserRanges, Pos, Count);
+    FLineNumbers->UpdateAutoWidth();
     if (OnTextChanged)
         OnTextChanged(this, Pos, Count, LineChange);
     DoChange();

@@ -1,78 +1,231 @@
 #pragma once
-// Bookmarks, the marker stack's markers and the user ranges of the editor. This file holds what
-// the control owns of them from its construction; setting, drawing and following edits are
-// added beside them.
+// Bookmarks, the marker stack's markers and the user ranges of the editor: their data, their
+// text forms, the queries styling, painting and folding make on them, and how they follow
+// edits.
 
+#include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/imagelistcomponent.h"
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class TCustomSyntaxMemo;
+class TSyntaxFormat;
+class TStyleEntries;
 
-// A numbered or free bookmark; its fields grow with the bookmark operations.
-class TBookmark : public QObject
+// Where offset P goes when Count characters change at Pos (Count < 0 deletes): unchanged at or
+// before Pos, else moved by Count but never before Pos.
+int ShiftOffset(int P, int Pos, int Count);
+
+class TBookmark : public TCustomGutterObject
 {
     Q_OBJECT
 
 public:
-    explicit TBookmark(QObject *Parent = nullptr) : QObject(Parent) {}
+    Q_INVOKABLE explicit TBookmark(TCollection *Collection = nullptr);
 
-    TCustomImageList *ImageList() const { return FImageList; }
-    void SetImageList(TCustomImageList *Value) { FImageList = Value; }
+    int BmIndex() const { return FBmIndex; }
+    void SetBmIndex(int Value) { FBmIndex = Value; }
+    int Position() const { return FPosition; }
+    // A new value sets Modified; in an editor's list Line follows the position.
+    void SetPosition(int Value);
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    bool AllowDelete() const { return FAllowDelete; }
+    void SetAllowDelete(bool Value) { FAllowDelete = Value; }
+
+    void Assign(const TBookmark *Source);
 
 private:
-    TCustomImageList *FImageList = nullptr;
+    int FBmIndex = 0;
+    int FPosition = 0;
+    bool FModified = false;
+    bool FAllowDelete = false;
 };
 
-class TBookmarks : public QObject
+class TBookmarks : public TTypedCollection<TBookmark>
 {
     Q_OBJECT
 
 public:
-    explicit TBookmarks(TCustomSyntaxMemo *Owner) : FOwner(Owner) {}
+    explicit TBookmarks(TCustomSyntaxMemo *Owner);
 
-    int Count() const { return int(children().size()); }
-    TBookmark *Items(int Index) const { return qobject_cast<TBookmark *>(children().at(Index)); }
-    TBookmark *Add() { return new TBookmark(this); }
-    void Clear() { qDeleteAll(findChildren<TBookmark *>(Qt::FindDirectChildrenOnly)); }
+    TCustomSyntaxMemo *Owner() const { return FOwner; }
     // The editor heard that a component was freed: no bookmark keeps it as its image list.
     // The component is half destroyed, so it is only compared.
-    void ImageListRemoved(const TComponent *List)
-    {
-        for (TBookmark *b : findChildren<TBookmark *>(Qt::FindDirectChildrenOnly))
-            if (b->ImageList() && static_cast<TComponent *>(b->ImageList()) == List)
-                b->SetImageList(nullptr);
-    }
+    void ImageListRemoved(const TComponent *List);
+    // Follows a change of Count characters at Pos: a deletable bookmark inside deleted text is
+    // offered to the editor's OnDeleteBookmark and freed when allowed, the others shift.
+    void TextChanged(int Pos, int Count);
 
 private:
     TCustomSyntaxMemo *FOwner;
 };
 
-// One entry of the marker stack: where the caret was.
+// One entry of the marker stack: where the caret and the scroll bars were.
 class TMarker
 {
 public:
-    TMarker(int APosition = 0, const QPoint &AScrollPos = QPoint())
-        : FPosition(APosition), FScrollPos(AScrollPos)
+    TMarker(
+        int APosition = 0, const QPoint &AScrollPos = QPoint(), const QPoint &ACaretPos = QPoint())
+        : FScrollPos(AScrollPos), FCaretPos(ACaretPos), FPos(APosition)
     {}
-    int Position() const { return FPosition; }
+    int Position() const { return FPos; }
+    void SetPosition(int Value) { FPos = Value; }
     QPoint ScrollPos() const { return FScrollPos; }
+    void SetScrollPos(const QPoint &Value) { FScrollPos = Value; }
+    QPoint CaretPos() const { return FCaretPos; }
+    void SetCaretPos(const QPoint &Value) { FCaretPos = Value; }
+    void CopyFrom(const TMarker &Other) { *this = Other; }
+
+    // "position;caret column;caret line;scroll x;scroll y".
+    QString AsString() const;
+    // Raises EConvertError, leaving the marker as it was, unless all five fields are numbers;
+    // a negative position becomes 0.
+    void SetAsString(const QString &Value);
+    // Keeps the position inside a text of TextLength characters.
+    void Clamp(int TextLength);
 
 private:
-    int FPosition;
     QPoint FScrollPos;
+    QPoint FCaretPos;
+    int FPos;
 };
 
-class TUserRanges : public QObject
+class TUserRange : public TCollectionItem
 {
     Q_OBJECT
+    Q_PROPERTY(int StartPos READ StartPos WRITE SetStartPos)
+    Q_PROPERTY(int EndPos READ EndPos WRITE SetEndPos)
+    Q_PROPERTY(QString Style READ Style WRITE SetStyle)
+    Q_PROPERTY(int LineBreaks READ LineBreaks WRITE SetLineBreaks)
+    Q_PROPERTY(bool Collapsable READ Collapsable WRITE SetCollapsable)
+    Q_PROPERTY(TColor LineBreakColor READ LineBreakColor WRITE SetLineBreakColor)
+    Q_PROPERTY(bool HighlightLines READ HighlightLines WRITE SetHighlightLines)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString CollapseIcon READ CollapseIcon WRITE SetCollapseIcon)
+    Q_CLASSINFO("Default.LineBreakColor", "clBlue")
 
 public:
-    explicit TUserRanges(TCustomSyntaxMemo *Owner) : FOwner(Owner) {}
+    // TLineBreakBound, a set.
+    enum : int {
+        lbTop = 1,
+        lbBottom = 2
+    };
 
-    void Assign(const TUserRanges &) {}
+    Q_INVOKABLE explicit TUserRange(TCollection *Collection = nullptr);
+
+    int StartPos() const { return FStartPos; }
+    void SetStartPos(int Value) { Set(FStartPos, Value); }
+    int EndPos() const { return FEndPos; }
+    void SetEndPos(int Value) { Set(FEndPos, Value); }
+    // Both ends in one change; nothing when both are unchanged.
+    void SetBounds(int AStartPos, int AEndPos);
+    // The lines need an editor: without one both are -1 and writing them does nothing.
+    int StartLine() const;
+    void SetStartLine(int Value);
+    // An end at column 0 of a later line counts as the end of the line before.
+    int EndLine() const;
+    void SetEndLine(int Value);
+    QString Style() const { return FStyle; }
+    void SetStyle(const QString &Value);
+    int LineBreaks() const { return FLineBreaks; }
+    void SetLineBreaks(int Value) { Set(FLineBreaks, Value & (lbTop | lbBottom)); }
+    bool Collapsable() const { return FCollapsable; }
+    void SetCollapsable(bool Value) { Set(FCollapsable, Value); }
+    TColor LineBreakColor() const { return FLineBreakColor; }
+    void SetLineBreakColor(TColor Value) { Set(FLineBreakColor, Value); }
+    bool HighlightLines() const { return FHighlightLines; }
+    void SetHighlightLines(bool Value) { Set(FHighlightLines, Value); }
+    int Tag() const { return FTag; }
+    void SetTag(int Value) { Set(FTag, Value); }
+    QString CollapseIcon() const { return FCollapseIcon; }
+    void SetCollapseIcon(const QString &Value) { Set(FCollapseIcon, Value); }
+
+    // Bit 0 top separator, bit 1 bottom separator, bit 2 collapsable, bit 3 highlighted lines.
+    int Flags() const;
+    void SetFlags(int Value);
+
+    // "start;end;flags;"style";colour;tag", the style's inner quotes doubled.
+    QString AsString() const;
+    // All six fields or nothing: false, and the range unchanged, when any fails to convert.
+    bool SetAsString(const QString &Value);
+
+    void Assign(const TUserRange *Source);
+
+private:
+    template <class T> void Set(T &Field, const T &Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Changed(false);
+    }
+    TCustomSyntaxMemo *Memo() const;
+
+    int FStartPos = 0;
+    int FEndPos = 0;
+    QString FStyle;
+    int FLineBreaks = 0;
+    bool FCollapsable = false;
+    TColor FLineBreakColor = clBlue;
+    bool FHighlightLines = false;
+    int FTag = 0;
+    QString FCollapseIcon;
+};
+
+class TUserRanges : public TTypedCollection<TUserRange>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_CLASSINFO("Default.Active", "True")
+
+public:
+    explicit TUserRanges(TCustomSyntaxMemo *Owner);
+
+    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+
+    TUserRange *AddRange(
+        int AStartPos, int AEndPos, bool ACollapsable, const QString &AStyle, int ALineBreaks);
+
+    // The "USER_RANGES" section of an INI file, one key per range.
+    void SaveToFile(const QString &FileName) const;
+    // Records that do not read whole, or that leave start >= end, are dropped; offsets are
+    // kept inside the editor's text.
+    void LoadFromFile(const QString &FileName);
+    // The same reading for one INI text, for the state file and for tests.
+    void LoadFromIniText(const QString &Text);
+    QString SaveToIniText() const;
+
+    // The editor's user styles first, then the formats of its lexer.
+    TSyntaxFormat *FindStyle(const QString &Name) const;
+
+    int GetRangeStyles(int Pos, TStyleEntries &List) const;
+    void GetLineHighlight(int Line, bool &InvSel, TColor &BgColor, TColor &FrColor) const;
+    TColor GetLineBreak(int Line) const;
+    TUserRange *GetCollapsible(int Line) const;
+    int GetLineState(int Line) const;
+    TUserRange *RangeAtPos(int Pos) const;
+    TUserRange *RangeAtSel(int SelStart, int SelLength) const;
+
+    // Follows a change of Count characters at Pos; ranges left empty are freed.
+    void TextChanged(int Pos, int Count);
+
+protected:
+    void Update(TCollectionItem *Item) override;
 
 private:
     TCustomSyntaxMemo *FOwner;
+    bool FActive = true;
 };
+
+// Moves bookmarks, markers and user ranges after a change of Count characters at Pos; a change
+// of the whole text (Pos -1) moves nothing.
+void FollowTextChange(TBookmarks &Bookmarks, std::vector<std::unique_ptr<TMarker>> &Markers,
+    TUserRanges &Ranges, int Pos, int Count);

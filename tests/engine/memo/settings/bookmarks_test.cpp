@@ -1,0 +1,264 @@
+#include "engine/memo/settings/bookmarks.h"
+
+#include "engine/memo/control/publishedmemo.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/styles/styles.h"
+#include "platform/core/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A memo over `Lines` lines of 10 characters ("012345678" and a line feed).
+struct Memo
+{
+    explicit Memo(int Lines = 30)
+    {
+        QString text;
+        for (int i = 0; i < Lines; ++i)
+            text += QStringLiteral("012345678\n");
+        memo.Lines()->SetTextStr(text);
+    }
+    engine::TSyntaxMemo memo;
+};
+
+TEST(Follow, ShiftRule)
+{
+    struct C
+    {
+        int p, pos, count, want;
+    };
+    for (const C &c :
+        {C {5, 5, 3, 5}, C {6, 5, 3, 9}, C {120, 100, -10, 110}, C {105, 100, -10, 100},
+            C {110, 100, -10, 100}, C {111, 100, -10, 101}, C {99, 100, -10, 99}})
+        EXPECT_EQ(ShiftOffset(c.p, c.pos, c.count), c.want) << c.p << ' ' << c.pos;
+}
+
+TEST(Follow, BookmarksShiftOrAreOfferedForDeletion)
+{
+    Memo m;
+    TBookmarks *marks = m.memo.BookmarkObj();
+    auto add = [&](int pos, bool allowDelete, int index) {
+        TBookmark *b = marks->Add();
+        b->SetBmIndex(index);
+        b->SetPosition(pos);
+        b->SetAllowDelete(allowDelete);
+        b->SetModified(false);
+        return b;
+    };
+    add(120, false, 1);
+    add(105, true, 2);
+    add(105, false, 3);
+    add(107, true, 4);
+    add(50, true, 5);
+    std::vector<int> offered;
+    m.memo.OnDeleteBookmark = [&](QObject *, TBookmark *b, bool &allow) {
+        offered.push_back(b->BmIndex());
+        allow = b->BmIndex() != 4;
+    };
+    m.memo.Lines()->DeleteTxt(100, 10);
+    EXPECT_EQ(offered, (std::vector<int> {4, 2}));
+    ASSERT_EQ(marks->Count(), 4);
+    std::vector<std::pair<int, int>> left;
+    for (int i = 0; i < marks->Count(); ++i)
+        left.emplace_back(marks->Items(i)->BmIndex(), marks->Items(i)->Position());
+    EXPECT_EQ(left, (std::vector<std::pair<int, int>> {{1, 110}, {3, 100}, {4, 100}, {5, 50}}));
+    EXPECT_TRUE(marks->Items(0)->Modified());
+    EXPECT_FALSE(marks->Items(3)->Modified());
+    EXPECT_EQ(marks->Items(0)->Line(), 11);
+
+    // Inserting at a bookmark's offset leaves it before the new text.
+    m.memo.Lines()->InsertTxt(QStringLiteral("abc"), 50);
+    EXPECT_EQ(marks->Items(3)->Position(), 50);
+    EXPECT_EQ(marks->Items(0)->Position(), 113);
+}
+
+TEST(Follow, MarkersAndUserRangesFollowEditsAndEmptiedRangesGo)
+{
+    Memo m;
+    TUserRanges *ranges = m.memo.UserRanges();
+    ranges->AddRange(50, 60, false, QString(), 0);
+    ranges->AddRange(40, 70, false, QString(), 0);
+    ranges->AddRange(100, 120, false, QString(), 0);
+    std::vector<std::unique_ptr<TMarker>> markers;
+    markers.push_back(std::make_unique<TMarker>(62));
+    TBookmarks none(nullptr);
+    FollowTextChange(none, markers, *ranges, 45, -20);
+    EXPECT_EQ(markers[0]->Position(), 45);
+    ASSERT_EQ(ranges->Count(), 2);
+    EXPECT_EQ(std::make_pair(ranges->Items(0)->StartPos(), ranges->Items(0)->EndPos()),
+        std::make_pair(40, 50));
+    EXPECT_EQ(std::make_pair(ranges->Items(1)->StartPos(), ranges->Items(1)->EndPos()),
+        std::make_pair(80, 100));
+    // A change of the whole text moves nothing.
+    FollowTextChange(none, markers, *ranges, -1, 0);
+    EXPECT_EQ(ranges->Items(1)->StartPos(), 80);
+    // The editor applies the rule to its own edits.
+    m.memo.Lines()->InsertTxt(QStringLiteral("xx"), 0);
+    EXPECT_EQ(ranges->Items(0)->StartPos(), 42);
+}
+
+TEST(Marker, TextFormRoundTripsAndRefusesWholeRecords)
+{
+    TMarker marker(17, QPoint(3, 4), QPoint(5, 6));
+    EXPECT_EQ(marker.AsString(), QStringLiteral("17;5;6;3;4"));
+    TMarker back;
+    back.SetAsString(marker.AsString());
+    EXPECT_EQ(back.AsString(), marker.AsString());
+    for (const char *bad : {"", "1;2;3;4", "1;2;x;4;5", "a;b;c;d;e", "1;2;3;4;99999999999"}) {
+        TMarker kept(9);
+        EXPECT_THROW(kept.SetAsString(QString::fromLatin1(bad)), EConvertError) << bad;
+        EXPECT_EQ(kept.AsString(), QStringLiteral("9;0;0;0;0")) << bad;
+    }
+    back.SetAsString(QStringLiteral("-4;0;0;0;0"));
+    EXPECT_EQ(back.Position(), 0);
+    back.SetAsString(QStringLiteral("500;0;0;0;0"));
+    back.Clamp(120);
+    EXPECT_EQ(back.Position(), 120);
+}
+
+TEST(UserRange, TextFormQuotesTheStyleAndReadsWholeRecordsOnly)
+{
+    TUserRange r;
+    r.SetBounds(10, 20);
+    r.SetLineBreaks(TUserRange::lbTop);
+    r.SetCollapsable(true);
+    r.SetLineBreakColor(TColor(255));
+    r.SetTag(7);
+    r.SetStyle(QStringLiteral("My \"big\" style"));
+    EXPECT_EQ(r.Flags(), 5);
+    EXPECT_EQ(r.AsString(), QStringLiteral("10;20;5;\"My \"\"big\"\" style\";255;7"));
+    TUserRange back;
+    ASSERT_TRUE(back.SetAsString(r.AsString()));
+    EXPECT_EQ(back.AsString(), r.AsString());
+    EXPECT_EQ(back.Style(), r.Style());
+    // Blanks outside quotes separate too.
+    ASSERT_TRUE(back.SetAsString(QStringLiteral("1 2 8 \"s\" 3 4")));
+    EXPECT_TRUE(back.HighlightLines());
+    EXPECT_EQ(back.AsString(), QStringLiteral("1;2;8;\"s\";3;4"));
+    for (const char *bad : {"", "1;2", "1;2;3;\"s\";4", "1;x;3;\"s\";4;5", "1;2;3;\"s\";4;5;6",
+             "1;2;3;\"s\";4;z", "\"", ";;;;;"}) {
+        TUserRange kept;
+        kept.SetBounds(3, 4);
+        EXPECT_FALSE(kept.SetAsString(QString::fromLatin1(bad))) << bad;
+        EXPECT_EQ(kept.AsString(), QStringLiteral("3;4;0;\"\";16711680;0")) << bad;
+    }
+}
+
+TEST(UserRange, LinesOfTheEnds)
+{
+    Memo m;
+    TUserRange *r = m.memo.UserRanges()->AddRange(25, 80, false, QString(), 0);
+    EXPECT_EQ(r->StartLine(), 2);
+    EXPECT_EQ(r->EndLine(), 7); // offset 80 is column 0 of line 8
+    r->SetEndPos(81);
+    EXPECT_EQ(r->EndLine(), 8);
+    r->SetStartLine(4);
+    EXPECT_EQ(r->StartPos(), 40);
+    r->SetEndLine(5);
+    EXPECT_EQ(r->EndPos(), 60);
+    r->SetEndLine(500);
+    EXPECT_EQ(r->EndPos(), 60);
+}
+
+TEST(UserRanges, IniSectionRoundTripsAndDropsBadRecords)
+{
+    Memo m(10); // 100 characters
+    TUserRanges *ranges = m.memo.UserRanges();
+    ranges->AddRange(10, 20, true, QStringLiteral("a b"), TUserRange::lbBottom)->SetTag(3);
+    ranges->AddRange(30, 35, false, QString(), 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("state.ini"));
+    ranges->SaveToFile(file);
+    Memo other(10);
+    other.memo.UserRanges()->LoadFromFile(file);
+    ASSERT_EQ(other.memo.UserRanges()->Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(other.memo.UserRanges()->Items(i)->AsString(), ranges->Items(i)->AsString());
+
+    other.memo.UserRanges()->LoadFromIniText(QStringLiteral("[USER_RANGES]\r\n"
+                                                            "0=5;9;0;\"\";0;0\r\n"
+                                                            "1=9;5;0;\"\";0;0\r\n"
+                                                            "2=90;500;0;\"\";0;0\r\n"
+                                                            "3=120;130;0;\"\";0;0\r\n"
+                                                            "4=1;2;3\r\n"
+                                                            "5=-7;4;0;\"\";0;0\r\n"));
+    std::vector<QString> got;
+    for (int i = 0; i < other.memo.UserRanges()->Count(); ++i)
+        got.push_back(other.memo.UserRanges()->Items(i)->AsString());
+    EXPECT_EQ(got,
+        (std::vector<QString> {QStringLiteral("5;9;0;\"\";0;0"),
+            QStringLiteral("90;100;0;\"\";0;0"), QStringLiteral("0;4;0;\"\";0;0")}));
+}
+
+TEST(UserRanges, Queries)
+{
+    Memo m;
+    TUserRanges *ranges = m.memo.UserRanges();
+    // Lines 3 to 5 with both separators, collapsible.
+    TUserRange *outer
+        = ranges->AddRange(30, 60, true, QString(), TUserRange::lbTop | TUserRange::lbBottom);
+    outer->SetLineBreakColor(clRed);
+    TUserRange *inner = ranges->AddRange(35, 45, false, QString(), 0);
+    // One line only: never collapsible.
+    ranges->AddRange(100, 105, true, QString(), 0);
+
+    for (int line = 0; line < 9; ++line)
+        EXPECT_EQ(ranges->GetLineBreak(line), line == 3 || line == 6 ? clRed : clNone) << line;
+    EXPECT_EQ(ranges->GetCollapsible(3), outer);
+    EXPECT_EQ(ranges->GetCollapsible(10), nullptr);
+    const int states[] = {-3, -3, -3, 0, -2, -1, -3, -3, -3, -3, -3};
+    for (int line = 0; line < 11; ++line)
+        EXPECT_EQ(ranges->GetLineState(line), states[line]) << line;
+    EXPECT_EQ(ranges->RangeAtPos(36), inner);
+    EXPECT_EQ(ranges->RangeAtPos(31), outer);
+    EXPECT_EQ(ranges->RangeAtPos(60), nullptr);
+    EXPECT_EQ(ranges->RangeAtSel(35, 10), inner);
+    EXPECT_EQ(ranges->RangeAtSel(35, 9), nullptr);
+
+    ranges->SetActive(false);
+    EXPECT_EQ(ranges->RangeAtPos(36), nullptr);
+    EXPECT_EQ(ranges->GetLineState(3), -3);
+    EXPECT_EQ(ranges->GetLineBreak(3), clNone);
+}
+
+TEST(UserRanges, StylesByNameAndLineHighlight)
+{
+    Memo m;
+    auto *styles = new TSyntStyles();
+    TSyntaxFormat *hot = styles->Styles()->Add();
+    hot->SetDisplayName(QStringLiteral("hot"));
+    hot->SetBgColor(clYellow);
+    m.memo.SetUserStyles(styles);
+    TUserRanges *ranges = m.memo.UserRanges();
+    ranges->AddRange(20, 40, false, QStringLiteral("hot"), 0)->SetHighlightLines(true);
+    ranges->AddRange(30, 35, false, QStringLiteral("hot"), 0);
+    ranges->AddRange(60, 70, false, QStringLiteral("missing"), 0);
+
+    TStyleEntries list;
+    EXPECT_EQ(ranges->GetRangeStyles(31, list), 35);
+    EXPECT_EQ(list.Count(), 2);
+    TStyleEntries before;
+    EXPECT_EQ(ranges->GetRangeStyles(5, before), 20);
+    EXPECT_EQ(before.Count(), 0);
+    TStyleEntries unknown;
+    EXPECT_EQ(ranges->GetRangeStyles(65, unknown), -1);
+    EXPECT_EQ(unknown.Count(), 0);
+
+    bool inv = false;
+    TColor bg = clNone, fr = clNone;
+    ranges->GetLineHighlight(3, inv, bg, fr);
+    EXPECT_TRUE(inv);
+    EXPECT_EQ(bg, clYellow);
+    inv = false;
+    bg = clNone;
+    ranges->GetLineHighlight(4, inv, bg, fr);
+    EXPECT_FALSE(inv);
+    EXPECT_EQ(bg, clNone);
+    m.memo.SetUserStyles(nullptr);
+    delete styles;
+}
+
+} // namespace
