@@ -14,6 +14,10 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <exception>
+#include <utility>
+
+bool RethrowLineDrawErrors = false;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
 {
@@ -37,7 +41,20 @@ QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool Allo
 QPoint TCustomSyntaxMemo::ProcessLine(TCanvas &Canvas, TLineInfo &LineInfo, int Line,
     TProcessLineOper ProcType, const QRect &R, QPoint Param, int FromPos, int ToPos)
 {
-    return TLineWalk(*this, Canvas, LineInfo, Line, ProcType, R, Param, FromPos, ToPos).Run();
+    TLineWalk walk(*this, Canvas, LineInfo, Line, ProcType, R, Param, FromPos, ToPos);
+    if (ProcType != ptDrawing)
+        return walk.Run();
+    // A line that fails to draw must not take the rest of the control with it.
+    try {
+        return walk.Run();
+    } catch (const std::exception &E) {
+        if (RethrowLineDrawErrors)
+            throw;
+        static bool logged = false;
+        if (!std::exchange(logged, true))
+            qWarning("Drawing line %d failed: %s", Line, E.what());
+        return {};
+    }
 }
 
 TLineWalk::TLineWalk(TCustomSyntaxMemo &Memo, TCanvas &Canvas, TLineInfo &AInfo, int ALine,

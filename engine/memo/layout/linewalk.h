@@ -17,6 +17,9 @@ constexpr int MaxRunLength = 512;
 // Re-measuring a wrapped line stops after this many sub-lines kept their breaks.
 constexpr int UnchangedSubLinesToStop = 6;
 
+// Drawing a line catches its failure and logs it once; tests set this to see the failure.
+extern bool RethrowLineDrawErrors;
+
 // S with its tabs turned into spaces up to the next stops, the first character at visual
 // column Column.
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab = false);

@@ -1,11 +1,14 @@
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/layout/linewalk.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "platform/gui/canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -260,6 +263,18 @@ TEST(RunDrawing, NonPrintedMarksForSpacesTabsAndLineEnds)
     w.Go(TCustomSyntaxMemo::ptDrawing, 1000, {0, -1}, 0, 1);
     EXPECT_FALSE(w.Canvas.Log().join('\n').contains(QStringLiteral("'LF'")));
     w.Memo.SetOwnCanvas(nullptr);
+}
+
+TEST(LineLayout, AFailingLineDoesNotStopThePaint)
+{
+    TWalk w(QStringLiteral("ab"));
+    w.Memo.OnDrawToken = [](QObject *, const QRect &, const QPoint &, int) {
+        throw std::runtime_error("token drawing failed");
+    };
+    EXPECT_EQ(w.Go(TCustomSyntaxMemo::ptDrawing, 100, {0, -1}), QPoint(0, 0));
+    RethrowLineDrawErrors = true;
+    EXPECT_THROW(w.Go(TCustomSyntaxMemo::ptDrawing, 100, {0, -1}), std::runtime_error);
+    RethrowLineDrawErrors = false;
 }
 
 } // namespace
