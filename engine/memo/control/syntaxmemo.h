@@ -530,6 +530,38 @@ public:
     // The animation's custom frame.
     void DoAnimate(const QPoint &Pt, int Size);
 
+    // --- style merging (layout/stylemerge.cpp) ---
+    // Source bits of GetStyleList.
+    enum : int {
+        gsRangeStyles = 2,
+        gsTokenStyle = 4,
+        gsDynamicRanges = 8,
+        gsUserRanges = 16,
+        gsStyleEvent = 32,
+        gsSearchMarks = 64
+    };
+    // Appends the entries of the selected sources at CurPos (List is not cleared); answers the
+    // next offset after CurPos where any of them changes, else the text length.
+    virtual int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine);
+    void ResetCanvasStyle(TCanvas &Canvas, int Pos);
+    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style);
+    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic);
+    int ApplyStylesAt(TCanvas &Canvas, int Pos);
+    static void ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List);
+    // What the last applied styles left: text hidden, and its vertical alignment.
+    bool HiddenStyle() const { return FHiddenStyle; }
+    int StyleVertAlignment() const { return FVertAlignment; }
+    // The canvas that counts as the control's own outside a paint (layout passes).
+    void SetOwnCanvas(TCanvas *Canvas) { FPaintCanvas = Canvas; }
+    bool IsOwnCanvas(const TCanvas &Canvas) const { return &Canvas == FPaintCanvas; }
+
+    // --- line layout and hit testing (layout/linelayout.cpp) ---
+    // One walk over a line (or the part [FromPos, ToPos), both 0 for all) for drawing,
+    // measuring into LineInfo and both hit tests; R.left() is the client X of column 0.
+    QPoint ProcessLine(TCanvas &Canvas, TLineInfo &LineInfo, int Line, TProcessLineOper ProcType,
+        const QRect &R, QPoint Param, int FromPos = 0, int ToPos = 0);
+    friend class TLineWalk;
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;

@@ -96,3 +96,14 @@ int TLineInfo::SubLineForPos(int Pos) const
             return i;
     return n - 1;
 }
+
+void TLineInfo::KeepSubLines(int Count)
+{
+    Count = std::max(Count, 1);
+    if (FWordBreaks && int(FWordBreaks->size()) > Count - 1)
+        FWordBreaks->resize(size_t(Count - 1));
+    if (int(FHeights.size()) > Count)
+        FHeights.resize(size_t(Count));
+    if (int(FWidths.size()) > Count)
+        FWidths.resize(size_t(Count));
+}

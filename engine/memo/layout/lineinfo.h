@@ -56,6 +56,8 @@ public:
 
     // The sub-line that holds column Pos.
     int SubLineForPos(int Pos) const;
+    // Keeps the first Count sub-lines: surplus breaks, heights and widths of an older layout go.
+    void KeepSubLines(int Count);
 
 private:
     // Absent until the first break: an unwrapped line holds two short lists only.
