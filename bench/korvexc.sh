@@ -2,6 +2,7 @@
 # Korvexc on large generated files, each command beside the standard tool that does the same
 # work, in the same run: wall time and peak memory of the whole process (best of three runs).
 #   bench/korvexc.sh [path/to/korvexc]
+# KORVEXC_BENCH_ONLY, an extended regular expression, keeps only the rows whose label matches.
 # Only the ratios mean something; the machine sets the rest.
 set -euo pipefail
 
@@ -75,6 +76,7 @@ printf '%-22s %9s %9s   %-38s %9s %9s %7s\n' command "k. s" "k. MiB" tool "tool 
     "tool MiB" ratio
 row() {
     local label=$1 input=$2 command=$3 tool_label=$4 tool=$5
+    [[ -z ${KORVEXC_BENCH_ONLY:-} ]] || grep -Eq -- "$KORVEXC_BENCH_ONLY" <<<"$label" || return 0
     read -r ks km <<<"$(measure "$input" "$(korvexc_cmd "$command")")"
     read -r ts tm <<<"$(measure "$input" "$tool")"
     printf '%-22s %9s %9s   %-38s %9s %9s %7s\n' "$label" "$ks" "$km" "$tool_label" "$ts" "$tm" \

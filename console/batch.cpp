@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <sys/statvfs.h>
 
@@ -41,6 +42,13 @@ struct TContexte
     const TSortieConsole &Sortie;
 };
 
+// How much of the text a command needs at once.
+enum class TPortee {
+    Ligne,    // each line alone: the text may go through a few lines at a time
+    Voisines, // each line and the one before it
+    Texte     // the whole text, or a result that depends on all of it
+};
+
 // A command's action answers whether it changed the text: a file no command changed keeps its
 // bytes.
 struct TCommande
@@ -48,6 +56,7 @@ struct TCommande
     const char16_t *MotCle;
     const char16_t *Parametre; // nullptr: any parameter or none; u"": any non-empty parameter
     bool (*Action)(TContexte &c);
+    TPortee Portee = TPortee::Texte;
 };
 
 // Each line rewritten in place by `f(debut, longueur)`, which returns the new, never larger,
@@ -289,14 +298,17 @@ bool CompterLignes(const TTexteLignes &t, TEtatExecution &etat)
 }
 
 const TCommande kCommandes[] = {
-    {u"CASSE", u"MAJUSCULE", [](TContexte &c) { return ChangerCasse(c.T, true); }},
-    {u"CASSE", u"MINUSCULE", [](TContexte &c) { return ChangerCasse(c.T, false); }},
-    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }},
-    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }},
-    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }},
-    {u"CONVERT", u"TAB2SPACES", [](TContexte &c) { return TabulationsEnBlancs(c.T); }},
-    {u"CONVERT", u"SPACES2TAB", [](TContexte &c) { return ParLigne(c.T, BlancsEnTabulations); }},
-    {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); }},
+    {u"CASSE", u"MAJUSCULE", [](TContexte &c) { return ChangerCasse(c.T, true); }, TPortee::Ligne},
+    {u"CASSE", u"MINUSCULE", [](TContexte &c) { return ChangerCasse(c.T, false); }, TPortee::Ligne},
+    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }, TPortee::Ligne},
+    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }, TPortee::Ligne},
+    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }, TPortee::Ligne},
+    {u"CONVERT", u"TAB2SPACES", [](TContexte &c) { return TabulationsEnBlancs(c.T); },
+        TPortee::Ligne},
+    {u"CONVERT", u"SPACES2TAB", [](TContexte &c) { return ParLigne(c.T, BlancsEnTabulations); },
+        TPortee::Ligne},
+    {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); },
+        TPortee::Ligne},
     {u"SORT", u"ASC", [](TContexte &c) { return Trier(c.T, false); }},
     {u"SORT", u"DESC", [](TContexte &c) { return Trier(c.T, true); }},
     {u"SCINDER", u"FICHIER",
@@ -319,7 +331,8 @@ const TCommande kCommandes[] = {
             return GarderSi(c.T, [](QStringView avant, QStringView ligne) {
                 return !EgalSansCasseAscii(avant, ligne);
             });
-        }},
+        },
+        TPortee::Voisines},
     {u"SUPPRACCENT", nullptr, [](TContexte &c) { return TexteEntier(c.T, SansAccents); }},
     {u"COLONERCSV", u"",
         [](TContexte &c) {
@@ -333,14 +346,16 @@ const TCommande kCommandes[] = {
             return GarderSi(c.T, [](QStringView avant, QStringView ligne) {
                 return !(LigneVide(ligne) && LigneVide(avant));
             });
-        }},
+        },
+        TPortee::Voisines},
     {u"SUPPRLGVIDE", u"ALL",
         [](TContexte &c) {
             const QString &tampon = c.T.Tampon;
             return std::erase_if(c.T.Lignes, [&tampon](const TLigne &l) {
                 return LigneVide(QStringView(tampon).sliced(l.Debut, l.Longueur));
             }) > 0;
-        }},
+        },
+        TPortee::Ligne},
     {u"AJOUTLGVIDE", nullptr,
         [](TContexte &c) {
             std::vector<TLigne> lignes;
@@ -351,9 +366,12 @@ const TCommande kCommandes[] = {
             }
             c.T.Lignes = std::move(lignes);
             return !c.T.Lignes.empty();
-        }},
-    {u"CRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Chiffrer); }},
-    {u"DECRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Dechiffrer); }},
+        },
+        TPortee::Ligne},
+    {u"CRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Chiffrer); },
+        TPortee::Ligne},
+    {u"DECRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Dechiffrer); },
+        TPortee::Ligne},
     {u"NBLIGNE", u"DETAILS",
         [](TContexte &c) {
             CompterLignes(c.T, c.Etat);
@@ -379,6 +397,92 @@ const TCommande *TrouverCommande(const QString &motCle, const QString &param)
     }
     return nullptr;
 }
+
+// A line of the command file: its command (none for a comment or an unknown keyword) and its
+// two parameters.
+struct TLigneCommande
+{
+    const TCommande *Commande = nullptr;
+    QString Param;
+    QString Param2;
+};
+
+TLigneCommande AnalyserCommande(const QString &ligneCommande)
+{
+    TLigneCommande ligne;
+    if (ligneCommande.startsWith(u';'))
+        return ligne;
+    const QString sep = QStringLiteral("=");
+    const QString motCle = UpperCase(ExtraireChamp(ligneCommande, 1, sep));
+    ligne.Param = ExtraireChamp(ligneCommande, 2, sep);
+    ligne.Param2 = ExtraireChamp(ligneCommande, 3, sep);
+    ligne.Commande = TrouverCommande(motCle, ligne.Param);
+    return ligne;
+}
+
+// Commands that look at no more than a line and the one before it go over a file a few lines
+// at a time: its whole text never has to exist. A neighbour command carries the last line it
+// was given from one piece to the next and sees it again, ahead of the piece, as the line
+// before the first one.
+class TFluxCommandes
+{
+public:
+    // Empty when a command needs the whole text.
+    static std::optional<TFluxCommandes> Preparer(const QStringList &commandes)
+    {
+        TFluxCommandes flux;
+        for (const QString &c : commandes) {
+            TLigneCommande ligne = AnalyserCommande(c);
+            if (!ligne.Commande)
+                continue;
+            if (ligne.Commande->Portee == TPortee::Texte)
+                return std::nullopt;
+            flux.FEtapes.push_back({std::move(ligne), {}, false});
+        }
+        return flux;
+    }
+
+    bool Traiter(TTexteLignes &morceau, bool premier, const TFichierCible &cible,
+        TEtatExecution &etat, const TSortieConsole &sortie)
+    {
+        bool change = false;
+        for (TEtape &e : FEtapes) {
+            TContexte contexte {morceau, e.Ligne.Param, e.Ligne.Param2, cible, etat, sortie};
+            if (e.Ligne.Commande->Portee == TPortee::Ligne) {
+                change |= e.Ligne.Commande->Action(contexte);
+                continue;
+            }
+            if (premier)
+                e.AvecPrecedente = false;
+            if (morceau.Lignes.empty())
+                continue;
+            QString derniere = morceau.Ligne(morceau.Nombre() - 1).toString();
+            if (!e.AvecPrecedente) {
+                change |= e.Ligne.Commande->Action(contexte);
+            } else {
+                // The line before always stays: it was kept or dropped with the last piece.
+                const qsizetype taille = morceau.Tampon.size();
+                morceau.Tampon.append(e.Precedente);
+                morceau.Lignes.insert(morceau.Lignes.begin(), {taille, e.Precedente.size()});
+                change |= e.Ligne.Commande->Action(contexte);
+                morceau.Lignes.erase(morceau.Lignes.begin());
+                morceau.Tampon.truncate(taille);
+            }
+            e.Precedente = std::move(derniere);
+            e.AvecPrecedente = true;
+        }
+        return change;
+    }
+
+private:
+    struct TEtape
+    {
+        TLigneCommande Ligne;
+        QString Precedente;
+        bool AvecPrecedente;
+    };
+    std::vector<TEtape> FEtapes;
+};
 
 QString CheminPartie(const TFichierCible &cible, qsizetype numero)
 {
@@ -421,17 +525,11 @@ TFichierCible CibleDe(const QString &chemin, const TFormeFichier &forme)
 bool AppliquerCommande(const QString &ligneCommande, TTexteLignes &texte,
     const TFichierCible &cible, TEtatExecution &etat, const TSortieConsole &sortie)
 {
-    if (ligneCommande.startsWith(u';'))
+    const TLigneCommande ligne = AnalyserCommande(ligneCommande);
+    if (!ligne.Commande)
         return false;
-    const QString sep = QStringLiteral("=");
-    const QString motCle = UpperCase(ExtraireChamp(ligneCommande, 1, sep));
-    const QString param = ExtraireChamp(ligneCommande, 2, sep);
-    const QString param2 = ExtraireChamp(ligneCommande, 3, sep);
-    const TCommande *commande = TrouverCommande(motCle, param);
-    if (!commande)
-        return false;
-    TContexte contexte {texte, param, param2, cible, etat, sortie};
-    return commande->Action(contexte);
+    TContexte contexte {texte, ligne.Param, ligne.Param2, cible, etat, sortie};
+    return ligne.Commande->Action(contexte);
 }
 
 void ScinderEnFichiers(const TTexteLignes &texte, const QString &nombre, const TFichierCible &cible)
@@ -464,11 +562,19 @@ bool TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
     }
     const QStringList commandes = LireFichierTexte(etat.FichierCommandes).Texte.VersListe();
     const QStringList chemins = LireFichierTexte(etat.FichierListe).Texte.VersListe();
+    std::optional<TFluxCommandes> flux = TFluxCommandes::Preparer(commandes);
     for (const QString &chemin : chemins) {
         const QFileInfo info(chemin);
         sortie(QStringLiteral("Traitement de ") + info.fileName());
         if (chemin.isEmpty() || !info.isFile()) {
             sortie(QStringLiteral("   fichier introuvable."));
+            continue;
+        }
+        if (flux) {
+            const TFichierCible cible = CibleDe(chemin, TFormeFichier());
+            TraiterParMorceaux(chemin, [&](TTexteLignes &morceau, bool premier) {
+                return flux->Traiter(morceau, premier, cible, etat, sortie);
+            });
             continue;
         }
         TFichierTexte fichier = LireFichierTexte(chemin);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <sys/mman.h>
 
@@ -118,36 +119,6 @@ bool ContientNul(QByteArrayView octets)
     return std::memchr(octets.data(), 0, size_t(octets.size())) != nullptr;
 }
 
-// Decodes a UTF-16 file from `debut` with a Qt decoder, piece by piece, into `texte`. `coupure`
-// says how much of a piece may be decoded now; what is left waits for the next piece.
-template <typename Coupure>
-TDecodage DecoderPieces(TLecteur &lecteur, QByteArray &bloc, qsizetype lus, qsizetype debut,
-    QStringConverter::Encoding codage, Coupure coupure, QString &texte)
-{
-    QStringDecoder decodeur(
-        codage, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    qsizetype utilise = texte.size();
-    bool fin = lus < kBloc;
-    for (;;) {
-        const QByteArrayView piece(bloc.constData() + debut, lus - debut);
-        const qsizetype n = coupure(piece.data(), piece.size(), fin);
-        texte.resize(utilise + decodeur.requiredSpace(n));
-        const QChar *apres = decodeur.appendToBuffer(texte.data() + utilise, piece.first(n));
-        utilise = apres - texte.constData();
-        texte.resize(utilise);
-        if (decodeur.hasError())
-            return TDecodage::Invalide;
-        const qsizetype reste = piece.size() - n;
-        if (fin)
-            return reste == 0 ? TDecodage::Texte : TDecodage::Invalide;
-        std::memmove(bloc.data(), piece.data() + n, size_t(reste));
-        const qsizetype nouveaux = lecteur.Lire(bloc.data() + reste, kBloc);
-        fin = nouveaux < kBloc;
-        lus = reste + nouveaux;
-        debut = 0;
-    }
-}
-
 // The buffer of a large text is touched once, page by page; huge pages make that a few hundred
 // faults instead of tens of thousands.
 void GrandesPages(QString &texte)
@@ -160,50 +131,115 @@ void GrandesPages(QString &texte)
         ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
 }
 
-TDecodage DecoderUtf8Pieces(
-    TLecteur &lecteur, QByteArray &bloc, qsizetype lus, qsizetype debut, QString &texte)
+// Decodes a file piece by piece from its start: each call appends the characters of the next
+// piece of the file to a text. What a piece cannot decode whole (a sequence or a pair cut by
+// its end) waits for the next one.
+class TDecodeurFlux
 {
-    qsizetype utilise = texte.size();
-    bool fin = lus < kBloc;
-    for (;;) {
-        const QByteArrayView piece(bloc.constData() + debut, lus - debut);
-        if (ContientNul(piece))
-            return TDecodage::Binaire;
-        const qsizetype n = CoupureUtf8(piece.data(), piece.size(), fin);
-        if (texte.capacity() < utilise + n)
-            texte.reserve(std::max(utilise + n, texte.capacity() * 2));
-        texte.resize(utilise + n);
-        const qsizetype ecrits
-            = DecoderUtf8(piece.data(), n, reinterpret_cast<char16_t *>(texte.data()) + utilise);
-        if (ecrits < 0)
-            return TDecodage::Invalide;
-        utilise += ecrits;
-        texte.resize(utilise);
-        const qsizetype reste = piece.size() - n;
-        if (fin)
-            return reste == 0 ? TDecodage::Texte : TDecodage::Invalide;
-        std::memmove(bloc.data(), piece.data() + n, size_t(reste));
-        const qsizetype nouveaux = lecteur.Lire(bloc.data() + reste, kBloc);
-        fin = nouveaux < kBloc;
-        lus = reste + nouveaux;
-        debut = 0;
+public:
+    TDecodeurFlux(TLecteur &lecteur, TCodageFichier codage, qsizetype marque)
+        : FLecteur(lecteur),
+          FCodage(codage),
+          FBloc(kBloc, Qt::Uninitialized),
+          FQt(codage == TCodageFichier::Utf16BE ? QStringConverter::Utf16BE
+                                                : QStringConverter::Utf16LE,
+              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+    {
+        if (codage == TCodageFichier::Ansi)
+            FAnsi.emplace(SystemAnsiCodePage());
+        FLecteur.Recommencer(0);
+        Remplir(0);
+        FDebut = marque;
     }
+
+    bool Fini() const { return FFini; }
+
+    TDecodage Suivant(QString &texte)
+    {
+        const QByteArrayView piece(FBloc.constData() + FDebut, FLus - FDebut);
+        qsizetype n = piece.size();
+        if (FCodage == TCodageFichier::Ansi) {
+            if (ContientNul(piece))
+                return TDecodage::Binaire;
+            FAnsi->Decode(piece, texte);
+            if (FFin)
+                FAnsi->Finish(texte);
+        } else if (FCodage == TCodageFichier::Utf8) {
+            if (ContientNul(piece))
+                return TDecodage::Binaire;
+            n = CoupureUtf8(piece.data(), piece.size(), FFin);
+            const qsizetype utilise = texte.size();
+            if (texte.capacity() < utilise + n)
+                texte.reserve(std::max(utilise + n, texte.capacity() * 2));
+            texte.resize(utilise + n);
+            const qsizetype ecrits = DecoderUtf8(
+                piece.data(), n, reinterpret_cast<char16_t *>(texte.data()) + utilise);
+            if (ecrits < 0)
+                return TDecodage::Invalide;
+            texte.resize(utilise + ecrits);
+        } else {
+            n = CoupureUtf16(piece.data(), piece.size(), FCodage == TCodageFichier::Utf16BE, FFin);
+            qsizetype utilise = texte.size();
+            texte.resize(utilise + FQt.requiredSpace(n));
+            const QChar *apres = FQt.appendToBuffer(texte.data() + utilise, piece.first(n));
+            utilise = apres - texte.constData();
+            texte.resize(utilise);
+            if (FQt.hasError())
+                return TDecodage::Invalide;
+        }
+        const qsizetype reste = piece.size() - n;
+        if (FFin) {
+            FFini = true;
+            return reste == 0 ? TDecodage::Texte : TDecodage::Invalide;
+        }
+        std::memmove(FBloc.data(), piece.data() + n, size_t(reste));
+        Remplir(reste);
+        return TDecodage::Texte;
+    }
+
+private:
+    // Fills the block after the `reste` bytes kept from the previous piece.
+    void Remplir(qsizetype reste)
+    {
+        const qsizetype nouveaux = FLecteur.Lire(FBloc.data() + reste, kBloc - reste);
+        FFin = nouveaux < kBloc - reste;
+        FLus = reste + nouveaux;
+        FDebut = 0;
+    }
+
+    TLecteur &FLecteur;
+    TCodageFichier FCodage;
+    QByteArray FBloc;
+    QStringDecoder FQt;
+    std::optional<TCodePageDecoder> FAnsi;
+    qsizetype FLus = 0;
+    qsizetype FDebut = 0;
+    bool FFin = false;  // the block holds the end of the file
+    bool FFini = false; // the end of the file is decoded
+};
+
+// Decodes the whole file into `texte`.
+TDecodage DecoderTout(TLecteur &lecteur, TCodageFichier codage, qsizetype marque, QString &texte)
+{
+    TDecodeurFlux decodeur(lecteur, codage, marque);
+    while (!decodeur.Fini()) {
+        const TDecodage d = decodeur.Suivant(texte);
+        if (d != TDecodage::Texte)
+            return d;
+    }
+    return TDecodage::Texte;
 }
 
-TDecodage DecoderAnsi(TLecteur &lecteur, QByteArray &bloc, QString &texte)
+[[noreturn]] void RefuserDecodage(const QString &chemin, TDecodage decodage)
 {
-    TCodePageDecoder decodeur(SystemAnsiCodePage());
-    for (;;) {
-        const qsizetype lus = lecteur.Lire(bloc.data(), kBloc);
-        const QByteArrayView piece(bloc.constData(), lus);
-        if (ContientNul(piece))
-            return TDecodage::Binaire;
-        decodeur.Decode(piece, texte);
-        if (lus < kBloc)
-            break;
-    }
-    decodeur.Finish(texte);
-    return TDecodage::Texte;
+    if (decodage == TDecodage::Invalide)
+        throw EInOutError(
+            QStringLiteral("Le fichier \"%1\" contient des octets invalides pour son codage.")
+                .arg(chemin));
+    throw EInOutError(
+        QStringLiteral("Le fichier \"%1\" est un fichier binaire (il contient des octets "
+                       "nuls) : il n'est pas traité.")
+            .arg(chemin));
 }
 
 // The line end of the first break, and whether the text ends with one.
@@ -422,61 +458,33 @@ TFichierTexte LireFichierTexte(const QString &chemin)
         throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
                               .arg(chemin, fichier.errorString()));
     TLecteur lecteur(fichier, chemin);
-    QByteArray bloc(kBloc, Qt::Uninitialized);
-    const qsizetype lus = lecteur.Lire(bloc.data(), kBloc);
+    char tete[3];
+    const qsizetype lus = lecteur.Lire(tete, 3);
 
     TFichierTexte result;
     TFormeFichier &forme = result.Forme;
-    forme.Codage = CodageMarque(QByteArrayView(bloc.constData(), lus));
+    forme.Codage = CodageMarque(QByteArrayView(tete, lus));
     forme.AvecBom = forme.Codage != TCodageFichier::Ansi;
     const qsizetype marque = Bom(forme.Codage).size();
 
     QString texte;
     // A character takes at least one byte, or two in UTF-16.
     const qsizetype taille = std::max<qsizetype>(0, qsizetype(fichier.size()) - marque);
-    TDecodage decodage = TDecodage::Texte;
-    switch (forme.Codage) {
-    case TCodageFichier::Utf16LE:
-    case TCodageFichier::Utf16BE: {
-        const bool gros = forme.Codage == TCodageFichier::Utf16BE;
-        texte.reserve(taille / 2 + 1);
-        GrandesPages(texte);
-        decodage = DecoderPieces(
-            lecteur, bloc, lus, marque,
-            gros ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
-            [gros](const char *p, qsizetype n, bool fin) { return CoupureUtf16(p, n, gros, fin); },
-            texte);
-        break;
-    }
-    case TCodageFichier::Utf8:
-        texte.reserve(taille + 1);
-        GrandesPages(texte);
-        decodage = DecoderUtf8Pieces(lecteur, bloc, lus, marque, texte);
-        break;
-    case TCodageFichier::Ansi:
-        // Plain UTF-8 is the usual coding of text here: keep it as such; anything else is 8-bit.
-        texte.reserve(taille + 1);
-        GrandesPages(texte);
+    const bool utf16
+        = forme.Codage == TCodageFichier::Utf16LE || forme.Codage == TCodageFichier::Utf16BE;
+    texte.reserve((utf16 ? taille / 2 : taille) + 1);
+    GrandesPages(texte);
+    // Plain UTF-8 is the usual coding of text here: keep it as such; anything else is 8-bit.
+    if (!forme.AvecBom)
         forme.Codage = TCodageFichier::Utf8;
-        decodage = DecoderUtf8Pieces(lecteur, bloc, lus, 0, texte);
-        if (decodage == TDecodage::Invalide) {
-            forme.Codage = TCodageFichier::Ansi;
-            texte.resize(0);
-            lecteur.Recommencer(0);
-            decodage = DecoderAnsi(lecteur, bloc, texte);
-        }
-        break;
+    TDecodage decodage = DecoderTout(lecteur, forme.Codage, marque, texte);
+    if (!forme.AvecBom && decodage == TDecodage::Invalide) {
+        forme.Codage = TCodageFichier::Ansi;
+        texte.resize(0);
+        decodage = DecoderTout(lecteur, forme.Codage, 0, texte);
     }
-    if (decodage == TDecodage::Invalide)
-        throw EInOutError(
-            QStringLiteral("Le fichier \"%1\" contient des octets invalides pour son codage.")
-                .arg(chemin));
-    if (decodage == TDecodage::Binaire)
-        throw EInOutError(
-            QStringLiteral("Le fichier \"%1\" est un fichier binaire (il contient des octets "
-                           "nuls) : il n'est pas traité.")
-                .arg(chemin));
-    bloc = QByteArray();
+    if (decodage != TDecodage::Texte)
+        RefuserDecodage(chemin, decodage);
     FormeDesFins(texte, forme);
     result.Texte = TTexteLignes::Decouper(std::move(texte));
     return result;
@@ -501,4 +509,147 @@ void EcrirePartie(const QString &chemin, const TTexteLignes &texte, const TForme
     Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
         return Encoder(texte, forme, premier, pas, fin, true, sortie);
     });
+}
+
+namespace {
+
+enum class TFinPasse {
+    Fini,    // every piece went through
+    Change,  // stopped at the first change, with nothing to write to
+    PasUtf8, // a file without a mark is not UTF-8 after all
+    Refus    // the output refused a piece
+};
+
+// The text of a file cut after its last complete line: characters before `Coupure` are whole
+// lines with their breaks. A CR at the end waits for the next piece, which may start with LF.
+qsizetype FinDesLignesCompletes(const QString &texte, qsizetype deja, bool fin)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(texte.constData());
+    const qsizetype n = texte.size();
+    if (fin)
+        return n;
+    const qsizetype limite = n > 0 && p[n - 1] == u'\r' ? n - 1 : n;
+    for (qsizetype j = limite; j > deja; --j)
+        if (p[j - 1] == u'\n' || p[j - 1] == u'\r')
+            return j;
+    return 0;
+}
+
+// One pass over the file from its start, a few lines at a time through `traiter`. Without an
+// output, the pass stops at the first change; with one, every line is encoded to it.
+TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
+    const TTraitementMorceau &traiter, const std::function<bool(QByteArrayView)> *sortie)
+{
+    forme.FinDeLigne = QStringLiteral("\r\n");
+    bool finConnue = false, ecrite = false, premier = true;
+    std::optional<TEncodeur> encodeur;
+    if (sortie) {
+        if (forme.AvecBom && !(*sortie)(Bom(forme.Codage)))
+            return TFinPasse::Refus;
+        encodeur.emplace(forme.Codage, *sortie);
+    }
+    TDecodeurFlux decodeur(lecteur, forme.Codage, marque);
+    QString texte;
+    qsizetype examine = 0; // characters of `texte` already searched for a break
+    while (!decodeur.Fini()) {
+        const TDecodage d = decodeur.Suivant(texte);
+        if (d == TDecodage::Invalide && !forme.AvecBom && forme.Codage == TCodageFichier::Utf8)
+            return TFinPasse::PasUtf8;
+        if (d != TDecodage::Texte)
+            throw d;
+        const bool fin = decodeur.Fini();
+        const qsizetype coupure = FinDesLignesCompletes(texte, examine, fin);
+        if (coupure == 0 && !fin) {
+            examine = std::max<qsizetype>(0, texte.size() - 1);
+            continue;
+        }
+        if (!finConnue) {
+            const auto *p = reinterpret_cast<const char16_t *>(texte.constData());
+            const qsizetype i = ChercherSaut(p, 0, coupure);
+            if (i < coupure) {
+                finConnue = true;
+                if (p[i] == u'\n')
+                    forme.FinDeLigne = QStringLiteral("\n");
+                else if (i + 1 < texte.size() && p[i + 1] == u'\n')
+                    forme.FinDeLigne = QStringLiteral("\r\n");
+                else
+                    forme.FinDeLigne = QStringLiteral("\r");
+            }
+        }
+        if (fin)
+            forme.FinaleTerminee
+                = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
+        const QString reste = texte.sliced(coupure);
+        texte.truncate(coupure);
+        TTexteLignes morceau = TTexteLignes::Decouper(std::move(texte));
+        const bool change = traiter(morceau, premier);
+        premier = false;
+        if (change && !sortie)
+            return TFinPasse::Change;
+        if (sortie) {
+            for (qsizetype i = 0; i < morceau.Nombre(); ++i) {
+                if ((ecrite && !encodeur->Ajouter(forme.FinDeLigne))
+                    || !encodeur->Ajouter(morceau.Ligne(i)))
+                    return TFinPasse::Refus;
+                ecrite = true;
+            }
+        }
+        // The buffer serves again for the next piece.
+        texte = std::move(morceau.Tampon);
+        texte.resize(0);
+        texte.append(reste);
+        examine = std::max<qsizetype>(0, texte.size() - 1);
+    }
+    if (sortie) {
+        if (ecrite && forme.FinaleTerminee && !encodeur->Ajouter(forme.FinDeLigne))
+            return TFinPasse::Refus;
+        if (!encodeur->Terminer())
+            return TFinPasse::Refus;
+    }
+    return TFinPasse::Fini;
+}
+
+} // namespace
+
+bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
+                              .arg(chemin, fichier.errorString()));
+    TLecteur lecteur(fichier, chemin);
+    char tete[3];
+    const qsizetype lus = lecteur.Lire(tete, 3);
+    TFormeFichier forme;
+    forme.Codage = CodageMarque(QByteArrayView(tete, lus));
+    forme.AvecBom = forme.Codage != TCodageFichier::Ansi;
+    const qsizetype marque = Bom(forme.Codage).size();
+    if (!forme.AvecBom)
+        forme.Codage = TCodageFichier::Utf8;
+    try {
+        for (;;) {
+            // First without writing: a file no command changes is never rewritten.
+            const TFinPasse essai = Passe(lecteur, forme, marque, traiter, nullptr);
+            if (essai == TFinPasse::PasUtf8) {
+                forme.Codage = TCodageFichier::Ansi;
+                continue;
+            }
+            if (essai == TFinPasse::Fini)
+                return false;
+            try {
+                Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
+                    const TFinPasse fin = Passe(lecteur, forme, marque, traiter, &sortie);
+                    if (fin == TFinPasse::PasUtf8)
+                        throw fin; // the temporary goes, the file stays
+                    return fin == TFinPasse::Fini;
+                });
+                return true;
+            } catch (TFinPasse) {
+                // Bytes beyond where the trial pass stopped are not UTF-8: over again in 8 bits.
+                forme.Codage = TCodageFichier::Ansi;
+            }
+        }
+    } catch (TDecodage d) {
+        RefuserDecodage(chemin, d);
+    }
 }

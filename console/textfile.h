@@ -89,3 +89,13 @@ void ReecrireFichierTexte(const QString &chemin, const TFichierTexte &fichier);
 // ended. Raises EFCreateError.
 void EcrirePartie(const QString &chemin, const TTexteLignes &texte, const TFormeFichier &forme,
     qsizetype premier, qsizetype pas, qsizetype fin);
+
+// Processes a file a few complete lines at a time, so its whole text never exists at once:
+// `traiter` changes the lines of each piece in place and answers whether it changed them;
+// `premier` starts a pass over the file (a pass may start over, and what `traiter` keeps from
+// one piece to the next must then go). When any piece changed, the file is rewritten
+// atomically as ReecrireFichierTexte would write the whole processed text; else it is not
+// touched. Returns whether it was rewritten. Raises what LireFichierTexte and
+// ReecrireFichierTexte raise.
+using TTraitementMorceau = std::function<bool(TTexteLignes &morceau, bool premier)>;
+bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter);

@@ -180,16 +180,15 @@ char *EncoderUtf8(const char16_t *in, qsizetype n, char *out)
 qsizetype ChercherSaut(const char16_t *p, qsizetype i, qsizetype n)
 {
 #if defined(__SSE2__)
-    // Lanes at or below CR (13) are candidates; they are rare in text.
-    const __m128i treize = _mm_set1_epi16(13);
+    // Tabs are common in text: only CR and LF themselves stop the scan, and the first one is
+    // read off the mask.
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
     while (n - i >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i bas = _mm_cmpeq_epi16(_mm_subs_epu16(v, treize), _mm_setzero_si128());
-        if (_mm_movemask_epi8(bas) != 0) {
-            for (qsizetype k = i; k < i + 8; ++k)
-                if (p[k] == u'\n' || p[k] == u'\r')
-                    return k;
-        }
+        const int masque
+            = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+        if (masque != 0)
+            return i + __builtin_ctz(unsigned(masque)) / 2;
         i += 8;
     }
 #endif

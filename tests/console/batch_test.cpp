@@ -431,6 +431,49 @@ TEST_F(TraiterFichiersTest, UnchangedFilesKeepTheirBytes)
     }
 }
 
+// Line commands go over a large file a few lines at a time: the file they write is the one the
+// whole text would give, with breaks, pairs and neighbouring duplicates cut between pieces.
+TEST_F(TraiterFichiersTest, LineCommandsInPiecesWriteWhatTheWholeTextGives)
+{
+    QByteArray lines;
+    for (int i = 0; lines.size() < 2600000; ++i)
+        lines += QByteArray::number(i % 7) + (i % 3 ? " Dup\t " : " \t") + "é😀\n"
+            + (i % 5 ? "" : "  \n\n") + (i % 2 ? "dup\n" : "");
+    QByteArray crlf = lines;
+    crlf.replace("\n", "\r\n");
+    const QByteArray cut
+        = QByteArray((1 << 20) - 1, 'a') + "\r\nb\r\nB\r" + QByteArray(1 << 20, 'c');
+    const QByteArray inputs[] = {lines, crlf, cut, lines + "caf\xE9 fin", crlf.chopped(2)};
+    const char *commandSets[] = {"SUPPRDOUBLON\n", "TRIM=RIGHT\n", "; rien\nINCONNU\n",
+        "CASSE=MAJUSCULE\nSUPPRDOUBLON\nSUPPRLGVIDE=DUP\n", "DELDUPSP\nAJOUTLGVIDE\n",
+        "CONVERT=TAB2SPACES\nTRIM=ALL\nSUPPRLGVIDE=ALL\n"};
+    const QString path = TempFile(QStringLiteral("grand.txt"));
+    int n = 0;
+    for (const QByteArray &in : inputs) {
+        ++n;
+        for (const char *commands : commandSets) {
+            SCOPED_TRACE((QByteArray::number(n) + ": " + commands).constData());
+            WriteFileBytes(path, in);
+            TFichierTexte whole = LireFichierTexte(path);
+            const TFichierCible cible = CibleDe(path, whole.Forme);
+            TEtatExecution etat;
+            bool changed = false;
+            for (const QString &c : QString::fromUtf8(commands).split(u'\n', Qt::SkipEmptyParts))
+                changed |= AppliquerCommande(c, whole.Texte, cible, etat, [](const QString &) {});
+            QByteArray expected = in;
+            if (changed) {
+                expected.clear();
+                EncoderLignes(whole.Texte, whole.Forme, false, [&](QByteArrayView piece) {
+                    expected.append(piece);
+                    return true;
+                });
+            }
+            Run(commands, {path});
+            EXPECT_TRUE(ReadFileBytes(path) == expected);
+        }
+    }
+}
+
 TEST_F(TraiterFichiersTest, ScriptStaysAScript)
 {
     const QString script = TempExecutable(QStringLiteral("run.sh"), "#!/bin/sh   \necho ok   \n");
