@@ -131,6 +131,9 @@ bool TSingleTagCondition::MatchMask(QStringView S, bool Strict) const
     for (const auto &re : FMasks) {
         if (re->IsInvalid())
             return false;
+        // Most tokens cannot begin a mask: the first-character test spares the matcher.
+        if (!re->MayMatchAt(text, 1))
+            continue;
         int len = 0;
         try {
             len = re->MatchLength(text, 1);
@@ -170,6 +173,20 @@ bool TSingleTagCondition::CheckToken(const QString &Source, const TSyntToken &To
     }
 }
 
+TSingleTagCondition::TQuickReject TSingleTagCondition::QuickReject() const
+{
+    TQuickReject q;
+    q.Valid = true;
+    q.TokenTypes = FTokenTypes;
+    q.Equality = FCondType == tcEqual && !FTagList.isEmpty();
+    q.IgnoreCase = FIgnoreCase;
+    q.MinLen = FTagMinLen;
+    q.MaxLen = FTagMaxLen;
+    q.First[0] = FTagFirst[0];
+    q.First[1] = FTagFirst[1];
+    return q;
+}
+
 // --- TConditionCollection -----------------------------------------------------------------
 
 TConditionCollection::TConditionCollection(TTagBlockCondition *AOwner)
@@ -189,7 +206,10 @@ TTagBlockCondition::TTagBlockCondition(TCollection *Collection)
     : TRuleCollectionItem(Collection, QStringLiteral("Tag block rule")),
       FConditions(std::make_unique<TConditionCollection>(this))
 {
-    FConditions->OnChange = [this](QObject *) { Notify(); };
+    FConditions->OnChange = [this](QObject *) {
+        FFirstReject.Valid = false;
+        Notify();
+    };
 }
 
 TTagBlockCondition::~TTagBlockCondition()
@@ -208,7 +228,29 @@ bool TTagBlockCondition::LastTokenRejects(
     const int p = N - 1 - GetCondShift();
     if (p < 0 || p >= Tags->TagCount())
         return false;
-    return !cond->CheckToken(Source, Tags->Tags(p));
+    const TSyntToken &token = Tags->Tags(p);
+    if (!FFirstReject.Valid)
+        FFirstReject = cond->QuickReject();
+    const TSingleTagCondition::TQuickReject &q = FFirstReject;
+    // The same answers as CheckToken's first steps, from the copy in this rule.
+    if (q.TokenTypes != 0) {
+        const int bit = ((token.TokenType() % 32) + 32) % 32;
+        if (!((q.TokenTypes >> bit) & 1u))
+            return true;
+    }
+    if (q.Equality) {
+        const int size = int(Source.size());
+        const int start = std::clamp(token.StartPos(), 0, size);
+        const int len = std::clamp(token.EndPos(), start, size) - start;
+        if (len < q.MinLen || len > q.MaxLen)
+            return true;
+        if (!q.IgnoreCase && len > 0) {
+            const char16_t c = Source[start].unicode();
+            if (c < 128 && !((q.First[c >> 6] >> (c & 63)) & 1))
+                return true;
+        }
+    }
+    return !cond->CheckToken(Source, token);
 }
 
 bool TTagBlockCondition::Check(
@@ -265,6 +307,7 @@ void TTagBlockCondition::SetBlockType(TTagBlockType Value)
 void TTagBlockCondition::SetConditionList(TConditionCollection *Value)
 {
     FConditions->Assign(Value);
+    FFirstReject.Valid = false;
 }
 
 QString TTagBlockCondition::BlockEnd() const
@@ -389,6 +432,7 @@ void TTagBlockCondition::Assign(const TSyntCollectionItem *Source)
 void TTagBlockCondition::Loaded()
 {
     TRuleCollectionItem::Loaded();
+    FFirstReject.Valid = false;
     if (!FBlockEndName.isEmpty())
         FBlockEndCond = FindBlock(FBlockEndName);
     if (!FTreeItemStyle.isEmpty())

@@ -251,6 +251,7 @@ void TClientSyntAnalyzer::IdleParse()
     try {
         // No edit can happen inside a slice: the text is read once.
         const QString &source = TextSource()->Text();
+        ReserveTokens(source.size());
         while (!FBreakIdle && !FFinished) {
             FIdleP = std::max(FIdleP, NextParsePos());
             if (!ExtractTag(source, FIdleP)) {
@@ -301,6 +302,7 @@ void TClientSyntAnalyzer::AppendToPos(int APos)
     const QString &source = TextSource()->Text();
     if (source.isEmpty())
         return;
+    ReserveTokens(source.size());
     int p = NextParsePos();
     while (p - 1 <= APos + 1) {
         if (!ExtractTag(source, p))

@@ -205,6 +205,20 @@ public:
     void Assign(const TSingleTagCondition *Source);
     bool CheckToken(const QString &Source, const TSyntToken &Token) const;
 
+    // What an equality or mask test on one token needs to fail at once, copied into a block
+    // rule so that passing over it at every token reads no condition object.
+    struct TQuickReject
+    {
+        bool Valid = false;
+        bool Equality = false; // tcEqual with tags: length and first character filter
+        bool IgnoreCase = false;
+        uint32_t TokenTypes = 0;
+        int MinLen = 0;
+        int MaxLen = -1;
+        uint64_t First[2] = {0, 0};
+    };
+    TQuickReject QuickReject() const;
+
 private:
     void SortTags(bool DropDuplicates);
     bool HasTag(QStringView S) const;
@@ -462,6 +476,8 @@ private:
     TSyntaxFormat *BindStyleName(QString &NameField, const QString &Value);
 
     std::unique_ptr<TConditionCollection> FConditions;
+    // The first condition's quick rejection; made again after any change of the conditions.
+    mutable TSingleTagCondition::TQuickReject FFirstReject;
     int FIdentIndex = 0;
     TLineBreakPos FLinePos = lbTop;
     int FBlockOffset = 0;

@@ -10,6 +10,7 @@
 #include "engine/text/store/sortedlist.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -286,6 +287,13 @@ protected:
     void RestoreState();
     // Appends a token after recording the state.
     void AppendToken(const TSyntToken &Token);
+    // Before an analysis from the text's start: room for the tokens of a text of TextLength
+    // characters, so the list is not copied as it grows. Only touched pages become memory.
+    void ReserveTokens(qsizetype TextLength)
+    {
+        if (FTagList.Count() == 0)
+            FTagList.Reserve(int(std::min<qsizetype>(TextLength / 6 + 16, 1 << 27)));
+    }
     void AddSubLexerRange(std::unique_ptr<TSubLexerRange> Range);
 
     TGetTextSource FSrcProc;
