@@ -17,9 +17,10 @@ PACKAGES=(
 if [[ "${1:-}" == "fuzz" ]]; then
     PACKAGES+=(clang libclang-rt-14-dev)
 fi
-# The benchmarks compare our analysis with two command-line highlighters.
+# The benchmarks compare our analysis with two command-line highlighters and the editor
+# control with a reference editor component.
 if [[ "${1:-}" == "bench" ]]; then
-    PACKAGES+=(highlight source-highlight)
+    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev)
 fi
 
 missing=()
