@@ -585,6 +585,13 @@ public:
     void DrawSeparatorLine(TCanvas &Canvas, int Y, TColor Color, const TPen *Pen = nullptr);
     // The text of a line's number; OnGetLineNumberStr may change it.
     virtual QString GetLineNumberString(int Line);
+    // What a right click at client point P over the gutter shows: the menu of the gutter
+    // object laid out there, else the gutter's; and the cursor over P: the object's, else the
+    // band's, else the gutter's.
+    QMenu *GutterPopupAt(const QPoint &P);
+    Qt::CursorShape GutterCursorAt(const QPoint &P);
+    // True from the start of the destructor on.
+    bool Destroying() const { return FDestroying; }
     // The text shown during an update instead of the text.
     static QString WaitText() { return QStringLiteral("Patientez..."); }
 
@@ -595,6 +602,9 @@ protected:
     void UpdateSize() override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    // paint/gutterpaint.cpp: the gutter's cursors and popup menus.
+    void SetMouseCursor(int X, int Y) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
 
     // The own text store's change and a bound source's: the text in force changed.
     virtual void DoTextChanged(int Pos, int Count, int LineChange);
@@ -608,6 +618,10 @@ private:
     // a line's top counted from the top line.
     TLineInfo &PaintLineInfo(int Line);
     int PaintLineTop(int Line);
+    // The shown line whose rows hold client y Y; -1 past the last.
+    int PaintLineAt(int Y);
+    // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
+    TCustomGutterObject *CollectGutterObjectAt(const QPoint &P);
 
     // Field order follows the control's reference; what lives elsewhere is noted.
     std::unique_ptr<TMemoNotifier> FNotifier;

@@ -12,6 +12,8 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphics.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -296,4 +298,62 @@ void TCustomSyntaxMemo::PaintGutterLine(
     } else {
         c.SetBrushStyle(TBrush::bsSolid);
     }
+}
+
+TCustomGutterObject *TCustomSyntaxMemo::CollectGutterObjectAt(const QPoint &P)
+{
+    const int line = PaintLineAt(P.y());
+    if (line < 0)
+        return nullptr;
+    CollectGutterObjects(line);
+    for (TCustomGutterObject *obj : FLineInfos)
+        if (obj->Bounds().contains(P))
+            return obj;
+    return nullptr;
+}
+
+QMenu *TCustomSyntaxMemo::GutterPopupAt(const QPoint &P)
+{
+    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
+    QMenu *menu = obj && obj->PopupMenu() ? obj->PopupMenu() : FGutter->PopupMenu();
+    ClearGutterObjects();
+    return menu;
+}
+
+Qt::CursorShape TCustomSyntaxMemo::GutterCursorAt(const QPoint &P)
+{
+    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
+    Qt::CursorShape shape = obj ? obj->Cursor() : crGutterDefault;
+    ClearGutterObjects();
+    if (shape == crGutterDefault) {
+        const int band = FGutter->BandAt(P.x());
+        if (band >= 0)
+            shape = FGutter->Bands()->Items(band)->Cursor();
+    }
+    return shape == crGutterDefault ? FGutter->Cursor() : shape;
+}
+
+void TCustomSyntaxMemo::SetMouseCursor(int X, int Y)
+{
+    if (FGutter->Visible() && X >= 0 && X < FGutter->Width() && Y >= FMargin.top()) {
+        viewport()->setCursor(GutterCursorAt(QPoint(X, Y)));
+        return;
+    }
+    if (Y < FMargin.top())
+        viewport()->setCursor(Qt::ArrowCursor);
+    else
+        viewport()->setCursor(FCursor);
+}
+
+void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent *Event)
+{
+    const QPoint p = Event->pos();
+    if (FGutter->Visible() && p.x() >= 0 && p.x() < FGutter->Width() && p.y() >= FMargin.top()) {
+        if (QMenu *menu = GutterPopupAt(p)) {
+            menu->popup(Event->globalPos());
+            Event->accept();
+            return;
+        }
+    }
+    TKCustomControl::contextMenuEvent(Event);
 }

@@ -142,6 +142,28 @@ int TCustomSyntaxMemo::PaintLineTop(int Line)
     return y;
 }
 
+int TCustomSyntaxMemo::PaintLineAt(int Y)
+{
+    const int count = Lines()->RealCount();
+    int y = FMargin.top();
+    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
+    while (line < count) {
+        const TLineInfo &info = PaintLineInfo(line);
+        if (!info.Hidden()) {
+            const int first
+                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
+                ? FTopSubLine
+                : 0;
+            for (int sub = first; sub < info.LineCount(); ++sub)
+                y += info.Heights(sub);
+            if (Y < y)
+                return Y >= FMargin.top() ? line : -1;
+        }
+        line = NextShownLine(*FCollapsed, line + 1, count);
+    }
+    return -1;
+}
+
 QString TCustomSyntaxMemo::GetLineNumberString(int Line)
 {
     QString s = FLineNumbers->GetNumberString(Line);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -43,6 +44,7 @@ public:
         viewport()->resize(Width, Height);
     }
     using TCustomSyntaxMemo::PaintToCanvas;
+    using TCustomSyntaxMemo::SetMouseCursor;
 
     QStringList Record()
     {
@@ -517,6 +519,95 @@ TEST(MemoPaint, LinesOfAPreviewDrawInTheLexerStyles)
     painter.end();
     EXPECT_GT(CountPixels(image, QRect(0, 0, 200, 20), Reddish), 5);
     EXPECT_GT(CountPixels(image, QRect(0, 20, 200, 20), Bluish), 5);
+}
+
+TEST(MemoPaint, GutterCursorsAndMenusComeFromObjectBandAndGutter)
+{
+    TPaintedMemo memo;
+    memo.Lines()->SetTextStr(Numbered(5));
+    ThreeBands(memo);
+    TCustomImageList images;
+    images.Images() = TImageList(8, 6);
+    images.Images().Add(QImage(8, 6, QImage::Format_RGB32));
+    memo.Gutter()->SetImages(&images);
+    TGutterObject *obj = memo.Gutter()->Objects()->Add();
+    obj->SetLine(2);
+    obj->SetBand(1);
+    obj->SetImageIndex(0);
+    obj->SetCursor(Qt::PointingHandCursor);
+    QMenu objectMenu;
+    obj->SetPopupMenu(&objectMenu);
+    memo.Gutter()->Bands()->Items(2)->SetCursor(Qt::SizeHorCursor);
+    auto *gutterMenu = new QMenu;
+    memo.Gutter()->SetPopupMenu(gutterMenu);
+    memo.SetTextCursor(Qt::IBeamCursor);
+    TRecordingCanvas layout; // 16-pixel lines
+    memo.SetOwnCanvas(&layout);
+
+    const QPoint onObject(6 + 1 + 4, 2 * 16 + 8); // band 1 starts at 6; line 2 at 32
+    const struct
+    {
+        QPoint At;
+        Qt::CursorShape Cursor;
+        QMenu *Menu;
+    } cases[] = {
+        {onObject, Qt::PointingHandCursor, &objectMenu},
+        {QPoint(30, 2 * 16 + 8), Qt::ArrowCursor, gutterMenu}, // same band, beside the image
+        {QPoint(40, 8), Qt::SizeHorCursor, gutterMenu},
+        {QPoint(2, 60), Qt::ArrowCursor, gutterMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.At.x());
+        SCOPED_TRACE(c.At.y());
+        EXPECT_EQ(memo.GutterCursorAt(c.At), c.Cursor);
+        EXPECT_EQ(memo.GutterPopupAt(c.At), c.Menu);
+        memo.SetMouseCursor(c.At.x(), c.At.y());
+        EXPECT_EQ(memo.viewport()->cursor().shape(), c.Cursor);
+    }
+    memo.SetMouseCursor(100, 8);
+    EXPECT_EQ(memo.viewport()->cursor().shape(), Qt::IBeamCursor) << "over the text";
+
+    // A free-standing object keeps no menu, and a freed menu is forgotten.
+    std::unique_ptr<TCustomGutterObject> loose(TCustomGutterObject::CreateObj(1, 0));
+    loose->SetPopupMenu(&objectMenu);
+    EXPECT_EQ(loose->PopupMenu(), nullptr);
+    delete gutterMenu;
+    EXPECT_EQ(memo.Gutter()->PopupMenu(), nullptr);
+    EXPECT_EQ(memo.GutterPopupAt(QPoint(40, 8)), nullptr);
+    memo.SetOwnCanvas(nullptr);
+}
+
+TEST(MemoPaint, FoldStartsAndRulerReachTheirSettings)
+{
+    TPaintedMemo memo;
+    memo.Lines()->SetTextStr(Numbered(12));
+    TUserRange *fold = memo.UserRanges()->Add();
+    fold->SetBounds(memo.Lines()->LineIndex(2) - 1, memo.Lines()->LineIndex(6) - 1);
+    fold->SetCollapsable(true);
+    memo.LineNumbers()->SetNumberingStyle(TLineNumbers::lsBDS);
+    EXPECT_EQ(memo.LineNumbers()->GetNumberString(2), QStringLiteral("3")) << "a fold starts";
+    EXPECT_EQ(memo.LineNumbers()->GetNumberString(3), QStringLiteral("."));
+
+    // The ruler draws over the strip above the text, as it draws itself for that geometry.
+    memo.Size(200, 120);
+    memo.HorzRuler()->SetVisible(true);
+    std::vector<int> tops;
+    memo.OnBeforeLineDraw = [&](QObject *, const QRect &R, int) { tops.push_back(R.top()); };
+    const QImage image = memo.viewport()->grab().toImage();
+    ASSERT_FALSE(tops.empty());
+    EXPECT_EQ(tops[0], 17);
+    QImage alone(200, 17, QImage::Format_RGB32);
+    alone.fill(Qt::magenta);
+    QPainter painter(&alone);
+    TRulerGeometry g;
+    g.ClientWidth = 200;
+    g.Left = memo.Margin().left();
+    g.Right = 200;
+    g.CellWidth = memo.DefTextExt().width();
+    g.EditorColor = memo.Color();
+    memo.HorzRuler()->PaintTo(painter, g, memo.TextMargins());
+    painter.end();
+    EXPECT_EQ(image.copy(0, 0, 200, 17).convertToFormat(QImage::Format_RGB32), alone);
 }
 
 TEST(MemoPaint, TransparentControlShowsItsParentBelowTheText)
