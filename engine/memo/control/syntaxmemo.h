@@ -620,6 +620,8 @@ private:
     int PaintLineTop(int Line);
     // The shown line whose rows hold client y Y; -1 past the last.
     int PaintLineAt(int Y);
+    // The separator line at the gutter's right edge, and one in the control colour left of it.
+    void PaintGutterSeparator(TCanvas &Canvas, int Bottom);
     // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
     TCustomGutterObject *CollectGutterObjectAt(const QPoint &P);
 

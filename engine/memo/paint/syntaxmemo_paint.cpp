@@ -224,6 +224,20 @@ void TCustomSyntaxMemo::PaintTextMargins(TCanvas &Canvas, int Top, int Bottom)
     }
 }
 
+void TCustomSyntaxMemo::PaintGutterSeparator(TCanvas &Canvas, int Bottom)
+{
+    const int x = FMargin.left() - FTextMargin - 1;
+    TPen pen;
+    pen.SetColor(FGutter->SeparatorColor());
+    Canvas.SetPen(pen);
+    Canvas.MoveTo(x, FMargin.top());
+    Canvas.LineTo(x, Bottom);
+    pen.SetColor(FColor);
+    Canvas.SetPen(pen);
+    Canvas.MoveTo(x - 1, FMargin.top());
+    Canvas.LineTo(x - 1, Bottom);
+}
+
 void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
 {
     FPaintCanvas = &Canvas;
@@ -264,18 +278,6 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         Canvas.SetBrushColor(FColor);
         Canvas.FillRect(
             Edges(FMargin.left() - FTextMargin, FMargin.top(), FMargin.left(), textBottom));
-    }
-    if (FGutter->Visible() && FGutter->ShowSeparator()) {
-        const int x = FMargin.left() - FTextMargin - 1;
-        TPen pen;
-        pen.SetColor(FGutter->SeparatorColor());
-        Canvas.SetPen(pen);
-        Canvas.MoveTo(x, FMargin.top());
-        Canvas.LineTo(x, textBottom);
-        pen.SetColor(FGutter->Color());
-        Canvas.SetPen(pen);
-        Canvas.MoveTo(x - 1, FMargin.top());
-        Canvas.LineTo(x - 1, textBottom);
     }
     const QSize cell = DefTextExt();
     if (FHorzRuler->Height() > 0 && FHorzRuler->Visible() && clip.y() < FHorzRuler->Height()
@@ -406,6 +408,9 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         ClearGutterObjects();
     }
     Canvas.ResetClip();
+    // Last of the gutter: the lines' gutters cover its right column.
+    if (paintGutter && FGutter->ShowSeparator())
+        PaintGutterSeparator(Canvas, textBottom);
 
     FCaret->Paint(Canvas);
     FAnimation->PaintFrame(Canvas);

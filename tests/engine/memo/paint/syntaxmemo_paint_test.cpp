@@ -491,6 +491,11 @@ TEST(MemoPaint, GrabShowsLexerColoursGutterBandsAndFoldButtons)
     EXPECT_EQ(CountPixels(image, QRect(6, 0, 30, lh), dark), 0);
     EXPECT_GT(CountPixels(image, QRect(6, lh, 30, lh), dark), 3);
     EXPECT_EQ(CountPixels(image, QRect(6, lh, 15, lh), dark), 0) << "digits hug the right";
+    // The separator at the gutter's right edge stays over every line's gutter.
+    for (int y : {lh / 2, 3 * lh + 2, 140}) {
+        EXPECT_EQ(image.pixelColor(47, y), QColor(128, 128, 128)) << y;
+        EXPECT_EQ(image.pixelColor(46, y), QColor(Qt::white)) << y;
+    }
     // The fold button: its black frame and white inside on line 0, the "-" glyph.
     const QRect button = memo.Gutter()->ExpBtnRect(0, lh);
     EXPECT_EQ(image.pixelColor(button.left(), button.top() + 5), QColor(Qt::black));
