@@ -381,6 +381,25 @@ TEST(MemoPaint, FoldedLineLabelsFollowTheCollapseStyle)
     EXPECT_TRUE(Matching(log, "'  body'").isEmpty());
 }
 
+TEST(MemoPaint, UserRangeSeparatorsSitOnTheirLinesTop)
+{
+    TPaintedMemo memo;
+    memo.Lines()->SetTextStr(Numbered(4));
+    memo.Gutter()->SetVisible(false);
+    memo.SetTextMargin(0);
+    memo.SetShowRightMargin(false);
+    TUserRange *range = memo.UserRanges()->Add();
+    range->SetBounds(memo.Lines()->LineIndex(1) - 1, memo.Lines()->LineIndex(2) - 1 + 3);
+    range->SetLineBreaks(TUserRange::lbTop | TUserRange::lbBottom);
+    range->SetLineBreakColor(clRed);
+    const QStringList log = memo.Record();
+    // Above line 1 (its first line) and above line 3 (the line after its last).
+    EXPECT_EQ(Matching(log, "^(MoveTo|LineTo)"),
+        (QStringList {"MoveTo 0,16", "LineTo 300,16", "MoveTo 0,48", "LineTo 300,48"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Clip = 0,17,300,32")))
+        << "the line's text starts under its separator";
+}
+
 TEST(MemoPaint, TextMarginsAndTheAreaBelowTheText)
 {
     TPaintedMemo memo;
