@@ -104,6 +104,11 @@ TEST(MemoPaint, OnlyTheWaitTextWhileAnUpdateIsPending)
     EXPECT_FALSE(shown.join('\n').contains(QStringLiteral("Patientez")));
     EXPECT_FALSE(Matching(shown, "'alpha'").isEmpty());
     EXPECT_FALSE(Matching(shown, "'beta'").isEmpty());
+
+    memo.SetMultiLine(false);
+    const QStringList single = memo.Record();
+    EXPECT_FALSE(Matching(single, "'alpha'").isEmpty());
+    EXPECT_TRUE(Matching(single, "'beta'").isEmpty()) << "a single-line control shows line 0";
 }
 
 TEST(MemoPaint, BandsTakeLineStateColoursGradientsAndBounds)
