@@ -85,7 +85,7 @@ QString TCustomSyntaxMemo::GetCollapsedText(int Line, int &Pos) const
 
 int TCustomSyntaxMemo::LineFoldState(int Line) const
 {
-    if (Line < 0 || Line >= Lines()->Count() || FDisableFolding)
+    if (FDestroying || Line < 0 || Line >= Lines()->Count() || FDisableFolding)
         return -3;
     if (FCollapsed->GetCollapsed(Line))
         return 1;
