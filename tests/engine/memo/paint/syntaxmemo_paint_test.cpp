@@ -526,6 +526,10 @@ TEST(MemoPaint, GrabShowsLexerColoursGutterBandsAndFoldButtons)
     EXPECT_EQ(image.pixelColor(button.left() + 1, button.top() + 2), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(button.left() + 4, button.top() + 5), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(button.left() + 4, button.top() + 3), QColor(Qt::white));
+
+    // Through the gutter's buffer or straight on the window: the same pixels.
+    memo.Gutter()->SetDoubleBufered(false);
+    EXPECT_EQ(memo.viewport()->grab().toImage(), image);
 }
 
 TEST(MemoPaint, LinesOfAPreviewDrawInTheLexerStyles)
