@@ -44,6 +44,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FGutter = std::make_unique<TGutter>(this);
     FNonPrinted = std::make_unique<TNonPrinted>(this);
     FLineNumbers = std::make_unique<TLineNumbers>(this);
+    FLineNumbers->IsFoldStart = [this](int Line) { return LineFoldState(Line) >= 0; };
     FTabList = std::make_unique<TTabList>(this);
     FAnimation = std::make_unique<TSyntAnimation>(this);
     FTimerScroll = std::make_unique<QTimer>();
@@ -403,6 +404,12 @@ void TCustomSyntaxMemo::SetZoom(int Value)
 void TCustomSyntaxMemo::SetTransparent(bool Value)
 {
     FTransparent = Value;
+    // A transparent viewport fills no background, so Qt composes its parent's pixels under the
+    // text before the paint draws over them.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !Value);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground, !Value);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     Invalidate();
 }
 

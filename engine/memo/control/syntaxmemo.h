@@ -562,6 +562,39 @@ public:
         const QRect &R, QPoint Param, int FromPos = 0, int ToPos = 0);
     friend class TLineWalk;
 
+    // --- painting and the gutter's drawing (paint/syntaxmemo_paint.cpp, paint/gutterpaint.cpp)
+    // The cell height on Canvas: the cached one for a fixed-pitch font on the own canvas, else
+    // the height of "W".
+    int CharHeight(TCanvas &Canvas);
+    // The label shown after a folded line and, in Pos, the offset where the line is cut; empty
+    // when the line starts no folded range or folds show as separator lines.
+    QString GetCollapsedText(int Line, int &Pos) const;
+    // The gutter objects of one line, laid out in their bands (GutterObjects lists them).
+    void CollectGutterObjects(int Line);
+    // Frees the objects handed over by OnGetGutterImage and empties the list.
+    void ClearGutterObjects();
+    const std::vector<TCustomGutterObject *> &GutterObjects() const { return FLineInfos; }
+    // The bands of one line (-1: the strip below the text) from Top to Bottom.
+    void PaintGutterBands(int Line, int Top, int Bottom, TCanvas &Canvas);
+    // The whole gutter of one line: bands, number, images, fold line and fold button.
+    void PaintGutterLine(TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState);
+    // -3 nothing, -2 inside a fold, -1 its last line, 0 start of an open fold, 1 folded.
+    int LineFoldState(int Line) const;
+    // The vertical lines of the text margins from Top to Bottom.
+    void PaintTextMargins(TCanvas &Canvas, int Top, int Bottom);
+    void DrawSeparatorLine(TCanvas &Canvas, int Y, TColor Color, const TPen *Pen = nullptr);
+    // The text of a line's number; OnGetLineNumberStr may change it.
+    virtual QString GetLineNumberString(int Line);
+    // What a right click at client point P over the gutter shows: the menu of the gutter
+    // object laid out there, else the gutter's; and the cursor over P: the object's, else the
+    // band's, else the gutter's.
+    QMenu *GutterPopupAt(const QPoint &P);
+    Qt::CursorShape GutterCursorAt(const QPoint &P);
+    // True from the start of the destructor on.
+    bool Destroying() const { return FDestroying; }
+    // The text shown during an update instead of the text.
+    static QString WaitText() { return QStringLiteral("Patientez..."); }
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -569,6 +602,9 @@ protected:
     void UpdateSize() override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    // paint/gutterpaint.cpp: the gutter's cursors and popup menus.
+    void SetMouseCursor(int X, int Y) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
 
     // The own text store's change and a bound source's: the text in force changed.
     virtual void DoTextChanged(int Pos, int Count, int LineChange);
@@ -578,6 +614,16 @@ private:
     // Frees the own analysis and stops using the lexer.
     void FreeAnalysis();
     void BackGroundChanged();
+    // Painting: the layout record of a line, measured when it has none yet, and the client y of
+    // a line's top counted from the top line.
+    TLineInfo &PaintLineInfo(int Line);
+    int PaintLineTop(int Line);
+    // The shown line whose rows hold client y Y; -1 past the last.
+    int PaintLineAt(int Y);
+    // The separator line at the gutter's right edge, and one in the control colour left of it.
+    void PaintGutterSeparator(TCanvas &Canvas, int Bottom);
+    // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
+    TCustomGutterObject *CollectGutterObjectAt(const QPoint &P);
 
     // Field order follows the control's reference; what lives elsewhere is noted.
     std::unique_ptr<TMemoNotifier> FNotifier;

@@ -1,48 +1,180 @@
-// The editor's paint event in its first form: the background, the gutter strip, each visible
-// line as plain text in the control's font and colours, then the caret and the animation frame
-// on top. The line renderer (run drawing with styles, the gutter's contents, margins and ruler)
-// replaces the middle part; the order "text, then caret, then animation" stays.
+// The editor's paint event: the text-margin strip, gutter separator, ruler and background, then
+// each visible line with its gutter, focus frame and text margins, the area below the text, the
+// caret and the animation frame on top. During an update only a wait text is shown.
 
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/animation.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/gutter.h"
-#include "engine/memo/settings/tablist.h"
+#include "engine/memo/settings/margins.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
 
 #include <QFocusEvent>
+#include <QPainter>
+#include <exception>
 
 namespace {
 
-// Tabs expanded by the tab list, so columns line up as the editor counts them.
-QString ExpandTabs(const QString &Line, const TTabList &Tabs)
+// A rectangle from its four edges, right and bottom just outside it.
+QRect Edges(int Left, int Top, int Right, int Bottom)
 {
-    QString out;
-    for (QChar c : Line) {
-        if (c == u'\t') {
-            const int next = Tabs.NextTab(int(out.size()), false);
-            out += QString(std::max(next - int(out.size()), 1), u' ');
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return {Left, Top, Right - Left, Bottom - Top};
+}
+
+// The next line at or after Line that no fold hides; Count when there is none. The visible-line
+// walk of the coordinates takes this place once it exists.
+int NextShownLine(const TCollapsedRanges &Collapsed, int Line, int Count)
+{
+    while (Line < Count && !Collapsed.IsLineVisible(Line))
+        ++Line;
+    return Line;
+}
+
+void DrawAutoScrollMark(TCanvas &Canvas, QPoint Centre)
+{
+    Canvas.SetPen(TPen());
+    Canvas.SetPenColor(clBlack);
+    Canvas.SetBrushStyle(TBrush::bsSolid);
+    Canvas.SetBrushColor(clWhite);
+    Canvas.Ellipse(QRect(Centre.x() - 16, Centre.y() - 16, 32, 32));
+    Canvas.SetBrushColor(clBlack);
+    const int x = Centre.x();
+    const int y = Centre.y();
+    Canvas.Polygon({{x - 8, y - 4}, {x + 8, y - 4}, {x, y - 12}});
+    Canvas.Polygon({{x - 8, y + 4}, {x + 8, y + 4}, {x, y + 12}});
+    Canvas.FillRect(QRect(x - 1, y - 1, 3, 3));
 }
 
 } // namespace
 
+int TCustomSyntaxMemo::CharHeight(TCanvas &Canvas)
+{
+    if (FMonoFont && IsOwnCanvas(Canvas))
+        return DefTextExt().height();
+    return Canvas.TextExtent(QStringLiteral("W")).height();
+}
+
+QString TCustomSyntaxMemo::GetCollapsedText(int Line, int &Pos) const
+{
+    if (FCollapseStyle == csLineSeparator)
+        return {};
+    const TCollapsedRange *range = FCollapsed->GetCollapsed(Line);
+    if (!range)
+        return {};
+    if (FCollapseStyle == csEndEllipsis) {
+        Pos = Lines()->LineIndex(Line) - 1 + Lines()->LineLength(Line);
+        return QStringLiteral("...");
+    }
+    const QString text = range->ColText();
+    if (!text.isEmpty()) {
+        Pos = range->StartPos();
+        return text;
+    }
+    if (FCollapseStyle == csRegionName) {
+        Pos = range->StartPos();
+        return QStringLiteral("...");
+    }
+    return {};
+}
+
+int TCustomSyntaxMemo::LineFoldState(int Line) const
+{
+    if (FDestroying || Line < 0 || Line >= Lines()->Count() || FDisableFolding)
+        return -3;
+    if (FCollapsed->GetCollapsed(Line))
+        return 1;
+    const TClientSyntAnalyzer *anal = SyntObj();
+    const int fromLexer = anal ? anal->GetLineState(Line) : -3;
+    return std::max(fromLexer, FUserRanges->GetLineState(Line));
+}
+
+TLineInfo &TCustomSyntaxMemo::PaintLineInfo(int Line)
+{
+    if (Line < 0 || Line >= Lines()->Count())
+        return *FDefaultLineDesc;
+    if (FLinesDesc.size() < size_t(Lines()->Count()))
+        FLinesDesc.resize(size_t(Lines()->Count()));
+    auto &slot = FLinesDesc[size_t(Line)];
+    if (!slot)
+        slot = std::make_unique<TLineInfo>();
+    if (slot->Invalid() || slot->HeightCount() == 0) {
+        const int width = std::max(viewport()->width() - FMargin.left() - FMargin.right(), 1);
+        const QRect r(FMargin.left(), 0, width, 0);
+        if (FPaintCanvas) {
+            ProcessLine(*FPaintCanvas, *slot, Line, ptLineHeight, r, {});
+        } else {
+            // Outside a paint: measure on a scratch canvas that counts as the own one.
+            QImage scratch(1, 1, QImage::Format_RGB32);
+            QPainter painter(&scratch);
+            TCanvas canvas(&painter);
+            FPaintCanvas = &canvas;
+            ProcessLine(canvas, *slot, Line, ptLineHeight, r, {});
+            FPaintCanvas = nullptr;
+        }
+        slot->SetInvalid(false);
+    }
+    return *slot;
+}
+
+int TCustomSyntaxMemo::PaintLineTop(int Line)
+{
+    const int count = Lines()->RealCount();
+    int y = FMargin.top();
+    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
+    while (line < Line && line < count) {
+        const TLineInfo &info = PaintLineInfo(line);
+        if (!info.Hidden()) {
+            const int first
+                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
+                ? FTopSubLine
+                : 0;
+            for (int sub = first; sub < info.LineCount(); ++sub)
+                y += info.Heights(sub);
+        }
+        line = NextShownLine(*FCollapsed, line + 1, count);
+    }
+    return y;
+}
+
+int TCustomSyntaxMemo::PaintLineAt(int Y)
+{
+    const int count = Lines()->RealCount();
+    int y = FMargin.top();
+    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
+    while (line < count) {
+        const TLineInfo &info = PaintLineInfo(line);
+        if (!info.Hidden()) {
+            const int first
+                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
+                ? FTopSubLine
+                : 0;
+            for (int sub = first; sub < info.LineCount(); ++sub)
+                y += info.Heights(sub);
+            if (Y < y)
+                return Y >= FMargin.top() ? line : -1;
+        }
+        line = NextShownLine(*FCollapsed, line + 1, count);
+    }
+    return -1;
+}
+
+QString TCustomSyntaxMemo::GetLineNumberString(int Line)
+{
+    QString s = FLineNumbers->GetNumberString(Line);
+    if (OnGetLineNumberStr)
+        OnGetLineNumberStr(this, Line, s);
+    return s;
+}
+
 void TCustomSyntaxMemo::LayoutLineOn(TCanvas &Canvas, int Line, TLineInfo &Info, int MaxWidth)
 {
-    Info.Clear();
-    Canvas.SetFont(FFont);
-    const QString text = Line >= 0 && Line < Lines()->Count()
-        ? ExpandTabs(Lines()->Get(Line), *FTabList)
-        : QString();
-    Info.SetHeights(0, DefTextExt().height() + FLineSpacing);
-    Info.SetWidths(0, std::min(Canvas.TextWidth(text), std::max(MaxWidth, 0)));
+    ProcessLine(Canvas, Info, Line, ptLineHeight, QRect(0, 0, std::max(MaxWidth, 1), 0), {});
     Info.SetInvalid(false);
 }
 
@@ -52,45 +184,238 @@ void TCustomSyntaxMemo::DrawLineOn(TCanvas &Canvas, int Line, const QRect &Rect)
         return;
     TCanvasClipSaver clip(Canvas);
     Canvas.IntersectClipRect(Rect);
-    Canvas.SetFont(FFont);
-    Canvas.SetBrushStyle(TBrush::bsClear);
-    Canvas.TextOut(Rect.left(), Rect.top(), ExpandTabs(Lines()->Get(Line), *FTabList));
+    // The record the caller laid out is not at hand here: measure again within the rectangle.
+    TLineInfo info;
+    ProcessLine(Canvas, info, Line, ptLineHeight, Rect, {});
+    ProcessLine(Canvas, info, Line, ptDrawing, Rect, QPoint(0, -1));
+}
+
+void TCustomSyntaxMemo::DrawSeparatorLine(TCanvas &Canvas, int Y, TColor Color, const TPen *Pen)
+{
+    if (Pen) {
+        Canvas.SetPen(*Pen);
+    } else {
+        TPen pen;
+        pen.SetColor(Color);
+        Canvas.SetPen(pen);
+    }
+    Canvas.MoveTo(FMargin.left(), Y);
+    Canvas.LineTo(viewport()->width() - FMargin.right(), Y);
+}
+
+void TCustomSyntaxMemo::PaintTextMargins(TCanvas &Canvas, int Top, int Bottom)
+{
+    const int cellWidth = DefTextExt().width();
+    for (int i = 0; i < FTextMargins->Count(); ++i) {
+        TecTextMargin *margin = FTextMargins->Items(i);
+        if (!margin->Visible())
+            continue;
+        TPen pen = margin->Pen();
+        pen.SetStyle(TPen::psSolid);
+        int position = margin->Position();
+        if (OnGetRightMargin)
+            OnGetRightMargin(margin, FCaretPos.y(), position, pen);
+        Canvas.SetPen(pen);
+        const int x = FTextMargins->AbsolutePos()
+            ? FMargin.left() + position - ScrollPosX() * cellWidth
+            : (position - ScrollPosX()) * cellWidth + FMargin.left();
+        Canvas.MoveTo(x, Top);
+        Canvas.LineTo(x, Bottom);
+    }
+}
+
+void TCustomSyntaxMemo::PaintGutterSeparator(TCanvas &Canvas, int Bottom)
+{
+    const int x = FMargin.left() - FTextMargin - 1;
+    TPen pen;
+    pen.SetColor(FGutter->SeparatorColor());
+    Canvas.SetPen(pen);
+    Canvas.MoveTo(x, FMargin.top());
+    Canvas.LineTo(x, Bottom);
+    pen.SetColor(FColor);
+    Canvas.SetPen(pen);
+    Canvas.MoveTo(x - 1, FMargin.top());
+    Canvas.LineTo(x - 1, Bottom);
 }
 
 void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
 {
     FPaintCanvas = &Canvas;
-    const QRect all = viewport()->rect();
-    Canvas.ResetClip();
-    Canvas.SetBrushStyle(TBrush::bsSolid);
-    Canvas.SetBrushColor(FColor);
-    Canvas.FillRect(all);
-    if (FGutter->Visible()) {
-        Canvas.SetBrushColor(clBtnFace);
-        Canvas.FillRect(QRect(0, 0, FGutter->Width(), all.height()));
+    const QRect client = viewport()->rect();
+    const int clientW = client.width();
+    const int clientH = client.height();
+    if (FUpdateCount > 0) {
+        Canvas.ResetClip();
+        Canvas.SetBrushStyle(TBrush::bsSolid);
+        Canvas.SetBrushColor(FColor);
+        Canvas.FillRect(client);
+        TFont font;
+        font.SetName(QStringLiteral("Tahoma"));
+        font.SetSize(9);
+        font.SetColor(FFont.Color());
+        Canvas.SetFont(font);
+        Canvas.SetBrushStyle(TBrush::bsClear);
+        Canvas.TextOut(10, 10, WaitText());
+        FPaintCanvas = nullptr;
+        return;
     }
 
-    const QSize cell = DefTextExt();
-    const int lineHeight = cell.height() + FLineSpacing;
-    TFont font = FFont;
-    font.SetColor(clWindowText);
-    Canvas.SetFont(font);
-    Canvas.SetBrushStyle(TBrush::bsClear);
-    {
-        TCanvasClipSaver clip(Canvas);
-        Canvas.SetClipRect(QRect(QPoint(FMargin.left(), FMargin.top()), all.bottomRight()));
-        const int x = FMargin.left() - ScrollPosX() * cell.width();
-        int y = FMargin.top();
-        const TSyntMemoStrings *lines = Lines();
-        for (int line = std::max(TopLine(), 0); line < lines->Count() && y < all.height(); ++line) {
-            if (!FCollapsed->IsLineVisible(line))
-                continue;
-            Canvas.TextOut(x, y, ExpandTabs(lines->Get(line), *FTabList));
-            y += lineHeight;
-        }
+    // Qt clips to the dirty region itself; a canvas clipped by its caller narrows the paint.
+    const QRect clip = Canvas.HasClip() ? Canvas.ClipRect() & client : client;
+    const int clipBottom = clip.y() + clip.height();
+    const int clipRight = clip.x() + clip.width();
+    const int textRight = clientW - FMargin.right();
+    const int textBottom = clientH - FMargin.bottom();
+    const QRect textArea = Edges(FMargin.left(), FMargin.top(), textRight, textBottom);
+    // Transparent: the viewport composes over its parent (see SetTransparent), so nothing here
+    // paints the control's own colour where the text does not.
+    const bool transparent = FTransparent;
+
+    // The animation frame is not stopped here: every paint draws it again on top, last.
+    Canvas.ResetClip();
+    if (!transparent) {
+        Canvas.SetBrushStyle(TBrush::bsSolid);
+        Canvas.SetBrushColor(FColor);
+        Canvas.FillRect(
+            Edges(FMargin.left() - FTextMargin, FMargin.top(), FMargin.left(), textBottom));
     }
+    const QSize cell = DefTextExt();
+    if (FHorzRuler->Height() > 0 && FHorzRuler->Visible() && clip.y() < FHorzRuler->Height()
+        && Canvas.Painter()) {
+        TRulerGeometry g;
+        g.ClientWidth = clientW;
+        g.Left = FMargin.left();
+        g.Right = textRight;
+        g.FirstColumn = ScrollPosX();
+        g.CellWidth = cell.width();
+        g.EditorColor = FColor;
+        Canvas.Painter()->save();
+        FHorzRuler->Paint(*Canvas.Painter(), g, FTextMargins.get(), false);
+        Canvas.Painter()->restore();
+    }
+    const bool paintGutter
+        = FGutter->Visible() && FGutter->Width() > 0 && FMargin.left() >= clip.x();
+
+    Canvas.SetClipRect(textArea);
+    const bool defaultBackground = FBackGround->IsDefault();
+    if (!defaultBackground) {
+        ResetCanvasStyle(Canvas, -1);
+        if (Canvas.Painter())
+            FBackGround->FillRect(*Canvas.Painter(), textArea, Canvas.Brush().Color());
+    }
+
+    QRect lineRect = Edges(
+        FMargin.left() - ScrollPosX() * cell.width(), FMargin.top(), clipRight, FMargin.top());
+    const int count = Lines()->RealCount();
+    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
+    try {
+        while (lineRect.top() < clipBottom) {
+            if (line >= count || (line != 0 && !FMultiLine))
+                break;
+            if (TClientSyntAnalyzer *anal = SyntObj())
+                anal->TryAppend(Lines()->LineIndex(line) - 1 + Lines()->LineLength(line));
+            TLineInfo &info = PaintLineInfo(line);
+            if (info.Hidden()) {
+                line = NextShownLine(*FCollapsed, line + 1, count);
+                continue;
+            }
+            const int firstSub
+                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
+                ? FTopSubLine
+                : 0;
+            int height = 0;
+            for (int sub = firstSub; sub < info.LineCount(); ++sub)
+                height += info.Heights(sub);
+            lineRect.setHeight(height);
+            const int top = lineRect.top();
+            const int bottom = top + height;
+
+            if (bottom > clip.y() && top < clipBottom) {
+                CollectGutterObjects(line);
+                int fold = LineFoldState(line);
+                if (fold == -2 && line == count - 1)
+                    fold = -1;
+                int clipTop = top;
+                int clipBot = bottom;
+                int cutPos = 0;
+                if (fold == 1 && GetCollapsedText(line, cutPos).isEmpty()) {
+                    DrawSeparatorLine(Canvas, bottom - 1, FCollapseBreakColor);
+                    --clipBot;
+                } else {
+                    const TLineBreakRange *brk
+                        = SyntObj() ? SyntObj()->GetLineBreak(line) : nullptr;
+                    const TTagBlockCondition *rule = brk ? brk->Rule() : nullptr;
+                    bool drawn = false;
+                    if (rule && rule->UseCustomPen()) {
+                        const TPen pen = rule->Pen();
+                        DrawSeparatorLine(Canvas, top, clNone, &pen);
+                        drawn = true;
+                    } else if (rule && rule->Style() && rule->Style()->BgColor() != clNone) {
+                        DrawSeparatorLine(Canvas, top, rule->Style()->BgColor());
+                        drawn = true;
+                    } else if (!rule) {
+                        const TColor userBreak = FUserRanges->GetLineBreak(line);
+                        if (userBreak != clNone) {
+                            DrawSeparatorLine(Canvas, top, userBreak);
+                            drawn = true;
+                        }
+                    }
+                    if (drawn)
+                        ++clipTop;
+                }
+                const QRect drawRect = Edges(lineRect.left(), top, lineRect.right() + 1, bottom);
+                Canvas.SetClipRect(
+                    Edges(lineRect.left(), clipTop, lineRect.right() + 1, clipBot) & textArea);
+                if (OnBeforeLineDraw)
+                    OnBeforeLineDraw(this, drawRect, line);
+                ProcessLine(Canvas, info, line, ptDrawing, drawRect, QPoint(firstSub, -1));
+                if (OnAfterLineDraw)
+                    OnAfterLineDraw(this, drawRect, line);
+                Canvas.ResetClip();
+                if (paintGutter) {
+                    Canvas.SetClipRect(Edges(0, top, FGutter->Width(), bottom));
+                    PaintGutterLine(Canvas, top, bottom, line, fold);
+                }
+                Canvas.SetClipRect(textArea);
+                if (line == FCaretPos.y() && FOptions.testFlag(soDrawCurLineFocus) && hasFocus()) {
+                    Canvas.SetBrushColor(clBlack);
+                    Canvas.FrameRect(Edges(lineRect.left(), top, textRight, bottom));
+                }
+                PaintTextMargins(Canvas, top, std::min(bottom, textBottom));
+                ClearGutterObjects();
+            }
+            lineRect.moveTop(bottom);
+            lineRect.setHeight(0);
+            line = NextShownLine(*FCollapsed, line + 1, count);
+        }
+
+        if (defaultBackground) {
+            if (line >= count - 1)
+                Canvas.SetBrushColor(FColor);
+            Canvas.SetBrushStyle(TBrush::bsSolid);
+            if (!transparent && lineRect.top() < clipBottom)
+                Canvas.FillRect(Edges(clip.x(), lineRect.top(), clipRight, clipBottom));
+        }
+        PaintTextMargins(Canvas, lineRect.top(), clipBottom);
+        Canvas.ResetClip();
+        if (paintGutter && lineRect.top() < clipBottom)
+            PaintGutterBands(-1, lineRect.top(), clipBottom, Canvas);
+    } catch (const std::exception &E) {
+        // A failed paint must leave the control usable; the next paint tries again.
+        static bool logged = false;
+        if (!std::exchange(logged, true))
+            qWarning("Painting the editor failed: %s", E.what());
+        ClearGutterObjects();
+    }
+    Canvas.ResetClip();
+    // Last of the gutter: the lines' gutters cover its right column.
+    if (paintGutter && FGutter->ShowSeparator())
+        PaintGutterSeparator(Canvas, textBottom);
+
     FCaret->Paint(Canvas);
     FAnimation->PaintFrame(Canvas);
+    if (FDoScroll)
+        DrawAutoScrollMark(Canvas, FDoScrollOrg);
     FPaintCanvas = nullptr;
 }
 

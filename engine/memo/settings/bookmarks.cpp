@@ -171,6 +171,13 @@ void TMarker::Clamp(int TextLength)
 
 TUserRange::TUserRange(TCollection *Collection) : TCollectionItem(Collection) {}
 
+TUserRange::~TUserRange()
+{
+    TCustomSyntaxMemo *M = Memo();
+    if (M && !M->Destroying() && !FStyle.isEmpty())
+        M->ResetLineHeights(true, std::max(StartLine(), 0));
+}
+
 TCustomSyntaxMemo *TUserRange::Memo() const
 {
     auto *List = qobject_cast<TUserRanges *>(Collection());
@@ -398,6 +405,16 @@ int TUserRanges::GetRangeStyles(int Pos, TStyleEntries &List) const
         } else if (R->StartPos() > Pos)
             Nearer(R->StartPos());
     }
+    return Next;
+}
+
+int TUserRanges::ApplyStyles(TCanvas &Canvas, int Pos) const
+{
+    TStyleEntries List;
+    const int Next = GetRangeStyles(Pos, List);
+    if (FOwner)
+        for (int i = 0; i < List.Count(); ++i)
+            FOwner->ApplyStyle(Canvas, List.Items(i).Style);
     return Next;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class TCanvas;
 class TCustomSyntaxMemo;
 class TSyntaxFormat;
 class TStyleEntries;
@@ -118,6 +119,8 @@ public:
     };
 
     Q_INVOKABLE explicit TUserRange(TCollection *Collection = nullptr);
+    // A styled range going away lays its lines out again.
+    ~TUserRange() override;
 
     int StartPos() const { return FStartPos; }
     void SetStartPos(int Value) { Set(FStartPos, Value); }
@@ -207,6 +210,9 @@ public:
     TSyntaxFormat *FindStyle(const QString &Name) const;
 
     int GetRangeStyles(int Pos, TStyleEntries &List) const;
+    // The styles of the ranges holding Pos put on Canvas through the editor; the next offset
+    // where they change, -1 when none does.
+    int ApplyStyles(TCanvas &Canvas, int Pos) const;
     void GetLineHighlight(int Line, bool &InvSel, TColor &BgColor, TColor &FrColor) const;
     TColor GetLineBreak(int Line) const;
     TUserRange *GetCollapsible(int Line) const;

@@ -19,6 +19,7 @@ void TGutterBand::Assign(const TGutterBand *Source)
     FGradient = Source->FGradient;
     FGradientRight = Source->FGradientRight;
     FMouseMoveCaret = Source->FMouseMoveCaret;
+    FCursor = Source->FCursor;
     Changed(false);
 }
 
@@ -48,6 +49,15 @@ bool TCustomGutterObject::CheckLine(int ALine)
     return Show;
 }
 
+void TCustomGutterObject::SetPopupMenu(QMenu *Value)
+{
+    // A free-standing object lives only while one line is drawn: it keeps no menu.
+    if (!Collection() || FPopupMenu == Value)
+        return;
+    FPopupMenu = Value;
+    Changed(false);
+}
+
 void TCustomGutterObject::Assign(const TCustomGutterObject *Source)
 {
     if (!Source)
@@ -64,6 +74,9 @@ void TCustomGutterObject::Assign(const TCustomGutterObject *Source)
     FTag = Source->FTag;
     FName = Source->FName;
     FSubLine = Source->FSubLine;
+    FCursor = Source->FCursor;
+    if (Collection())
+        FPopupMenu = Source->FPopupMenu;
     OnCheckLine = Source->OnCheckLine;
     OnClick = Source->OnClick;
     Changed(false);
@@ -320,6 +333,7 @@ void TGutter::Assign(const TGutter *Source)
     SetDoubleBufered(Source->FDoubleBufered);
     FSeparatorColor = Source->FSeparatorColor;
     FMouseMoveCaret = Source->FMouseMoveCaret;
+    FCursor = Source->FCursor;
     UpdateAutoSize();
     Changed();
 }

@@ -8,7 +8,9 @@
 #include "platform/core/graphicvalues.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -19,6 +21,9 @@
 class TCustomSyntaxMemo;
 class TCustomImageList;
 class TGutter;
+
+// The cursor of a band or gutter object that leaves the choice to what lies under it.
+constexpr Qt::CursorShape crGutterDefault = Qt::CursorShape(-1);
 Q_MOC_INCLUDE("engine/memo/settings/imagelistcomponent.h")
 
 class TGutterBand : public TCollectionItem
@@ -56,6 +61,9 @@ public:
     void SetGradientRight(TColor Value) { Set(FGradientRight, Value); }
     bool MouseMoveCaret() const { return FMouseMoveCaret; }
     void SetMouseMoveCaret(bool Value) { Set(FMouseMoveCaret, Value); }
+    // crGutterDefault: the gutter's own cursor.
+    Qt::CursorShape Cursor() const { return FCursor; }
+    void SetCursor(Qt::CursorShape Value) { Set(FCursor, Value); }
 
     void Assign(const TGutterBand *Source);
 
@@ -75,6 +83,7 @@ private:
     bool FGradient = false;
     TColor FGradientRight = clWhite;
     bool FMouseMoveCaret = true;
+    Qt::CursorShape FCursor = crGutterDefault;
 };
 
 class TGutterBands : public TTypedCollection<TGutterBand>
@@ -139,6 +148,12 @@ public:
     void SetLine(int Value) { Set(FLine, Value); }
     int SubLine() const { return FSubLine; }
     void SetSubLine(int Value) { Set(FSubLine, Value); }
+    // Shown on a right click on the object; only an object of a collection keeps one.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *Value);
+    // crGutterDefault: the band's or the gutter's cursor.
+    Qt::CursorShape Cursor() const { return FCursor; }
+    void SetCursor(Qt::CursorShape Value) { Set(FCursor, Value); }
     // Where the painter last laid the object out.
     QRect Bounds() const { return FBounds; }
     void SetBounds(const QRect &Value) { FBounds = Value; }
@@ -173,6 +188,8 @@ private:
     int FTag = 0;
     QString FName;
     int FSubLine = -1;
+    QPointer<QMenu> FPopupMenu;
+    Qt::CursorShape FCursor = crGutterDefault;
 };
 
 class TGutterObject : public TCustomGutterObject
@@ -272,6 +289,12 @@ public:
     void SetMouseMoveCaret(bool Value);
     int LineBreakObj() const { return FLineBreakObj; }
     void SetLineBreakObj(int Value);
+    // Shown on a right click in the gutter that no object takes; forgotten when freed.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+    // Over the gutter where neither an object nor a band has its own.
+    Qt::CursorShape Cursor() const { return FCursor; }
+    void SetCursor(Qt::CursorShape Value) { FCursor = Value; }
 
     // (left, right) of a band; outside the bands the whole gutter.
     std::pair<int, int> GetBandBound(int BandIndex) const;
@@ -313,6 +336,8 @@ private:
     bool FAutoSize = false;
     bool FMouseMoveCaret = false;
     int FLineBreakObj = -1;
+    QPointer<QMenu> FPopupMenu;
+    Qt::CursorShape FCursor = Qt::ArrowCursor;
 };
 
 // The fold-button glyphs the gutter starts with: 18 x 11, two 9 x 11 cells.

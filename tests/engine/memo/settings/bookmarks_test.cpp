@@ -4,6 +4,7 @@
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "platform/core/exception.h"
+#include "platform/gui/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,41 @@ TEST(UserRanges, StylesByNameAndLineHighlight)
     EXPECT_EQ(bg, clNone);
     m.memo.SetUserStyles(nullptr);
     delete styles;
+}
+
+TEST(UserRanges, ApplyStylesPutsTheRangeStylesOnTheCanvas)
+{
+    Memo m;
+    TSyntStyles styles;
+    TSyntaxFormat *hot = styles.Styles()->Add();
+    hot->SetDisplayName(QStringLiteral("hot"));
+    hot->SetFontColor(clRed);
+    TSyntaxFormat *cold = styles.Styles()->Add();
+    cold->SetDisplayName(QStringLiteral("cold"));
+    cold->SetBgColor(clAqua);
+    m.memo.SetUserStyles(&styles);
+    TUserRanges *ranges = m.memo.UserRanges();
+    ranges->AddRange(20, 40, false, QStringLiteral("hot"), 0);
+    ranges->AddRange(30, 35, false, QStringLiteral("cold"), 0);
+    const struct
+    {
+        int Pos, Next;
+        TColor Font, Brush;
+    } cases[] = {
+        {5, 20, clBlack, clWhite}, // nothing here: the canvas keeps its settings
+        {25, 30, clRed, clWhite},  // next: where the inner range starts
+        {31, 35, clRed, clAqua},
+        {50, -1, clBlack, clWhite},
+    };
+    for (const auto &c : cases) {
+        TRecordingCanvas canvas;
+        canvas.SetFontColor(clBlack);
+        canvas.SetBrushColor(clWhite);
+        EXPECT_EQ(ranges->ApplyStyles(canvas, c.Pos), c.Next) << c.Pos;
+        EXPECT_EQ(canvas.Font().Color(), c.Font) << c.Pos;
+        EXPECT_EQ(canvas.Brush().Color(), c.Brush) << c.Pos;
+    }
+    m.memo.SetUserStyles(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,359 @@
+// The gutter of one line: its bands with their colours and gradients, the line number, the
+// images of the gutter objects packed into their bands, the fold line and the fold button.
+
+#include "engine/memo/control/syntaxmemo.h"
+
+#include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/settings/bookmarks.h"
+#include "engine/memo/settings/gutter.h"
+#include "engine/memo/settings/imagelistcomponent.h"
+#include "engine/memo/settings/margins.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphics.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+namespace {
+
+const TImageList *ImagesOf(const TCustomGutterObject *Obj, const TGutter &Gutter)
+{
+    const TCustomImageList *list = Obj->ImageList() ? Obj->ImageList() : Gutter.Images();
+    return list ? &list->Images() : nullptr;
+}
+
+bool HasImage(const TCustomGutterObject *Obj, const TGutter &Gutter)
+{
+    const TImageList *list = ImagesOf(Obj, Gutter);
+    return list && Obj->ImageIndex() >= 0 && Obj->ImageIndex() < list->Count();
+}
+
+QPixmap ImagePixmap(const TImageList &List, int Index)
+{
+    QImage image(List.Width(), List.Height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    List.Draw(&painter, 0, 0, Index);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+// Cell Index of the fold-button strip, the colour of its bottom-left pixel made transparent.
+QPixmap ButtonCell(const QImage &Strip, int Index, int CellWidth)
+{
+    QImage cell = Strip.copy(Index * CellWidth, 0, CellWidth, Strip.height())
+                      .convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = Strip.pixel(0, Strip.height() - 1);
+    for (int y = 0; y < cell.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(cell.scanLine(y));
+        for (int x = 0; x < cell.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                row[x] = 0;
+    }
+    return QPixmap::fromImage(cell);
+}
+
+} // namespace
+
+void TCustomSyntaxMemo::CollectGutterObjects(int Line)
+{
+    ClearGutterObjects();
+    TLineInfo &info = PaintLineInfo(Line);
+    TGutterObjects *objects = FGutter->Objects();
+    const int breakObj = FGutter->LineBreakObj();
+    if (info.LineCount() > 1 && breakObj >= 0 && breakObj < objects->Count()) {
+        objects->Items(breakObj)->SetSubLine(-2);
+        FLineInfos.push_back(objects->Items(breakObj));
+    }
+    for (int i = 0; i < objects->Count(); ++i)
+        if (objects->Items(i)->CheckLine(Line))
+            FLineInfos.push_back(objects->Items(i));
+    for (int i = 0; i < FBookmarks->Count(); ++i)
+        if (FBookmarks->Items(i)->Line() == Line)
+            FLineInfos.push_back(FBookmarks->Items(i));
+    DoGetGutterImage(Line, FLineInfos);
+
+    const int top = PaintLineTop(Line);
+    const int bottom = top + info.Height();
+    for (size_t i = 0; i < FLineInfos.size(); ++i) {
+        TCustomGutterObject *obj = FLineInfos[i];
+        if (!HasImage(obj, *FGutter)) {
+            obj->SetBounds(QRect());
+            continue;
+        }
+        const TImageList &list = *ImagesOf(obj, *FGutter);
+        const int left = FGutter->GetBandBound(obj->Band()).first;
+        int x = left + obj->Margin();
+        if (obj->Margin() == -1) {
+            // Objects sharing a band sit side by side, the first listed rightmost.
+            x = left + 1;
+            for (size_t j = i + 1; j < FLineInfos.size(); ++j) {
+                const TCustomGutterObject *later = FLineInfos[j];
+                const bool sameRow = later->SubLine() == obj->SubLine()
+                    || (obj->SubLine() == -2 && later->SubLine() > 0);
+                if (later->Band() == obj->Band() && later->Margin() == -1 && sameRow) {
+                    const TImageList *laterList = ImagesOf(later, *FGutter);
+                    x += (laterList ? laterList->Width() : 0) + 1;
+                }
+            }
+        }
+        int spanTop = top;
+        int spanBottom = bottom;
+        if (obj->SubLine() >= 0 && obj->SubLine() < info.LineCount()) {
+            for (int sub = 0; sub < obj->SubLine(); ++sub)
+                spanTop += info.Heights(sub);
+            spanBottom = spanTop + info.Heights(obj->SubLine());
+        }
+        obj->SetBounds(
+            QRect(x, (spanTop + spanBottom - list.Height()) / 2, list.Width(), list.Height()));
+    }
+}
+
+void TCustomSyntaxMemo::ClearGutterObjects()
+{
+    std::vector<TCustomGutterObject *> owned;
+    for (TCustomGutterObject *obj : FLineInfos)
+        if (!obj->Collection() && !qobject_cast<TBookmark *>(obj)
+            && std::find(owned.begin(), owned.end(), obj) == owned.end())
+            owned.push_back(obj);
+    FLineInfos.clear();
+    for (TCustomGutterObject *obj : owned)
+        delete obj;
+}
+
+void TCustomSyntaxMemo::PaintGutterBands(int Line, int Top, int Bottom, TCanvas &Canvas)
+{
+    TPen pen;
+    Canvas.SetPen(pen);
+    Canvas.SetBrushStyle(TBrush::bsSolid);
+    const int gutterWidth = FGutter->Width();
+    int x = 0;
+    for (int i = 0; i < FGutter->Bands()->Count(); ++i) {
+        const TGutterBand *band = FGutter->Bands()->Items(i);
+        if (band->Width() <= 0)
+            continue;
+        if (x >= gutterWidth)
+            return;
+        const int right = std::min(x + band->Width(), gutterWidth);
+        TColor color = band->Color() == clNone ? FGutter->Color() : band->Color();
+        if (OnGetGutterBandColor) {
+            TColor asked = color;
+            OnGetGutterBandColor(this, i, Line, asked);
+            if (asked != clNone)
+                color = asked;
+        }
+        if (i == FLineStateDisplay->Band() && Line >= 0 && Line < Lines()->Count()) {
+            TColor state = clNone;
+            switch (Lines()->GetLineState(Line)) {
+            case lsNormal:
+                state = FLineStateDisplay->UnchangedColor();
+                break;
+            case lsModified:
+                state = FLineStateDisplay->ModifiedColor();
+                break;
+            case lsNew:
+                state = FLineStateDisplay->NewColor();
+                break;
+            case lsSaved:
+                state = FLineStateDisplay->SavedColor();
+                break;
+            }
+            if (state != clNone)
+                color = state;
+        }
+        if (band->Gradient()) {
+            // Column by column, so every canvas gets the same exact pixels.
+            const std::vector<QRgb> strip = GradientStrip(color, band->GradientRight(), right - x);
+            for (int c = 0; c < int(strip.size()); ++c) {
+                Canvas.SetBrushColor(QColorToColor(QColor::fromRgb(strip[size_t(c)])));
+                Canvas.FillRect(QRect(x + c, Top, 1, Bottom - Top));
+            }
+        } else {
+            Canvas.SetBrushColor(color);
+            Canvas.FillRect(QRect(x, Top, right - x, Bottom - Top));
+        }
+        Canvas.SetBrushColor(color);
+        if (band->LeftBound() != clNone) {
+            Canvas.SetPenColor(band->LeftBound());
+            Canvas.MoveTo(x, Top);
+            Canvas.LineTo(x, Bottom);
+        }
+        if (band->RightBound() != clNone) {
+            Canvas.SetPenColor(band->RightBound());
+            Canvas.MoveTo(right - 1, Top);
+            Canvas.LineTo(right - 1, Bottom);
+        }
+        x += band->Width();
+    }
+    if (x < gutterWidth) {
+        Canvas.SetBrushColor(FGutter->Color());
+        Canvas.FillRect(QRect(x, Top, gutterWidth - x, Bottom - Top));
+    }
+}
+
+void TCustomSyntaxMemo::PaintGutterLine(
+    TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState)
+{
+    // The buffer needs a painting canvas; a recording canvas is drawn on directly.
+    const bool buffered = FGutter->DoubleBufered() && FGutter->Buffer() && Canvas.Painter()
+        && FGutter->Width() > 0 && Bottom > Top;
+    std::unique_ptr<QPainter> bufferPainter;
+    std::unique_ptr<TCanvas> bufferCanvas;
+    int dy = 0;
+    if (buffered) {
+        QImage &buffer = *FGutter->Buffer();
+        if (buffer.size() != QSize(FGutter->Width(), Bottom - Top))
+            buffer = QImage(FGutter->Width(), Bottom - Top, QImage::Format_RGB32);
+        bufferPainter = std::make_unique<QPainter>(&buffer);
+        bufferCanvas = std::make_unique<TCanvas>(bufferPainter.get());
+        dy = Top;
+    }
+    TCanvas &c = buffered ? *bufferCanvas : Canvas;
+    const int top = Top - dy;
+    const int bottom = Bottom - dy;
+
+    PaintGutterBands(Line, top, bottom, c);
+    c.SetBrushStyle(TBrush::bsClear);
+
+    if (FLineNumbers->Visible()) {
+        TFont font = FLineNumbers->Font();
+        bool draw = true;
+        const bool covered = FoldState >= 0
+            || std::any_of(FLineInfos.begin(), FLineInfos.end(),
+                [](const TCustomGutterObject *o) { return o->ImageIndex() != -1; });
+        if (covered) {
+            draw = FLineNumbers->UnderColor() != clNone;
+            font.SetColor(FLineNumbers->UnderColor());
+        }
+        const QString text = draw ? GetLineNumberString(Line) : QString();
+        if (!text.isEmpty()) {
+            c.SetFont(font);
+            const QSize size = c.TextExtent(text);
+            const auto [left, right] = FGutter->GetBandBound(FLineNumbers->Band());
+            int x = (left + right - size.width()) / 2;
+            if (FLineNumbers->Alignment() == TLineNumbers::taLeftJustify)
+                x = left + FLineNumbers->Margin();
+            else if (FLineNumbers->Alignment() == TLineNumbers::taRightJustify)
+                x = right - FLineNumbers->Margin() - size.width();
+            int y = (top + bottom - size.height()) / 2;
+            if (FLineNumbers->VertAlignment() == TLineNumbers::vaTop)
+                y = top;
+            else if (FLineNumbers->VertAlignment() == TLineNumbers::vaBottom)
+                y = bottom - size.height();
+            c.TextOut(x, y, text);
+        }
+    }
+
+    for (const TCustomGutterObject *obj : FLineInfos) {
+        if (!HasImage(obj, *FGutter) || obj->Bounds().isEmpty())
+            continue;
+        const TImageList &list = *ImagesOf(obj, *FGutter);
+        const QPixmap image = ImagePixmap(list, obj->ImageIndex());
+        if (obj->SubLine() == -2) {
+            const TLineInfo &info = PaintLineInfo(Line);
+            int y = Top + info.Heights(0);
+            for (int sub = 1; sub < info.LineCount(); ++sub) {
+                const int h = info.Heights(sub);
+                c.Draw(obj->Bounds().x(), y + (h - list.Height()) / 2 - dy, image);
+                y += h;
+            }
+        } else {
+            c.Draw(obj->Bounds().x(), obj->Bounds().y() - dy, image);
+        }
+    }
+
+    const QRect button = FGutter->ExpBtnRect(top, bottom);
+    if (FoldState >= -2 && FGutter->ShowCollapseLine()) {
+        c.SetPen(FGutter->CollapsePen());
+        const int x = button.x() + button.width() / 2;
+        const bool opens = FoldState >= 0 && (Line == 0 || LineFoldState(Line - 1) == -3);
+        c.MoveTo(x, opens ? (top + bottom) / 2 : top);
+        c.LineTo(x, bottom);
+        if (FoldState == -1) {
+            const int y = bottom - std::max(FGutter->CollapsePen().Width(), 1);
+            c.MoveTo(x, y);
+            c.LineTo(button.x() + button.width(), y);
+        }
+    }
+    if (FoldState >= 0) {
+        const QImage &strip = FGutter->ExpandButtons();
+        if (strip.isNull()) {
+            c.SetFont(FFont);
+            c.SetBrushStyle(TBrush::bsClear);
+            c.TextOut(
+                button.x(), button.y(), FoldState == 0 ? QStringLiteral("-") : QStringLiteral("+"));
+        } else {
+            c.Draw(button.x(), button.y(), ButtonCell(strip, FoldState, button.width()));
+        }
+    }
+
+    if (buffered) {
+        bufferCanvas.reset();
+        bufferPainter->end();
+        Canvas.Draw(0, Top, QPixmap::fromImage(*FGutter->Buffer()));
+    } else {
+        c.SetBrushStyle(TBrush::bsSolid);
+    }
+}
+
+TCustomGutterObject *TCustomSyntaxMemo::CollectGutterObjectAt(const QPoint &P)
+{
+    const int line = PaintLineAt(P.y());
+    if (line < 0)
+        return nullptr;
+    CollectGutterObjects(line);
+    for (TCustomGutterObject *obj : FLineInfos)
+        if (obj->Bounds().contains(P))
+            return obj;
+    return nullptr;
+}
+
+QMenu *TCustomSyntaxMemo::GutterPopupAt(const QPoint &P)
+{
+    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
+    QMenu *menu = obj && obj->PopupMenu() ? obj->PopupMenu() : FGutter->PopupMenu();
+    ClearGutterObjects();
+    return menu;
+}
+
+Qt::CursorShape TCustomSyntaxMemo::GutterCursorAt(const QPoint &P)
+{
+    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
+    Qt::CursorShape shape = obj ? obj->Cursor() : crGutterDefault;
+    ClearGutterObjects();
+    if (shape == crGutterDefault) {
+        const int band = FGutter->BandAt(P.x());
+        if (band >= 0)
+            shape = FGutter->Bands()->Items(band)->Cursor();
+    }
+    return shape == crGutterDefault ? FGutter->Cursor() : shape;
+}
+
+void TCustomSyntaxMemo::SetMouseCursor(int X, int Y)
+{
+    if (FGutter->Visible() && X >= 0 && X < FGutter->Width() && Y >= FMargin.top()) {
+        viewport()->setCursor(GutterCursorAt(QPoint(X, Y)));
+        return;
+    }
+    if (Y < FMargin.top())
+        viewport()->setCursor(Qt::ArrowCursor);
+    else
+        viewport()->setCursor(FCursor);
+}
+
+void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent *Event)
+{
+    const QPoint p = Event->pos();
+    if (FGutter->Visible() && p.x() >= 0 && p.x() < FGutter->Width() && p.y() >= FMargin.top()) {
+        if (QMenu *menu = GutterPopupAt(p)) {
+            menu->popup(Event->globalPos());
+            Event->accept();
+            return;
+        }
+    }
+    TKCustomControl::contextMenuEvent(Event);
+}
