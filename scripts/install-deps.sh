@@ -12,6 +12,8 @@ PACKAGES=(
     libpcre2-dev libcurl4-openssl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    # An RTF reader for the export tests (about 20 MB to download; the test skips without it).
+    pandoc
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

@@ -67,6 +67,12 @@ std::unique_ptr<IecComplexRender> CreateComplexRender()
     return hook ? hook() : nullptr;
 }
 
+std::unique_ptr<QMimeData> CreateDragDataObject(QObject *Editor, const QRect &ColumnBlock)
+{
+    const auto &hook = EditorServices().CreateDragData;
+    return hook ? hook(Editor, ColumnBlock) : nullptr;
+}
+
 bool DataObjectHasFormat(const QMimeData *Data, const QString &Format)
 {
     return Data && Data->formats().contains(Format);

@@ -64,9 +64,12 @@ public:
     virtual bool PageSetup() = 0;
 };
 
+// What the save operations of an exporter export first: nothing (what the last export
+// produced), the whole text or the selection.
 enum TExportType {
-    etSelection,
-    etAllText
+    etCustom,
+    etAllText,
+    etSelection
 };
 enum TExportFormat {
     efPlainText,
@@ -82,7 +85,14 @@ public:
     // The editor whose text, styles and selection are exported.
     virtual void SetSyntMemo(QObject *Editor) = 0;
     virtual void SetExportType(TExportType Value) = 0;
+    // The editor's column block (left and right columns, top and bottom lines), exported by
+    // ExportSelection while the selection is in column mode.
+    virtual void SetColumnBlock(const QRect &Block) = 0;
+    virtual void ExportAll() = 0;
     virtual void ExportSelection() = 0;
+    // Offset and length in the editor's text.
+    virtual void ExportRange(int Start, int Length) = 0;
+    virtual void ExportBlock(const QRect &Block) = 0;
     virtual QString GetExportData() const = 0;
     virtual void SaveToFile(const QString &FileName) = 0;
     virtual void SaveToClipboard() = 0;
@@ -138,6 +148,10 @@ struct TEditorServices
     std::function<std::unique_ptr<IecSyntExport>(TExportFormat Format)> CreateExporter;
     std::function<std::unique_ptr<IecKeyMappingEditor>()> CreateKeyMappingEditor;
     std::function<std::unique_ptr<IecComplexRender>()> CreateComplexRender;
+    // The data a drag of the editor's selection carries (plain text, block type, RTF);
+    // ColumnBlock is the selection's block when it is in column mode.
+    std::function<std::unique_ptr<QMimeData>(QObject *Editor, const QRect &ColumnBlock)>
+        CreateDragData;
 };
 
 // The one registry. The services fill it at start-up; tests reset it.
@@ -154,10 +168,9 @@ void ShowSyntPreviewForm(IecSyntPrinter *Printer);
 std::unique_ptr<IecSyntExport> CreateSyntExporter(TExportFormat Format);
 std::unique_ptr<IecKeyMappingEditor> CreateKeyMappingEditor();
 std::unique_ptr<IecComplexRender> CreateComplexRender();
+std::unique_ptr<QMimeData> CreateDragDataObject(QObject *Editor, const QRect &ColumnBlock);
 
-// What a drag out of the editor carries: formats (MIME types) in the order they were added.
-using TecDataObject = QMimeData;
-// Format is listed by the data object.
+// What another program's drag offers. Format is listed by the data object.
 bool DataObjectHasFormat(const QMimeData *Data, const QString &Format);
 // The text offered (Unicode preferred); empty when none.
 QString DataObjectText(const QMimeData *Data);

@@ -24,6 +24,7 @@ TEST(EditorServices, WithoutServicesEveryCallAnswersFalseOrNothing)
     EXPECT_EQ(CreateSyntExporter(efRTF), nullptr);
     EXPECT_EQ(CreateKeyMappingEditor(), nullptr);
     EXPECT_EQ(CreateComplexRender(), nullptr);
+    EXPECT_EQ(CreateDragDataObject(nullptr, QRect()), nullptr);
 }
 
 TEST(EditorServices, RegisteredServicesAreCalledUntilReset)
@@ -44,7 +45,7 @@ TEST(EditorServices, RegisteredServicesAreCalledUntilReset)
 
 TEST(DataObject, ListsItsFormatsAndPrefersUnicodeText)
 {
-    TecDataObject data;
+    QMimeData data;
     EXPECT_FALSE(DataObjectHasFormat(&data, QStringLiteral("text/plain")));
     EXPECT_TRUE(DataObjectText(&data).isEmpty());
     data.setText(QStringLiteral("héllo"));

@@ -1,0 +1,373 @@
+#include "engine/services/export/complexrender.h"
+
+#include "engine/text/styles/styles.h"
+#include "engine/text/support/canvastext.h"
+#include "platform/gui/canvas.h"
+
+TComplexRender::TComplexRender() = default;
+
+TComplexRender::~TComplexRender() = default;
+
+void TComplexRender::DiscardParses()
+{
+    FParsedItems.reset();
+}
+
+void TComplexRender::SetFont(const TFont *Font)
+{
+    FFont = Font;
+    DiscardParses();
+}
+
+void TComplexRender::SetImages(const QList<QPixmap> *Images)
+{
+    FImages = Images;
+    DiscardParses();
+}
+
+void TComplexRender::SetStyles(TStylesCollection *Styles)
+{
+    FStyles = Styles;
+    DiscardParses();
+}
+
+void TComplexRender::SetColumnSpace(int Value)
+{
+    FColumnSpace = Value;
+    DiscardParses();
+}
+
+void TComplexRender::SetFormatted(bool Value)
+{
+    FFormatted = Value;
+    DiscardParses();
+}
+
+void TComplexRender::SetItems(const QStringList &Items)
+{
+    FItems = Items;
+    DiscardParses();
+}
+
+void TComplexRender::SetWithColumns(bool Value)
+{
+    FWithColumns = Value;
+    if (Value)
+        ParseItems();
+    else
+        FColumns.clear();
+}
+
+TFont TComplexRender::BaseFont() const
+{
+    return FFont ? *FFont : TFont();
+}
+
+QSize TComplexRender::ImageSize() const
+{
+    // The images of one list share a size.
+    return FImages && !FImages->isEmpty() ? FImages->first().size() : QSize();
+}
+
+int TComplexRender::VisibleCount() const
+{
+    return FIndexMap ? int(FIndexMap->size()) : int(FItems.size());
+}
+
+int TComplexRender::MapIndex(int Index) const
+{
+    return FIndexMap ? FIndexMap->at(Index) : Index;
+}
+
+void TComplexRender::AddIndex(int Idx)
+{
+    if (!FIndexMap)
+        FIndexMap.emplace();
+    FIndexMap->append(Idx);
+}
+
+void TComplexRender::ClearIndex()
+{
+    FIndexMap.emplace();
+}
+
+void TComplexRender::ReleaseIndex()
+{
+    FIndexMap.reset();
+}
+
+void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
+{
+    Elem.FWidth = 0;
+    if (Elem.FImageIdx >= 0) {
+        const QSize size = ImageSize();
+        Elem.FWidth = size.width() + 2;
+        Line.FHeight = std::max(Line.FHeight, size.height() + 1);
+    }
+    if (FStyles && Elem.FStyleIdx >= 0 && Elem.FStyleIdx <= FStyles->Count()) {
+        FCanvas->SetFont(BaseFont());
+        if (Elem.FStyleIdx > 0)
+            FStyles->Items(Elem.FStyleIdx - 1)->ApplyTo(*FCanvas, true);
+    }
+    if (!Elem.FText.isEmpty()) {
+        const QSize size = CanvasTextExtent(*FCanvas, Elem.FText);
+        Elem.FWidth += size.width() + 1;
+        Line.FHeight = std::max(Line.FHeight, size.height());
+    }
+    Line.FElems.push_back(std::move(Elem));
+}
+
+std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
+{
+    auto line = std::make_unique<TLineRec>();
+    if (!FCanvas)
+        return line;
+    FCanvas->SetFont(BaseFont());
+    const QString s = FItems.value(ItemIndex);
+    QString run;
+    int customTags = 0;
+    const auto flushRun = [&] {
+        if (!run.isEmpty()) {
+            TElemRec elem;
+            elem.FText = run;
+            AddElem(*line, std::move(elem));
+            run.clear();
+        }
+    };
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s.at(i) != u'\\') {
+            run += s.at(i++);
+            continue;
+        }
+        if (i + 1 < s.size() && s.at(i + 1) == u'\\') {
+            run += u'\\';
+            i += 2;
+            continue;
+        }
+        flushRun();
+        const qsizetype close = s.indexOf(u'\\', i + 1);
+        if (close < 0)
+            return line; // an open tag ends the item; what follows is dropped
+        const QString tag = s.mid(i + 1, close - i - 1);
+        i = close + 1;
+        if (tag.isEmpty())
+            continue;
+        const QChar kind = tag.at(0).toUpper();
+        bool ok = false;
+        if (kind == u'I' && FImages) {
+            const int index = tag.mid(1).toInt(&ok);
+            if (ok) {
+                TElemRec elem;
+                elem.FImageIdx = index;
+                AddElem(*line, std::move(elem));
+            }
+        } else if (kind == u'S' && FStyles) {
+            const int index = tag.mid(1).toInt(&ok);
+            if (ok) {
+                TElemRec elem;
+                elem.FStyleIdx = index;
+                AddElem(*line, std::move(elem));
+            }
+        } else if (kind == u'T') {
+            TElemRec elem;
+            elem.FColumn = TColumnStart::scLeft;
+            if (tag.size() == 2 && tag.at(1).toUpper() == u'C')
+                elem.FColumn = TColumnStart::scCenter;
+            else if (tag.size() == 2 && tag.at(1).toUpper() == u'R')
+                elem.FColumn = TColumnStart::scRight;
+            AddElem(*line, std::move(elem));
+        } else if (kind == u'X') {
+            const int tagIndex = customTags++;
+            if (OnGetCustomElem) {
+                TElemRec elem;
+                elem.FIsCustom = true;
+                OnGetCustomElem(ItemIndex, tagIndex, elem.FImageIdx, elem.FStyleIdx, elem.FText);
+                AddElem(*line, std::move(elem));
+            }
+        }
+    }
+    flushRun();
+    if (line->FHeight == 0)
+        line->FHeight = FCanvas->TextHeight(QStringLiteral("W"));
+    return line;
+}
+
+TLineRec &TComplexRender::Parsed(int ItemIndex)
+{
+    auto &slot = (*FParsedItems)[size_t(ItemIndex)];
+    if (!slot)
+        slot = ParseItem(ItemIndex);
+    return *slot;
+}
+
+const TLineRec &TComplexRender::ParsedLine(int ItemIndex)
+{
+    if (!FParsedItems) {
+        FParsedItems.emplace(size_t(FItems.size()));
+        if (FWithColumns)
+            ParseItems();
+    }
+    return Parsed(ItemIndex);
+}
+
+void TComplexRender::ParseItems()
+{
+    if (!FFormatted)
+        return;
+    if (!FParsedItems)
+        FParsedItems.emplace(size_t(FItems.size()));
+    for (int i = 0; i < FItems.size(); ++i)
+        Parsed(i);
+    if (FWithColumns)
+        UpdateColumns();
+}
+
+void TComplexRender::UpdateColumns()
+{
+    FColumns.clear();
+    if (!FParsedItems)
+        return;
+    for (int v = 0; v < VisibleCount(); ++v) {
+        const TLineRec &line = Parsed(MapIndex(v));
+        int sum = 0;
+        size_t column = 0;
+        const auto closeColumn = [&] {
+            if (column >= FColumns.size())
+                FColumns.push_back(sum + FColumnSpace);
+            else if (FColumns[column] < sum)
+                FColumns[column] = sum + FColumnSpace;
+            sum = 0;
+            ++column;
+        };
+        for (size_t e = 0; e < line.FElems.size(); ++e) {
+            if (line.FElems[e].FColumn != TColumnStart::scNone && e > 0)
+                closeColumn();
+            else
+                sum += line.FElems[e].FWidth;
+        }
+        if (sum != 0)
+            closeColumn();
+    }
+}
+
+int TComplexRender::ItemHeight(int Index)
+{
+    if (Index >= VisibleCount())
+        return 15;
+    if (FFormatted)
+        return ParsedLine(MapIndex(Index)).FHeight;
+    return FCanvas ? FCanvas->TextHeight(QStringLiteral("W")) : 0;
+}
+
+int TComplexRender::ItemWidth(int Index)
+{
+    if (Index >= VisibleCount())
+        return 0;
+    if (FFormatted) {
+        int width = 0;
+        for (const TElemRec &elem : ParsedLine(MapIndex(Index)).FElems)
+            width += elem.FColumn != TColumnStart::scNone ? FColumnSpace : elem.FWidth;
+        return width;
+    }
+    return FCanvas ? FCanvas->TextWidth(FItems.value(MapIndex(Index))) : 0;
+}
+
+int TComplexRender::Width()
+{
+    int width = 0;
+    if (FWithColumns) {
+        ParseItems();
+        for (int w : FColumns)
+            width += w;
+        return width;
+    }
+    for (int i = 0; i < VisibleCount(); ++i)
+        width = std::max(width, ItemWidth(i));
+    return width;
+}
+
+int TComplexRender::Height()
+{
+    int height = 0;
+    for (int i = 0; i < VisibleCount(); ++i)
+        height += ItemHeight(i);
+    return height;
+}
+
+int TComplexRender::MaxItemHeight()
+{
+    int height = 0;
+    for (int i = 0; i < VisibleCount(); ++i)
+        height = std::max(height, ItemHeight(i));
+    return height;
+}
+
+int TComplexRender::CustomTagCount(int Index)
+{
+    if (Index >= VisibleCount() || !FFormatted)
+        return 0;
+    int count = 0;
+    for (const TElemRec &elem : ParsedLine(MapIndex(Index)).FElems)
+        count += elem.FIsCustom ? 1 : 0;
+    return count;
+}
+
+void TComplexRender::DrawItem(int Index, const QRect &Rect, bool FixedColors)
+{
+    if (Index >= VisibleCount() || !FCanvas)
+        return;
+    TCanvas &canvas = *FCanvas;
+    const TColor fontColor = canvas.Font().Color();
+    const TColor brushColor = canvas.Brush().Color();
+    int x = Rect.left();
+    std::optional<int> nextEdge;
+    size_t columnCounter = 1;
+    canvas.SetFont(BaseFont());
+    if (FixedColors)
+        canvas.SetFontColor(fontColor);
+    if (FFormatted) {
+        const std::vector<TElemRec> &elems = ParsedLine(MapIndex(Index)).FElems;
+        for (size_t e = 0; e < elems.size(); ++e) {
+            const TElemRec &elem = elems[e];
+            if (elem.FColumn != TColumnStart::scNone) {
+                int w = 0;
+                for (size_t f = e + 1; f < elems.size() && elems[f].FColumn == TColumnStart::scNone;
+                     ++f)
+                    w += elems[f].FWidth;
+                const int c
+                    = columnCounter < FColumns.size() ? FColumns[columnCounter] : w + FColumnSpace;
+                if (!nextEdge)
+                    nextEdge = FColumns.empty() ? x + FColumnSpace : Rect.left() + FColumns[0];
+                x = *nextEdge;
+                nextEdge = x + c;
+                ++columnCounter;
+                if (elem.FColumn == TColumnStart::scCenter)
+                    x += (c - w - FColumnSpace) / 2;
+                else if (elem.FColumn == TColumnStart::scRight)
+                    x += c - w - FColumnSpace;
+            } else if (elem.FImageIdx != -1) {
+                if (FImages && elem.FImageIdx >= 0 && elem.FImageIdx < FImages->size())
+                    canvas.Draw(x + 1, Rect.top() + 1, FImages->at(elem.FImageIdx));
+                x += ImageSize().width() + 2;
+            }
+            if (FStyles && elem.FStyleIdx >= 0 && elem.FStyleIdx <= FStyles->Count()) {
+                canvas.SetFont(BaseFont());
+                if (elem.FStyleIdx > 0)
+                    FStyles->Items(elem.FStyleIdx - 1)->ApplyTo(canvas, true);
+                if (FixedColors) {
+                    canvas.SetFontColor(fontColor);
+                    canvas.SetBrushColor(brushColor);
+                }
+            }
+            if (!elem.FText.isEmpty()) {
+                CanvasTextOut(canvas, x, Rect.top(), elem.FText);
+                x += CanvasTextExtent(canvas, elem.FText).width() + 1;
+            }
+        }
+    } else {
+        CanvasTextOut(canvas, Rect.left(), Rect.top(), FItems.value(MapIndex(Index)));
+    }
+    canvas.SetFont(BaseFont());
+    canvas.SetBrushColor(brushColor);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Measures and draws short formatted texts, one per item of a list: text runs in the styles of
+// a style list, small images, columns lined up across items, and elements the caller fills in.
+// The markup sits between backslashes: "\S<n>\" style n (1-based; 0 the base font), "\I<n>\"
+// image n, "\T\" a column start ("\TC\" centred, "\TR\" right-aligned), "\X\" a custom element;
+// "\\" is one backslash. Each item is parsed and measured once until a setting changes; a
+// filtered view is only a list of item indexes (IndexMap).
+
+#include "engine/text/support/servicehooks.h"
+#include "platform/core/graphicvalues.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TCanvas;
+class TStylesCollection;
+
+// Scoped: scNone is also the empty shortcut.
+enum class TColumnStart {
+    scNone,
+    scLeft,
+    scCenter,
+    scRight
+};
+
+struct TElemRec
+{
+    QString FText;      // empty for tags
+    int FStyleIdx = -1; // -1 no change, 0 the base font, n style n (1-based)
+    int FImageIdx = -1;
+    int FWidth = 0;
+    bool FIsCustom = false;
+    TColumnStart FColumn = TColumnStart::scNone;
+};
+
+struct TLineRec
+{
+    std::vector<TElemRec> FElems;
+    int FHeight = 0;
+};
+
+class TComplexRender : public IecComplexRender
+{
+public:
+    // ItemIndex is the item's own index, TagIndex the 0-based number of the "\X\" tag in it.
+    using TGetCustomElemEvent = std::function<void(
+        int ItemIndex, int TagIndex, int &ImageIndex, int &StyleIndex, QString &Text)>;
+
+    TComplexRender();
+    ~TComplexRender() override;
+    TComplexRender(const TComplexRender &) = delete;
+    TComplexRender &operator=(const TComplexRender &) = delete;
+
+    // IecComplexRender
+    void SetCanvas(TCanvas *Canvas) override { FCanvas = Canvas; }
+    void SetFont(const TFont *Font) override;
+    void SetImages(const QList<QPixmap> *Images) override;
+    void SetStyles(TStylesCollection *Styles) override;
+    void SetColumnSpace(int Value) override;
+    void SetItems(const QStringList &Items) override;
+    QStringList Items() const override { return FItems; }
+    int GetWidth() override { return Width(); }
+    int GetHeight() override { return Height(); }
+    int VisibleCount() const override;
+    int ItemHeight(int Index) override;
+    void DrawItem(int Index, const QRect &Rect, bool FixedColors) override;
+
+    TCanvas *Canvas() const { return FCanvas; }
+    int ColumnSpace() const { return FColumnSpace; }
+    bool Formatted() const { return FFormatted; }
+    void SetFormatted(bool Value);
+    bool WithColumns() const { return FWithColumns; }
+    void SetWithColumns(bool Value);
+    const std::vector<int> &Columns() const { return FColumns; }
+    TGetCustomElemEvent OnGetCustomElem;
+
+    // Visible items: with a map, the mapped item indexes in map order; without, every item.
+    int MapIndex(int Index) const;
+    void AddIndex(int Idx);
+    // An empty map: nothing visible.
+    void ClearIndex();
+    // No map: everything visible.
+    void ReleaseIndex();
+
+    virtual void ParseItems();
+    void UpdateColumns();
+    int ItemWidth(int Index);
+    int Width();
+    int Height();
+    int MaxItemHeight();
+    int CustomTagCount(int Index);
+    // The parsed line of an item (by item index, not visible index).
+    const TLineRec &ParsedLine(int ItemIndex);
+
+private:
+    void DiscardParses();
+    TFont BaseFont() const;
+    QSize ImageSize() const;
+    std::unique_ptr<TLineRec> ParseItem(int ItemIndex);
+    void AddElem(TLineRec &Line, TElemRec Elem);
+    TLineRec &Parsed(int ItemIndex);
+
+    const QList<QPixmap> *FImages = nullptr;
+    TStylesCollection *FStyles = nullptr;
+    QStringList FItems;
+    std::vector<int> FColumns;
+    std::optional<std::vector<std::unique_ptr<TLineRec>>> FParsedItems;
+    TCanvas *FCanvas = nullptr;
+    const TFont *FFont = nullptr;
+    int FColumnSpace = 8;
+    bool FFormatted = true;
+    bool FWithColumns = true;
+    std::optional<QList<int>> FIndexMap;
+};

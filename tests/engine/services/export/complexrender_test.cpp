@@ -1,0 +1,206 @@
+// The formatted item renderer measured and drawn on the recording canvas: 8 pixels a character,
+// 16 a line, so every x below is 8 × characters + 1 per text element.
+
+#include "engine/services/export/complexrender.h"
+
+#include "engine/text/styles/styles.h"
+#include "platform/gui/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+
+namespace {
+
+// The drawing calls and font-style changes of the log, the rest left out.
+QStringList Drawn(TRecordingCanvas &Canvas)
+{
+    QStringList result;
+    for (const QString &line : Canvas.TakeLog())
+        if (line.startsWith(u"TextOut") || line.startsWith(u"Draw")
+            || line.startsWith(u"Font.Style"))
+            result << line;
+    return result;
+}
+
+class ComplexRenderTest : public ::testing::Test
+{
+protected:
+    ComplexRenderTest()
+    {
+        FRender.SetCanvas(&FCanvas);
+        FStyles.Add()->SetFontColor(clRed);
+        FStyles.Add()->SetFontStyle(fsBold);
+        FImages << QPixmap(8, 8) << QPixmap(8, 8);
+    }
+
+    QStringList Draw(const QStringList &Items, int Index)
+    {
+        FRender.SetItems(Items);
+        FRender.ItemHeight(Index); // parsed and measured before the log starts
+        FCanvas.ClearLog();
+        FRender.DrawItem(Index, QRect(0, 0, 300, 16), false);
+        return Drawn(FCanvas);
+    }
+
+    TRecordingCanvas FCanvas;
+    TComplexRender FRender;
+    TStylesCollection FStyles;
+    QList<QPixmap> FImages;
+};
+
+TEST_F(ComplexRenderTest, ColumnsLineUpAcrossItems)
+{
+    const auto s = [](const char *Text) { return QString::fromUtf8(Text); };
+    const struct
+    {
+        const char *Label;
+        QStringList Items;
+        int Index;
+        std::vector<int> Columns;
+        QStringList Drawn;
+    } cases[] = {
+        // The first column is 'LongerName' (80 + 1) plus the column space (8).
+        {"wider first", {s("LongerName\\T\\Int"), s("Name\\T\\Type")}, 1, {89, 33},
+            {s("TextOut 0,0 'Name'"), s("TextOut 89,0 'Type'")}},
+        {"its own", {s("LongerName\\T\\Int"), s("Name\\T\\Type")}, 0, {89, 33},
+            {s("TextOut 0,0 'LongerName'"), s("TextOut 89,0 'Int'")}},
+        // 'Names' (41) is not wider than the entry 'Name' made (33 + 8): the entry stays.
+        {"within the space", {s("Name\\T\\Type"), s("Names\\T\\Int")}, 1, {41, 41},
+            {s("TextOut 0,0 'Names'"), s("TextOut 41,0 'Int'")}},
+        {"beyond the space", {s("Name\\T\\Type"), s("Namesxx\\T\\Int")}, 0, {65, 41},
+            {s("TextOut 0,0 'Name'"), s("TextOut 65,0 'Type'")}},
+        // Column 1 is 49 wide: '7' (9) ends the column space (8) before the next column.
+        {"right-aligned", {s("x\\TR\\7"), s("x\\T\\12345")}, 0, {17, 49},
+            {s("TextOut 0,0 'x'"), s("TextOut 49,0 '7'")}},
+        {"centred", {s("x\\TC\\7"), s("x\\T\\12345")}, 0, {17, 49},
+            {s("TextOut 0,0 'x'"), s("TextOut 33,0 '7'")}},
+        {"tr only as a whole tag", {s("x\\TRX\\7"), s("x\\T\\12345")}, 0, {17, 49},
+            {s("TextOut 0,0 'x'"), s("TextOut 17,0 '7'")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(Draw(c.Items, c.Index), c.Drawn);
+        EXPECT_EQ(FRender.Columns(), c.Columns);
+        int width = 0;
+        for (int w : c.Columns)
+            width += w;
+        EXPECT_EQ(FRender.Width(), width);
+    }
+}
+
+TEST_F(ComplexRenderTest, MarkupDrawsTextStylesAndImages)
+{
+    const auto s = [](const char *Text) { return QString::fromUtf8(Text); };
+    const struct
+    {
+        const char *Label;
+        bool WithStyles, WithImages;
+        QString Item;
+        QStringList Drawn;
+        int Height, Width;
+    } cases[] = {
+        {"escaped backslash", true, true, s("a\\\\b"), {s("TextOut 0,0 'a\\b'")}, 16, 25},
+        {"open tag ends the item", true, true, s("abc\\S2"), {s("TextOut 0,0 'abc'")}, 16, 25},
+        {"styles", true, false, s("\\S2\\bold\\S0\\plain"),
+            {s("Font.Style = [fsBold]"), s("TextOut 0,0 'bold'"), s("Font.Style = []"),
+                s("TextOut 33,0 'plain'")},
+            16, 74},
+        {"styles without a list", false, false, s("\\S2\\bold\\S0\\plain"),
+            {s("TextOut 0,0 'bold'"), s("TextOut 33,0 'plain'")}, 16, 74},
+        {"image", false, true, s("\\I1\\x"), {s("Draw 1,1 8x8"), s("TextOut 10,0 'x'")}, 16, 19},
+        {"image past the list", false, true, s("\\I3\\x"), {s("TextOut 10,0 'x'")}, 16, 19},
+        {"image alone", false, true, s("\\I0\\"), {s("Draw 1,1 8x8")}, 9, 10},
+        {"images without a list", false, false, s("\\I0\\x"), {s("TextOut 0,0 'x'")}, 16, 9},
+        {"bad number", true, true, s("\\Iabc\\\\S\\x"), {s("TextOut 0,0 'x'")}, 16, 9},
+        {"empty", true, true, QString(), {}, 16, 0},
+    };
+    FRender.SetWithColumns(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        FRender.SetStyles(c.WithStyles ? &FStyles : nullptr);
+        FRender.SetImages(c.WithImages ? &FImages : nullptr);
+        EXPECT_EQ(Draw({c.Item}, 0), c.Drawn);
+        EXPECT_EQ(FRender.ItemHeight(0), c.Height);
+        EXPECT_EQ(FRender.ItemWidth(0), c.Width);
+    }
+}
+
+TEST_F(ComplexRenderTest, CustomElementsAreFilledByTheCaller)
+{
+    std::vector<std::pair<int, int>> asked;
+    FRender.SetImages(&FImages);
+    FRender.OnGetCustomElem = [&](int Item, int Tag, int &Image, int &, QString &Text) {
+        asked.emplace_back(Item, Tag);
+        Image = 0;
+        Text = QStringLiteral("T%1").arg(Tag);
+    };
+    // The image part (8 + 2) and the text part (16 + 1) advance once each.
+    EXPECT_EQ(Draw({QStringLiteral("a"), QStringLiteral("\\X\\\\Xignored\\z")}, 1),
+        QStringList({QStringLiteral("Draw 1,1 8x8"), QStringLiteral("TextOut 10,0 'T0'"),
+            QStringLiteral("Draw 28,1 8x8"), QStringLiteral("TextOut 37,0 'T1'"),
+            QStringLiteral("TextOut 54,0 'z'")}));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>> {{1, 0}, {1, 1}}));
+    EXPECT_EQ(FRender.CustomTagCount(1), 2);
+    EXPECT_EQ(FRender.CustomTagCount(0), 0);
+}
+
+TEST_F(ComplexRenderTest, TheIndexMapFiltersWithoutReparsing)
+{
+    int parses = 0;
+    FRender.OnGetCustomElem = [&](int, int, int &, int &, QString &Text) {
+        ++parses;
+        Text = QStringLiteral("x");
+    };
+    FRender.SetItems(
+        {QStringLiteral("\\X\\a"), QStringLiteral("\\X\\bb"), QStringLiteral("\\X\\ccc")});
+    EXPECT_EQ(FRender.Height(), 48);
+    EXPECT_EQ(parses, 3);
+    FRender.ClearIndex();
+    EXPECT_EQ(FRender.VisibleCount(), 0);
+    EXPECT_EQ(FRender.Height(), 0);
+    FRender.AddIndex(2);
+    FRender.AddIndex(0);
+    EXPECT_EQ(FRender.VisibleCount(), 2);
+    EXPECT_EQ(FRender.MapIndex(0), 2);
+    EXPECT_EQ(FRender.ItemWidth(0), 9 + 25);
+    EXPECT_EQ(FRender.ItemHeight(2), 15);
+    EXPECT_EQ(FRender.ItemWidth(2), 0);
+    FCanvas.ClearLog();
+    FRender.DrawItem(1, QRect(5, 3, 100, 16), false);
+    EXPECT_EQ(Drawn(FCanvas),
+        QStringList({QStringLiteral("TextOut 5,3 'x'"), QStringLiteral("TextOut 14,3 'a'")}));
+    FRender.ReleaseIndex();
+    EXPECT_EQ(FRender.VisibleCount(), 3);
+    EXPECT_EQ(parses, 3);
+    // A setting that changes the measures parses again.
+    FRender.SetColumnSpace(4);
+    EXPECT_EQ(FRender.MaxItemHeight(), 16);
+    EXPECT_EQ(parses, 6);
+}
+
+TEST_F(ComplexRenderTest, PlainItemsAndFixedColours)
+{
+    FRender.SetFormatted(false);
+    EXPECT_EQ(Draw({QStringLiteral("a\\S1\\b")}, 0),
+        QStringList({QStringLiteral("TextOut 0,0 'a\\S1\\b'")}));
+    EXPECT_EQ(FRender.ItemWidth(0), 48);
+    FRender.SetFormatted(true);
+    // A selected entry keeps the canvas's colours over the style's.
+    FRender.SetStyles(&FStyles);
+    FCanvas.SetFontColor(clWhite);
+    FCanvas.SetBrushColor(clNavy);
+    FCanvas.ClearLog();
+    FRender.SetItems({QStringLiteral("\\S1\\red")});
+    FRender.DrawItem(0, QRect(0, 0, 100, 16), true);
+    const QStringList log = FCanvas.TakeLog();
+    const qsizetype text = log.indexOf(QStringLiteral("TextOut 0,0 'red'"));
+    ASSERT_GE(text, 1);
+    qsizetype color = text - 1;
+    while (color > 0 && !log.at(color).startsWith(u"Font.Color"))
+        --color;
+    EXPECT_EQ(log.at(color), QStringLiteral("Font.Color = clWhite"));
+    EXPECT_EQ(FCanvas.Brush().Color(), clNavy);
+}
+
+} // namespace
