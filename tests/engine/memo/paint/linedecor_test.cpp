@@ -8,11 +8,14 @@
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
 #include "platform/gui/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 
 // Sets what the control's own operations will set once they exist.
 struct TLineWalkTest
@@ -66,7 +69,9 @@ struct TDecorWalk
     QStringList Draw(int Line = 0, int Top = 0)
     {
         Go(TCustomSyntaxMemo::ptLineHeight, {}, Line, Top);
-        Canvas.SetBrushColor(clNone); // so the first brush of the drawing is written down
+        // So that the first brush and pen of the drawing are written down.
+        Canvas.SetBrushColor(clNone);
+        Canvas.SetPenColor(clNone);
         Canvas.ClearLog();
         Go(TCustomSyntaxMemo::ptDrawing, {0, -1}, Line, Top);
         return Canvas.Log();
@@ -390,6 +395,74 @@ TEST(RunDrawing, StaplesCycleTheirColoursAndTheEventMayChangeThePen)
     w.Memo.DrawStaple(w.Canvas, 40, 0, 16, true, false, 0, nullptr);
     EXPECT_TRUE(w.Canvas.Log().contains(QStringLiteral("LineTo 60,0")))
         << w.Canvas.Log().join('\n').toStdString();
+}
+
+TEST(RunDrawing, StaplesStandInTheLeadingWhiteSpaceAndCycleFourColours)
+{
+    // Five nested brace blocks, one level of indent each; line 5 is inside all of them.
+    QStringList text;
+    for (int i = 0; i < 5; ++i)
+        text << QString(i, u' ') + u'{';
+    text << QString(5, u' ') + u'x';
+    for (int i = 4; i >= 0; --i)
+        text << QString(i, u' ') + u'}';
+    TDecorWalk w(text.join(QStringLiteral("\r\n")));
+    TSyntAnalyzer lexer;
+    for (const QString &expression : {QStringLiteral("\\w+"), QStringLiteral("[{}]")})
+        lexer.TokenRules()->Add()->SetExpression(expression);
+    TTagBlockCondition *open = lexer.BlockRules()->Add();
+    open->SetDisplayName(QStringLiteral("Braces"));
+    open->ConditionList()->Add()->SetTagList({QStringLiteral("{")});
+    open->SetDrawStaple(true);
+    TTagBlockCondition *close = lexer.BlockRules()->Add();
+    close->SetDisplayName(QStringLiteral("Braces end"));
+    close->SetBlockType(btRangeEnd);
+    close->ConditionList()->Add()->SetTagList({QStringLiteral("}")});
+    open->SetBlockEnd(close->DisplayName());
+    w.Memo.SetSyntaxAnalyzer(&lexer);
+    TClientSyntAnalyzer *anal = w.Memo.SyntObj();
+    ASSERT_NE(anal, nullptr);
+    anal->Analyze(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        std::vector<const TBlockStaple *> staples;
+        anal->GetStaples(5, staples);
+        return staples.size() == 5;
+    }));
+    const TColor colours[4] = {clRed, clGreen, clBlue, clMaroon};
+    for (int i = 0; i < 4; ++i)
+        w.Memo.SetStapleColor(i, colours[i]);
+    w.Memo.SetStapleOffset(0);
+    // Each staple line with the pen colour in force: "colour x1,y1-x2,y2".
+    const auto staples = [](const QStringList &Log) {
+        QStringList result;
+        QString pen;
+        for (int i = 0; i + 1 < Log.size(); ++i) {
+            if (Log[i].startsWith(QStringLiteral("Pen.Color = ")))
+                pen = Log[i].mid(12);
+            else if (Log[i].startsWith(QStringLiteral("MoveTo"))
+                && Log[i + 1].startsWith(QStringLiteral("LineTo")))
+                result << pen + u' ' + Log[i].mid(7) + u'-' + Log[i + 1].mid(7);
+        }
+        return result;
+    };
+    // Inside all five: one segment each in the leading white space, the fifth red again.
+    QStringList got = staples(w.Draw(5, 80));
+    got.sort();
+    EXPECT_EQ(got,
+        (QStringList {"clBlue 16,80-16,96", "clGreen 8,80-8,96", "clMaroon 24,80-24,96",
+            "clRed 0,80-0,96", "clRed 32,80-32,96"}))
+        << got.join(' ').toStdString();
+    // The innermost block's first line: its staple stands right of the white space, at the
+    // brace, and gets its top tick.
+    got = staples(w.Draw(4, 64));
+    EXPECT_TRUE(got.contains(QStringLiteral("clRed 32,64-32,80"))) << got.join(' ').toStdString();
+    EXPECT_TRUE(got.contains(QStringLiteral("clRed 32,64-42,64"))) << got.join(' ').toStdString();
+    EXPECT_EQ(got.filter(QRegularExpression("^\\w+ \\d+,64-\\d+,80$")).size(), 5)
+        << got.join(' ').toStdString();
+    // Below 75 % no staples.
+    w.Memo.SetZoom(70);
+    EXPECT_TRUE(staples(w.Draw(5, 80)).isEmpty());
+    w.Memo.SetSyntaxAnalyzer(nullptr);
 }
 
 TEST(LineLayout, WrappingAtTheRightMarginAsksTheEvent)
