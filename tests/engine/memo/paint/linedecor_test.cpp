@@ -130,6 +130,35 @@ TEST(RunDrawing, SelectedRunsAndLineEndsTakeTheSelectionLook)
     }
 }
 
+TEST(RunDrawing, WholeLineColoursAndTheirSwapInsideTheSelection)
+{
+    const struct
+    {
+        bool InvSel;
+        QString Selected;
+    } cases[] = {{true, QStringLiteral("clBlue")}, {false, QStringLiteral("clNavy")}};
+    for (const auto &c : cases) {
+        TDecorWalk w(QStringLiteral("abcd"));
+        w.Memo.OnLineHighLight = [&](QObject *, int, bool &InvSel, TColor &Bg, TColor &Fr) {
+            InvSel = c.InvSel;
+            Bg = clYellow;
+            Fr = clBlue;
+        };
+        TLineWalkTest::Select(w.Memo, 1, 2);
+        QStringList fills = Fills(w.Draw());
+        fills.removeIf([](const QString &f) {
+            const QStringList n = f.section(QLatin1Char(' '), 1).split(QLatin1Char(','));
+            return n[2].toInt() - n[0].toInt() == 6;
+        });
+        EXPECT_EQ(fills,
+            (QStringList {"clYellow 0,0,8,16", c.Selected + " 8,0,24,16", "clYellow 24,0,32,16",
+                "clYellow 38,0,400,16"}));
+        // Below 75 % the whole-line colours are left out.
+        w.Memo.SetZoom(70);
+        EXPECT_FALSE(Fills(w.Draw()).join(' ').contains(QStringLiteral("clYellow")));
+    }
+}
+
 TEST(RunDrawing, AColumnBlockGoesOnPastTheLineEndInSpaceCells)
 {
     TDecorWalk w(QStringLiteral("abc\r\na\r\n"));
