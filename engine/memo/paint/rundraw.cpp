@@ -74,7 +74,7 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
     if (!inSegment && text.startsWith(u' ') && Overhang != clNone && solid
         && C.Brush().Color() == Overhang) {
         const int space = Measure(QStringLiteral(" ")).width();
-        Overhang = clNone;
+        FillStretch(QRect(x, Y, space, SubH));
         x += space;
         width -= space;
         text.remove(0, 1);

@@ -159,6 +159,47 @@ TEST(RunDrawing, WholeLineColoursAndTheirSwapInsideTheSelection)
     }
 }
 
+TEST(RunDrawing, TheOverhangOfAWordIsKeptBeforeASpace)
+{
+    const struct
+    {
+        QString Text;
+        bool Overhang;
+        int SecondX;
+    } cases[] = {
+        // Before a space the 6 pixels after "ab" are painted with it; the space that follows
+        // fills only the rest of its cell and its text starts after it.
+        {QStringLiteral("ab cd"), true, 24},
+        // Before a letter of another style nothing reaches past "ab".
+        {QStringLiteral("abcd"), false, 16},
+    };
+    TSyntaxFormat bold;
+    bold.SetFont([] {
+        TFont f;
+        f.SetStyle(fsBold | fsItalic);
+        return f;
+    }());
+    for (const auto &c : cases) {
+        TDecorWalk w(c.Text);
+        w.Memo.OnGetStyleEntry = [&](QObject *, int CurPos, TStyleEntries &List, int &NextPos) {
+            if (CurPos < 2)
+                List.Add(&bold, 0, 2);
+            NextPos = CurPos < 2 ? 2 : -1;
+        };
+        const QStringList log = w.Draw();
+        const QStringList fills = Fills(log);
+        EXPECT_EQ(
+            fills.contains(ColorToString(clWindow) + QStringLiteral(" 16,0,22,16")), c.Overhang)
+            << fills.join(' ').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("TextOut %1,0 'cd'").arg(c.SecondX)))
+            << log.join('\n').toStdString();
+        if (c.Overhang)
+            EXPECT_TRUE(fills.contains(ColorToString(clWindow) + QStringLiteral(" 22,0,24,16")));
+        else
+            EXPECT_TRUE(fills.contains(ColorToString(clWindow) + QStringLiteral(" 16,0,32,16")));
+    }
+}
+
 TEST(RunDrawing, AColumnBlockGoesOnPastTheLineEndInSpaceCells)
 {
     TDecorWalk w(QStringLiteral("abc\r\na\r\n"));
