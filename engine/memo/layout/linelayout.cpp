@@ -18,7 +18,10 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphics.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -119,6 +122,8 @@ std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S)
         return IsSpaceChar(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'"';
     };
     const auto rtl = [](QChar c) {
+        if (c.unicode() < 0x0590)
+            return false; // nothing before Hebrew reads right to left
         const QChar::Direction d = c.direction();
         return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO
             || d == QChar::DirRLI;
@@ -312,10 +317,65 @@ QString TLineWalk::RunText(int I, int Count, int Column) const
     return s;
 }
 
+namespace {
+
+// The advances of the ASCII characters of a fixed-pitch font on a device, so that runs of
+// them are measured by adding up instead of laying text out; a few fonts are kept.
+struct TFixedWidths
+{
+    TFont Key;
+    int Dpi = 0;
+    bool Fixed = false;
+    int Height = 0;
+    int Widths[128];
+};
+
+TFixedWidths *FixedWidthsOf(TCanvas &C)
+{
+    QPainter *painter = C.Painter();
+    if (!painter || !painter->device())
+        return nullptr; // painters without a device (and recording canvases) measure as usual
+    thread_local std::vector<std::unique_ptr<TFixedWidths>> cache;
+    TFont key = C.Font();
+    key.SetColor(clBlack);
+    const int dpi = painter->device()->logicalDpiY();
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i]->Dpi == dpi && cache[i]->Key == key) {
+            if (i > 0)
+                std::swap(cache[i], cache[0]); // most recent first
+            return cache[0].get();
+        }
+    auto entry = std::make_unique<TFixedWidths>();
+    entry->Key = key;
+    entry->Dpi = dpi;
+    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch();
+    entry->Height = C.TextExtent(QStringLiteral("W")).height();
+    std::fill(std::begin(entry->Widths), std::end(entry->Widths), -1);
+    cache.insert(cache.begin(), std::move(entry));
+    if (cache.size() > 8)
+        cache.pop_back();
+    return cache[0].get();
+}
+
+} // namespace
+
 QSize TLineWalk::Measure(const QString &S)
 {
     if (MonoOwn)
         return {int(S.size()) * Cell.width(), Cell.height()};
+    if (TFixedWidths *fixed = FixedWidthsOf(C); fixed && fixed->Fixed) {
+        int width = 0;
+        for (QChar ch : S) {
+            const ushort u = ch.unicode();
+            if (u >= 128)
+                return C.TextExtent(S);
+            int &w = fixed->Widths[u];
+            if (w < 0)
+                w = C.TextExtent(QString(ch)).width();
+            width += w;
+        }
+        return {width, fixed->Height};
+    }
     return C.TextExtent(S);
 }
 
@@ -329,7 +389,7 @@ void TLineWalk::CheckWidthFont()
     FontHeight = -1;
 }
 
-int TLineWalk::CharWidth(QChar Ch)
+int TLineWalk::MeasureChar(QChar Ch)
 {
     if (MonoOwn)
         return Cell.width();
@@ -542,8 +602,12 @@ QPoint TLineWalk::Run()
 
     bool unchanged = true;
     bool skipToEnd = false;
+    int styleKept = -1; // measuring: the styles in force hold up to here
     while (Index < Len && !skipToEnd) {
-        const int styleEnd = SetupStyle(Start + Index);
+        // A break inside a styled stretch leaves the canvas as it is for the rest of it.
+        const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
+        if (measuring)
+            styleKept = styleEnd;
         int count = std::clamp(styleEnd - Index, 1, MaxRunLength);
         count = std::min(count, Len - Index);
         // Right-to-left segments are runs of their own.

@@ -68,7 +68,12 @@ private:
     QSize Measure(const QString &Text);
     int CharHeight();
     // Width of one character in the canvas font (cached for ASCII while the font stays).
-    int CharWidth(QChar Ch);
+    int CharWidth(QChar Ch)
+    {
+        const ushort u = Ch.unicode();
+        return !MonoOwn && u < 128 && AsciiWidths[u] >= 0 ? AsciiWidths[u] : MeasureChar(Ch);
+    }
+    int MeasureChar(QChar Ch);
     void CheckWidthFont();
     // Break search inside the run [Index, Index + Count): the break index, or -1.
     int FindBreak(int Index, int Count);
