@@ -13,6 +13,7 @@ struct TCanvas::TQtFont
     QFont Font;
     QFontMetrics Metrics;
     QPaintDevice *Device;
+    TFont Key; // the font it was made from, its colour left out
 };
 
 TCanvas::TCanvas(QPainter *Painter) : FPainter(Painter) {}
@@ -27,17 +28,20 @@ void TCanvas::SetPainter(QPainter *Painter)
 
 void TCanvas::FontSet()
 {
-    FQtFont.reset();
+    // The Qt font is compared with the font when it is next needed: painters that set the
+    // same font again for every piece of text do not make it again.
     FontChanged();
 }
 
 const TCanvas::TQtFont &TCanvas::QtFont()
 {
     QPaintDevice *device = FPainter ? FPainter->device() : nullptr;
-    if (!FQtFont || FQtFont->Device != device) {
+    TFont key = FFont;
+    key.SetColor(clBlack);
+    if (!FQtFont || FQtFont->Device != device || !(FQtFont->Key == key)) {
         const QFont font = FontToQFont(FFont);
-        FQtFont.reset(
-            new TQtFont {font, device ? QFontMetrics(font, device) : QFontMetrics(font), device});
+        FQtFont.reset(new TQtFont {
+            font, device ? QFontMetrics(font, device) : QFontMetrics(font), device, key});
     }
     return *FQtFont;
 }

@@ -595,6 +595,18 @@ public:
     // The text shown during an update instead of the text.
     static QString WaitText() { return QStringLiteral("Patientez..."); }
 
+    // --- run decorations (paint/rundraw.cpp) ---
+    // One staple segment at X (the offset still to subtract) from Y1 to Y2, ticks on request,
+    // coloured by Level.
+    virtual void DrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop, bool DrawBottom,
+        int Level, const TBlockStaple *Staple);
+    // The marker triangle with its base on Y.
+    virtual void DrawMarkerGlyph(TCanvas &Canvas, int X, int Y);
+    // A descendant may paint the background of a stretch of Line itself and answer true.
+    virtual bool PaintLineBackground(TCanvas &Canvas, const QRect &Rect, int Line);
+    // Tests of the walk set the selection, markers and objects through this.
+    friend struct TLineWalkTest;
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;

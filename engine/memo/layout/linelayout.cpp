@@ -3,17 +3,30 @@
 
 #include "engine/memo/layout/linewalk.h"
 
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
+#include "engine/memo/settings/margins.h"
+#include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/chars/charclasses.h"
+#include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/graphics.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -86,32 +99,208 @@ int TLineWalk::SubLineLeft(int Sub) const
     return M.FAlignment == TCustomSyntaxMemo::taRightJustify ? a : RLeft + (a - RLeft) / 2;
 }
 
-int TLineWalk::SetupStyle(int Pos)
+int ZoomPixelsPerInch(int Zoom)
+{
+    static const int screen = [] {
+        QScreen *scr = QGuiApplication::primaryScreen();
+        return scr ? std::max(1, qRound(scr->logicalDotsPerInchY())) : FontPixelsPerInch;
+    }();
+    return std::max(1, int(std::lround(double(screen) * Zoom / 100.0)));
+}
+
+TFont FontAtResolution(const TFont &Font, int PixelsPerInch)
+{
+    TFont result = Font;
+    if (PixelsPerInch != FontPixelsPerInch)
+        result.SetHeight(-MulDiv(Font.Size(), PixelsPerInch, 72));
+    return result;
+}
+
+std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S)
+{
+    const auto neutral = [](QChar c) {
+        return IsSpaceChar(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'"';
+    };
+    const auto rtl = [](QChar c) {
+        if (c.unicode() < 0x0590)
+            return false; // nothing before Hebrew reads right to left
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO
+            || d == QChar::DirRLI;
+    };
+    std::vector<std::pair<int, int>> result;
+    const int n = int(S.size());
+    int i = 0;
+    while (i < n && neutral(S.at(i)))
+        ++i;
+    while (i < n) {
+        if (!rtl(S.at(i))) {
+            ++i;
+            continue;
+        }
+        const int first = i;
+        while (i < n && (rtl(S.at(i)) || neutral(S.at(i))))
+            ++i;
+        result.emplace_back(first, i);
+    }
+    return result;
+}
+
+int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
 {
     Entries.Clear();
     const int next = M.GetStyleList(Pos, Entries, Mask, false);
+    if (SubLineEnd) {
+        TStyleEntries kept;
+        for (int i = 0; i < Entries.Count(); ++i) {
+            const TStyleEntry &e = Entries.Items(i);
+            if (e.StartPos() != Pos)
+                kept.Add(e.Style, e.StartPos(), e.EndPos(), e.IsDynoStyle);
+        }
+        Entries = std::move(kept);
+    }
     if (Op == TCustomSyntaxMemo::ptLineHeight && MonoOwn) {
         M.FHiddenStyle = false;
         for (int i = 0; i < Entries.Count(); ++i)
             if (Entries.Items(i).Style && Entries.Items(i).Style->Hidden())
                 M.FHiddenStyle = true;
     } else {
+        const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
         M.ResetCanvasStyle(C, Pos);
         C.SetBrushStyle(TBrush::bsSolid);
+        if (drawing)
+            LineAttr[0].Apply(C, false);
         M.ApplyStyleEntries(C, Entries, false);
         M.ApplyStyle(C, LineStyle);
+        TSyntaxFormat *current = nullptr;
         if (!External && Line == M.FCaretPos.y()) {
             TClientSyntAnalyzer *anal = M.SyntObj();
             TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
-            M.ApplyStyle(C,
-                lexer && lexer->CurrentLine() ? lexer->CurrentLine()
-                                              : M.FDefaultStyles->CurrentLine());
+            current = lexer && lexer->CurrentLine() ? lexer->CurrentLine()
+                                                    : M.FDefaultStyles->CurrentLine();
+            M.ApplyStyle(C, current);
         }
+        if (drawing)
+            LineAttr[1].Apply(C, false);
         M.ApplyStyleEntries(C, Entries, true);
+        // Their borders frame the whole line part.
+        if (current)
+            Entries.Add(current, Start, Start + Len + 2);
+        if (LineStyle)
+            Entries.Add(LineStyle, Start, Start + Len + 2);
+    }
+    int end = next < 0 ? Len : std::clamp(next - Start, 0, Len);
+    const int index = Pos - Start;
+    if (!AtLineEnd && !SubLineEnd && !M.FHiddenStyle && SelFrom >= 0
+        && Op != TCustomSyntaxMemo::ptLineHeight) {
+        if (index >= SelFrom && index < SelTo)
+            ApplySelectionLook();
+        if (SelFrom > index && SelFrom < end)
+            end = SelFrom;
+        else if (SelTo < end && SelTo > index)
+            end = SelTo;
+    }
+    if (!(Op == TCustomSyntaxMemo::ptLineHeight && MonoOwn)) {
+        ApplyZoom();
         if (External && C.Brush().Color() == M.FColor)
             C.SetBrushStyle(TBrush::bsClear); // printing never paints the control colour
     }
-    return next < 0 ? Len : std::clamp(next - Start, 0, Len);
+    return end;
+}
+
+void TLineWalk::ApplySelectionLook()
+{
+    TClientSyntAnalyzer *anal = M.SyntObj();
+    TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
+    TSyntaxFormat *style
+        = lexer && lexer->MarkedBlock() ? lexer->MarkedBlock() : M.FDefaultStyles->SelectioMark();
+    M.ApplyStyle(C, style);
+    if (style) {
+        if (ColumnSel)
+            Entries.Add(style, Start + SelFrom, Start + SelTo);
+        else
+            Entries.Add(style, M.FSelStart, M.FSelStart + M.FSelLength);
+    }
+    LineAttr[0].Apply(C, true);
+    LineAttr[1].Apply(C, true);
+}
+
+void TLineWalk::ApplyZoom()
+{
+    // Styles keep their point sizes; the control's canvas draws them at the zoomed resolution.
+    if (External || ZoomPpi == FontPixelsPerInch)
+        return;
+    C.SetFont(FontAtResolution(C.Font(), ZoomPpi));
+}
+
+int TLineWalk::ColumnToIndex(int Column) const
+{
+    int col = 0;
+    for (int i = 0; i < Len; ++i) {
+        if (col >= Column)
+            return i;
+        if (Text.at(i) == u'\t')
+            col = std::max(M.FTabList->NextTab(col, false), col + 1);
+        else
+            ++col;
+    }
+    return Len + std::max(0, Column - col);
+}
+
+QString TLineWalk::CollapsedLabel(int &CutPos) const
+{
+    CutPos = -1;
+    if (M.FCollapseStyle == TCustomSyntaxMemo::csLineSeparator)
+        return {};
+    const TCollapsedRange *range = M.FCollapsed->GetCollapsed(Line);
+    if (!range)
+        return {};
+    TSyntMemoStrings *lines = M.Lines();
+    if (M.FCollapseStyle == TCustomSyntaxMemo::csEndEllipsis) {
+        CutPos = lines->LineIndex(Line) - 1 + lines->LineLength(Line);
+        return QStringLiteral("...");
+    }
+    const QString text = range->ColText();
+    if (text.isEmpty() && M.FCollapseStyle != TCustomSyntaxMemo::csRegionName)
+        return {};
+    CutPos = range->StartPos();
+    return text.isEmpty() ? QStringLiteral("...") : text;
+}
+
+void TLineWalk::GatherLineColours()
+{
+    if (TClientSyntAnalyzer *anal = M.SyntObj())
+        anal->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr, Dynamic);
+    if (M.FUserRanges)
+        M.FUserRanges->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr);
+    if (M.OnLineHighLight)
+        M.OnLineHighLight(&M, Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
+}
+
+int TLineWalk::SegmentAt(int I) const
+{
+    for (int k = 0; k < int(Segments.size()); ++k)
+        if (I >= Segments[size_t(k)].first && I < Segments[size_t(k)].second)
+            return k;
+    return -1;
+}
+
+std::vector<int> TLineWalk::SegmentCarets(int Seg)
+{
+    const auto [first, end] = Segments[size_t(Seg)];
+    const QString s = RunText(first, end - first, SegCol);
+    QTextLayout layout(s, FontToQFont(C.Font()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    std::vector<int> carets;
+    const double natural = line.isValid() ? line.naturalTextWidth() : 0;
+    for (int i = 0; i <= end - first; ++i) {
+        const double x = line.isValid() ? line.cursorToX(std::min<int>(i, int(s.size()))) : 0;
+        // Scaled to the width the walk measured, so the segment fills its place exactly.
+        carets.push_back(SegX + (natural > 0 ? int(std::lround(x * SegW / natural)) : 0));
+    }
+    return carets;
 }
 
 QString TLineWalk::RunText(int I, int Count, int Column) const
@@ -128,56 +317,153 @@ QString TLineWalk::RunText(int I, int Count, int Column) const
     return s;
 }
 
+namespace {
+
+// The advances of the ASCII characters of a fixed-pitch font on a device, so that runs of
+// them are measured by adding up instead of laying text out; a few fonts are kept.
+struct TFixedWidths
+{
+    TFont Key;
+    int Dpi = 0;
+    bool Fixed = false;
+    int Height = 0;
+    int Widths[128];
+};
+
+TFixedWidths *FixedWidthsOf(TCanvas &C)
+{
+    QPainter *painter = C.Painter();
+    if (!painter || !painter->device())
+        return nullptr; // painters without a device (and recording canvases) measure as usual
+    thread_local std::vector<std::unique_ptr<TFixedWidths>> cache;
+    TFont key = C.Font();
+    key.SetColor(clBlack);
+    const int dpi = painter->device()->logicalDpiY();
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i]->Dpi == dpi && cache[i]->Key == key) {
+            if (i > 0)
+                std::swap(cache[i], cache[0]); // most recent first
+            return cache[0].get();
+        }
+    auto entry = std::make_unique<TFixedWidths>();
+    entry->Key = key;
+    entry->Dpi = dpi;
+    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch();
+    entry->Height = C.TextExtent(QStringLiteral("W")).height();
+    std::fill(std::begin(entry->Widths), std::end(entry->Widths), -1);
+    cache.insert(cache.begin(), std::move(entry));
+    if (cache.size() > 8)
+        cache.pop_back();
+    return cache[0].get();
+}
+
+} // namespace
+
 QSize TLineWalk::Measure(const QString &S)
 {
     if (MonoOwn)
         return {int(S.size()) * Cell.width(), Cell.height()};
+    if (TFixedWidths *fixed = FixedWidthsOf(C); fixed && fixed->Fixed) {
+        int width = 0;
+        for (QChar ch : S) {
+            const ushort u = ch.unicode();
+            if (u >= 128)
+                return C.TextExtent(S);
+            int &w = fixed->Widths[u];
+            if (w < 0)
+                w = C.TextExtent(QString(ch)).width();
+            width += w;
+        }
+        return {width, fixed->Height};
+    }
     return C.TextExtent(S);
+}
+
+void TLineWalk::CheckWidthFont()
+{
+    if (WidthFontSet && WidthFont == C.Font())
+        return;
+    WidthFont = C.Font();
+    WidthFontSet = true;
+    std::fill(std::begin(AsciiWidths), std::end(AsciiWidths), -1);
+    FontHeight = -1;
+}
+
+int TLineWalk::MeasureChar(QChar Ch)
+{
+    if (MonoOwn)
+        return Cell.width();
+    const ushort u = Ch.unicode();
+    if (u >= std::size(AsciiWidths))
+        return C.TextExtent(QString(Ch)).width();
+    int &w = AsciiWidths[u];
+    if (w < 0)
+        w = C.TextExtent(QString(Ch)).width();
+    return w;
 }
 
 int TLineWalk::CharHeight()
 {
-    return MonoOwn ? Cell.height() : C.TextExtent(QStringLiteral("W")).height();
+    if (MonoOwn)
+        return Cell.height();
+    CheckWidthFont();
+    if (FontHeight < 0)
+        FontHeight = C.TextExtent(QStringLiteral("W")).height();
+    return FontHeight;
 }
 
 int TLineWalk::FindBreak(int I, int Count)
 {
+    // Widths of single characters, kept while the font stays: a long line asks for few.
+    CheckWidthFont();
     int width = X;
     int best = -1;
-    const int spaceW = Measure(QStringLiteral(" ")).width();
+    int bestWidth = 0;
+    const int spaceW = CharWidth(u' ');
     int column = Col;
     bool firstWord = X == SubLineLeft(SubLine) && !PrevSpace;
     for (int k = I; k < I + Count; ++k) {
         const QChar c = Text.at(k);
         const bool space = IsSpaceChar(c);
+        const int before = width;
         if (c == QLatin1Char('\t')) {
             const int next = std::max(M.FTabList->NextTab(column, false), column);
             width += spaceW * (next - column);
             column = next;
         } else {
-            width += Measure(QString(c)).width();
+            width += CharWidth(c);
             ++column;
         }
         if (space) {
             firstWord = false;
-            if (k + 1 > SubStart)
-                best = std::max(best, k + 1);
+            if (k + 1 > SubStart && k + 1 > best) {
+                best = k + 1;
+                bestWidth = width;
+            }
             PrevSpace = true;
-            if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soWordWrapAtSpace) && width > WrapEdge)
+            if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soWordWrapAtSpace) && width > WrapEdge) {
+                BreakWidth = bestWidth - X;
                 return best;
+            }
             continue;
         }
-        if ((PrevSpace || firstWord) && k > SubStart)
-            best = std::max(best, k);
+        if ((PrevSpace || firstWord) && k > SubStart && k > best) {
+            best = k;
+            bestWidth = before;
+        }
         PrevSpace = false;
         // A character that ends exactly on the edge still fits.
         if (width > WrapEdge) {
-            if (best > SubStart)
+            if (best > SubStart) {
+                BreakWidth = bestWidth - X;
                 return best;
+            }
             // Nothing to break at: the word breaks at the character that overflows.
+            BreakWidth = (k > SubStart ? before : width) - X;
             return std::max(k, SubStart + 1);
         }
     }
+    BreakWidth = width - X;
     return -1;
 }
 
@@ -206,6 +492,8 @@ QPoint TLineWalk::Run()
     const auto printOpts = M.FPrintOptions;
     Wrapping = External ? printOpts.testFlag(TCustomSyntaxMemo::mpWordWrap) : M.FWordWrap;
     FixedHeight = !External && M.FOptions.testFlag(TCustomSyntaxMemo::soFixedLineHeight);
+    SelDrawn = !External && Op != TCustomSyntaxMemo::ptLineHeight
+        && (M.hasFocus() || !M.FOptions.testFlag(TCustomSyntaxMemo::soHideSelection));
     Dynamic = !External && M.SyntObj()
         && (M.hasFocus() || !M.FOptions.testFlag(TCustomSyntaxMemo::soHideDynamic));
     NoBackground
@@ -214,18 +502,84 @@ QPoint TLineWalk::Run()
                     : (Dynamic ? 255 : 247);
     Cell = M.DefTextExt();
     MonoOwn = M.FMonoFont && !External;
-    WrapEdge
-        = External ? RRight : M.viewport()->width() + RLeft - M.FMargin.left() - M.FMargin.right();
+    ZoomPpi = ZoomPixelsPerInch(M.FZoom);
+    if (External)
+        WrapEdge = RRight;
+    else if (M.FOptions.testFlag(TCustomSyntaxMemo::soBreakOnRightMargin)) {
+        int column = M.RightMargin();
+        TPen pen = C.Pen();
+        if (M.OnGetRightMargin) {
+            M.OnGetRightMargin(&M, Line, column, pen);
+            C.SetPen(pen);
+        }
+        if (column < 1)
+            Wrapping = false;
+        WrapEdge = M.FTextMargins->AbsolutePos() ? RLeft + column + 1
+                                                 : RLeft + column * Cell.width() + 1;
+    } else
+        WrapEdge = M.viewport()->width() + RLeft - M.FMargin.left() - M.FMargin.right();
     if (M.OnGetLineStyle)
         M.OnGetLineStyle(&M, Line, LineStyle);
+
+    // The selection in this line.
+    ColumnSel = SelDrawn && M.FSelectMode == TCustomSyntaxMemo::msColumn && Line >= M.FBlock.top()
+        && Line <= M.FBlock.bottom() && M.FBlock.left() < M.FBlock.right();
+    if (ColumnSel) {
+        SelFrom = ColumnToIndex(M.FBlock.left());
+        SelTo = ColumnToIndex(M.FBlock.right());
+        if (SelFrom >= SelTo)
+            SelFrom = SelTo = -1;
+    } else if (SelDrawn && M.FSelLength >= 1 && Start < M.FSelStart + M.FSelLength
+        && Start + Len >= M.FSelStart) {
+        SelFrom = std::max(0, M.FSelStart - Start);
+        SelTo = M.FSelStart + M.FSelLength - Start;
+    }
+
+    // A folded line shows its label in place of the text after the cut.
+    QString collapsed;
+    int cut = -1;
+    if (!External && !M.FDisableFolding) {
+        collapsed = CollapsedLabel(cut);
+        if (!collapsed.isEmpty() && cut >= Start && cut <= Start + Len)
+            Len = cut - Start;
+        else
+            collapsed.clear();
+    }
+    Text.truncate(Len);
+
+    const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
+    Decorate = drawing && M.FZoom >= 75;
+    if (Decorate) {
+        if (TClientSyntAnalyzer *anal = M.SyntObj())
+            if (!External || printOpts.testFlag(TCustomSyntaxMemo::mpBlockStaples))
+                anal->GetStaples(Line, Staples);
+        if (!External) {
+            const bool floating = M.FOptions.testFlag(TCustomSyntaxMemo::soFloatMarkers);
+            for (const auto &marker : M.FMarkers) {
+                if (floating) {
+                    if (marker->Position() >= Start && marker->Position() <= Start + Len)
+                        Markers.push_back(marker->Position() - Start);
+                } else if (marker->CaretPos().y() == Line)
+                    Markers.push_back(marker->CaretPos().x());
+            }
+        }
+        if (!External || printOpts.testFlag(TCustomSyntaxMemo::mpLineHighlight))
+            GatherLineColours();
+    }
+    TecEmbeddedObjects *objs
+        = M.FEmbObjects ? M.FEmbObjects : qobject_cast<TecEmbeddedObjects *>(M.FTextSource);
+    if (objs)
+        if (auto list = objs->GetObjectsInRange(Start, Start + Len))
+            Objects = *list;
+    Segments = RightToLeftSegments(Text);
 
     const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
     const bool mouseOps = Op == TCustomSyntaxMemo::ptMouseToText
         || Op == TCustomSyntaxMemo::ptTestOverCollapsed || Op == TCustomSyntaxMemo::ptTestOverImage;
     const int subCount = Info.LineCount();
     Y = R.top();
-    if (!measuring) {
-        if (Op == TCustomSyntaxMemo::ptDrawing && Param.x() >= 1 && Param.x() < subCount)
+    if (!measuring && Objects.empty()) {
+        if (drawing && Param.x() >= 1 && Param.x() < subCount)
             SubLine = Param.x();
         else if (mouseOps)
             while (SubLine < subCount - 1 && Y + Info.Heights(SubLine) <= Param.y())
@@ -241,17 +595,31 @@ QPoint TLineWalk::Run()
     SubStart = Index;
     SubH = measuring ? (FixedHeight ? Cell.height() : 0) : Info.Heights(SubLine);
     X = SubLineLeft(SubLine);
-    if (Op == TCustomSyntaxMemo::ptDrawing && !NoBackground && X > RLeft) {
+    if (drawing && !NoBackground && X > RLeft) {
         SetupStyle(Start + Index);
-        FillStretch(QRect(RLeft, Y, X - RLeft, SubH));
+        FillStretch(QRect(RLeft, Y, X - RLeft, SubH), true);
     }
 
     bool unchanged = true;
     bool skipToEnd = false;
+    int styleKept = -1; // measuring: the styles in force hold up to here
     while (Index < Len && !skipToEnd) {
-        const int styleEnd = SetupStyle(Start + Index);
+        // A break inside a styled stretch leaves the canvas as it is for the rest of it.
+        const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
+        if (measuring)
+            styleKept = styleEnd;
         int count = std::clamp(styleEnd - Index, 1, MaxRunLength);
         count = std::min(count, Len - Index);
+        // Right-to-left segments are runs of their own.
+        const int seg = SegmentAt(Index);
+        if (seg >= 0)
+            count = std::min(count, Segments[size_t(seg)].second - Index);
+        else
+            for (const auto &s : Segments)
+                if (s.first > Index) {
+                    count = std::min(count, s.first - Index);
+                    break;
+                }
 
         if (M.FHiddenStyle) {
             if (Op == TCustomSyntaxMemo::ptTextToMouse && Param.x() >= Index
@@ -264,26 +632,124 @@ QPoint TLineWalk::Run()
             continue;
         }
 
+        // Embedded objects: one at this offset takes its cell; a later one ends the run.
+        bool objectHere = false;
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            const int at = obj->Position() - Start;
+            if (at == Index) {
+                objectHere = true;
+                break;
+            }
+            if (at > Index && at < Index + count)
+                count = at - Index;
+        }
+        if (objectHere) {
+            TecCustomEmbeddedObject *obj = nullptr;
+            for (auto it = Objects.begin(); it != Objects.end(); ++it)
+                if ((*it)->Position() - Start == Index) {
+                    obj = *it;
+                    Objects.erase(it);
+                    break;
+                }
+            const QSize size = obj->GetSize(&M, &C);
+            const int w = size.width();
+            switch (Op) {
+            case TCustomSyntaxMemo::ptDrawing:
+                DrawObject(obj, w);
+                break;
+            case TCustomSyntaxMemo::ptLineHeight:
+                if (!FixedHeight)
+                    SubH = std::max(SubH, size.height());
+                break;
+            case TCustomSyntaxMemo::ptMouseToText:
+                if (Param.x() < X + w && Param.y() < Y + SubH)
+                    return {Index + ObjectsPassed + (Param.x() >= X + w / 2 ? 1 : 0), 0};
+                break;
+            case TCustomSyntaxMemo::ptTextToMouse:
+                if (Param.x() == Index + ObjectsPassed)
+                    return {X, Y};
+                break;
+            case TCustomSyntaxMemo::ptTestOverImage:
+                if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
+                    return {obj->Index(), 0};
+                break;
+            default:
+                break;
+            }
+            ++ObjectsPassed;
+            X += w;
+            continue;
+        }
+
+        if (seg < 0 && M.FOptionsEx.testFlag(TCustomSyntaxMemo::soExtractAnsiParts)) {
+            Ascii = Text.at(Index).unicode() <= 0x7F;
+            for (int k = Index + 1; k < Index + count; ++k)
+                if ((Text.at(k).unicode() <= 0x7F) != Ascii) {
+                    count = k - Index;
+                    break;
+                }
+        } else
+            Ascii = false;
+
         int brk = -1;
-        if (measuring && Wrapping) {
+        if (measuring && Wrapping && seg < 0) {
             if (!FixedHeight)
                 SubH = std::max(SubH, CharHeight());
             brk = FindBreak(Index, count);
+            if (brk >= 0 && SubLine >= 2 && brk == SubStart) {
+                ++brk;
+                BreakWidth = Measure(RunText(Index, brk - Index, Col)).width();
+            }
             if (brk >= 0)
                 count = brk - Index;
-        } else if (Wrapping || Info.LineCount() > 1) {
+        } else if (!measuring && (Wrapping || Info.LineCount() > 1)) {
             const int b = RecordedBreak(SubLine);
             if (b > Index && b < Index + count)
                 count = b - Index;
         }
 
+        // Staples stand in the leading white space only.
+        const bool startsWhite = count > 0 && IsSpaceChar(Text.at(Index));
+        if (!Staples.empty()) {
+            if (startsWhite) {
+                int k = Index;
+                while (k < Index + count && IsSpaceChar(Text.at(k)))
+                    ++k;
+                count = k - Index;
+            } else
+                std::erase_if(Staples, [&](const TBlockStaple *s) {
+                    return StapleX(s) + RLeft - M.FStapleOffset > X;
+                });
+        }
+
         if (count > 0) {
-            const QString runText = RunText(Index, count, Col);
-            const QSize size = Measure(runText);
+            if (seg >= 0 && Index == Segments[size_t(seg)].first) {
+                // The whole segment is measured once: its runs are placed inside it.
+                SegIndex = seg;
+                SegX = X;
+                SegCol = Col;
+                const auto [first, end] = Segments[size_t(seg)];
+                SegW = Measure(RunText(first, end - first, Col)).width();
+            }
+            if (M.FCharset != DEFAULT_CHARSET
+                && (!Ascii || !M.FOptionsEx.testFlag(TCustomSyntaxMemo::soExtractAnsiParts))
+                && C.Font().Charset() != M.FCharset)
+                C.SetFontCharset(M.FCharset);
+            // The break search has measured the run already.
+            const bool searched = measuring && Wrapping && seg < 0;
+            const QString runText = searched ? QString() : RunText(Index, count, Col);
+            const QSize size = searched ? QSize(BreakWidth, CharHeight()) : Measure(runText);
             const int w = size.width();
+            const int runX = X;
             switch (Op) {
             case TCustomSyntaxMemo::ptDrawing:
                 DrawRun(runText, Index, count, w, Col);
+                if (Decorate) {
+                    DrawMarkers(runX, Index, count, false);
+                    HandleStaples(runX, w, false, startsWhite);
+                }
+                if (!External && M.FNonPrinted->Visible() && M.FNonPrintedSpaces)
+                    DrawNonPrintedRun(Text.mid(Index, count), X, Col);
                 if (M.OnDrawToken)
                     M.OnDrawToken(&M, QRect(X, Y, w, SubH), QPoint(Index, Line), count);
                 break;
@@ -297,32 +763,53 @@ QPoint TLineWalk::Run()
                 }
                 break;
             case TCustomSyntaxMemo::ptMouseToText:
-                if (Param.x() < X + w && Param.y() < Y + SubH) {
+                if (seg >= 0) {
+                    if (Param.x() < SegX + SegW && Param.y() < Y + SubH) {
+                        // The nearest caret of the laid out segment; the first of equals wins.
+                        const std::vector<int> carets = SegmentCarets(seg);
+                        int best = 0;
+                        for (int k = 1; k < int(carets.size()); ++k)
+                            if (std::abs(carets[size_t(k)] - Param.x())
+                                < std::abs(carets[size_t(best)] - Param.x()))
+                                best = k;
+                        return {Segments[size_t(seg)].first + best + ObjectsPassed, 0};
+                    }
+                } else if (Param.x() < X + w && Param.y() < Y + SubH) {
                     int n = count;
                     while (n > 0 && X + Measure(RunText(Index, n, Col)).width() >= Param.x())
                         --n;
                     // n characters end left of the point: the point is in character n.
-                    return {Index + n, 0};
+                    return {Index + n + ObjectsPassed, 0};
                 }
                 break;
-            case TCustomSyntaxMemo::ptTextToMouse:
-                if (Param.x() == Index + count) {
-                    if (Param.x() == RecordedBreak(SubLine))
+            case TCustomSyntaxMemo::ptTextToMouse: {
+                const int target = Param.x() - ObjectsPassed;
+                if (seg >= 0 && target >= Index && target <= Index + count
+                    && target < Segments[size_t(seg)].second)
+                    return {SegmentCarets(seg)[size_t(target - Segments[size_t(seg)].first)], Y};
+                if (target == Index + count) {
+                    if (target == RecordedBreak(SubLine))
                         return {SubLineLeft(SubLine + 1), Y + SubH};
-                    return {X + w, Y};
+                    return {seg >= 0 ? SegX + SegW : X + w, Y};
                 }
-                if (Param.x() >= Index && Param.x() < Index + count)
-                    return {X + Measure(RunText(Index, Param.x() - Index, Col)).width(), Y};
+                if (target >= Index && target < Index + count)
+                    return {X + Measure(RunText(Index, target - Index, Col)).width(), Y};
                 break;
+            }
             default:
                 break;
             }
             X += w;
+            if (seg >= 0 && Index + count == Segments[size_t(seg)].second) {
+                X = SegX + SegW;
+                SegIndex = -1;
+            }
+            if (!startsWhite)
+                Staples.clear();
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             Col += int(ExpandTabs(*M.FTabList, Text.mid(Index, count), Col).size());
             Index += count;
-            if (Op == TCustomSyntaxMemo::ptDrawing && !Wrapping && C.HasClip()
-                && X > C.ClipRect().x() + C.ClipRect().width())
+            if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
                 return result;
         }
 
@@ -343,13 +830,16 @@ QPoint TLineWalk::Run()
                 return result;
         } else if (!measuring && Index < Len && Index == RecordedBreak(SubLine)) {
             if (Op == TCustomSyntaxMemo::ptMouseToText && Param.y() < Y + SubH)
-                return {Index - 1, 0};
+                return {Index - 1 + ObjectsPassed, 0};
             if (mouseOps && Param.y() < Y + SubH)
                 return result;
-            if (Op == TCustomSyntaxMemo::ptDrawing) {
-                SetupStyle(Start + Index);
+            if (drawing) {
+                SetupStyle(Start + Index, true);
+                if (SelFrom >= 0 && Index > SelFrom && Index < SelTo)
+                    ApplySelectionLook(); // the selection goes on across the break
                 if (!NoBackground)
-                    FillStretch(QRect(X, Y, RRight - X, SubH));
+                    FillStretch(QRect(X, Y, RRight - X, SubH), true);
+                DrawBorders(X, RRight, Index, Index, true);
                 if ((C.HasClip() && Y + SubH > C.ClipRect().bottom()) || SubLine == Param.y())
                     return result;
             }
@@ -358,25 +848,117 @@ QPoint TLineWalk::Run()
             SubStart = Index;
             SubH = Info.Heights(SubLine);
             X = SubLineLeft(SubLine);
+            Staples.clear(); // staples stand in the first sub-line only
         }
     }
 
+    // The collapsed label stands for the text after the cut.
+    if (!collapsed.isEmpty()) {
+        const bool wasDynamic = Dynamic;
+        Dynamic = false;
+        Mask &= ~TCustomSyntaxMemo::gsDynamicRanges;
+        SetupStyle(Start + Len, false, true);
+        TClientSyntAnalyzer *anal = M.SyntObj();
+        TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
+        M.ApplyStyle(C,
+            lexer && lexer->CollapseStyle() ? lexer->CollapseStyle()
+                                            : M.FDefaultStyles->CollapseMark());
+        Entries.Add(M.FDefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
+        if (!ColumnSel && SelFrom >= 0 && Len >= SelFrom && Len < SelTo)
+            ApplySelectionLook();
+        Dynamic = wasDynamic;
+        const QSize size = Measure(collapsed);
+        const int w = size.width();
+        switch (Op) {
+        case TCustomSyntaxMemo::ptDrawing:
+            DrawCollapsedLabel(collapsed, w);
+            break;
+        case TCustomSyntaxMemo::ptLineHeight:
+            if (!FixedHeight)
+                SubH = std::max(SubH, CharHeight());
+            break;
+        case TCustomSyntaxMemo::ptMouseToText:
+            return {Len + ObjectsPassed, 0};
+        case TCustomSyntaxMemo::ptTestOverCollapsed:
+            if (Param.x() >= X && Param.x() < X + w)
+                return {w, SubH};
+            return {0, 0};
+        default:
+            break;
+        }
+        X += w;
+        Overhang = clNone;
+    }
+
     // Line end.
-    SetupStyle(Start + Len);
+    SetupStyle(Start + Len, false, true);
     int spaceW = External || MonoOwn ? Measure(QStringLiteral(" ")).width()
                                      : C.TextExtent(QStringLiteral(" ")).width();
     if (spaceW <= 0)
         spaceW = 16;
+    const bool selToEnd = !ColumnSel && SelTo > Len
+        && !(M.FOptionsEx.testFlag(TCustomSyntaxMemo::soNormalSelToLineEnd)
+            && (M.FSelectMode == TCustomSyntaxMemo::msNone
+                || M.FSelectMode == TCustomSyntaxMemo::msNormal));
     switch (Op) {
     case TCustomSyntaxMemo::ptTextToMouse:
-        return {X + (Param.x() - Len) * spaceW, Y};
-    case TCustomSyntaxMemo::ptMouseToText:
-        return {Len + std::max(0, Param.x() - X) / spaceW, 0};
-    case TCustomSyntaxMemo::ptDrawing:
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            X += obj->GetSize(&M, &C).width();
+            ++ObjectsPassed;
+        }
+        return {X + (Param.x() - ObjectsPassed - Len) * spaceW, Y};
+    case TCustomSyntaxMemo::ptTestOverImage:
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            const int w = obj->GetSize(&M, &C).width();
+            if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
+                return {obj->Index(), 0};
+            X += w;
+        }
+        return result;
+    case TCustomSyntaxMemo::ptMouseToText: {
+        int answer = Len + ObjectsPassed;
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            const int w = obj->GetSize(&M, &C).width();
+            if (Param.x() < X + w / 2)
+                break;
+            X += w;
+            ++answer;
+        }
+        return {answer + std::max(0, Param.x() - X) / spaceW, 0};
+    }
+    case TCustomSyntaxMemo::ptDrawing: {
+        int fillX = X;
+        if (ColumnSel && SelTo > Len && !NoBackground) {
+            // The column block goes on past the line end in whole space cells.
+            const int before = std::max(0, SelFrom - Len) * spaceW;
+            if (before > 0)
+                FillStretch(QRect(fillX, Y, before, SubH), true);
+            fillX += before;
+            ApplySelectionLook();
+            const int block = (SelTo - std::max(SelFrom, Len)) * spaceW;
+            FillStretch(QRect(fillX, Y, block, SubH), true);
+            fillX += block;
+            SetupStyle(Start + Len, false, true);
+        }
+        if (selToEnd)
+            ApplySelectionLook();
+        if (!NoBackground)
+            FillStretch(QRect(fillX, Y, RRight - fillX, SubH), true);
+        DrawBorders(X, RRight, Len, Len, true);
+        if (Decorate) {
+            DrawMarkers(X, Len, 0, true);
+            HandleStaples(X, 0, true, false);
+        }
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            const int w = obj->GetSize(&M, &C).width();
+            DrawObject(obj, w);
+            X += w;
+        }
         DrawLineEnd();
         break;
+    }
     case TCustomSyntaxMemo::ptLineHeight: {
-        if (Len == 0) {
+        if (Len == 0 && collapsed.isEmpty()) {
             if (M.FHiddenStyle)
                 Info.SetRendererHidden(true);
             else if (!FixedHeight)
@@ -384,6 +966,12 @@ QPoint TLineWalk::Run()
         } else {
             Info.SetRendererHidden(SubLine == 0 && SubH == 0);
         }
+        if (!FixedHeight)
+            for (TecCustomEmbeddedObject *obj : Objects) {
+                const QSize size = obj->GetSize(&M, &C);
+                SubH = std::max(SubH, size.height());
+                X += size.width();
+            }
         const int h = SubH + std::max(0, SubLine == 0 ? M.FLineSpacingBefore : 0)
             + std::max(0, M.FLineSpacingAfter) + std::max(0, M.FLineSpacing);
         Info.SetHeights(SubLine, std::max(0, h));

@@ -3,22 +3,39 @@
 // drawing steps live in paint/rundraw.cpp. Only the control's own files include this.
 
 #include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/layout/stylemerge.h"
 #include "engine/text/styles/styles.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class TLineInfo;
 class TTabList;
+class TBlockStaple;
+class TecCustomEmbeddedObject;
 
 // Longest run measured or drawn in one piece, so very long lines are handled in bounded parts.
 constexpr int MaxRunLength = 512;
 // Re-measuring a wrapped line stops after this many sub-lines kept their breaks.
 constexpr int UnchangedSubLinesToStop = 6;
 
+// Pixels painted past a run in its background, so a glyph reaching out of its cell is kept.
+constexpr int OverhangWidth = 6;
+
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
 extern bool RethrowLineDrawErrors;
+
+// The resolution text is drawn at on the control's canvas: the screen's logical pixels per inch
+// scaled by Zoom per cent, rounded.
+int ZoomPixelsPerInch(int Zoom);
+// Font with its pixel height taken from its point size at PixelsPerInch.
+TFont FontAtResolution(const TFont &Font, int PixelsPerInch);
+
+// The right-to-left segments of S, [first, end) pairs: each starts at a right-to-left character
+// and goes on over right-to-left and neutral characters (white space, digits, '.', ',', '"').
+std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S);
 
 // S with its tabs turned into spaces up to the next stops, the first character at visual
 // column Column.
@@ -33,11 +50,31 @@ public:
 
 private:
     // Style setup at text offset Pos; answers the character index where the run must end.
-    int SetupStyle(int Pos);
+    // SubLineEnd: the styles that begin at Pos are left out and no selection is cut.
+    int SetupStyle(int Pos, bool SubLineEnd = false, bool AtLineEnd = false);
+    void ApplySelectionLook();
+    void ApplyZoom();
+    // Character index of logical column Column of the line part (past the end: whole cells).
+    int ColumnToIndex(int Column) const;
+    // The collapsed label of a folded line and the offset where the line is cut (-1: none).
+    QString CollapsedLabel(int &CutPos) const;
+    void GatherLineColours();
+    // Right-to-left segment holding Index, or -1.
+    int SegmentAt(int Index) const;
+    // Caret X of each index 0..n of segment Seg, from its start X, scaled to its measured width.
+    std::vector<int> SegmentCarets(int Seg);
     // Run text of Count characters at index Index: tabs expanded from Col, case applied.
     QString RunText(int Index, int Count, int Col) const;
     QSize Measure(const QString &Text);
     int CharHeight();
+    // Width of one character in the canvas font (cached for ASCII while the font stays).
+    int CharWidth(QChar Ch)
+    {
+        const ushort u = Ch.unicode();
+        return !MonoOwn && u < 128 && AsciiWidths[u] >= 0 ? AsciiWidths[u] : MeasureChar(Ch);
+    }
+    int MeasureChar(QChar Ch);
+    void CheckWidthFont();
     // Break search inside the run [Index, Index + Count): the break index, or -1.
     int FindBreak(int Index, int Count);
     int SubLineLeft(int SubLine) const;
@@ -46,7 +83,16 @@ private:
 
     // Drawing (paint/rundraw.cpp).
     void DrawRun(const QString &Text, int Index, int Count, int Width, int Col);
-    void FillStretch(const QRect &Rect);
+    void FillStretch(const QRect &Rect, bool Background = false);
+    // Borders of the entries over the piece [Left, Right) of the current sub-line covering the
+    // character indexes [From, To); Final: nothing of the line follows on this sub-line.
+    void DrawBorders(int Left, int Right, int From, int To, bool Final);
+    QPoint ClientPointOf(int Offset, int &Height);
+    void HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool StartsWhite);
+    int StapleX(const TBlockStaple *Staple);
+    void DrawMarkers(int RunX, int From, int Count, bool AtLineEnd);
+    void DrawObject(TecCustomEmbeddedObject *Object, int Width);
+    void DrawCollapsedLabel(const QString &Label, int Width);
     void DrawNonPrintedRun(const QString &Raw, int RunX, int Col);
     void DrawLineEnd();
     void DrawLineEndMarks();
@@ -70,6 +116,28 @@ private:
     QSize Cell;
     TSyntaxFormat *LineStyle = nullptr;
     TStyleEntries Entries;
+
+    // Selection drawn in this line: character indexes [SelFrom, SelTo), -1 when none.
+    bool SelDrawn = false, ColumnSel = false;
+    int SelFrom = -1, SelTo = -1;
+    int ZoomPpi = FontPixelsPerInch;
+    bool Decorate = false; // staples, markers and whole-line colours (zoom of 75 and more)
+    TLineHighlightAttr LineAttr[2];
+    TColor Overhang = clNone;
+    std::vector<std::pair<int, int>> Segments;
+    int SegX = 0, SegW = 0, SegIndex = -1, SegCol = 0;
+    std::vector<TecCustomEmbeddedObject *> Objects;
+    int ObjectsPassed = 0;
+    std::vector<const TBlockStaple *> Staples;
+    int StapleLevel = 0;
+    std::vector<int> Markers; // character indexes
+    bool Ascii = true;
+    // The break search's measures: the width up to its answer, the font of the cache.
+    int BreakWidth = 0;
+    TFont WidthFont;
+    bool WidthFontSet = false;
+    int AsciiWidths[128];
+    int FontHeight = -1;
 
     int Index = 0, Col = 0, X = 0, Y = 0, SubLine = 0, SubStart = 0, SubH = 0;
     bool PrevSpace = false;

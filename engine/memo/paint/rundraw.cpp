@@ -3,13 +3,23 @@
 
 #include "engine/memo/paint/rundraw.h"
 
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/layout/linewalk.h"
+#include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
+#include "engine/text/chars/charclasses.h"
+#include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
 
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 int TLineWalk::AvailableTop(int Height, bool First, bool Last, int &Top) const
@@ -24,20 +34,65 @@ int TLineWalk::AvailableTop(int Height, bool First, bool Last, int &Top) const
     return avail;
 }
 
-void TLineWalk::FillStretch(const QRect &Rect)
+void TLineWalk::FillStretch(const QRect &Rect, bool Background)
 {
-    if (Rect.width() <= 0 || C.Brush().Style() == TBrush::bsClear)
+    if (Rect.width() <= 0)
+        return;
+    if (Background && M.PaintLineBackground(C, Rect, Line))
+        return;
+    if (C.Brush().Style() == TBrush::bsClear)
         return;
     if (External && C.Brush().Color() == clWhite)
         return;
-    C.FillRect(Rect);
+    QRect rect = Rect;
+    if (Overhang != clNone && C.Brush().Color() == Overhang) {
+        // The overhang of the run before already painted these pixels.
+        Overhang = clNone;
+        if (rect.width() <= OverhangWidth)
+            return;
+        rect.setLeft(rect.left() + OverhangWidth);
+    }
+    Overhang = clNone;
+    C.FillRect(rect);
 }
 
-void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int Column)
+void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
 {
-    const QRect cell(X, Y, Width, SubH);
-    if (C.HasClip() && !C.ClipRect().intersects(cell))
+    const bool inSegment = SegIndex >= 0;
+    QString text = S;
+    int x = X;
+    int width = Width;
+    if (inSegment)
+        x = SegX + SegW - (X - SegX) - Width; // mirrored inside its segment
+    const QRect whole(x, Y, Width, SubH);
+    if (C.HasClip() && !C.ClipRect().intersects(whole))
         return;
+    if (NoBackground && (External || C.Brush().Color() == M.FColor))
+        C.SetBrushStyle(TBrush::bsClear);
+    const bool solid = C.Brush().Style() != TBrush::bsClear;
+    // A leading space under the overhang of the run before is background only.
+    if (!inSegment && text.startsWith(u' ') && Overhang != clNone && solid
+        && C.Brush().Color() == Overhang) {
+        const int space = Measure(QStringLiteral(" ")).width();
+        FillStretch(QRect(x, Y, space, SubH));
+        x += space;
+        width -= space;
+        text.remove(0, 1);
+    }
+    const QRect cell(x, Y, width, SubH);
+    if (solid)
+        FillStretch(cell);
+    // The glyph that reaches past its cell (italics, smoothing) keeps its pixels when the run
+    // is followed by a space or the line end.
+    const int after = I + Count;
+    if (!text.isEmpty() && !text.endsWith(u' ') && !External && !NoBackground && solid
+        && (after >= Len - 1 || IsSpaceChar(Text.at(after)))) {
+        Overhang = C.Brush().Color();
+        C.FillRect(QRect(x + width, Y, OverhangWidth, SubH));
+    } else
+        Overhang = clNone;
+    C.SetBrushStyle(TBrush::bsClear);
+
     int top = Y;
     const bool last = RecordedBreak(SubLine) == TLineInfo::NoMoreBreaks;
     const int avail = AvailableTop(SubH, SubLine == 0, last, top);
@@ -46,15 +101,231 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int Colum
         top += (avail - textH) / 2;
     else if (M.FVertAlignment == TSyntaxFormat::vaBottom)
         top += avail - textH;
-    if (NoBackground && (External || C.Brush().Color() == M.FColor))
-        C.SetBrushStyle(TBrush::bsClear);
-    if (C.Brush().Style() != TBrush::bsClear) {
-        FillStretch(cell);
-        C.SetBrushStyle(TBrush::bsClear);
+    if (inSegment) {
+        // The system lays out the whole segment in its reading order; each run shows its cell.
+        const auto [first, end] = Segments[size_t(SegIndex)];
+        TCanvasClipSaver saver(C);
+        C.IntersectClipRect(whole);
+        C.TextOut(SegX, top, RunText(first, end - first, SegCol));
+    } else
+        C.TextOut(x, top, text);
+    DrawBorders(whole.x(), whole.x() + Width, I, I + Count, false);
+}
+
+void TLineWalk::DrawObject(TecCustomEmbeddedObject *Object, int Width)
+{
+    if (C.Brush().Style() != TBrush::bsClear)
+        C.FillRect(QRect(X, Y, Width, SubH));
+    const QSize size = Object->GetSize(&M, &C);
+    Object->Draw(&M, &C, QRect(X, Y + (SubH - size.height()) / 2, size.width(), size.height()));
+}
+
+void TLineWalk::DrawCollapsedLabel(const QString &Label, int Width)
+{
+    if (C.Brush().Style() != TBrush::bsClear && !NoBackground)
+        FillStretch(QRect(X, Y, Width, SubH));
+    C.SetBrushStyle(TBrush::bsClear);
+    int top = Y;
+    const int avail = AvailableTop(SubH, SubLine == 0, true, top);
+    const int textH = Measure(Label).height();
+    if (M.FVertAlignment == TSyntaxFormat::vaCenter)
+        top += (avail - textH) / 2;
+    else if (M.FVertAlignment == TSyntaxFormat::vaBottom)
+        top += avail - textH;
+    C.TextOut(X, top, Label);
+    DrawBorders(X, X + Width, Len, Len + 1, true);
+    C.SetBrushStyle(TBrush::bsSolid);
+}
+
+QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
+{
+    // The nested walk sets styles of its own: the run's canvas state comes back afterwards.
+    const TFont font = C.Font();
+    const TBrush brush = C.Brush();
+    const TPen pen = C.Pen();
+    const bool hidden = M.FHiddenStyle;
+    const int vert = M.FVertAlignment;
+    const QPoint caret = M.Lines()->StrToCaret(Offset);
+    const int lineH = Cell.height() + M.FLineSpacing;
+    QPoint result;
+    if (caret.y() == Line) {
+        TLineWalk walk(M, C, Info, Line, TCustomSyntaxMemo::ptTextToMouse, R,
+            QPoint(Offset - Start, 0), FromPos, ToPos);
+        result = walk.Run();
+        int top = R.top();
+        Height = Info.Heights(0);
+        for (int k = 0; k < Info.LineCount() && top + Info.Heights(k) <= result.y(); ++k) {
+            top += Info.Heights(k);
+            Height = Info.Heights(k + 1);
+        }
+    } else {
+        // Other lines count as single sub-lines of the cell height.
+        TLineInfo info;
+        TLineWalk measure(M, C, info, caret.y(), TCustomSyntaxMemo::ptLineHeight, R, {}, 0, 0);
+        measure.Run();
+        TLineWalk walk(
+            M, C, info, caret.y(), TCustomSyntaxMemo::ptTextToMouse, R, QPoint(caret.x(), 0), 0, 0);
+        result.setX(walk.Run().x());
+        result.setY(caret.y() < Line ? R.top() - (Line - caret.y()) * lineH
+                                     : R.top() + Info.Height() + (caret.y() - Line - 1) * lineH);
+        Height = lineH;
     }
-    C.TextOut(X, top, S);
-    if (!External && M.FNonPrinted->Visible() && M.FNonPrintedSpaces)
-        DrawNonPrintedRun(Text.mid(I, Count), X, Column);
+    C.SetFont(font);
+    C.SetBrush(brush);
+    C.SetPen(pen);
+    M.FHiddenStyle = hidden;
+    M.FVertAlignment = vert;
+    return result;
+}
+
+void TLineWalk::DrawBorders(int Left, int Right, int From, int To, bool Final)
+{
+    const int top = Y;
+    const int bottom = Y + SubH;
+    const int textLeft = M.FMargin.left();
+    const auto side = [&](TSyntaxFormat *Style, int Index, QPoint P1, QPoint P2) {
+        const TBorderLineType type = Style->GetBorderType(Index);
+        C.SetPenColor(Style->GetBorderColor(Index));
+        C.SetPenWidth(std::max(1, BorderLineWidth(type)));
+        DrawBorderLine(C, type, P1, P2);
+    };
+    // The list grows while borders are drawn (nested walks leave it alone): take a copy.
+    std::vector<TStyleEntry> entries;
+    for (int i = 0; i < Entries.Count(); ++i)
+        entries.push_back(Entries.Items(i));
+    for (const TStyleEntry &e : entries) {
+        TSyntaxFormat *style = e.Style;
+        if (!style || !style->HasBorder())
+            continue;
+        const bool multi = style->MultiLineBorder();
+        const TBorderLineType leftType = style->GetBorderType(0);
+        if (leftType != blNone && (Start + From == e.StartPos() || (multi && Left == RLeft))) {
+            const int x = Left + BorderLineWidth(leftType) / 2;
+            side(style, 0, {x, top}, {x, bottom});
+        }
+        const TBorderLineType rightType = style->GetBorderType(2);
+        if (rightType != blNone && (Start + To == e.EndPos() || (multi && Right == RRight))) {
+            const int x = Right - (BorderLineWidth(rightType) + 1) / 2;
+            side(style, 2, {x, top}, {x, bottom});
+        }
+        const TBorderLineType topType = style->GetBorderType(1);
+        const TBorderLineType bottomType = style->GetBorderType(3);
+        if ((topType == blNone && bottomType == blNone) || (Start + To != e.EndPos() && !Final))
+            continue;
+        int hS = 0, hE = 0;
+        const QPoint S = ClientPointOf(e.StartPos(), hS);
+        const QPoint E = ClientPointOf(e.EndPos(), hE);
+        const bool multiLine = multi && S.y() < E.y();
+        if (bottomType != blNone) {
+            const int y = bottom - (BorderLineWidth(bottomType) + 1) / 2;
+            if (!multiLine) {
+                const int x = S.y() == E.y() || top == S.y() ? S.x() : textLeft;
+                side(style, 3, {x, y}, {Right, y});
+            } else if (bottom == E.y()) {
+                const int x = S.y() + hS == E.y() && S.x() >= E.x() ? S.x() : E.x();
+                side(style, 3, {x, y}, {Right, y});
+            } else if (bottom == E.y() + hE)
+                side(style, 3, {textLeft, y}, {Right, y});
+        }
+        if (topType != blNone) {
+            const int y = top + BorderLineWidth(topType) / 2;
+            const int x = top == S.y() ? S.x() : textLeft;
+            if (!multiLine || top == S.y())
+                side(style, 1, {x, y}, {Right, y});
+            else if (top == S.y() + hS)
+                side(style, 1, {x, y}, {Right > S.x() ? S.x() : Right, y});
+        }
+    }
+}
+
+namespace {
+
+// Visual columns of the leading white space, tabs expanded; -1 for a line of white space only.
+int StringIndent(const QString &S, const TTabList &Tabs)
+{
+    int col = 0;
+    for (QChar c : S) {
+        if (c == u'\t')
+            col = std::max(Tabs.NextTab(col, false), col + 1);
+        else if (IsSpaceChar(c))
+            ++col;
+        else
+            return col;
+    }
+    return -1;
+}
+
+} // namespace
+
+int TLineWalk::StapleX(const TBlockStaple *Staple)
+{
+    if (Staple->XPos() != -1)
+        return Staple->XPos();
+    TClientSyntAnalyzer *anal = M.SyntObj();
+    int first = 0, last = 0;
+    if (anal)
+        anal->GetStapleLines(Staple, first, last);
+    TSyntMemoStrings *lines = M.Lines();
+    const int indent = std::min(
+        StringIndent(lines->Get(first), *M.FTabList), StringIndent(lines->Get(last), *M.FTabList));
+    int space = Cell.width();
+    if (!MonoOwn) {
+        const TFont font = C.Font();
+        const TBrush brush = C.Brush();
+        const bool hidden = M.FHiddenStyle;
+        const int vert = M.FVertAlignment;
+        M.ApplyStylesAt(C, lines->LineIndex(first) - 1);
+        ApplyZoom();
+        space = C.TextExtent(QStringLiteral(" ")).width();
+        C.SetFont(font);
+        C.SetBrush(brush);
+        M.FHiddenStyle = hidden;
+        M.FVertAlignment = vert;
+    }
+    Staple->SetXPos(space * indent);
+    return Staple->XPos();
+}
+
+void TLineWalk::HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool StartsWhite)
+{
+    TClientSyntAnalyzer *anal = M.SyntObj();
+    for (auto it = Staples.begin(); it != Staples.end();) {
+        const TBlockStaple *staple = *it;
+        const int x = StapleX(staple) + RLeft;
+        if (!AtLineEnd && x >= RunX + RunWidth) {
+            ++it; // right of this run: a later run of the white space places it
+            continue;
+        }
+        it = Staples.erase(it);
+        const int level = StapleLevel++;
+        int first = 0, last = 0;
+        if (anal)
+            anal->GetStapleLines(staple, first, last);
+        if (first >= last || Line < first || Line > last || SubLine != 0 || x < 0)
+            continue;
+        if (RunX < x - M.FStapleOffset && !StartsWhite)
+            continue;
+        if (Line == first && M.FCollapsed->GetCollapsed(Line))
+            continue;
+        M.DrawStaple(C, x, Y, Y + SubH, Line == first, Line == last, level, staple);
+    }
+}
+
+void TLineWalk::DrawMarkers(int RunX, int From, int Count, bool AtLineEnd)
+{
+    for (int index : Markers) {
+        int x = 0;
+        if (AtLineEnd) {
+            if (index < From)
+                continue;
+            x = RunX + std::max(0, (index - Len) * Cell.width());
+        } else {
+            if (index < From || index >= From + Count)
+                continue;
+            x = index == From ? RunX : RunX + Measure(RunText(From, index - From, Col)).width();
+        }
+        M.DrawMarkerGlyph(C, x, Y + SubH);
+    }
 }
 
 void TLineWalk::DrawNonPrintedRun(const QString &Raw, int RunX, int Column)
@@ -89,8 +360,6 @@ void TLineWalk::DrawNonPrintedRun(const QString &Raw, int RunX, int Column)
 
 void TLineWalk::DrawLineEnd()
 {
-    if (!NoBackground)
-        FillStretch(QRect(X, Y, RRight - X, SubH));
     if (!External)
         DrawLineEndMarks();
 }
@@ -103,10 +372,22 @@ void TLineWalk::DrawLineEndMarks()
     if (space <= length || Line >= lines->Count() - 1)
         return;
     const int eolStart = lines->LineIndex(Line) - 1 + length;
-    const bool selected = M.FSelStart <= eolStart && eolStart < M.FSelStart + M.FSelLength;
+    const bool selected
+        = SelDrawn && M.FSelStart <= eolStart && eolStart < M.FSelStart + M.FSelLength;
     if (!M.FNonPrinted->Visible() && !selected)
         return;
     const QString brk = lines->SubString(eolStart + 1, space - length);
+    TColor selBg = clNone;
+    if (selected) {
+        TClientSyntAnalyzer *anal = M.SyntObj();
+        TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
+        const TSyntaxFormat *style = lexer && lexer->MarkedBlock()
+            ? lexer->MarkedBlock()
+            : M.FDefaultStyles->SelectioMark();
+        selBg = style ? style->BgColor() : clHighlight;
+    }
+    const int boxH = Cell.height() + M.FLineSpacing;
+    const int clientW = M.viewport()->width();
     C.SetBrushStyle(TBrush::bsClear);
     if (M.FNonPrinted->UseFont())
         C.SetFont(M.FNonPrinted->Font());
@@ -118,15 +399,25 @@ void TLineWalk::DrawLineEndMarks()
         font.SetSize(font.Size() - 2);
         font.SetColor(clWhite);
         C.SetFont(font);
-        C.SetBrushColor(MakeColor(0x00626262));
-        C.SetBrushStyle(TBrush::bsSolid);
         for (QChar c : brk) {
             const QString label = c == QLatin1Char('\n') ? QStringLiteral("LF")
                 : c == QLatin1Char('\r')                 ? QStringLiteral("CR")
                                                          : QStringLiteral("?");
+            const int w = C.TextExtent(label).width();
+            if (selected) {
+                // The selected break shows as a box of the selection colour.
+                C.SetBrushStyle(TBrush::bsSolid);
+                C.SetBrushColor(selBg);
+                C.FillRect(QRect(x, Y, w + 4, boxH));
+                C.SetBrushColor(M.FColor);
+                C.FillRect(QRect(x + w + 5, Y, clientW, boxH));
+                C.SetFontColor(selBg);
+            }
+            C.SetBrushColor(MakeColor(0x00626262));
+            C.SetBrushStyle(TBrush::bsSolid);
             x += 2;
             C.TextOut(x, Y + 1, label);
-            x += C.TextExtent(label).width();
+            x += w;
         }
     } else {
         QChar mark = QLatin1Char(' ');
@@ -135,10 +426,46 @@ void TLineWalk::DrawLineEndMarks()
                 && (lines->TextFormat == tfDefault || lines->TextFormat == tfCR_NL);
             mark = soft ? M.FNonPrinted->SoftLineBreakChar() : M.FNonPrinted->LineBreakChar();
         }
+        // A selected break keeps the selection look the line end was filled with: painting
+        // the control colour over it would hide that the break is selected.
         C.TextOut(x, Y, QString(mark));
     }
     C.SetBrushStyle(TBrush::bsSolid);
     C.SetFont(M.FFont);
+}
+
+void TCustomSyntaxMemo::DrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop,
+    bool DrawBottom, int Level, const TBlockStaple *Staple)
+{
+    TStapleLook look;
+    TTagBlockCondition *rule = Staple ? Staple->Rule() : nullptr;
+    std::copy(std::begin(FStapleColors), std::end(FStapleColors), std::begin(look.Colors));
+    look.Offset = FStapleOffset;
+    // A printer or a zoomed screen scales the ticks, the offset and the pen.
+    if (!IsOwnCanvas(Canvas)) {
+        const QPaintDevice *device = Canvas.Painter() ? Canvas.Painter()->device() : nullptr;
+        look.Scale = device ? double(device->logicalDpiY()) / ZoomPixelsPerInch(100) : 1.0;
+    } else if (FZoom != 100)
+        look.Scale = double(ZoomPixelsPerInch(FZoom)) / ZoomPixelsPerInch(100);
+    TPen pen = rule && rule->UseCustomPen() ? rule->Pen() : FStaplePen;
+    pen.SetColor(look.Colors[((Level % 4) + 4) % 4]);
+    Canvas.SetPen(pen);
+    if (OnBeforeDrawStaple)
+        OnBeforeDrawStaple(this, Canvas, const_cast<TBlockStaple *>(Staple), Level);
+    // What the event left on the canvas is the pen to draw with.
+    look.Pen = Canvas.Pen();
+    std::fill(std::begin(look.Colors), std::end(look.Colors), Canvas.Pen().Color());
+    DrawStapleSegment(Canvas, look, X, Y1, Y2, DrawTop, DrawBottom, Level);
+}
+
+void TCustomSyntaxMemo::DrawMarkerGlyph(TCanvas &Canvas, int X, int Y)
+{
+    DrawMarkerTriangle(Canvas, X, Y);
+}
+
+bool TCustomSyntaxMemo::PaintLineBackground(TCanvas &, const QRect &, int)
+{
+    return false;
 }
 
 void DrawMarkerTriangle(TCanvas &Canvas, int X, int Y)
