@@ -250,21 +250,7 @@ int TLineWalk::ColumnToIndex(int Column) const
 QString TLineWalk::CollapsedLabel(int &CutPos) const
 {
     CutPos = -1;
-    if (M.FCollapseStyle == TCustomSyntaxMemo::csLineSeparator)
-        return {};
-    const TCollapsedRange *range = M.FCollapsed->GetCollapsed(Line);
-    if (!range)
-        return {};
-    TSyntMemoStrings *lines = M.Lines();
-    if (M.FCollapseStyle == TCustomSyntaxMemo::csEndEllipsis) {
-        CutPos = lines->LineIndex(Line) - 1 + lines->LineLength(Line);
-        return QStringLiteral("...");
-    }
-    const QString text = range->ColText();
-    if (text.isEmpty() && M.FCollapseStyle != TCustomSyntaxMemo::csRegionName)
-        return {};
-    CutPos = range->StartPos();
-    return text.isEmpty() ? QStringLiteral("...") : text;
+    return M.GetCollapsedText(Line, CutPos);
 }
 
 void TLineWalk::GatherLineColours()
