@@ -103,7 +103,8 @@ protected:
 private:
     // Puts pen, brush, font and clip on the painter; false when there is no painter.
     bool Prepare(bool WithPen, bool WithBrush);
-    // The font was set: the Qt font made from it is dropped, then FontChanged.
+    // The font was set: the Qt font made from it is dropped unless only the colour changed,
+    // then FontChanged.
     void FontSet();
     struct TQtFont;
     // The Qt font and its metrics on the painter's device, made once per font and device
