@@ -13,8 +13,6 @@
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/canvas.h"
 
-#include <QFocusEvent>
-
 namespace {
 
 // Tabs expanded by the tab list, so columns line up as the editor counts them.
@@ -92,33 +90,4 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
     FCaret->Paint(Canvas);
     FAnimation->PaintFrame(Canvas);
     FPaintCanvas = nullptr;
-}
-
-void TCustomSyntaxMemo::ScrollBarMoved(Qt::Orientation Axis, int Position)
-{
-    if (Axis == Qt::Horizontal)
-        FLeftTopPos.setX(Position);
-    else
-        FLeftTopPos.setY(Position);
-    DoScroll();
-    UpdateCaret();
-    Invalidate();
-}
-
-void TCustomSyntaxMemo::UpdateSize()
-{
-    ResetLineHeights(false);
-}
-
-void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)
-{
-    TKCustomControl::focusInEvent(Event);
-    UpdateCaret();
-}
-
-void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
-{
-    TKCustomControl::focusOutEvent(Event);
-    if (FCaret && !(FOptionsEx & eoShowCaretWhenUnfocused))
-        FCaret->Hide();
 }
