@@ -5,6 +5,7 @@
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/layout/visuallines.h"
 #include "engine/memo/paint/hintwindow.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/bookmarks.h"
@@ -16,6 +17,7 @@
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
+#include "platform/gui/canvas.h"
 
 #include <QFontDatabase>
 #include <QMenu>
@@ -35,6 +37,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
 
     // The owned objects, in this order; destruction follows its own order below.
     FDefaultLineDesc = std::make_unique<TLineInfo>();
+    ConnectScrollBars();
     FLines = std::make_unique<TSyntMemoStrings>();
     FLines->OnChange = [this](TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) {
         if (FSyntRanges)
@@ -271,8 +274,11 @@ void TCustomSyntaxMemo::SetWordWrap(bool Value)
     if (FWordWrap == Value)
         return;
     FWordWrap = Value;
+    if (Value)
+        FLeftTopPos.setX(0);
     ResetLineHeights(true);
     UpdateEditor();
+    ScrollCaret();
 }
 
 void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
@@ -320,7 +326,7 @@ void TCustomSyntaxMemo::SetLineSpacing(int Value)
     if (FLineSpacing == Value)
         return;
     FLineSpacing = Value;
-    ResetLineHeights(true);
+    ResetLineHeights(false);
     UpdateEditor();
 }
 
@@ -533,6 +539,7 @@ void TCustomSyntaxMemo::UpdateEditor()
     if (FDestroying || FUpdateCount > 0)
         return;
     UpdateMargin();
+    UpdateScrollBars();
     UpdateCaret();
     Invalidate();
 }
@@ -541,31 +548,9 @@ void TCustomSyntaxMemo::UpdateMargin()
 {
     if (FDestroying || !FGutter)
         return;
-    const int left = (FGutter->Visible() ? FGutter->Width() : 0) + FTextMargin;
-    const int top = FHorzRuler && FHorzRuler->Visible() ? FHorzRuler->Height() : 0;
     // Border widths: left = gutter plus text margin, top = ruler.
-    FMargin.setCoords(left, top, 0, 0);
+    FMargin = GetMarginRect();
     Invalidate();
-}
-
-void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
-{
-    const int last = int(FLinesDesc.size()) - 1;
-    if (ToLine < 0 || ToLine > last)
-        ToLine = last;
-    for (int i = std::max(FromLine, 0); i <= ToLine; ++i) {
-        TLineInfo *info = FLinesDesc[size_t(i)].get();
-        if (!info)
-            continue;
-        info->SetInvalid(true);
-        if (DoClear)
-            info->Clear();
-    }
-    if (DoClear) {
-        FLineCount = 0;
-        for (const auto &info : FLinesDesc)
-            FLineCount += info && info->Hidden() ? 0 : (info ? info->LineCount() : 1);
-    }
 }
 
 void TCustomSyntaxMemo::BackGroundChanged()

@@ -52,6 +52,7 @@ class TSyntStyles;
 class TSyntSyncEdit;
 class TTabList;
 class TUserRanges;
+class TVisualLines;
 class TecBackGround;
 class TecEmbeddedObjects;
 class TecHorzRuler;
@@ -607,6 +608,108 @@ public:
     // Tests of the walk set the selection, markers and objects through this.
     friend struct TLineWalkTest;
 
+    // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache, measures and
+    //     scrolling (layout/syntaxmemo_scroll.cpp), caret and selection
+    //     (control/syntaxmemo_caret.cpp)
+    // Text offsets and caret positions (0-based columns, a tab counting 1).
+    int CaretPosToStrPos(QPoint Pos) const;
+    QPoint StrPosToCaretPos(int Pos) const;
+    int LineLength(int Line) const;
+    void SupressCaretChange() { FExternCaretChange = true; }
+    // Logical columns: tabs expanded to the stops of the tab list.
+    int LinesPosToLogX(const QString &S, int XPos) const;
+    QPoint LinesPosToLog(QPoint Pos) const;
+    QPoint LogToLinesPos(QPoint Pos) const;
+    // TextPos is the 1-based offset of the tab in the whole text (for the zero-width tab rule).
+    int NextTabPos(int Col, int TextPos) const;
+    // Visual lines: word-wrap sub-lines counted, folded and hidden lines not.
+    using TVisibleLineCallback = std::function<void(int Line, TLineInfo *Info, bool &Stop)>;
+    int ForEachVisibleLine(
+        const TVisibleLineCallback &Callback, int StartLine, bool NeedInfo, bool Forward);
+    int CalcLineCount(bool NeedInfo = false);
+    int LineToLog(int Line, int SubLine);
+    void LogToLine(int LogLine, int &Line, int &SubLine) const;
+    int SkipInvisible(int Line, bool Grow) const;
+    QPoint SkipHidden(int X, int Line, bool Grow);
+    // Pixels (client coordinates of the viewport).
+    int TopLineY();
+    int GetLineTop(int Line, int &Top, int &Bottom, bool NeedInfo = false);
+    QRect LineRect(int Line);
+    QPoint CaretToMouse(int cX, int cY);
+    int LineAtPos(int &Y);
+    QPoint MouseToCaret(int X, int Y);
+    int TokenAtPos(QPoint Pos);
+    TSyntaxFormat *FormatAtPos(int aPos);
+    bool IsOverCollapsedTextIcon(int X, int Y);
+    int DefLineHeight() const;
+
+    // The layout record of a line, laid out when missing or invalid (a line outside the text
+    // answers the default record).
+    virtual TLineInfo *GetLineInfo(int Line);
+    TLineInfo *CachedLineInfo(int Line) const;
+    // How many times a line was laid out into its record since the control was made.
+    int64_t LayoutCount() const { return FLayoutCount; }
+    int LineHeight(int Line);
+    int LineHeight(QPoint CaretPos);
+    int SingleLineHeight(int Line);
+    int VisibleLines();
+    int VisibleCols() const;
+    QRect TextArea() const;
+    virtual QRect GetMarginRect() const;
+    void InvalidateGutter();
+    void InvalidateLines(int sLine, int eLine, bool UpdateHeights);
+    void InvalidateTextRange(int StartPos, int EndPos, bool UpdateHeights);
+    void ScrollCaret();
+    int ScrollCaret(QPoint Cp, TScrollAlignment VertAlign, TScrollAlignment HorzAlign);
+    void SetTopLine(int Value);
+    int TopSubLine() const { return FTopSubLine; }
+    int ScrollPosY();
+    void SetScrollPosY(int Value);
+    void SetScrollPosX(int Value);
+    // Sets the horizontal scroll and the top line with its sub-line; true when anything moved.
+    bool ScrollText(int XScrollPos, int YScrollPos, int YSubLine);
+    // The scrolling commands 311 to 322; the caret never moves.
+    void ExecScrollCommand(int Command);
+    // The requests a scroll bar makes.
+    enum TScrollCode {
+        scLineUp,
+        scLineDown,
+        scPageUp,
+        scPageDown,
+        scThumbPosition,
+        scThumbTrack,
+        scTop,
+        scBottom,
+        scEndScroll
+    };
+    void ScrollBarRequest(Qt::Orientation Bar, TScrollCode Code, int Pos = 0);
+    void UpdateScrollBars();
+    // What UpdateScrollBars last gave each bar, and the divisors between scroll positions and
+    // bar positions.
+    TBarState ScrollBarState(Qt::Orientation Bar) const;
+    QPoint ScrollDelit() const { return FScrollDelit; }
+    int MaxVisibleLineWidth();
+
+    // Caret and selection.
+    void SetCaretPos(QPoint Value);
+    int CaretStrPos() const { return CaretPosToStrPos(FCaretPos); }
+    void SetCaretStrPos(int Value) { SetCaretPos(StrPosToCaretPos(Value)); }
+    QRect SelRect() const { return FBlock; }
+    void SetSelection(int sStart, int sLength, bool DoNotMoveCaret = false);
+    void SetSelectMode(TSyntSelectionMode Value);
+    void ResetSelection();
+    bool HaveSelection() const;
+    bool PosInSelection(int aPos) const;
+    bool PosInSelection(QPoint aCaretPos) const;
+    void SelectLine(int Line) { SelectLines(Line, Line); }
+    void SelectLines(int FirstLine, int LastLine);
+    void SelectAll();
+    void MoveCaret(QPoint Pos);
+    // Set by command execution around selecting and navigation commands, and by the mouse.
+    void SetShiftDown(bool Value) { FShiftDown = Value; }
+    void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
+    void SetDragging(bool Value) { FDragging = Value; }
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -626,12 +729,6 @@ private:
     // Frees the own analysis and stops using the lexer.
     void FreeAnalysis();
     void BackGroundChanged();
-    // Painting: the layout record of a line, measured when it has none yet, and the client y of
-    // a line's top counted from the top line.
-    TLineInfo &PaintLineInfo(int Line);
-    int PaintLineTop(int Line);
-    // The shown line whose rows hold client y Y; -1 past the last.
-    int PaintLineAt(int Y);
     // The separator line at the gutter's right edge, and one in the control colour left of it.
     void PaintGutterSeparator(TCanvas &Canvas, int Bottom);
     // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
@@ -764,6 +861,27 @@ private:
     TFontCharset FCharset = DEFAULT_CHARSET;
     TCanvas *FPaintCanvas = nullptr;
     bool FDestroying = false;
+
+    // Coordinates, layout cache, scrolling, caret and selection.
+    void SetSelectionRange(int sStart, int sLength, bool Repaint);
+    void SetSelectionLines(int sStart, int sLength, bool Repaint);
+    void InvalidateLineBand(int A, int B);
+    void ResetLineInfo(int Line);
+    void ShiftLineInfos(QPoint Pos, int LineDelta);
+    // The visual share of a line from its record and the folds, written into FVisual.
+    void SyncVisualLine(int Line);
+    bool IsFolded(int Line) const;
+    void PlaceTarget(int L, int S, int V, bool IsCaret, int &TopL, int &TopS);
+    void ConnectScrollBars();
+    int HorzScrollRange(int &Page, bool &Visible);
+    // The visual-line sums, rebuilt first when they do not match the text's line count.
+    TVisualLines &Visual();
+    TCanvas &LayoutSpare();
+    std::unique_ptr<TVisualLines> FVisual;
+    std::unique_ptr<TCanvas> FLayoutCanvas;
+    int64_t FLayoutCount = 0;
+    TBarState FBarStates[2];
+    bool FBarAction = false;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

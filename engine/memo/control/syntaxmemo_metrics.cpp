@@ -65,14 +65,3 @@ void TCustomSyntaxMemo::InvalidateCaret(const QRect &Rect)
 {
     InvalidateRect(Rect);
 }
-
-void TCustomSyntaxMemo::UpdateCaret()
-{
-    if (FDestroying || !FCaret)
-        return;
-    const QSize cell = DefTextExt();
-    const int lineHeight = cell.height() + FLineSpacing;
-    const QPoint pos(FMargin.left() + (FCaretPos.x() - ScrollPosX()) * cell.width(),
-        FMargin.top() + (FCaretPos.y() - TopLine()) * lineHeight);
-    FCaret->Show(pos);
-}

@@ -97,8 +97,15 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer *Value)
         Observe(Value);
         FSyntRanges->IdleAppend();
     }
+    // The old styles go: records are laid out again, folds open, and without an analysis the
+    // display is told the analysis finished.
+    BeginUpdate();
     ResetLineHeights(true);
-    UpdateEditor();
+    FCollapsed->Clear();
+    CalcLineCount(false);
+    if (!SyntObj())
+        Finished();
+    EndUpdate();
 }
 
 void TCustomSyntaxMemo::SetTextSource(TSyntTextSource *Value)
@@ -168,15 +175,17 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
 {
     if (FDestroying)
         return;
-    if (Pos < 0)
+    if (Pos < 0) {
         FCollapsed->Clear();
-    else
-        FCollapsed->TextChanged(Pos, Count, LineChange);
-    // Every record is laid out again; keeping the unchanged lines' records is the text-change
-    // handling's refinement.
-    FLinesDesc.clear();
-    FLinesDesc.resize(size_t(std::max(Lines()->Count(), 0)));
-    ResetLineHeights(true);
+        FLinesDesc.clear();
+        ResetLineHeights(true);
+    } else {
+        // Records of untouched lines stay; the changed line is laid out again when next used.
+        const bool foldsMoved = FCollapsed->TextChanged(Pos, Count, LineChange);
+        ShiftLineInfos(StrPosToCaretPos(Pos), LineChange);
+        if (foldsMoved)
+            CalcLineCount(false);
+    }
     FollowTextChange(*FBookmarks, FMarkers, *FUserRanges, Pos, Count);
     FLineNumbers->UpdateAutoWidth();
     if (OnTextChanged)

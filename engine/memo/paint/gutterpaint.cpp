@@ -62,7 +62,7 @@ QPixmap ButtonCell(const QImage &Strip, int Index, int CellWidth)
 void TCustomSyntaxMemo::CollectGutterObjects(int Line)
 {
     ClearGutterObjects();
-    TLineInfo &info = PaintLineInfo(Line);
+    TLineInfo &info = *GetLineInfo(Line);
     TGutterObjects *objects = FGutter->Objects();
     const int breakObj = FGutter->LineBreakObj();
     if (info.LineCount() > 1 && breakObj >= 0 && breakObj < objects->Count()) {
@@ -77,8 +77,8 @@ void TCustomSyntaxMemo::CollectGutterObjects(int Line)
             FLineInfos.push_back(FBookmarks->Items(i));
     DoGetGutterImage(Line, FLineInfos);
 
-    const int top = PaintLineTop(Line);
-    const int bottom = top + info.Height();
+    int top = 0, bottom = 0;
+    GetLineTop(Line, top, bottom, true);
     for (size_t i = 0; i < FLineInfos.size(); ++i) {
         TCustomGutterObject *obj = FLineInfos[i];
         if (!HasImage(obj, *FGutter)) {
@@ -254,7 +254,7 @@ void TCustomSyntaxMemo::PaintGutterLine(
         const TImageList &list = *ImagesOf(obj, *FGutter);
         const QPixmap image = ImagePixmap(list, obj->ImageIndex());
         if (obj->SubLine() == -2) {
-            const TLineInfo &info = PaintLineInfo(Line);
+            const TLineInfo &info = *GetLineInfo(Line);
             int y = Top + info.Heights(0);
             for (int sub = 1; sub < info.LineCount(); ++sub) {
                 const int h = info.Heights(sub);
@@ -302,8 +302,11 @@ void TCustomSyntaxMemo::PaintGutterLine(
 
 TCustomGutterObject *TCustomSyntaxMemo::CollectGutterObjectAt(const QPoint &P)
 {
-    const int line = PaintLineAt(P.y());
-    if (line < 0)
+    if (P.y() < FMargin.top())
+        return nullptr;
+    int y = P.y();
+    const int line = LineAtPos(y);
+    if (line < 0 || line >= Lines()->RealCount())
         return nullptr;
     CollectGutterObjects(line);
     for (TCustomGutterObject *obj : FLineInfos)

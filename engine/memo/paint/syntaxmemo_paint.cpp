@@ -15,7 +15,6 @@
 #include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <exception>
 
@@ -25,15 +24,6 @@ namespace {
 QRect Edges(int Left, int Top, int Right, int Bottom)
 {
     return {Left, Top, Right - Left, Bottom - Top};
-}
-
-// The next line at or after Line that no fold hides; Count when there is none. The visible-line
-// walk of the coordinates takes this place once it exists.
-int NextShownLine(const TCollapsedRanges &Collapsed, int Line, int Count)
-{
-    while (Line < Count && !Collapsed.IsLineVisible(Line))
-        ++Line;
-    return Line;
 }
 
 void DrawAutoScrollMark(TCanvas &Canvas, QPoint Centre)
@@ -92,76 +82,6 @@ int TCustomSyntaxMemo::LineFoldState(int Line) const
     const TClientSyntAnalyzer *anal = SyntObj();
     const int fromLexer = anal ? anal->GetLineState(Line) : -3;
     return std::max(fromLexer, FUserRanges->GetLineState(Line));
-}
-
-TLineInfo &TCustomSyntaxMemo::PaintLineInfo(int Line)
-{
-    if (Line < 0 || Line >= Lines()->Count())
-        return *FDefaultLineDesc;
-    if (FLinesDesc.size() < size_t(Lines()->Count()))
-        FLinesDesc.resize(size_t(Lines()->Count()));
-    auto &slot = FLinesDesc[size_t(Line)];
-    if (!slot)
-        slot = std::make_unique<TLineInfo>();
-    if (slot->Invalid() || slot->HeightCount() == 0) {
-        const int width = std::max(viewport()->width() - FMargin.left() - FMargin.right(), 1);
-        const QRect r(FMargin.left(), 0, width, 0);
-        if (FPaintCanvas) {
-            ProcessLine(*FPaintCanvas, *slot, Line, ptLineHeight, r, {});
-        } else {
-            // Outside a paint: measure on a scratch canvas that counts as the own one.
-            QImage scratch(1, 1, QImage::Format_RGB32);
-            QPainter painter(&scratch);
-            TCanvas canvas(&painter);
-            FPaintCanvas = &canvas;
-            ProcessLine(canvas, *slot, Line, ptLineHeight, r, {});
-            FPaintCanvas = nullptr;
-        }
-        slot->SetInvalid(false);
-    }
-    return *slot;
-}
-
-int TCustomSyntaxMemo::PaintLineTop(int Line)
-{
-    const int count = Lines()->RealCount();
-    int y = FMargin.top();
-    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
-    while (line < Line && line < count) {
-        const TLineInfo &info = PaintLineInfo(line);
-        if (!info.Hidden()) {
-            const int first
-                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
-                ? FTopSubLine
-                : 0;
-            for (int sub = first; sub < info.LineCount(); ++sub)
-                y += info.Heights(sub);
-        }
-        line = NextShownLine(*FCollapsed, line + 1, count);
-    }
-    return y;
-}
-
-int TCustomSyntaxMemo::PaintLineAt(int Y)
-{
-    const int count = Lines()->RealCount();
-    int y = FMargin.top();
-    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
-    while (line < count) {
-        const TLineInfo &info = PaintLineInfo(line);
-        if (!info.Hidden()) {
-            const int first
-                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
-                ? FTopSubLine
-                : 0;
-            for (int sub = first; sub < info.LineCount(); ++sub)
-                y += info.Heights(sub);
-            if (Y < y)
-                return Y >= FMargin.top() ? line : -1;
-        }
-        line = NextShownLine(*FCollapsed, line + 1, count);
-    }
-    return -1;
 }
 
 QString TCustomSyntaxMemo::GetLineNumberString(int Line)
@@ -307,16 +227,16 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
     QRect lineRect = Edges(
         FMargin.left() - ScrollPosX() * cell.width(), FMargin.top(), clipRight, FMargin.top());
     const int count = Lines()->RealCount();
-    int line = NextShownLine(*FCollapsed, std::max(TopLine(), 0), count);
+    int line = std::min(SkipInvisible(std::max(TopLine(), 0), true), count);
     try {
         while (lineRect.top() < clipBottom) {
             if (line >= count || (line != 0 && !FMultiLine))
                 break;
             if (TClientSyntAnalyzer *anal = SyntObj())
                 anal->TryAppend(Lines()->LineIndex(line) - 1 + Lines()->LineLength(line));
-            TLineInfo &info = PaintLineInfo(line);
+            TLineInfo &info = *GetLineInfo(line);
             if (info.Hidden()) {
-                line = NextShownLine(*FCollapsed, line + 1, count);
+                line = std::min(SkipInvisible(line + 1, true), count);
                 continue;
             }
             const int firstSub
@@ -386,7 +306,7 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
             }
             lineRect.moveTop(bottom);
             lineRect.setHeight(0);
-            line = NextShownLine(*FCollapsed, line + 1, count);
+            line = std::min(SkipInvisible(line + 1, true), count);
         }
 
         if (defaultBackground) {
@@ -417,33 +337,4 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
     if (FDoScroll)
         DrawAutoScrollMark(Canvas, FDoScrollOrg);
     FPaintCanvas = nullptr;
-}
-
-void TCustomSyntaxMemo::ScrollBarMoved(Qt::Orientation Axis, int Position)
-{
-    if (Axis == Qt::Horizontal)
-        FLeftTopPos.setX(Position);
-    else
-        FLeftTopPos.setY(Position);
-    DoScroll();
-    UpdateCaret();
-    Invalidate();
-}
-
-void TCustomSyntaxMemo::UpdateSize()
-{
-    ResetLineHeights(false);
-}
-
-void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)
-{
-    TKCustomControl::focusInEvent(Event);
-    UpdateCaret();
-}
-
-void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
-{
-    TKCustomControl::focusOutEvent(Event);
-    if (FCaret && !(FOptionsEx & eoShowCaretWhenUnfocused))
-        FCaret->Hide();
 }

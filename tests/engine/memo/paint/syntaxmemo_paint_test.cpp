@@ -223,6 +223,7 @@ TEST(MemoPaint, GutterLineDrawsNumbersFoldLineAndButtons)
     memo.LineNumbers()->SetUnderColor(clGray);
     memo.Collapsed()->Add(std::make_unique<TCollapsedRange>(
         1, memo.Lines()->LineIndex(1) - 1, memo.Lines()->LineIndex(4) - 1, 3));
+    memo.CalcLineCount(false);
     ASSERT_EQ(memo.LineFoldState(1), 1);
     memo.Gutter()->SetExpandButtons(QImage());
     TRecordingCanvas canvas;
@@ -343,6 +344,7 @@ TEST(MemoPaint, FoldedLineLabelsFollowTheCollapseStyle)
     auto range = std::make_unique<TCollapsedRange>(0, 5, 16, 3);
     TCollapsedRange *folded = range.get();
     memo.Collapsed()->Add(std::move(range));
+    memo.CalcLineCount(false); // a fold put straight into the set needs a recount
     const int lineEnd = memo.Lines()->LineLength(0);
     const struct
     {
@@ -515,10 +517,13 @@ TEST(MemoPaint, GrabShowsLexerColoursGutterBandsAndFoldButtons)
     EXPECT_EQ(CountPixels(image, QRect(6, 0, 30, lh), dark), 0);
     EXPECT_GT(CountPixels(image, QRect(6, lh, 30, lh), dark), 3);
     EXPECT_EQ(CountPixels(image, QRect(6, lh, 15, lh), dark), 0) << "digits hug the right";
-    // The separator at the gutter's right edge stays over every line's gutter.
+    // The separator right of the gutter (which takes two pixels before the text margin) stays
+    // over every line's gutter, with the control colour left of it.
+    const int separator = memo.Margin().left() - memo.TextMargin() - 1;
+    ASSERT_EQ(separator, memo.Gutter()->Width() + 1);
     for (int y : {lh / 2, 3 * lh + 2, 140}) {
-        EXPECT_EQ(image.pixelColor(47, y), QColor(128, 128, 128)) << y;
-        EXPECT_EQ(image.pixelColor(46, y), QColor(Qt::white)) << y;
+        EXPECT_EQ(image.pixelColor(separator, y), QColor(128, 128, 128)) << y;
+        EXPECT_EQ(image.pixelColor(separator - 1, y), QColor(Qt::white)) << y;
     }
     // The fold button: its black frame and white inside on line 0, the "-" glyph.
     const QRect button = memo.Gutter()->ExpBtnRect(0, lh);

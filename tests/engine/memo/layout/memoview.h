@@ -1,0 +1,48 @@
+#pragma once
+// A shown editor on the offscreen platform whose text is measured on a recording canvas with the
+// editor's own character cell, so pixels are whole cells: Cols columns of text beside the left
+// border and Rows rows of the cell height, no line spacing, tab stops every 8 columns.
+
+#include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/settings/tablist.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/gui/canvas.h"
+
+#include <QScrollBar>
+
+struct TMemoView
+{
+    TRecordingCanvas Canvas; // outlives the control that holds it as its own
+    engine::TSyntaxMemo Memo;
+    QSize Cell;
+
+    explicit TMemoView(const QString &Text, int Cols = 40, int Rows = 10,
+        TCustomSyntaxMemo::TScrollStyle Bars = TCustomSyntaxMemo::ssNone)
+    {
+        Memo.SetBorderStyle(TCustomSyntaxMemo::bsNone);
+        Memo.SetScrollBars(Bars);
+        Memo.SetLineSpacing(0);
+        Memo.TabList()->Clear();
+        Memo.TabList()->Add(8);
+        Cell = Memo.DefTextExt();
+        Canvas.CharWidth = Cell.width();
+        Canvas.LineHeight = Cell.height();
+        Memo.SetOwnCanvas(&Canvas);
+        Memo.Lines()->SetTextStr(Text);
+        Resize(Cols, Rows);
+        Memo.show();
+        Resize(Cols, Rows);
+    }
+    // The viewport becomes exactly Cols × Rows cells of text (the bars, when shown, come on top).
+    void Resize(int Cols, int Rows)
+    {
+        const QSize extra = Memo.size() - Memo.viewport()->size();
+        Memo.resize(QSize(Left() + Cols * Cell.width(), Rows * Cell.height()) + extra);
+    }
+    int Left() const { return Memo.Margin().left(); }
+    // Client point of a cell: column Col, row Row of the view.
+    QPoint At(int Col, int Row) const
+    {
+        return {Left() + Col * Cell.width() + 1, Row * Cell.height() + 1};
+    }
+};

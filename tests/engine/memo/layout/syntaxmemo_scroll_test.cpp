@@ -1,0 +1,150 @@
+#include "engine/memo/layout/lineinfo.h"
+#include "tests/engine/memo/layout/memoview.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = TCustomSyntaxMemo;
+
+QString Repeat(const QString &Line, int Count)
+{
+    QString text;
+    text.reserve(Count * (Line.size() + 1));
+    for (int i = 0; i < Count; ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += Line;
+    }
+    return text;
+}
+
+TEST(Scrolling, VerticalBarIsScaledBelow32768)
+{
+    TMemoView v(Repeat(QStringLiteral("x"), 100000), 40, 10, M::ssVertical);
+    M &m = v.Memo;
+    m.SetOptions(m.Options() & ~M::soScrollLastLine);
+    m.UpdateScrollBars();
+    EXPECT_EQ(m.ScrollDelit().y(), 4);
+    EXPECT_EQ(m.ScrollBarState(Qt::Vertical).Max, 24999);
+    EXPECT_TRUE(m.ScrollBarState(Qt::Vertical).Visible);
+
+    m.ScrollBarRequest(Qt::Vertical, M::scThumbTrack, 1000);
+    EXPECT_EQ(m.TopLine(), 4000);
+    m.ScrollBarRequest(Qt::Vertical, M::scThumbPosition, 3);
+    EXPECT_EQ(m.TopLine(), 4000) << "the thumb position request changes nothing";
+    m.ScrollBarRequest(Qt::Vertical, M::scEndScroll);
+
+    // The bar's own page step runs the page-down command.
+    m.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m.TopLine(), 4010);
+    EXPECT_EQ(m.verticalScrollBar()->value(), 1002); // 4010 / 4, halves to even
+    m.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(m.TopLine(), 0);
+}
+
+TEST(Scrolling, VerticalBarShowsWhenThereIsSomethingToScroll)
+{
+    const struct
+    {
+        int Lines;
+        bool ScrollLastLine, Visible;
+    } cases[] = {{5, false, false}, {30, false, true}, {2, true, true}, {1, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Lines << " " << c.ScrollLastLine);
+        TMemoView v(Repeat(QStringLiteral("x"), c.Lines), 40, 10, M::ssVertical);
+        v.Memo.SetOptions(c.ScrollLastLine ? v.Memo.Options() | M::soScrollLastLine
+                                           : v.Memo.Options() & ~M::soScrollLastLine);
+        v.Memo.UpdateScrollBars();
+        EXPECT_EQ(v.Memo.ScrollBarState(Qt::Vertical).Visible, c.Visible);
+    }
+}
+
+TEST(Scrolling, ScrollToTheRightReachesTheEndOfTheWidestLine)
+{
+    const struct
+    {
+        const char *Label;
+        int LongLine; // characters of line 0
+        int Right;    // ScrollPosX after scrolling to the right
+    } cases[] = {
+        {"short lines: the bar's right end", 10, 800 - 40 + 1},
+        {"a line longer than the bar's range", 2000, 2000 + 1 - 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMemoView v(QString(c.LongLine, QLatin1Char('w')) + QStringLiteral("\nabc"), 40, 10,
+            M::ssHorizontal);
+        M &m = v.Memo;
+        m.UpdateScrollBars();
+        EXPECT_EQ(m.ScrollBarState(Qt::Horizontal).Max, 800) << "a fixed range";
+        m.ExecScrollCommand(322);
+        EXPECT_EQ(m.ScrollPosX(), c.Right);
+        EXPECT_GE(m.ScrollBarState(Qt::Horizontal).Max, c.Right + 40 - 1);
+        m.ExecScrollCommand(321);
+        EXPECT_EQ(m.ScrollPosX(), 0);
+    }
+}
+
+TEST(Scrolling, ScrollCaretPlacesTheLineAsAsked)
+{
+    TMemoView v(Repeat(QStringLiteral("line"), 1000));
+    M &m = v.Memo;
+    const int ch = v.Cell.height();
+    const int a = 10 * ch - ch; // lowest top at which a line still fits
+    const struct
+    {
+        M::TScrollAlignment Align;
+        int Top; // pixel top of line 500 afterwards: the asked distance, or the next line top
+    } cases[] = {{M::saMinEdge, 0}, {M::saMaxEdge, a}, {M::saCenter, (a / 2 + ch - 1) / ch * ch}};
+    for (const auto &c : cases) {
+        m.ScrollCaret(QPoint(0, 500), c.Align, M::saNone);
+        EXPECT_EQ(m.CaretToMouse(0, 500).y(), c.Top) << int(c.Align);
+    }
+    m.SetTopLine(-3);
+    EXPECT_EQ(m.TopLine(), 0);
+    m.ExecScrollCommand(320);
+    EXPECT_EQ(m.TopLine(), 999) << "the last line may scroll to the top";
+    m.SetOptions(m.Options() & ~M::soScrollLastLine);
+    m.SetTopLine(995);
+    EXPECT_EQ(m.TopLine(), 991) << "else the view ends with the last line";
+}
+
+TEST(Scrolling, ScrollingAMillionLinesLaysOutAboutAPage)
+{
+    TMemoView v(Repeat(QStringLiteral("int x = 1;"), 1000000), 40, 10, M::ssBoth);
+    M &m = v.Memo;
+    EXPECT_EQ(m.LineCount(), 1000000);
+    const int64_t before = m.LayoutCount();
+    m.SetCaretPos(QPoint(0, 999999)); // to the end
+    EXPECT_EQ(m.TopLine(), 999999 - 9);
+    m.SetScrollPosY(500000); // a thumb drag
+    for (int i = 0; i < 5; ++i)
+        m.ExecScrollCommand(316); // pages down
+    m.ExecScrollCommand(319);     // to the start
+    EXPECT_EQ(m.TopLine(), 0);
+    EXPECT_LT(m.LayoutCount() - before, 8 * 2 * 10) << "two pages for each of eight moves";
+}
+
+TEST(Scrolling, WrappedLinesFollowTheWidth)
+{
+    TMemoView v(QStringLiteral("aaaa bbbb cccc dddd eeee\nx"), 10, 10, M::ssHorizontal);
+    M &m = v.Memo;
+    m.SetWordWrap(true);
+    EXPECT_EQ(m.GetLineInfo(0)->LineCount(), 3);
+    EXPECT_EQ(m.LineCount(), 4);
+    m.SetCaretPos(QPoint(23, 0));
+    EXPECT_EQ(m.ScrollPosX(), 0);
+    EXPECT_FALSE(m.ScrollBarState(Qt::Horizontal).Visible);
+    m.ExecScrollCommand(322);
+    EXPECT_EQ(m.ScrollPosX(), 0) << "wrapped at the window edge, nothing is to the right";
+
+    v.Resize(30, 10);
+    EXPECT_EQ(m.GetLineInfo(0)->LineCount(), 1);
+    EXPECT_EQ(m.LineCount(), 2);
+    m.SetWordWrap(false);
+    m.SetLineSpacing(3);
+    EXPECT_EQ(m.GetLineInfo(1)->Height(), v.Cell.height() + 3);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "engine/memo/layout/visuallines.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// The sums and searches against plain loops over the same shares, through random edits.
+TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
+{
+    const unsigned seed = 20261216;
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::vector<int> counts, heights;
+    TVisualLines lines;
+    const auto pick = [&](int Max) { return int(random() % unsigned(Max + 1)); };
+    for (int round = 0; round < 300; ++round) {
+        const int n = int(counts.size());
+        switch (pick(3)) {
+        case 0: {
+            const int at = pick(n), k = 1 + pick(4), c = pick(2);
+            counts.insert(counts.begin() + at, size_t(k), c);
+            heights.insert(heights.begin() + at, size_t(k), c * 16);
+            lines.Insert(at, k, c, c * 16);
+            break;
+        }
+        case 1:
+            if (n > 0) {
+                const int at = pick(n - 1), k = std::min(1 + pick(3), n - at);
+                counts.erase(counts.begin() + at, counts.begin() + at + k);
+                heights.erase(heights.begin() + at, heights.begin() + at + k);
+                lines.Remove(at, k);
+            }
+            break;
+        default:
+            if (n > 0) {
+                const int at = pick(n - 1), c = pick(3);
+                counts[size_t(at)] = c;
+                heights[size_t(at)] = c * 13;
+                lines.Set(at, c, c * 13);
+            }
+            break;
+        }
+        ASSERT_EQ(lines.Count(), int(counts.size()));
+        lines.CheckInvariants();
+        int sum = 0, height = 0;
+        for (int line = 0; line < lines.Count(); ++line) {
+            ASSERT_EQ(lines.CountBefore(line), sum);
+            ASSERT_EQ(lines.HeightBefore(line), height);
+            for (int v = sum; v < sum + counts[size_t(line)]; ++v)
+                ASSERT_EQ(lines.LineAtCount(v), line) << v;
+            if (heights[size_t(line)] > 0) {
+                ASSERT_EQ(lines.LineAtHeight(height + heights[size_t(line)] - 1), line);
+            }
+            sum += counts[size_t(line)];
+            height += heights[size_t(line)];
+        }
+        ASSERT_EQ(lines.TotalCount(), sum);
+        ASSERT_EQ(lines.LineAtCount(sum), lines.Count());
+        ASSERT_EQ(lines.LineAtCount(-1), 0);
+    }
+}
+
+} // namespace
