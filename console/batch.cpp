@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/htmlentities.h"
 #include "common/strings.h"
+#include "console/tri.h"
 #include "console/unicode.h"
 #include "platform/core/exception.h"
 #include "platform/core/runtime.h"
@@ -215,55 +216,6 @@ qsizetype ReduireBlancs(char16_t *p, qsizetype n)
     return ReduirePaire(p, n, u' ', u'\t', u' ');
 }
 
-// Ordinal order of UTF-16 code units. Each line carries its first four units as one number, so
-// most comparisons never reach the text.
-bool Trier(TTexteLignes &t, bool descendant)
-{
-    struct TCle
-    {
-        uint64_t Prefixe;
-        TLigne Ligne;
-    };
-    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
-    const auto vue
-        = [&t](const TLigne &l) { return QStringView(t.Tampon).sliced(l.Debut, l.Longueur); };
-    // Lines already in order are the text the sort would give (equal lines are identical).
-    if (std::is_sorted(t.Lignes.begin(), t.Lignes.end(), [&](const TLigne &a, const TLigne &b) {
-            const int c = vue(a).compare(vue(b));
-            return descendant ? c > 0 : c < 0;
-        }))
-        return false;
-    std::vector<TCle> cles;
-    cles.reserve(t.Lignes.size());
-    for (const TLigne &l : t.Lignes) {
-        uint64_t prefixe = 0;
-        for (qsizetype k = 0; k < 4; ++k)
-            prefixe = (prefixe << 16) | (k < l.Longueur ? p[l.Debut + k] : 0u);
-        cles.push_back({prefixe, l});
-    }
-    t.Lignes = std::vector<TLigne>();
-    // Equal prefixes mean equal first units (up to the shorter length, beyond which the
-    // padding is 0): the rest of the comparison starts there.
-    std::sort(cles.begin(), cles.end(), [p](const TCle &a, const TCle &b) {
-        if (a.Prefixe != b.Prefixe)
-            return a.Prefixe < b.Prefixe;
-        const qsizetype commun = std::min(a.Ligne.Longueur, b.Ligne.Longueur);
-        const char16_t *x = p + a.Ligne.Debut, *y = p + b.Ligne.Debut;
-        for (qsizetype k = std::min<qsizetype>(4, commun); k < commun; ++k)
-            if (x[k] != y[k])
-                return x[k] < y[k];
-        return a.Ligne.Longueur < b.Ligne.Longueur;
-    });
-    // Lines that compare equal are identical, so reversing the sorted order gives the same
-    // text as sorting stably and reversing.
-    if (descendant)
-        std::reverse(cles.begin(), cles.end());
-    t.Lignes.reserve(cles.size());
-    for (const TCle &c : cles)
-        t.Lignes.push_back(c.Ligne);
-    return true;
-}
-
 bool EgalSansCasseAscii(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
@@ -309,8 +261,8 @@ const TCommande kCommandes[] = {
         TPortee::Ligne},
     {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); },
         TPortee::Ligne},
-    {u"SORT", u"ASC", [](TContexte &c) { return Trier(c.T, false); }},
-    {u"SORT", u"DESC", [](TContexte &c) { return Trier(c.T, true); }},
+    {u"SORT", u"ASC", [](TContexte &c) { return TrierLignes(c.T, false); }},
+    {u"SORT", u"DESC", [](TContexte &c) { return TrierLignes(c.T, true); }},
     {u"SCINDER", u"FICHIER",
         [](TContexte &c) {
             ScinderEnFichiers(c.T, c.Param2, c.Cible);

@@ -418,6 +418,23 @@ TTexteLignes TTexteLignes::Decouper(QString texte)
     return t;
 }
 
+void TTexteLignes::Redecouper(QString texte)
+{
+    Tampon = std::move(texte);
+    Lignes.clear();
+    const auto *p = reinterpret_cast<const char16_t *>(Tampon.constData());
+    const qsizetype n = Tampon.size();
+    qsizetype debut = 0;
+    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
+        Lignes.push_back({debut, i - debut});
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+        debut = i + 1;
+    }
+    if (debut < n)
+        Lignes.push_back({debut, n - debut});
+}
+
 TTexteLignes TTexteLignes::DepuisListe(const QStringList &lignes)
 {
     TTexteLignes t;
@@ -550,6 +567,7 @@ TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
     }
     TDecodeurFlux decodeur(lecteur, forme.Codage, marque);
     QString texte;
+    TTexteLignes morceau;
     qsizetype examine = 0; // characters of `texte` already searched for a break
     while (!decodeur.Fini()) {
         const TDecodage d = decodeur.Suivant(texte);
@@ -581,7 +599,7 @@ TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
                 = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
         const QString reste = texte.sliced(coupure);
         texte.truncate(coupure);
-        TTexteLignes morceau = TTexteLignes::Decouper(std::move(texte));
+        morceau.Redecouper(std::move(texte));
         const bool change = traiter(morceau, premier);
         premier = false;
         if (change && !sortie)

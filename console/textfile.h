@@ -36,6 +36,9 @@ struct TTexteLignes
     // Cuts a text at CR LF, a lone CR or a lone LF; a break at the very end starts no line.
     static TTexteLignes Decouper(QString texte);
     static TTexteLignes DepuisListe(const QStringList &lignes);
+    // The same in one scan into this text, whose spans keep their room: for the pieces of a
+    // file, cut one after the other.
+    void Redecouper(QString texte);
 
     qsizetype Nombre() const { return qsizetype(Lignes.size()); }
     QStringView Ligne(qsizetype i) const

@@ -88,16 +88,20 @@ qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out)
     char16_t *o = out;
     while (p < fin) {
 #if defined(__SSE2__)
+        // Sixteen bytes are widened at once, and the ASCII run before the first other byte is
+        // kept: text with a few accented letters per word stays on this path. The output has
+        // room, since it never holds more units than bytes were read.
         if (fin - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            if (_mm_movemask_epi8(v) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-                p += 16;
-                o += 16;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const int autres = _mm_movemask_epi8(v);
+            const int ascii = autres == 0 ? 16 : __builtin_ctz(unsigned(autres));
+            p += ascii;
+            o += ascii;
+            if (ascii == 16)
                 continue;
-            }
         }
 #endif
         const uchar c = *p;
@@ -145,14 +149,27 @@ char *EncoderUtf8(const char16_t *in, qsizetype n, char *out)
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (n - i >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-            if (LanesAscii(v) == 0xFFFF) {
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
-                o += 8;
-                i += 8;
+        // The same for the way back: eight units packed at once, the ASCII run before the
+        // first other unit kept (at least 3 bytes per unit left means room for 8).
+        if (n - i >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+            if ((LanesAscii(a) & LanesAscii(b)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(a, b));
+                o += 16;
+                i += 16;
                 continue;
             }
+        }
+        if (n - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+            const int masque = LanesAscii(v);
+            const int ascii = masque == 0xFFFF ? 8 : __builtin_ctz(unsigned(~masque)) / 2;
+            o += ascii;
+            i += ascii;
+            if (ascii == 8)
+                continue;
         }
 #endif
         const char16_t c = in[i++];
@@ -183,6 +200,17 @@ qsizetype ChercherSaut(const char16_t *p, qsizetype i, qsizetype n)
     // Tabs are common in text: only CR and LF themselves stop the scan, and the first one is
     // read off the mask.
     const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    while (n - i >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8));
+        const __m128i sauts
+            = _mm_packs_epi16(_mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr)),
+                _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr)));
+        const int masque = _mm_movemask_epi8(sauts);
+        if (masque != 0)
+            return i + __builtin_ctz(unsigned(masque));
+        i += 16;
+    }
     while (n - i >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const int masque

@@ -143,6 +143,34 @@ TEST_F(BatchTest, SortGivesOrdinalOrder)
     EXPECT_EQ(Run(QStringLiteral("SORT=DESC"), lines), expected);
 }
 
+// Enough lines for the sort to share its work out, sharing long beginnings (so keys run out
+// many times over), with many identical lines, lines that are beginnings of others, NUL units
+// and units above the surrogates.
+TEST_F(BatchTest, LargeSortGivesOrdinalOrder)
+{
+    QRandomGenerator random(20261216);
+    const QString debuts[] = {QString(), QStringLiteral("2026-12-16 13:30:01 INFO "),
+        QString(40, u'x'), QStringLiteral("\uFFFF😀"), QString(3, QChar())};
+    QStringList lines;
+    for (int i = 0; i < 120000; ++i) {
+        QString s = debuts[random.bounded(5)];
+        const int length = random.bounded(random.bounded(2) ? 3 : 12);
+        for (int k = 0; k < length; ++k)
+            s += QChar(char16_t(u"\0aB\xE9 \xFFFF"[random.bounded(6)]));
+        lines << s;
+    }
+    QStringList expected = lines;
+    std::sort(expected.begin(), expected.end(),
+        [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+    EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), lines), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Run(QStringLiteral("SORT=DESC"), lines), expected);
+    // All alike: one bucket takes every line.
+    const QStringList same(50000, QString(30, u'z'));
+    EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), same + QStringList {QStringLiteral("a")}),
+        QStringList {QStringLiteral("a")} + same);
+}
+
 TEST_F(BatchTest, CipherRoundTripsWithTheTextKey)
 {
     const QStringList plain {"Bonjour, le Monde ! 123", ""};
