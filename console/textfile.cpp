@@ -1,5 +1,6 @@
 #include "console/textfile.h"
 
+#include "console/parallele.h"
 #include "console/unicode.h"
 #include "platform/core/codepage.h"
 #include "platform/core/exception.h"
@@ -18,7 +19,8 @@ namespace {
 
 // Files are read and written in pieces of this size, so no whole copy of the bytes exists.
 constexpr qsizetype kBloc = qsizetype(1) << 20;
-constexpr qsizetype kEtape = qsizetype(1) << 16; // characters encoded at a time
+constexpr qsizetype kEtape = qsizetype(1) << 16;           // characters encoded at a time
+constexpr qsizetype kLignesParallele = qsizetype(1) << 15; // lines encoded by several threads
 
 QByteArrayView Bom(TCodageFichier codage)
 {
@@ -119,16 +121,9 @@ bool ContientNul(QByteArrayView octets)
     return std::memchr(octets.data(), 0, size_t(octets.size())) != nullptr;
 }
 
-// The buffer of a large text is touched once, page by page; huge pages make that a few hundred
-// faults instead of tens of thousands.
 void GrandesPages(QString &texte)
 {
-    constexpr uintptr_t kPage = uintptr_t(2) << 20;
-    const auto debut = reinterpret_cast<uintptr_t>(texte.data());
-    const uintptr_t fin = debut + uintptr_t(texte.capacity()) * sizeof(QChar);
-    const uintptr_t a = (debut + kPage - 1) & ~(kPage - 1), b = fin & ~(kPage - 1);
-    if (b > a)
-        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+    DemanderGrandesPages(texte.data(), size_t(texte.capacity()) * sizeof(QChar));
 }
 
 // Decodes a file piece by piece from its start: each call appends the characters of the next
@@ -260,6 +255,23 @@ void FormeDesFins(QStringView texte, TFormeFichier &forme)
     forme.FinaleTerminee = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
 }
 
+// Units in UTF-8 or UTF-16 into `o`, which has room for 3 bytes a unit. Returns the end of what
+// was written.
+char *EncoderUnites(TCodageFichier codage, const char16_t *p, qsizetype k, char *o)
+{
+    if (codage == TCodageFichier::Utf8)
+        return EncoderUtf8(p, k, o);
+    if (codage == TCodageFichier::Utf16LE) {
+        std::memcpy(o, p, size_t(k) * 2);
+        return o + k * 2;
+    }
+    for (qsizetype i = 0; i < k; ++i) {
+        *o++ = char(p[i] >> 8);
+        *o++ = char(p[i] & 0xFF);
+    }
+    return o;
+}
+
 // Encodes characters into a buffer and hands it on when full. UTF-8 and UTF-16 are encoded
 // straight from the lines; the 8-bit code page goes through a small staging text. A pair of
 // surrogates is never cut between two pieces.
@@ -289,19 +301,7 @@ public:
             } else {
                 if (FOctets.size() - FUtilise < k * 3)
                     Vider();
-                char *o = FOctets.data() + FUtilise;
-                if (FCodage == TCodageFichier::Utf8) {
-                    o = EncoderUtf8(p, k, o);
-                } else if (FCodage == TCodageFichier::Utf16LE) {
-                    std::memcpy(o, p, size_t(k) * 2);
-                    o += k * 2;
-                } else {
-                    for (qsizetype i = 0; i < k; ++i) {
-                        *o++ = char(p[i] >> 8);
-                        *o++ = char(p[i] & 0xFF);
-                    }
-                }
-                FUtilise = o - FOctets.data();
+                FUtilise = EncoderUnites(FCodage, p, k, FOctets.data() + FUtilise) - FOctets.data();
             }
             p += k;
             n -= k;
@@ -343,6 +343,49 @@ private:
     bool FOk = true;
 };
 
+// A large text in UTF-8 or UTF-16 is encoded a round of blocks of lines at a time, each block by
+// its own thread into its own buffer; the buffers are handed on in order and serve again in the
+// next round. Whole lines are encoded as the piecewise encoder encodes them.
+bool EncoderEnParallele(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype premier,
+    qsizetype fin, bool toutesTerminees, const std::function<bool(QByteArrayView)> &sortie,
+    unsigned fils)
+{
+    constexpr qsizetype kLignesParBloc = qsizetype(1) << 14;
+    constexpr qsizetype kAvance = 8;
+    const auto *p = reinterpret_cast<const char16_t *>(texte.Tampon.constData());
+    const auto *saut = reinterpret_cast<const char16_t *>(forme.FinDeLigne.constData());
+    const qsizetype longueurSaut = forme.FinDeLigne.size();
+    const bool finale = toutesTerminees || forme.FinaleTerminee;
+    std::vector<QByteArray> blocs(fils);
+    std::vector<qsizetype> utilises(fils);
+    for (qsizetype tour = premier; tour < fin; tour += kLignesParBloc * fils) {
+        EnParallele(fils, [&](unsigned k) {
+            const qsizetype a = std::min(fin, tour + k * kLignesParBloc);
+            const qsizetype b = std::min(fin, a + kLignesParBloc);
+            qsizetype unites = 0;
+            for (qsizetype i = a; i < b; ++i)
+                unites += texte.Lignes[size_t(i)].Longueur + longueurSaut;
+            QByteArray &bloc = blocs[k];
+            if (bloc.size() < unites * 3)
+                bloc.resize(unites * 3);
+            char *o = bloc.data();
+            for (qsizetype i = a; i < b; ++i) {
+                if (b - i > kAvance)
+                    __builtin_prefetch(p + texte.Lignes[size_t(i + kAvance)].Debut);
+                const TLigne &l = texte.Lignes[size_t(i)];
+                o = EncoderUnites(forme.Codage, p + l.Debut, l.Longueur, o);
+                if (i + 1 < fin || finale)
+                    o = EncoderUnites(forme.Codage, saut, longueurSaut, o);
+            }
+            utilises[k] = o - bloc.constData();
+        });
+        for (unsigned k = 0; k < fils; ++k)
+            if (utilises[k] > 0 && !sortie(QByteArrayView(blocs[k].constData(), utilises[k])))
+                return false;
+    }
+    return true;
+}
+
 // Lines premier, premier + pas, … before fin.
 bool Encoder(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype premier,
     qsizetype pas, qsizetype fin, bool toutesTerminees,
@@ -350,8 +393,16 @@ bool Encoder(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype pr
 {
     if (forme.AvecBom && !sortie(Bom(forme.Codage)))
         return false;
+    if (pas == 1 && fin - premier >= kLignesParallele && forme.Codage != TCodageFichier::Ansi)
+        return EncoderEnParallele(
+            texte, forme, premier, fin, toutesTerminees, sortie, FilsDisponibles());
     TEncodeur encodeur(forme.Codage, sortie);
+    // After a sort the lines lie anywhere in the buffer: the next ones are fetched early.
+    constexpr qsizetype kAvance = 8;
+    const QChar *tampon = texte.Tampon.constData();
     for (qsizetype i = premier; i < fin; i += pas) {
+        if (fin - i > kAvance * pas)
+            __builtin_prefetch(tampon + texte.Lignes[size_t(i + kAvance * pas)].Debut);
         if (!encodeur.Ajouter(texte.Ligne(i)))
             return false;
         const bool derniere = fin - i <= pas;
@@ -390,6 +441,15 @@ void Enregistrer(const QString &chemin,
 
 } // namespace
 
+void DemanderGrandesPages(void *debut, size_t octets)
+{
+    constexpr uintptr_t kPage = uintptr_t(2) << 20;
+    const auto a = (reinterpret_cast<uintptr_t>(debut) + kPage - 1) & ~(kPage - 1);
+    const auto b = (reinterpret_cast<uintptr_t>(debut) + octets) & ~(kPage - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+}
+
 TTexteLignes TTexteLignes::Decouper(QString texte)
 {
     TTexteLignes t;
@@ -406,6 +466,7 @@ TTexteLignes TTexteLignes::Decouper(QString texte)
     if (n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r')
         ++nombre;
     t.Lignes.reserve(size_t(nombre));
+    DemanderGrandesPages(t.Lignes.data(), t.Lignes.capacity() * sizeof(TLigne));
     qsizetype debut = 0;
     for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
         t.Lignes.push_back({debut, i - debut});

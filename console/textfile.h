@@ -71,6 +71,10 @@ struct TFichierTexte
     TFormeFichier Forme;
 };
 
+// Large arrays are touched once, page by page, and first touches of fresh memory dominate the
+// work on a large file: huge pages make that a few hundred faults instead of tens of thousands.
+void DemanderGrandesPages(void *debut, size_t octets);
+
 // A byte-order mark picks UTF-8 or UTF-16; without one, bytes that are valid UTF-8 are read as
 // UTF-8 (the usual coding of text on this system) and anything else as Windows-1252. Raises
 // EFOpenError when the file cannot be read, and EInOutError for what rewriting would destroy:

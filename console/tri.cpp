@@ -1,12 +1,11 @@
 #include "console/tri.h"
 
+#include "console/parallele.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -22,7 +21,6 @@ struct TCle
 constexpr qsizetype kUnites = 4;          // units in a key
 constexpr qsizetype kPetit = 24;          // ranges sorted by whole comparisons
 constexpr qsizetype kParallele = 1 << 15; // lines from which the sort shares out its work
-constexpr unsigned kFilsMax = 8;
 
 uint64_t Prefixe(const char16_t *p, qsizetype debut, qsizetype longueur, qsizetype profondeur)
 {
@@ -103,37 +101,6 @@ void TrierPlage(const char16_t *p, TCle *debut, TCle *fin, qsizetype profondeur)
             a = b;
         }
     }
-}
-
-// Runs f(0) … f(fils - 1) at once; the first exception thrown is passed on after all ended.
-template <typename F> void EnParallele(unsigned fils, F f)
-{
-    std::exception_ptr erreur;
-    std::mutex garde;
-    const auto tache = [&](unsigned k) {
-        try {
-            f(k);
-        } catch (...) {
-            const std::lock_guard verrou(garde);
-            if (!erreur)
-                erreur = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(fils);
-    for (unsigned k = 1; k < fils; ++k)
-        threads.emplace_back(tache, k);
-    tache(0);
-    for (std::thread &t : threads)
-        t.join();
-    if (erreur)
-        std::rethrow_exception(erreur);
-}
-
-// The lines of part k of fils, in order.
-qsizetype Borne(qsizetype n, unsigned k, unsigned fils)
-{
-    return qsizetype(n * int64_t(k) / int64_t(fils));
 }
 
 // A large text is cut into buckets by lines drawn from it at regular steps, so that every line
@@ -218,26 +185,24 @@ bool TrierLignes(TTexteLignes &t, bool descendant)
         }))
         return false;
     const qsizetype n = t.Nombre();
-    const unsigned fils
-        = n < kParallele ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kFilsMax);
+    const unsigned fils = n < kParallele ? 1 : FilsDisponibles();
     const auto cles = std::make_unique_for_overwrite<TCle[]>(size_t(n));
+    DemanderGrandesPages(cles.get(), size_t(n) * sizeof(TCle));
     EnParallele(fils, [&](unsigned k) {
         for (qsizetype i = Borne(n, k, fils), fin = Borne(n, k + 1, fils); i < fin; ++i) {
             const TLigne &l = t.Lignes[size_t(i)];
             cles[size_t(i)] = {Prefixe(p, l.Debut, l.Longueur, 0), l.Debut, l.Longueur};
         }
     });
-    t.Lignes = std::vector<TLigne>();
     if (fils > 1)
         TrierEnParallele(p, cles.get(), n, fils);
     else
         TrierPlage(p, cles.get(), cles.get() + n, 0);
     // Lines that compare equal are identical, so the reverse of the ascending order is the
     // descending one.
-    t.Lignes.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const TCle &c = cles[size_t(descendant ? n - 1 - i : i)];
-        t.Lignes.push_back({c.Debut, c.Longueur});
+        t.Lignes[size_t(i)] = {c.Debut, c.Longueur};
     }
     return true;
 }
