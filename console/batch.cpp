@@ -58,6 +58,9 @@ struct TCommande
     const char16_t *Parametre; // nullptr: any parameter or none; u"": any non-empty parameter
     bool (*Action)(TContexte &c);
     TPortee Portee = TPortee::Texte;
+    // Reads and changes only ASCII characters (blanks, tabs, ASCII letters without regard to
+    // case), so it gives the same on the bytes of UTF-8 text as on its characters.
+    bool Ascii = false;
 };
 
 // Each line rewritten in place by `f(debut, longueur)`, which returns the new, never larger,
@@ -252,15 +255,16 @@ bool CompterLignes(const TTexteLignes &t, TEtatExecution &etat)
 const TCommande kCommandes[] = {
     {u"CASSE", u"MAJUSCULE", [](TContexte &c) { return ChangerCasse(c.T, true); }, TPortee::Ligne},
     {u"CASSE", u"MINUSCULE", [](TContexte &c) { return ChangerCasse(c.T, false); }, TPortee::Ligne},
-    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }, TPortee::Ligne},
-    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }, TPortee::Ligne},
-    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }, TPortee::Ligne},
+    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }, TPortee::Ligne, true},
+    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }, TPortee::Ligne,
+        true},
+    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }, TPortee::Ligne, true},
     {u"CONVERT", u"TAB2SPACES", [](TContexte &c) { return TabulationsEnBlancs(c.T); },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"CONVERT", u"SPACES2TAB", [](TContexte &c) { return ParLigne(c.T, BlancsEnTabulations); },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"SORT", u"ASC", [](TContexte &c) { return TrierLignes(c.T, false); }},
     {u"SORT", u"DESC", [](TContexte &c) { return TrierLignes(c.T, true); }},
     {u"SCINDER", u"FICHIER",
@@ -284,7 +288,7 @@ const TCommande kCommandes[] = {
                 return !EgalSansCasseAscii(avant, ligne);
             });
         },
-        TPortee::Voisines},
+        TPortee::Voisines, true},
     {u"SUPPRACCENT", nullptr, [](TContexte &c) { return TexteEntier(c.T, SansAccents); }},
     {u"COLONERCSV", u"",
         [](TContexte &c) {
@@ -299,7 +303,7 @@ const TCommande kCommandes[] = {
                 return !(LigneVide(ligne) && LigneVide(avant));
             });
         },
-        TPortee::Voisines},
+        TPortee::Voisines, true},
     {u"SUPPRLGVIDE", u"ALL",
         [](TContexte &c) {
             const QString &tampon = c.T.Tampon;
@@ -307,7 +311,7 @@ const TCommande kCommandes[] = {
                 return LigneVide(QStringView(tampon).sliced(l.Debut, l.Longueur));
             }) > 0;
         },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"AJOUTLGVIDE", nullptr,
         [](TContexte &c) {
             std::vector<TLigne> lignes;
@@ -319,7 +323,7 @@ const TCommande kCommandes[] = {
             c.T.Lignes = std::move(lignes);
             return !c.T.Lignes.empty();
         },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"CRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Chiffrer); },
         TPortee::Ligne},
     {u"DECRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Dechiffrer); },
@@ -389,6 +393,7 @@ public:
                 continue;
             if (ligne.Commande->Portee == TPortee::Texte)
                 return std::nullopt;
+            flux.FAscii = flux.FAscii && ligne.Commande->Ascii;
             flux.FEtapes.push_back({std::move(ligne), {}, false});
         }
         return flux;
@@ -426,6 +431,9 @@ public:
         return change;
     }
 
+    // Every command reads and changes only ASCII characters.
+    bool Ascii() const { return FAscii; }
+
 private:
     struct TEtape
     {
@@ -434,6 +442,7 @@ private:
         bool AvecPrecedente;
     };
     std::vector<TEtape> FEtapes;
+    bool FAscii = true;
 };
 
 QString CheminPartie(const TFichierCible &cible, qsizetype numero)
@@ -524,9 +533,12 @@ bool TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
         }
         if (flux) {
             const TFichierCible cible = CibleDe(chemin, TFormeFichier());
-            TraiterParMorceaux(chemin, [&](TTexteLignes &morceau, bool premier) {
-                return flux->Traiter(morceau, premier, cible, etat, sortie);
-            });
+            TraiterParMorceaux(
+                chemin,
+                [&](TTexteLignes &morceau, bool premier) {
+                    return flux->Traiter(morceau, premier, cible, etat, sortie);
+                },
+                flux->Ascii());
             continue;
         }
         TFichierTexte fichier = LireFichierTexte(chemin);

@@ -132,9 +132,11 @@ void GrandesPages(QString &texte)
 class TDecodeurFlux
 {
 public:
-    TDecodeurFlux(TLecteur &lecteur, TCodageFichier codage, qsizetype marque)
+    // `brut`: UTF-8 is checked and kept as bytes, one unit each (see ElargirUtf8).
+    TDecodeurFlux(TLecteur &lecteur, TCodageFichier codage, qsizetype marque, bool brut = false)
         : FLecteur(lecteur),
           FCodage(codage),
+          FBrut(brut),
           FBloc(kBloc, Qt::Uninitialized),
           FQt(codage == TCodageFichier::Utf16BE ? QStringConverter::Utf16BE
                                                 : QStringConverter::Utf16LE,
@@ -167,8 +169,9 @@ public:
             if (texte.capacity() < utilise + n)
                 texte.reserve(std::max(utilise + n, texte.capacity() * 2));
             texte.resize(utilise + n);
-            const qsizetype ecrits = DecoderUtf8(
-                piece.data(), n, reinterpret_cast<char16_t *>(texte.data()) + utilise);
+            auto *sortie = reinterpret_cast<char16_t *>(texte.data()) + utilise;
+            const qsizetype ecrits = FBrut ? ElargirUtf8(piece.data(), n, sortie)
+                                           : DecoderUtf8(piece.data(), n, sortie);
             if (ecrits < 0)
                 return TDecodage::Invalide;
             texte.resize(utilise + ecrits);
@@ -204,6 +207,7 @@ private:
 
     TLecteur &FLecteur;
     TCodageFichier FCodage;
+    bool FBrut;
     QByteArray FBloc;
     QStringDecoder FQt;
     std::optional<TCodePageDecoder> FAnsi;
@@ -278,8 +282,10 @@ char *EncoderUnites(TCodageFichier codage, const char16_t *p, qsizetype k, char 
 class TEncodeur
 {
 public:
-    TEncodeur(TCodageFichier codage, const std::function<bool(QByteArrayView)> &sortie)
-        : FCodage(codage), FSortie(sortie)
+    // `brut`: the units are the bytes of UTF-8 text (see TDecodeurFlux).
+    TEncodeur(
+        TCodageFichier codage, const std::function<bool(QByteArrayView)> &sortie, bool brut = false)
+        : FCodage(codage), FBrut(brut), FSortie(sortie)
     {
         FOctets.resize(kEtape * 4);
         if (codage == TCodageFichier::Ansi)
@@ -301,7 +307,9 @@ public:
             } else {
                 if (FOctets.size() - FUtilise < k * 3)
                     Vider();
-                FUtilise = EncoderUnites(FCodage, p, k, FOctets.data() + FUtilise) - FOctets.data();
+                char *o = FOctets.data() + FUtilise;
+                o = FBrut ? RetrecirOctets(p, k, o) : EncoderUnites(FCodage, p, k, o);
+                FUtilise = o - FOctets.data();
             }
             p += k;
             n -= k;
@@ -336,6 +344,7 @@ private:
     }
 
     TCodageFichier FCodage;
+    bool FBrut;
     const std::function<bool(QByteArrayView)> &FSortie;
     QString FEtape;
     QByteArray FOctets;
@@ -616,17 +625,19 @@ qsizetype FinDesLignesCompletes(const QString &texte, qsizetype deja, bool fin)
 // One pass over the file from its start, a few lines at a time through `traiter`. Without an
 // output, the pass stops at the first change; with one, every line is encoded to it.
 TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
-    const TTraitementMorceau &traiter, const std::function<bool(QByteArrayView)> *sortie)
+    const TTraitementMorceau &traiter, bool octets,
+    const std::function<bool(QByteArrayView)> *sortie)
 {
+    const bool brut = octets && forme.Codage == TCodageFichier::Utf8;
     forme.FinDeLigne = QStringLiteral("\r\n");
     bool finConnue = false, ecrite = false, premier = true;
     std::optional<TEncodeur> encodeur;
     if (sortie) {
         if (forme.AvecBom && !(*sortie)(Bom(forme.Codage)))
             return TFinPasse::Refus;
-        encodeur.emplace(forme.Codage, *sortie);
+        encodeur.emplace(forme.Codage, *sortie, brut);
     }
-    TDecodeurFlux decodeur(lecteur, forme.Codage, marque);
+    TDecodeurFlux decodeur(lecteur, forme.Codage, marque, brut);
     QString texte;
     TTexteLignes morceau;
     qsizetype examine = 0; // characters of `texte` already searched for a break
@@ -690,7 +701,7 @@ TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
 
 } // namespace
 
-bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter)
+bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter, bool octets)
 {
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
@@ -708,7 +719,7 @@ bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter
     try {
         for (;;) {
             // First without writing: a file no command changes is never rewritten.
-            const TFinPasse essai = Passe(lecteur, forme, marque, traiter, nullptr);
+            const TFinPasse essai = Passe(lecteur, forme, marque, traiter, octets, nullptr);
             if (essai == TFinPasse::PasUtf8) {
                 forme.Codage = TCodageFichier::Ansi;
                 continue;
@@ -717,7 +728,7 @@ bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter
                 return false;
             try {
                 Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
-                    const TFinPasse fin = Passe(lecteur, forme, marque, traiter, &sortie);
+                    const TFinPasse fin = Passe(lecteur, forme, marque, traiter, octets, &sortie);
                     if (fin == TFinPasse::PasUtf8)
                         throw fin; // the temporary goes, the file stays
                     return fin == TFinPasse::Fini;

@@ -103,6 +103,9 @@ void EcrirePartie(const QString &chemin, const TTexteLignes &texte, const TForme
 // one piece to the next must then go). When any piece changed, the file is rewritten
 // atomically as ReecrireFichierTexte would write the whole processed text; else it is not
 // touched. Returns whether it was rewritten. Raises what LireFichierTexte and
-// ReecrireFichierTexte raise.
+// ReecrireFichierTexte raise. With `octets`, for work that reads and changes only ASCII
+// characters, a UTF-8 file is only checked and goes through as its bytes, one unit each: ASCII
+// characters are single bytes there and no other byte looks like one.
 using TTraitementMorceau = std::function<bool(TTexteLignes &morceau, bool premier)>;
-bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter);
+bool TraiterParMorceaux(
+    const QString &chemin, const TTraitementMorceau &traiter, bool octets = false);

@@ -143,6 +143,78 @@ qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out)
     return o - out;
 }
 
+qsizetype ElargirUtf8(const char *in, qsizetype n, char16_t *out)
+{
+    const auto *debut = reinterpret_cast<const uchar *>(in);
+    const uchar *p = debut;
+    const uchar *const fin = p + n;
+    while (p < fin) {
+#if defined(__SSE2__)
+        if (fin - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i zero = _mm_setzero_si128();
+            char16_t *o = out + (p - debut);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const int autres = _mm_movemask_epi8(v);
+            if (autres == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(unsigned(autres));
+        }
+#endif
+        const uchar c = *p;
+        qsizetype longueur = 1;
+        if (c >= 0x80) {
+            const auto suite = [&](qsizetype k) { return (p[k] & 0xC0) == 0x80; };
+            if (c < 0xC2)
+                return -1;
+            if (c < 0xE0) {
+                if (fin - p < 2 || !suite(1))
+                    return -1;
+                longueur = 2;
+            } else if (c < 0xF0) {
+                if (fin - p < 3 || !suite(1) || !suite(2))
+                    return -1;
+                const char32_t u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+                if (u < 0x800 || QChar::isSurrogate(u))
+                    return -1;
+                longueur = 3;
+            } else if (c < 0xF5) {
+                if (fin - p < 4 || !suite(1) || !suite(2) || !suite(3))
+                    return -1;
+                const char32_t u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6)
+                    | (p[3] & 0x3F);
+                if (u < 0x10000 || u > 0x10FFFF)
+                    return -1;
+                longueur = 4;
+            } else {
+                return -1;
+            }
+        }
+        for (qsizetype k = 0; k < longueur; ++k)
+            out[p - debut + k] = p[k];
+        p += longueur;
+    }
+    return n;
+}
+
+char *RetrecirOctets(const char16_t *in, qsizetype n, char *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 16; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = char(in[i]);
+    return out + n;
+}
+
 char *EncoderUtf8(const char16_t *in, qsizetype n, char *out)
 {
     auto *o = reinterpret_cast<uchar *>(out);

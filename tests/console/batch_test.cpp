@@ -471,7 +471,11 @@ TEST_F(TraiterFichiersTest, LineCommandsInPiecesWriteWhatTheWholeTextGives)
     crlf.replace("\n", "\r\n");
     const QByteArray cut
         = QByteArray((1 << 20) - 1, 'a') + "\r\nb\r\nB\r" + QByteArray(1 << 20, 'c');
-    const QByteArray inputs[] = {lines, crlf, cut, lines + "caf\xE9 fin", crlf.chopped(2)};
+    // Marked UTF-8 with neighbours that differ in the case of an accented letter only, then of
+    // an ASCII one only: bytes stand for characters only where no other letter is involved.
+    const QByteArray marked
+        = "\xEF\xBB\xBF" + lines + "\xC3\x89t\xC3\xA9\n\xC3\xA9t\xC3\xA9\n\xC3\xA9T\xC3\xA9\n";
+    const QByteArray inputs[] = {lines, crlf, cut, lines + "caf\xE9 fin", crlf.chopped(2), marked};
     const char *commandSets[] = {"SUPPRDOUBLON\n", "TRIM=RIGHT\n", "; rien\nINCONNU\n",
         "CASSE=MAJUSCULE\nSUPPRDOUBLON\nSUPPRLGVIDE=DUP\n", "DELDUPSP\nAJOUTLGVIDE\n",
         "CONVERT=TAB2SPACES\nTRIM=ALL\nSUPPRLGVIDE=ALL\n"};
