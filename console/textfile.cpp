@@ -17,8 +17,9 @@
 
 namespace {
 
-// Files are read and written in pieces of this size, so no whole copy of the bytes exists.
-constexpr qsizetype kBloc = qsizetype(1) << 20;
+// Files are read and written in pieces of this size, so no whole copy of the bytes exists; a
+// piece and its text stay in the processor's nearer caches while a command goes over it.
+constexpr qsizetype kBloc = qsizetype(1) << 17;
 constexpr qsizetype kEtape = qsizetype(1) << 16;           // characters encoded at a time
 constexpr qsizetype kLignesParallele = qsizetype(1) << 15; // lines encoded by several threads
 
