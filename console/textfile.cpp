@@ -21,6 +21,7 @@ namespace {
 // piece and its text stay in the processor's nearer caches while a command goes over it.
 constexpr qsizetype kBloc = qsizetype(1) << 17;
 constexpr qsizetype kEtape = qsizetype(1) << 16;           // characters encoded at a time
+constexpr qsizetype kUnitesParallele = qsizetype(1) << 20; // a text cut by several threads
 constexpr qsizetype kLignesParallele = qsizetype(1) << 15; // lines encoded by several threads
 
 QByteArrayView Bom(TCodageFichier codage)
@@ -458,34 +459,78 @@ void DemanderGrandesPages(void *debut, size_t octets)
     const auto b = (reinterpret_cast<uintptr_t>(debut) + octets) & ~(kPage - 1);
     if (b > a)
         ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+    // Clearing fresh pages is most of the cost of a first touch: several threads share it.
+    constexpr size_t kPetitePage = 4096;
+    if (octets < (size_t(16) << 20))
+        return;
+    auto *octet = static_cast<volatile char *>(debut);
+    const unsigned fils = FilsDisponibles();
+    const auto pages = int64_t(octets / kPetitePage);
+    EnParallele(fils, [&](unsigned k) {
+        for (int64_t i = Borne(pages, k, fils); i < Borne(pages, k + 1, fils); ++i)
+            octet[size_t(i) * kPetitePage] = 0;
+    });
 }
 
+namespace {
+
+// Whether a line break ends at i: a LF, or a CR that no LF follows.
+bool FinDeSaut(const char16_t *p, qsizetype i, qsizetype n)
+{
+    return p[i] == u'\n' || (p[i] == u'\r' && (i + 1 == n || p[i + 1] != u'\n'));
+}
+
+// Where the line that holds position i starts: after the last break that ends before i.
+qsizetype DebutDeLigne(const char16_t *p, qsizetype i, qsizetype n)
+{
+    while (i > 0 && !FinDeSaut(p, i - 1, n))
+        --i;
+    return i;
+}
+
+} // namespace
+
+// The text is shared out in parts; each break belongs to the part where it ends. The breaks of
+// each part are counted first, so the spans take one exact allocation and each part knows the
+// number of its first line.
 TTexteLignes TTexteLignes::Decouper(QString texte)
 {
     TTexteLignes t;
     t.Tampon = std::move(texte);
     const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
     const qsizetype n = t.Tampon.size();
-    // Counted first, so the spans take one exact allocation.
-    qsizetype nombre = 0;
-    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
-        ++nombre;
-        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
-    }
-    if (n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r')
-        ++nombre;
-    t.Lignes.reserve(size_t(nombre));
+    const unsigned fils = n >= kUnitesParallele ? FilsDisponibles() : 1;
+    std::vector<qsizetype> premieres(fils + 1, 0);
+    EnParallele(fils, [&](unsigned k) {
+        const qsizetype a = Borne(n, k, fils), b = Borne(n, k + 1, fils);
+        qsizetype sauts = 0;
+        for (qsizetype i = ChercherSaut(p, a, b); i < b; i = ChercherSaut(p, i + 1, b))
+            sauts += FinDeSaut(p, i, n);
+        premieres[k + 1] = sauts;
+    });
+    for (unsigned k = 0; k < fils; ++k)
+        premieres[k + 1] += premieres[k];
+    const qsizetype sauts = premieres[fils];
+    const bool derniere = n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r';
+    t.Lignes.reserve(size_t(sauts + derniere));
     DemanderGrandesPages(t.Lignes.data(), t.Lignes.capacity() * sizeof(TLigne));
-    qsizetype debut = 0;
-    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
-        t.Lignes.push_back({debut, i - debut});
-        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
-        debut = i + 1;
+    t.Lignes.resize(size_t(sauts + derniere));
+    EnParallele(fils, [&](unsigned k) {
+        const qsizetype a = Borne(n, k, fils), b = Borne(n, k + 1, fils);
+        qsizetype debut = DebutDeLigne(p, a, n);
+        TLigne *ligne = t.Lignes.data() + premieres[k];
+        for (qsizetype i = ChercherSaut(p, a, b); i < b; i = ChercherSaut(p, i + 1, b)) {
+            if (!FinDeSaut(p, i, n))
+                continue; // the CR of a CR LF: its LF ends the break
+            const qsizetype fin = p[i] == u'\n' && i > 0 && p[i - 1] == u'\r' ? i - 1 : i;
+            *ligne++ = {debut, fin - debut};
+            debut = i + 1;
+        }
+    });
+    if (derniere) {
+        const qsizetype debut = DebutDeLigne(p, n, n);
+        t.Lignes.back() = {debut, n - debut};
     }
-    if (debut < n)
-        t.Lignes.push_back({debut, n - debut});
     return t;
 }
 

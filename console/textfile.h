@@ -72,7 +72,8 @@ struct TFichierTexte
 };
 
 // Large arrays are touched once, page by page, and first touches of fresh memory dominate the
-// work on a large file: huge pages make that a few hundred faults instead of tens of thousands.
+// work on a large file: huge pages make that a few hundred faults instead of tens of thousands,
+// and a large array (its contents undefined) is touched first by several threads at once.
 void DemanderGrandesPages(void *debut, size_t octets);
 
 // A byte-order mark picks UTF-8 or UTF-16; without one, bytes that are valid UTF-8 are read as

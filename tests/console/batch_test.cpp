@@ -321,6 +321,40 @@ TEST_F(TextFileTest, FilesThatRewritingWouldDestroyAreRefused)
         Read(QByteArray("\xFF\xFE\0\0", 4)).Texte.VersListe(), QStringList {QString(QChar())});
 }
 
+// A large text is cut by parts: breaks of every kind fall on the edges between them, CR LF split
+// there included, and the text may end with or without a break.
+TEST(TexteLignes, LargeTextCutAtEveryBreak)
+{
+    QRandomGenerator random(7);
+    const char16_t *const sauts[] = {u"\r\n", u"\r", u"\n", u"\r\r\n", u"\n\r", u""};
+    QString text;
+    while (text.size() < 1500000) {
+        text += QString(random.bounded(12), u'a');
+        text += QStringView(sauts[random.bounded(6)]);
+    }
+    for (const QString &t : {text, text + u'z', u'\n' + text + u'\r'}) {
+        // One line after another, as the definition goes.
+        std::vector<std::pair<qsizetype, qsizetype>> expected;
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] != u'\r' && t[i] != u'\n')
+                continue;
+            expected.emplace_back(debut, i - debut);
+            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+            debut = i + 1;
+        }
+        if (debut < t.size())
+            expected.emplace_back(debut, t.size() - debut);
+        const TTexteLignes lignes = TTexteLignes::Decouper(t);
+        ASSERT_EQ(lignes.Lignes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(
+                std::make_pair(lignes.Lignes[i].Debut, lignes.Lignes[i].Longueur), expected[i])
+                << "line " << i;
+    }
+}
+
 // Files larger than one read piece, with characters of several units or bytes everywhere, so
 // some straddle the pieces.
 TEST_F(TextFileTest, LargeFilesReadAcrossPieces)
