@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/htmlentities.h"
 #include "common/strings.h"
+#include "console/tri.h"
 #include "console/unicode.h"
 #include "platform/core/exception.h"
 #include "platform/core/runtime.h"
@@ -57,6 +58,9 @@ struct TCommande
     const char16_t *Parametre; // nullptr: any parameter or none; u"": any non-empty parameter
     bool (*Action)(TContexte &c);
     TPortee Portee = TPortee::Texte;
+    // Reads and changes only ASCII characters (blanks, tabs, ASCII letters without regard to
+    // case), so it gives the same on the bytes of UTF-8 text as on its characters.
+    bool Ascii = false;
 };
 
 // Each line rewritten in place by `f(debut, longueur)`, which returns the new, never larger,
@@ -215,55 +219,6 @@ qsizetype ReduireBlancs(char16_t *p, qsizetype n)
     return ReduirePaire(p, n, u' ', u'\t', u' ');
 }
 
-// Ordinal order of UTF-16 code units. Each line carries its first four units as one number, so
-// most comparisons never reach the text.
-bool Trier(TTexteLignes &t, bool descendant)
-{
-    struct TCle
-    {
-        uint64_t Prefixe;
-        TLigne Ligne;
-    };
-    const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
-    const auto vue
-        = [&t](const TLigne &l) { return QStringView(t.Tampon).sliced(l.Debut, l.Longueur); };
-    // Lines already in order are the text the sort would give (equal lines are identical).
-    if (std::is_sorted(t.Lignes.begin(), t.Lignes.end(), [&](const TLigne &a, const TLigne &b) {
-            const int c = vue(a).compare(vue(b));
-            return descendant ? c > 0 : c < 0;
-        }))
-        return false;
-    std::vector<TCle> cles;
-    cles.reserve(t.Lignes.size());
-    for (const TLigne &l : t.Lignes) {
-        uint64_t prefixe = 0;
-        for (qsizetype k = 0; k < 4; ++k)
-            prefixe = (prefixe << 16) | (k < l.Longueur ? p[l.Debut + k] : 0u);
-        cles.push_back({prefixe, l});
-    }
-    t.Lignes = std::vector<TLigne>();
-    // Equal prefixes mean equal first units (up to the shorter length, beyond which the
-    // padding is 0): the rest of the comparison starts there.
-    std::sort(cles.begin(), cles.end(), [p](const TCle &a, const TCle &b) {
-        if (a.Prefixe != b.Prefixe)
-            return a.Prefixe < b.Prefixe;
-        const qsizetype commun = std::min(a.Ligne.Longueur, b.Ligne.Longueur);
-        const char16_t *x = p + a.Ligne.Debut, *y = p + b.Ligne.Debut;
-        for (qsizetype k = std::min<qsizetype>(4, commun); k < commun; ++k)
-            if (x[k] != y[k])
-                return x[k] < y[k];
-        return a.Ligne.Longueur < b.Ligne.Longueur;
-    });
-    // Lines that compare equal are identical, so reversing the sorted order gives the same
-    // text as sorting stably and reversing.
-    if (descendant)
-        std::reverse(cles.begin(), cles.end());
-    t.Lignes.reserve(cles.size());
-    for (const TCle &c : cles)
-        t.Lignes.push_back(c.Ligne);
-    return true;
-}
-
 bool EgalSansCasseAscii(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
@@ -300,17 +255,18 @@ bool CompterLignes(const TTexteLignes &t, TEtatExecution &etat)
 const TCommande kCommandes[] = {
     {u"CASSE", u"MAJUSCULE", [](TContexte &c) { return ChangerCasse(c.T, true); }, TPortee::Ligne},
     {u"CASSE", u"MINUSCULE", [](TContexte &c) { return ChangerCasse(c.T, false); }, TPortee::Ligne},
-    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }, TPortee::Ligne},
-    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }, TPortee::Ligne},
-    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }, TPortee::Ligne},
+    {u"TRIM", u"LEFT", [](TContexte &c) { return Rogner(c.T, true, false); }, TPortee::Ligne, true},
+    {u"TRIM", u"RIGHT", [](TContexte &c) { return Rogner(c.T, false, true); }, TPortee::Ligne,
+        true},
+    {u"TRIM", u"ALL", [](TContexte &c) { return Rogner(c.T, true, true); }, TPortee::Ligne, true},
     {u"CONVERT", u"TAB2SPACES", [](TContexte &c) { return TabulationsEnBlancs(c.T); },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"CONVERT", u"SPACES2TAB", [](TContexte &c) { return ParLigne(c.T, BlancsEnTabulations); },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"DELDUPSP", nullptr, [](TContexte &c) { return ParLigne(c.T, ReduireBlancs); },
-        TPortee::Ligne},
-    {u"SORT", u"ASC", [](TContexte &c) { return Trier(c.T, false); }},
-    {u"SORT", u"DESC", [](TContexte &c) { return Trier(c.T, true); }},
+        TPortee::Ligne, true},
+    {u"SORT", u"ASC", [](TContexte &c) { return TrierLignes(c.T, false); }},
+    {u"SORT", u"DESC", [](TContexte &c) { return TrierLignes(c.T, true); }},
     {u"SCINDER", u"FICHIER",
         [](TContexte &c) {
             ScinderEnFichiers(c.T, c.Param2, c.Cible);
@@ -332,7 +288,7 @@ const TCommande kCommandes[] = {
                 return !EgalSansCasseAscii(avant, ligne);
             });
         },
-        TPortee::Voisines},
+        TPortee::Voisines, true},
     {u"SUPPRACCENT", nullptr, [](TContexte &c) { return TexteEntier(c.T, SansAccents); }},
     {u"COLONERCSV", u"",
         [](TContexte &c) {
@@ -347,7 +303,7 @@ const TCommande kCommandes[] = {
                 return !(LigneVide(ligne) && LigneVide(avant));
             });
         },
-        TPortee::Voisines},
+        TPortee::Voisines, true},
     {u"SUPPRLGVIDE", u"ALL",
         [](TContexte &c) {
             const QString &tampon = c.T.Tampon;
@@ -355,7 +311,7 @@ const TCommande kCommandes[] = {
                 return LigneVide(QStringView(tampon).sliced(l.Debut, l.Longueur));
             }) > 0;
         },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"AJOUTLGVIDE", nullptr,
         [](TContexte &c) {
             std::vector<TLigne> lignes;
@@ -367,7 +323,7 @@ const TCommande kCommandes[] = {
             c.T.Lignes = std::move(lignes);
             return !c.T.Lignes.empty();
         },
-        TPortee::Ligne},
+        TPortee::Ligne, true},
     {u"CRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Chiffrer); },
         TPortee::Ligne},
     {u"DECRYPTER", nullptr, [](TContexte &c) { return Chiffrer(c.T, TModeChiffre::Dechiffrer); },
@@ -437,6 +393,7 @@ public:
                 continue;
             if (ligne.Commande->Portee == TPortee::Texte)
                 return std::nullopt;
+            flux.FAscii = flux.FAscii && ligne.Commande->Ascii;
             flux.FEtapes.push_back({std::move(ligne), {}, false});
         }
         return flux;
@@ -474,6 +431,9 @@ public:
         return change;
     }
 
+    // Every command reads and changes only ASCII characters.
+    bool Ascii() const { return FAscii; }
+
 private:
     struct TEtape
     {
@@ -482,6 +442,7 @@ private:
         bool AvecPrecedente;
     };
     std::vector<TEtape> FEtapes;
+    bool FAscii = true;
 };
 
 QString CheminPartie(const TFichierCible &cible, qsizetype numero)
@@ -572,9 +533,12 @@ bool TraiterFichiers(TEtatExecution &etat, const TSortieConsole &sortie)
         }
         if (flux) {
             const TFichierCible cible = CibleDe(chemin, TFormeFichier());
-            TraiterParMorceaux(chemin, [&](TTexteLignes &morceau, bool premier) {
-                return flux->Traiter(morceau, premier, cible, etat, sortie);
-            });
+            TraiterParMorceaux(
+                chemin,
+                [&](TTexteLignes &morceau, bool premier) {
+                    return flux->Traiter(morceau, premier, cible, etat, sortie);
+                },
+                flux->Ascii());
             continue;
         }
         TFichierTexte fichier = LireFichierTexte(chemin);

@@ -1,5 +1,6 @@
 #include "console/textfile.h"
 
+#include "console/parallele.h"
 #include "console/unicode.h"
 #include "platform/core/codepage.h"
 #include "platform/core/exception.h"
@@ -16,9 +17,12 @@
 
 namespace {
 
-// Files are read and written in pieces of this size, so no whole copy of the bytes exists.
-constexpr qsizetype kBloc = qsizetype(1) << 20;
-constexpr qsizetype kEtape = qsizetype(1) << 16; // characters encoded at a time
+// Files are read and written in pieces of this size, so no whole copy of the bytes exists; a
+// piece and its text stay in the processor's nearer caches while a command goes over it.
+constexpr qsizetype kBloc = qsizetype(1) << 17;
+constexpr qsizetype kEtape = qsizetype(1) << 16;           // characters encoded at a time
+constexpr qsizetype kUnitesParallele = qsizetype(1) << 20; // a text cut by several threads
+constexpr qsizetype kLignesParallele = qsizetype(1) << 15; // lines encoded by several threads
 
 QByteArrayView Bom(TCodageFichier codage)
 {
@@ -119,16 +123,9 @@ bool ContientNul(QByteArrayView octets)
     return std::memchr(octets.data(), 0, size_t(octets.size())) != nullptr;
 }
 
-// The buffer of a large text is touched once, page by page; huge pages make that a few hundred
-// faults instead of tens of thousands.
 void GrandesPages(QString &texte)
 {
-    constexpr uintptr_t kPage = uintptr_t(2) << 20;
-    const auto debut = reinterpret_cast<uintptr_t>(texte.data());
-    const uintptr_t fin = debut + uintptr_t(texte.capacity()) * sizeof(QChar);
-    const uintptr_t a = (debut + kPage - 1) & ~(kPage - 1), b = fin & ~(kPage - 1);
-    if (b > a)
-        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+    DemanderGrandesPages(texte.data(), size_t(texte.capacity()) * sizeof(QChar));
 }
 
 // Decodes a file piece by piece from its start: each call appends the characters of the next
@@ -137,9 +134,11 @@ void GrandesPages(QString &texte)
 class TDecodeurFlux
 {
 public:
-    TDecodeurFlux(TLecteur &lecteur, TCodageFichier codage, qsizetype marque)
+    // `brut`: UTF-8 is checked and kept as bytes, one unit each (see ElargirUtf8).
+    TDecodeurFlux(TLecteur &lecteur, TCodageFichier codage, qsizetype marque, bool brut = false)
         : FLecteur(lecteur),
           FCodage(codage),
+          FBrut(brut),
           FBloc(kBloc, Qt::Uninitialized),
           FQt(codage == TCodageFichier::Utf16BE ? QStringConverter::Utf16BE
                                                 : QStringConverter::Utf16LE,
@@ -172,8 +171,9 @@ public:
             if (texte.capacity() < utilise + n)
                 texte.reserve(std::max(utilise + n, texte.capacity() * 2));
             texte.resize(utilise + n);
-            const qsizetype ecrits = DecoderUtf8(
-                piece.data(), n, reinterpret_cast<char16_t *>(texte.data()) + utilise);
+            auto *sortie = reinterpret_cast<char16_t *>(texte.data()) + utilise;
+            const qsizetype ecrits = FBrut ? ElargirUtf8(piece.data(), n, sortie)
+                                           : DecoderUtf8(piece.data(), n, sortie);
             if (ecrits < 0)
                 return TDecodage::Invalide;
             texte.resize(utilise + ecrits);
@@ -209,6 +209,7 @@ private:
 
     TLecteur &FLecteur;
     TCodageFichier FCodage;
+    bool FBrut;
     QByteArray FBloc;
     QStringDecoder FQt;
     std::optional<TCodePageDecoder> FAnsi;
@@ -260,14 +261,33 @@ void FormeDesFins(QStringView texte, TFormeFichier &forme)
     forme.FinaleTerminee = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
 }
 
+// Units in UTF-8 or UTF-16 into `o`, which has room for 3 bytes a unit. Returns the end of what
+// was written.
+char *EncoderUnites(TCodageFichier codage, const char16_t *p, qsizetype k, char *o)
+{
+    if (codage == TCodageFichier::Utf8)
+        return EncoderUtf8(p, k, o);
+    if (codage == TCodageFichier::Utf16LE) {
+        std::memcpy(o, p, size_t(k) * 2);
+        return o + k * 2;
+    }
+    for (qsizetype i = 0; i < k; ++i) {
+        *o++ = char(p[i] >> 8);
+        *o++ = char(p[i] & 0xFF);
+    }
+    return o;
+}
+
 // Encodes characters into a buffer and hands it on when full. UTF-8 and UTF-16 are encoded
 // straight from the lines; the 8-bit code page goes through a small staging text. A pair of
 // surrogates is never cut between two pieces.
 class TEncodeur
 {
 public:
-    TEncodeur(TCodageFichier codage, const std::function<bool(QByteArrayView)> &sortie)
-        : FCodage(codage), FSortie(sortie)
+    // `brut`: the units are the bytes of UTF-8 text (see TDecodeurFlux).
+    TEncodeur(
+        TCodageFichier codage, const std::function<bool(QByteArrayView)> &sortie, bool brut = false)
+        : FCodage(codage), FBrut(brut), FSortie(sortie)
     {
         FOctets.resize(kEtape * 4);
         if (codage == TCodageFichier::Ansi)
@@ -290,17 +310,7 @@ public:
                 if (FOctets.size() - FUtilise < k * 3)
                     Vider();
                 char *o = FOctets.data() + FUtilise;
-                if (FCodage == TCodageFichier::Utf8) {
-                    o = EncoderUtf8(p, k, o);
-                } else if (FCodage == TCodageFichier::Utf16LE) {
-                    std::memcpy(o, p, size_t(k) * 2);
-                    o += k * 2;
-                } else {
-                    for (qsizetype i = 0; i < k; ++i) {
-                        *o++ = char(p[i] >> 8);
-                        *o++ = char(p[i] & 0xFF);
-                    }
-                }
+                o = FBrut ? RetrecirOctets(p, k, o) : EncoderUnites(FCodage, p, k, o);
                 FUtilise = o - FOctets.data();
             }
             p += k;
@@ -336,12 +346,56 @@ private:
     }
 
     TCodageFichier FCodage;
+    bool FBrut;
     const std::function<bool(QByteArrayView)> &FSortie;
     QString FEtape;
     QByteArray FOctets;
     qsizetype FUtilise = 0;
     bool FOk = true;
 };
+
+// A large text in UTF-8 or UTF-16 is encoded a round of blocks of lines at a time, each block by
+// its own thread into its own buffer; the buffers are handed on in order and serve again in the
+// next round. Whole lines are encoded as the piecewise encoder encodes them.
+bool EncoderEnParallele(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype premier,
+    qsizetype fin, bool toutesTerminees, const std::function<bool(QByteArrayView)> &sortie,
+    unsigned fils)
+{
+    constexpr qsizetype kLignesParBloc = qsizetype(1) << 14;
+    constexpr qsizetype kAvance = 8;
+    const auto *p = reinterpret_cast<const char16_t *>(texte.Tampon.constData());
+    const auto *saut = reinterpret_cast<const char16_t *>(forme.FinDeLigne.constData());
+    const qsizetype longueurSaut = forme.FinDeLigne.size();
+    const bool finale = toutesTerminees || forme.FinaleTerminee;
+    std::vector<QByteArray> blocs(fils);
+    std::vector<qsizetype> utilises(fils);
+    for (qsizetype tour = premier; tour < fin; tour += kLignesParBloc * fils) {
+        EnParallele(fils, [&](unsigned k) {
+            const qsizetype a = std::min(fin, tour + k * kLignesParBloc);
+            const qsizetype b = std::min(fin, a + kLignesParBloc);
+            qsizetype unites = 0;
+            for (qsizetype i = a; i < b; ++i)
+                unites += texte.Lignes[size_t(i)].Longueur + longueurSaut;
+            QByteArray &bloc = blocs[k];
+            if (bloc.size() < unites * 3)
+                bloc.resize(unites * 3);
+            char *o = bloc.data();
+            for (qsizetype i = a; i < b; ++i) {
+                if (b - i > kAvance)
+                    __builtin_prefetch(p + texte.Lignes[size_t(i + kAvance)].Debut);
+                const TLigne &l = texte.Lignes[size_t(i)];
+                o = EncoderUnites(forme.Codage, p + l.Debut, l.Longueur, o);
+                if (i + 1 < fin || finale)
+                    o = EncoderUnites(forme.Codage, saut, longueurSaut, o);
+            }
+            utilises[k] = o - bloc.constData();
+        });
+        for (unsigned k = 0; k < fils; ++k)
+            if (utilises[k] > 0 && !sortie(QByteArrayView(blocs[k].constData(), utilises[k])))
+                return false;
+    }
+    return true;
+}
 
 // Lines premier, premier + pas, … before fin.
 bool Encoder(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype premier,
@@ -350,8 +404,16 @@ bool Encoder(const TTexteLignes &texte, const TFormeFichier &forme, qsizetype pr
 {
     if (forme.AvecBom && !sortie(Bom(forme.Codage)))
         return false;
+    if (pas == 1 && fin - premier >= kLignesParallele && forme.Codage != TCodageFichier::Ansi)
+        return EncoderEnParallele(
+            texte, forme, premier, fin, toutesTerminees, sortie, FilsDisponibles());
     TEncodeur encodeur(forme.Codage, sortie);
+    // After a sort the lines lie anywhere in the buffer: the next ones are fetched early.
+    constexpr qsizetype kAvance = 8;
+    const QChar *tampon = texte.Tampon.constData();
     for (qsizetype i = premier; i < fin; i += pas) {
+        if (fin - i > kAvance * pas)
+            __builtin_prefetch(tampon + texte.Lignes[size_t(i + kAvance * pas)].Debut);
         if (!encodeur.Ajouter(texte.Ligne(i)))
             return false;
         const bool derniere = fin - i <= pas;
@@ -390,32 +452,103 @@ void Enregistrer(const QString &chemin,
 
 } // namespace
 
+void DemanderGrandesPages(void *debut, size_t octets)
+{
+    constexpr uintptr_t kPage = uintptr_t(2) << 20;
+    const auto a = (reinterpret_cast<uintptr_t>(debut) + kPage - 1) & ~(kPage - 1);
+    const auto b = (reinterpret_cast<uintptr_t>(debut) + octets) & ~(kPage - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_HUGEPAGE);
+    // Clearing fresh pages is most of the cost of a first touch: several threads share it.
+    constexpr size_t kPetitePage = 4096;
+    if (octets < (size_t(16) << 20))
+        return;
+    auto *octet = static_cast<volatile char *>(debut);
+    const unsigned fils = FilsDisponibles();
+    const auto pages = int64_t(octets / kPetitePage);
+    EnParallele(fils, [&](unsigned k) {
+        for (int64_t i = Borne(pages, k, fils); i < Borne(pages, k + 1, fils); ++i)
+            octet[size_t(i) * kPetitePage] = 0;
+    });
+}
+
+namespace {
+
+// Whether a line break ends at i: a LF, or a CR that no LF follows.
+bool FinDeSaut(const char16_t *p, qsizetype i, qsizetype n)
+{
+    return p[i] == u'\n' || (p[i] == u'\r' && (i + 1 == n || p[i + 1] != u'\n'));
+}
+
+// Where the line that holds position i starts: after the last break that ends before i.
+qsizetype DebutDeLigne(const char16_t *p, qsizetype i, qsizetype n)
+{
+    while (i > 0 && !FinDeSaut(p, i - 1, n))
+        --i;
+    return i;
+}
+
+} // namespace
+
+// The text is shared out in parts; each break belongs to the part where it ends. The breaks of
+// each part are counted first, so the spans take one exact allocation and each part knows the
+// number of its first line.
 TTexteLignes TTexteLignes::Decouper(QString texte)
 {
     TTexteLignes t;
     t.Tampon = std::move(texte);
     const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
     const qsizetype n = t.Tampon.size();
-    // Counted first, so the spans take one exact allocation.
-    qsizetype nombre = 0;
-    for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
-        ++nombre;
-        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
+    const unsigned fils = n >= kUnitesParallele ? FilsDisponibles() : 1;
+    std::vector<qsizetype> premieres(fils + 1, 0);
+    EnParallele(fils, [&](unsigned k) {
+        const qsizetype a = Borne(n, k, fils), b = Borne(n, k + 1, fils);
+        qsizetype sauts = 0;
+        for (qsizetype i = ChercherSaut(p, a, b); i < b; i = ChercherSaut(p, i + 1, b))
+            sauts += FinDeSaut(p, i, n);
+        premieres[k + 1] = sauts;
+    });
+    for (unsigned k = 0; k < fils; ++k)
+        premieres[k + 1] += premieres[k];
+    const qsizetype sauts = premieres[fils];
+    const bool derniere = n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r';
+    t.Lignes.reserve(size_t(sauts + derniere));
+    DemanderGrandesPages(t.Lignes.data(), t.Lignes.capacity() * sizeof(TLigne));
+    t.Lignes.resize(size_t(sauts + derniere));
+    EnParallele(fils, [&](unsigned k) {
+        const qsizetype a = Borne(n, k, fils), b = Borne(n, k + 1, fils);
+        qsizetype debut = DebutDeLigne(p, a, n);
+        TLigne *ligne = t.Lignes.data() + premieres[k];
+        for (qsizetype i = ChercherSaut(p, a, b); i < b; i = ChercherSaut(p, i + 1, b)) {
+            if (!FinDeSaut(p, i, n))
+                continue; // the CR of a CR LF: its LF ends the break
+            const qsizetype fin = p[i] == u'\n' && i > 0 && p[i - 1] == u'\r' ? i - 1 : i;
+            *ligne++ = {debut, fin - debut};
+            debut = i + 1;
+        }
+    });
+    if (derniere) {
+        const qsizetype debut = DebutDeLigne(p, n, n);
+        t.Lignes.back() = {debut, n - debut};
     }
-    if (n > 0 && p[n - 1] != u'\n' && p[n - 1] != u'\r')
-        ++nombre;
-    t.Lignes.reserve(size_t(nombre));
+    return t;
+}
+
+void TTexteLignes::Redecouper(QString texte)
+{
+    Tampon = std::move(texte);
+    Lignes.clear();
+    const auto *p = reinterpret_cast<const char16_t *>(Tampon.constData());
+    const qsizetype n = Tampon.size();
     qsizetype debut = 0;
     for (qsizetype i = ChercherSaut(p, 0, n); i < n; i = ChercherSaut(p, i + 1, n)) {
-        t.Lignes.push_back({debut, i - debut});
+        Lignes.push_back({debut, i - debut});
         if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
             ++i;
         debut = i + 1;
     }
     if (debut < n)
-        t.Lignes.push_back({debut, n - debut});
-    return t;
+        Lignes.push_back({debut, n - debut});
 }
 
 TTexteLignes TTexteLignes::DepuisListe(const QStringList &lignes)
@@ -538,18 +671,21 @@ qsizetype FinDesLignesCompletes(const QString &texte, qsizetype deja, bool fin)
 // One pass over the file from its start, a few lines at a time through `traiter`. Without an
 // output, the pass stops at the first change; with one, every line is encoded to it.
 TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
-    const TTraitementMorceau &traiter, const std::function<bool(QByteArrayView)> *sortie)
+    const TTraitementMorceau &traiter, bool octets,
+    const std::function<bool(QByteArrayView)> *sortie)
 {
+    const bool brut = octets && forme.Codage == TCodageFichier::Utf8;
     forme.FinDeLigne = QStringLiteral("\r\n");
     bool finConnue = false, ecrite = false, premier = true;
     std::optional<TEncodeur> encodeur;
     if (sortie) {
         if (forme.AvecBom && !(*sortie)(Bom(forme.Codage)))
             return TFinPasse::Refus;
-        encodeur.emplace(forme.Codage, *sortie);
+        encodeur.emplace(forme.Codage, *sortie, brut);
     }
-    TDecodeurFlux decodeur(lecteur, forme.Codage, marque);
+    TDecodeurFlux decodeur(lecteur, forme.Codage, marque, brut);
     QString texte;
+    TTexteLignes morceau;
     qsizetype examine = 0; // characters of `texte` already searched for a break
     while (!decodeur.Fini()) {
         const TDecodage d = decodeur.Suivant(texte);
@@ -581,7 +717,7 @@ TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
                 = texte.isEmpty() || texte.endsWith(u'\n') || texte.endsWith(u'\r');
         const QString reste = texte.sliced(coupure);
         texte.truncate(coupure);
-        TTexteLignes morceau = TTexteLignes::Decouper(std::move(texte));
+        morceau.Redecouper(std::move(texte));
         const bool change = traiter(morceau, premier);
         premier = false;
         if (change && !sortie)
@@ -611,7 +747,7 @@ TFinPasse Passe(TLecteur &lecteur, TFormeFichier &forme, qsizetype marque,
 
 } // namespace
 
-bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter)
+bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter, bool octets)
 {
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
@@ -629,7 +765,7 @@ bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter
     try {
         for (;;) {
             // First without writing: a file no command changes is never rewritten.
-            const TFinPasse essai = Passe(lecteur, forme, marque, traiter, nullptr);
+            const TFinPasse essai = Passe(lecteur, forme, marque, traiter, octets, nullptr);
             if (essai == TFinPasse::PasUtf8) {
                 forme.Codage = TCodageFichier::Ansi;
                 continue;
@@ -638,7 +774,7 @@ bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter
                 return false;
             try {
                 Enregistrer(chemin, [&](const std::function<bool(QByteArrayView)> &sortie) {
-                    const TFinPasse fin = Passe(lecteur, forme, marque, traiter, &sortie);
+                    const TFinPasse fin = Passe(lecteur, forme, marque, traiter, octets, &sortie);
                     if (fin == TFinPasse::PasUtf8)
                         throw fin; // the temporary goes, the file stays
                     return fin == TFinPasse::Fini;

@@ -36,6 +36,9 @@ struct TTexteLignes
     // Cuts a text at CR LF, a lone CR or a lone LF; a break at the very end starts no line.
     static TTexteLignes Decouper(QString texte);
     static TTexteLignes DepuisListe(const QStringList &lignes);
+    // The same in one scan into this text, whose spans keep their room: for the pieces of a
+    // file, cut one after the other.
+    void Redecouper(QString texte);
 
     qsizetype Nombre() const { return qsizetype(Lignes.size()); }
     QStringView Ligne(qsizetype i) const
@@ -68,6 +71,11 @@ struct TFichierTexte
     TFormeFichier Forme;
 };
 
+// Large arrays are touched once, page by page, and first touches of fresh memory dominate the
+// work on a large file: huge pages make that a few hundred faults instead of tens of thousands,
+// and a large array (its contents undefined) is touched first by several threads at once.
+void DemanderGrandesPages(void *debut, size_t octets);
+
 // A byte-order mark picks UTF-8 or UTF-16; without one, bytes that are valid UTF-8 are read as
 // UTF-8 (the usual coding of text on this system) and anything else as Windows-1252. Raises
 // EFOpenError when the file cannot be read, and EInOutError for what rewriting would destroy:
@@ -96,6 +104,9 @@ void EcrirePartie(const QString &chemin, const TTexteLignes &texte, const TForme
 // one piece to the next must then go). When any piece changed, the file is rewritten
 // atomically as ReecrireFichierTexte would write the whole processed text; else it is not
 // touched. Returns whether it was rewritten. Raises what LireFichierTexte and
-// ReecrireFichierTexte raise.
+// ReecrireFichierTexte raise. With `octets`, for work that reads and changes only ASCII
+// characters, a UTF-8 file is only checked and goes through as its bytes, one unit each: ASCII
+// characters are single bytes there and no other byte looks like one.
 using TTraitementMorceau = std::function<bool(TTexteLignes &morceau, bool premier)>;
-bool TraiterParMorceaux(const QString &chemin, const TTraitementMorceau &traiter);
+bool TraiterParMorceaux(
+    const QString &chemin, const TTraitementMorceau &traiter, bool octets = false);

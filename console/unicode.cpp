@@ -88,16 +88,20 @@ qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out)
     char16_t *o = out;
     while (p < fin) {
 #if defined(__SSE2__)
+        // Sixteen bytes are widened at once, and the ASCII run before the first other byte is
+        // kept: text with a few accented letters per word stays on this path. The output has
+        // room, since it never holds more units than bytes were read.
         if (fin - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            if (_mm_movemask_epi8(v) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-                p += 16;
-                o += 16;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const int autres = _mm_movemask_epi8(v);
+            const int ascii = autres == 0 ? 16 : __builtin_ctz(unsigned(autres));
+            p += ascii;
+            o += ascii;
+            if (ascii == 16)
                 continue;
-            }
         }
 #endif
         const uchar c = *p;
@@ -139,20 +143,105 @@ qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out)
     return o - out;
 }
 
+qsizetype ElargirUtf8(const char *in, qsizetype n, char16_t *out)
+{
+    const auto *debut = reinterpret_cast<const uchar *>(in);
+    const uchar *p = debut;
+    const uchar *const fin = p + n;
+    while (p < fin) {
+#if defined(__SSE2__)
+        if (fin - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i zero = _mm_setzero_si128();
+            char16_t *o = out + (p - debut);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const int autres = _mm_movemask_epi8(v);
+            if (autres == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(unsigned(autres));
+        }
+#endif
+        const uchar c = *p;
+        qsizetype longueur = 1;
+        if (c >= 0x80) {
+            const auto suite = [&](qsizetype k) { return (p[k] & 0xC0) == 0x80; };
+            if (c < 0xC2)
+                return -1;
+            if (c < 0xE0) {
+                if (fin - p < 2 || !suite(1))
+                    return -1;
+                longueur = 2;
+            } else if (c < 0xF0) {
+                if (fin - p < 3 || !suite(1) || !suite(2))
+                    return -1;
+                const char32_t u = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+                if (u < 0x800 || QChar::isSurrogate(u))
+                    return -1;
+                longueur = 3;
+            } else if (c < 0xF5) {
+                if (fin - p < 4 || !suite(1) || !suite(2) || !suite(3))
+                    return -1;
+                const char32_t u = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6)
+                    | (p[3] & 0x3F);
+                if (u < 0x10000 || u > 0x10FFFF)
+                    return -1;
+                longueur = 4;
+            } else {
+                return -1;
+            }
+        }
+        for (qsizetype k = 0; k < longueur; ++k)
+            out[p - debut + k] = p[k];
+        p += longueur;
+    }
+    return n;
+}
+
+char *RetrecirOctets(const char16_t *in, qsizetype n, char *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 16; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = char(in[i]);
+    return out + n;
+}
+
 char *EncoderUtf8(const char16_t *in, qsizetype n, char *out)
 {
     auto *o = reinterpret_cast<uchar *>(out);
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (n - i >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-            if (LanesAscii(v) == 0xFFFF) {
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
-                o += 8;
-                i += 8;
+        // The same for the way back: eight units packed at once, the ASCII run before the
+        // first other unit kept (at least 3 bytes per unit left means room for 8).
+        if (n - i >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+            if ((LanesAscii(a) & LanesAscii(b)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(a, b));
+                o += 16;
+                i += 16;
                 continue;
             }
+        }
+        if (n - i >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+            const int masque = LanesAscii(v);
+            const int ascii = masque == 0xFFFF ? 8 : __builtin_ctz(unsigned(~masque)) / 2;
+            o += ascii;
+            i += ascii;
+            if (ascii == 8)
+                continue;
         }
 #endif
         const char16_t c = in[i++];
@@ -183,6 +272,17 @@ qsizetype ChercherSaut(const char16_t *p, qsizetype i, qsizetype n)
     // Tabs are common in text: only CR and LF themselves stop the scan, and the first one is
     // read off the mask.
     const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    while (n - i >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8));
+        const __m128i sauts
+            = _mm_packs_epi16(_mm_or_si128(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(a, cr)),
+                _mm_or_si128(_mm_cmpeq_epi16(b, lf), _mm_cmpeq_epi16(b, cr)));
+        const int masque = _mm_movemask_epi8(sauts);
+        if (masque != 0)
+            return i + __builtin_ctz(unsigned(masque));
+        i += 16;
+    }
     while (n - i >= 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const int masque

@@ -10,6 +10,14 @@
 // (a sequence cut by the end of the input included).
 qsizetype DecoderUtf8(const char *in, qsizetype n, char16_t *out);
 
+// Checks strict UTF-8 as DecoderUtf8 does and widens each byte to one unit of `out`, which holds
+// at least `n` units: the text as bytes, for work that reads and changes only ASCII characters.
+// Returns `n`, or -1 when the bytes are not valid UTF-8.
+qsizetype ElargirUtf8(const char *in, qsizetype n, char16_t *out);
+
+// The way back: each unit, below 256, to one byte. Returns the end of what was written.
+char *RetrecirOctets(const char16_t *in, qsizetype n, char *out);
+
 // UTF-16 to UTF-8 into `out`, which holds at least 3 bytes per unit; a lone surrogate becomes
 // U+FFFD. Returns the end of what was written.
 char *EncoderUtf8(const char16_t *in, qsizetype n, char *out);

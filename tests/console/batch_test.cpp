@@ -143,6 +143,34 @@ TEST_F(BatchTest, SortGivesOrdinalOrder)
     EXPECT_EQ(Run(QStringLiteral("SORT=DESC"), lines), expected);
 }
 
+// Enough lines for the sort to share its work out, sharing long beginnings (so keys run out
+// many times over), with many identical lines, lines that are beginnings of others, NUL units
+// and units above the surrogates.
+TEST_F(BatchTest, LargeSortGivesOrdinalOrder)
+{
+    QRandomGenerator random(20261216);
+    const QString debuts[] = {QString(), QStringLiteral("2026-12-16 13:30:01 INFO "),
+        QString(40, u'x'), QStringLiteral("\uFFFF😀"), QString(3, QChar())};
+    QStringList lines;
+    for (int i = 0; i < 120000; ++i) {
+        QString s = debuts[random.bounded(5)];
+        const int length = random.bounded(random.bounded(2) ? 3 : 12);
+        for (int k = 0; k < length; ++k)
+            s += QChar(char16_t(u"\0aB\xE9 \xFFFF"[random.bounded(6)]));
+        lines << s;
+    }
+    QStringList expected = lines;
+    std::sort(expected.begin(), expected.end(),
+        [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+    EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), lines), expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(Run(QStringLiteral("SORT=DESC"), lines), expected);
+    // All alike: one bucket takes every line.
+    const QStringList same(50000, QString(30, u'z'));
+    EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), same + QStringList {QStringLiteral("a")}),
+        QStringList {QStringLiteral("a")} + same);
+}
+
 TEST_F(BatchTest, CipherRoundTripsWithTheTextKey)
 {
     const QStringList plain {"Bonjour, le Monde ! 123", ""};
@@ -291,6 +319,40 @@ TEST_F(TextFileTest, FilesThatRewritingWouldDestroyAreRefused)
     // NUL code units are text in UTF-16.
     EXPECT_EQ(
         Read(QByteArray("\xFF\xFE\0\0", 4)).Texte.VersListe(), QStringList {QString(QChar())});
+}
+
+// A large text is cut by parts: breaks of every kind fall on the edges between them, CR LF split
+// there included, and the text may end with or without a break.
+TEST(TexteLignes, LargeTextCutAtEveryBreak)
+{
+    QRandomGenerator random(7);
+    const char16_t *const sauts[] = {u"\r\n", u"\r", u"\n", u"\r\r\n", u"\n\r", u""};
+    QString text;
+    while (text.size() < 1500000) {
+        text += QString(random.bounded(12), u'a');
+        text += QStringView(sauts[random.bounded(6)]);
+    }
+    for (const QString &t : {text, text + u'z', u'\n' + text + u'\r'}) {
+        // One line after another, as the definition goes.
+        std::vector<std::pair<qsizetype, qsizetype>> expected;
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] != u'\r' && t[i] != u'\n')
+                continue;
+            expected.emplace_back(debut, i - debut);
+            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+            debut = i + 1;
+        }
+        if (debut < t.size())
+            expected.emplace_back(debut, t.size() - debut);
+        const TTexteLignes lignes = TTexteLignes::Decouper(t);
+        ASSERT_EQ(lignes.Lignes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(
+                std::make_pair(lignes.Lignes[i].Debut, lignes.Lignes[i].Longueur), expected[i])
+                << "line " << i;
+    }
 }
 
 // Files larger than one read piece, with characters of several units or bytes everywhere, so
@@ -443,7 +505,11 @@ TEST_F(TraiterFichiersTest, LineCommandsInPiecesWriteWhatTheWholeTextGives)
     crlf.replace("\n", "\r\n");
     const QByteArray cut
         = QByteArray((1 << 20) - 1, 'a') + "\r\nb\r\nB\r" + QByteArray(1 << 20, 'c');
-    const QByteArray inputs[] = {lines, crlf, cut, lines + "caf\xE9 fin", crlf.chopped(2)};
+    // Marked UTF-8 with neighbours that differ in the case of an accented letter only, then of
+    // an ASCII one only: bytes stand for characters only where no other letter is involved.
+    const QByteArray marked
+        = "\xEF\xBB\xBF" + lines + "\xC3\x89t\xC3\xA9\n\xC3\xA9t\xC3\xA9\n\xC3\xA9T\xC3\xA9\n";
+    const QByteArray inputs[] = {lines, crlf, cut, lines + "caf\xE9 fin", crlf.chopped(2), marked};
     const char *commandSets[] = {"SUPPRDOUBLON\n", "TRIM=RIGHT\n", "; rien\nINCONNU\n",
         "CASSE=MAJUSCULE\nSUPPRDOUBLON\nSUPPRLGVIDE=DUP\n", "DELDUPSP\nAJOUTLGVIDE\n",
         "CONVERT=TAB2SPACES\nTRIM=ALL\nSUPPRLGVIDE=ALL\n"};
