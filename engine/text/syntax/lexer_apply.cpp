@@ -6,6 +6,8 @@
 #include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/application.h"
 
+#include <bit>
+
 namespace {
 
 // 1-based column of the 1-based position APos within its line.
@@ -83,8 +85,11 @@ std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
     }
     for (int i = 0; i < count; ++i) {
         if (i < 64 && !((candidates >> i) & 1)) {
-            if (!(candidates >> i))
+            // On to the next candidate, if any.
+            const uint64_t rest = candidates >> i;
+            if (!rest)
                 break;
+            i += std::countr_zero(rest) - 1;
             continue;
         }
         TTokenRule *rule = FTokenRules->Items(i);
@@ -284,8 +289,11 @@ void TSyntAnalyzer::ApplyBlockRules(
     const uint64_t candidates = BlockRuleCandidates(Source, client, N);
     for (int i = 0; i < count; ++i) {
         if (i < 64 && !((candidates >> i) & 1)) {
-            if (!(candidates >> i))
+            // On to the next candidate, if any.
+            const uint64_t rest = candidates >> i;
+            if (!rest)
                 break;
+            i += std::countr_zero(rest) - 1;
             continue;
         }
         TTagBlockCondition *rule = FBlockRules->Items(i);
