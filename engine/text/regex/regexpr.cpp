@@ -6,6 +6,8 @@
 
 #include "engine/text/regex/regexpr_tree.h"
 
+#include <atomic>
+
 namespace {
 // The letters in the order ModifierStr writes them.
 constexpr struct
@@ -58,8 +60,21 @@ void TecRegExpr::Assign(const TecRegExpr &Source)
     DiscardTree();
 }
 
+namespace {
+
+std::atomic<uint64_t> GFirstCharsStamp {0};
+
+} // namespace
+
+uint64_t TecRegExpr::FirstCharsStamp()
+{
+    return GFirstCharsStamp.load(std::memory_order_relaxed);
+}
+
 void TecRegExpr::DiscardTree()
 {
+    if (!FAnyFirst)
+        GFirstCharsStamp.fetch_add(1, std::memory_order_relaxed);
     FProgRoot.reset();
     FSearchPlan.reset();
     FAnyFirst = true;
@@ -116,6 +131,8 @@ void TecRegExpr::Compile(const QString &AExpression)
     FFirstNonAscii = FProgRoot->FFirstNonAscii;
     FFirstBits[0] = FProgRoot->FFirst.Bits[0];
     FFirstBits[1] = FProgRoot->FFirst.Bits[1];
+    if (!FAnyFirst)
+        GFirstCharsStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool TecRegExpr::Compile(bool AsUnicode)

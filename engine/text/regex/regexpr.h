@@ -123,6 +123,17 @@ public:
         const char16_t c = InputString[i].unicode();
         return c < 128 ? (FFirstBits[c >> 6] >> (c & 63)) & 1 : FFirstNonAscii;
     }
+    // The characters a match can begin with, as MayMatchAt tests them; False when any can.
+    bool FirstChars(uint64_t (&Bits)[2], bool &NonAscii) const
+    {
+        Bits[0] = FFirstBits[0];
+        Bits[1] = FFirstBits[1];
+        NonAscii = FFirstNonAscii;
+        return !FAnyFirst;
+    }
+    // Changes whenever the first characters of some expression may have widened or narrowed,
+    // so tables made from FirstChars know when to be made again.
+    static uint64_t FirstCharsStamp();
     void SetStepLimit(int64_t Value) { FStepLimit = Value; }
     int64_t StepLimit() const { return FStepLimit; }
     bool StepLimitExceeded() const { return FStepLimitExceeded; }

@@ -27,6 +27,14 @@ public:
     {}
 
     int Alternation(TreSubExpr *G, int &pos);
+    static void MakeBranchTable(TreSubExpr *G);
+    // Each repetition reads exactly one character, tested without side effect.
+    static bool ReadsOneEach(const TRENodeBase *n)
+    {
+        return n->FKind == TReNodeKind::CharSeq || n->FKind == TReNodeKind::CharSet
+            || (n->FKind == TReNodeKind::SpecCheck
+                && static_cast<const TSpecCheckNode *>(n)->ReadsChar());
+    }
 
 private:
     const TreRootNode &Root;
@@ -229,6 +237,24 @@ int TReMatcher::Chain(TRENodeBase *n, int &pos)
     TreSubExpr *owner = n->FOwner;
     const bool isLast = owner && !n->FNext;
     const bool isGroup = n->FKind == TReNodeKind::SubExpr;
+    // A greedy run of one-character items with nothing after it (an identifier's tail, a
+    // comment's ".*"): the longest run wins, one step per character tried, as below.
+    if (isLast && !n->FCont && !n->FNonGreedy && ReadsOneEach(n)) {
+        int count = n->FLoopMin;
+        int64_t steps = 0;
+        while (n->FLoopMax <= 0 || count < n->FLoopMax) {
+            ++steps;
+            if (!TestOne(n, Next(pos)))
+                break;
+            Advance(pos);
+            ++count;
+        }
+        StepsLeft -= steps;
+        if (StepsLeft < 0)
+            throw TStepLimitReached();
+        SetEnd(owner, pos);
+        return 2;
+    }
     int count = n->FLoopMin;
     int best = 0, bestEnd = P, bestD = 0;
     for (;;) {
@@ -281,12 +307,47 @@ int TReMatcher::Chain(TRENodeBase *n, int &pos)
     return best;
 }
 
+void TReMatcher::MakeBranchTable(TreSubExpr *G)
+{
+    G->FBranchByFirst = std::make_unique<uint64_t[]>(128);
+    for (int c = 0; c < 128; ++c)
+        for (size_t i = 0; i < G->FList.size(); ++i) {
+            const TRENodeBase *first = G->Branch(i)->First();
+            if (!(first && first->FReadsOne && !TestOne(first, c)))
+                G->FBranchByFirst[c] |= uint64_t(1) << i;
+        }
+}
+
 int TReMatcher::Alternation(TreSubExpr *G, int &pos)
 {
     const int P = pos;
     int chosenStart = G->FStart, chosenEnd = G->FEnd;
     int result = 0;
-    for (size_t i = 0; i < G->FList.size(); ++i) {
+    const size_t count = G->FList.size();
+    // Branches whose first item refuses the character are passed over, each still counted as
+    // the one step its refusal takes, so the step budget runs out exactly where it did.
+    const int c = Next(P);
+    const bool byFirst = count >= 4 && count <= 64 && c >= 0 && c < 128;
+    uint64_t may = 0;
+    if (byFirst) {
+        if (!G->FBranchByFirst)
+            MakeBranchTable(G);
+        may = G->FBranchByFirst[c];
+    }
+    int64_t refused = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (byFirst) {
+            if (!((may >> i) & 1)) {
+                ++refused;
+                continue;
+            }
+            if (refused) {
+                StepsLeft -= refused;
+                refused = 0;
+                if (StepsLeft < 0)
+                    throw TStepLimitReached();
+            }
+        }
         if (Back) {
             G->FEnd = P;
             G->FStart = 0;
@@ -303,6 +364,11 @@ int TReMatcher::Alternation(TreSubExpr *G, int &pos)
             if (G->FNonGreedy || r == 2)
                 break;
         }
+    }
+    if (refused) {
+        StepsLeft -= refused;
+        if (StepsLeft < 0)
+            throw TStepLimitReached();
     }
     G->FStart = chosenStart;
     G->FEnd = chosenEnd;

@@ -224,6 +224,9 @@ public:
 
     int FStart = -1; // 1-based; -1 unset
     int FEnd = -1;
+    // For a group of a few to 64 branches, made at its first match: by ASCII character, the
+    // branches whose first item does not refuse that character (bit i: branch i).
+    std::unique_ptr<uint64_t[]> FBranchByFirst;
 };
 
 class TecRegExpr;

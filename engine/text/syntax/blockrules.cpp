@@ -187,6 +187,24 @@ TSingleTagCondition::TQuickReject TSingleTagCondition::QuickReject() const
     return q;
 }
 
+bool TSingleTagCondition::MaskFirstChars(uint64_t (&Bits)[2], bool &NonAscii) const
+{
+    if (FTagList.isEmpty() || FMasks.size() != size_t(FTagList.size()))
+        return false;
+    Bits[0] = Bits[1] = 0;
+    NonAscii = false;
+    for (const auto &re : FMasks) {
+        uint64_t first[2];
+        bool nonAscii;
+        if (!re->FirstChars(first, nonAscii))
+            return false;
+        Bits[0] |= first[0];
+        Bits[1] |= first[1];
+        NonAscii = NonAscii || nonAscii;
+    }
+    return true;
+}
+
 // --- TConditionCollection -----------------------------------------------------------------
 
 TConditionCollection::TConditionCollection(TTagBlockCondition *AOwner)

@@ -33,6 +33,7 @@ public:
     ~TClientSyntAnalyzer() override;
 
     void Clear() override;
+    TClientSyntAnalyzer *AsClient() override { return this; }
     void CloseAtEnd(int FromIndex) override;
     // Marks the analysis complete and starts the finishing thread.
     void Finished() override;

@@ -91,12 +91,14 @@ void TSyntAnalyzer::SetFormats(TStylesCollection *Value)
 void TSyntAnalyzer::SetTokenRules(TTokenRuleCollection *Value)
 {
     FTokenRules->Assign(Value);
+    FTokenTable.Valid = false;
     ClearClientContents();
 }
 
 void TSyntAnalyzer::SetBlockRules(TBlockRuleCollection *Value)
 {
     FBlockRules->Assign(Value);
+    FBlockTable.Valid = false;
     ClearClientContents();
 }
 
@@ -134,6 +136,7 @@ TParserRule *TSyntAnalyzer::GrammaRuleByName(const QString &Name) const
 void TSyntAnalyzer::CompileGrammaRules()
 {
     FGrammaParser->CompileGramma(FTokenTypeNames);
+    FBlockTable.Valid = false;
     for (int i = 0; i < FBlockRules->Count(); ++i) {
         TTagBlockCondition *rule = FBlockRules->Items(i);
         rule->SetGrammaRule(GrammaRuleByName(rule->GrammaRuleName()));
@@ -333,6 +336,7 @@ void TSyntAnalyzer::FormatsChanged(TSyntCollectionItem *Item)
 
 void TSyntAnalyzer::BlockRulesChanged(TSyntCollectionItem *Item)
 {
+    FBlockTable.Valid = false;
     ClearClientContents();
     if (!Item) {
         auto valid = [this](TTagBlockCondition *Rule) {
@@ -355,6 +359,7 @@ void TSyntAnalyzer::BlockRulesChanged(TSyntCollectionItem *Item)
 
 void TSyntAnalyzer::TokenRulesChanged()
 {
+    FTokenTable.Valid = false;
     ResetSeparateBlocks();
     ClearClientContents();
     Change();
@@ -502,6 +507,8 @@ void TSyntAnalyzer::Assign(TSyntAnalyzer *Source)
 void TSyntAnalyzer::Loaded()
 {
     TLoadableComponent::Loaded();
+    FTokenTable.Valid = false;
+    FBlockTable.Valid = false;
     FMarkedBlock = FindStyle(FMarkedBlockName);
     FSearchMatch = FindStyle(FSearchMatchName);
     FCurrentLine = FindStyle(FCurrentLineName);

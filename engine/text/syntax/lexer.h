@@ -214,6 +214,37 @@ private:
     bool ApplyBlockRule(TTagBlockCondition *Rule, TClientSyntAnalyzer *Client,
         const QString &Source, bool OnlyGlobal, int N);
 
+    // Which rules are worth trying on a character or token, so that each token does not walk
+    // every rule. Bit i stands for rule i; a table holds at most 64 rules (more: no table).
+    // Rules whose handlers or grammar may change at any time are looked at on every use.
+    struct TTokenRuleTable
+    {
+        bool Valid = false;
+        bool Usable = false;
+        int Count = 0;
+        uint64_t Stamp = 0; // TecRegExpr::FirstCharsStamp when made
+        std::vector<const TTokenRule *> Rules;
+        uint64_t Always = 0;
+        uint64_t NonAscii = 0;
+        uint64_t ByFirst[128] = {};
+    };
+    struct TBlockRuleTable
+    {
+        bool Valid = false;
+        bool Usable = false;
+        int Count = 0;
+        uint64_t Stamp = 0;
+        std::vector<const TTagBlockCondition *> Rules;
+        uint64_t Always = 0;
+        uint64_t NonAscii = 0;
+        uint64_t ByType[32] = {};
+        uint64_t ByFirst[128] = {};
+    };
+    const TTokenRuleTable &TokenRuleTable();
+    const TBlockRuleTable &BlockRuleTable();
+    // The rules a token ending the list (token N - 1) may pass, by its first condition.
+    uint64_t BlockRuleCandidates(const QString &Source, const TParserResults *Client, int N);
+
     std::vector<TParserResults *> FClientList;
     std::vector<TSyntAnalyzer *> FMasters;
     QStringList FSampleText;
@@ -245,6 +276,8 @@ private:
     std::unique_ptr<TGrammaAnalyzer> FGrammaParser;
     QString FLineComment;
     int FSeparateBlocks = 0;
+    TTokenRuleTable FTokenTable;
+    TBlockRuleTable FBlockTable;
     bool FAlwaysSyncBlockAnal = false;
     uint FIdleAppendDelayInit = 50;
     uint FIdleAppendDelay = 200;

@@ -6,6 +6,8 @@
 #include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/application.h"
 
+#include <bit>
+
 namespace {
 
 // 1-based column of the 1-based position APos within its line.
@@ -24,6 +26,36 @@ int ColumnAt(const QString &Source, int APos)
 
 } // namespace
 
+const TSyntAnalyzer::TTokenRuleTable &TSyntAnalyzer::TokenRuleTable()
+{
+    TTokenRuleTable &t = FTokenTable;
+    const int count = FTokenRules->Count();
+    const uint64_t stamp = TecRegExpr::FirstCharsStamp();
+    if (t.Valid && t.Count == count && t.Stamp == stamp)
+        return t;
+    t = TTokenRuleTable();
+    t.Valid = true;
+    t.Count = count;
+    t.Stamp = stamp;
+    t.Usable = count <= 64;
+    for (int i = 0; t.Usable && i < count; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        t.Rules.push_back(FTokenRules->Items(i));
+        uint64_t first[2];
+        bool nonAscii;
+        if (!t.Rules.back()->RegExpr().FirstChars(first, nonAscii)) {
+            t.Always |= bit;
+            continue;
+        }
+        for (int c = 0; c < 128; ++c)
+            if ((first[c >> 6] >> (c & 63)) & 1)
+                t.ByFirst[c] |= bit;
+        if (nonAscii)
+            t.NonAscii |= bit;
+    }
+    return t;
+}
+
 std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
     TParserResults *Client, const QString &Source, int APos, bool OnlyGlobal)
 {
@@ -37,9 +69,30 @@ std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
     }
     int column = -1;
     const int count = FTokenRules->Count();
+    const TTokenRuleTable &table = TokenRuleTable();
+    // Most rules cannot start with the character at hand: the table leaves them out, the same
+    // answer as each expression's first-character test.
+    uint64_t candidates = ~uint64_t(0);
+    if (table.Usable) {
+        candidates = table.Always;
+        if (APos >= 1 && APos <= Source.size()) {
+            const char16_t c = Source[APos - 1].unicode();
+            candidates |= c < 128 ? table.ByFirst[c] : table.NonAscii;
+        }
+        for (int i = 0; i < count; ++i)
+            if (table.Rules[size_t(i)]->OnMatchToken)
+                candidates |= uint64_t(1) << i;
+    }
     for (int i = 0; i < count; ++i) {
+        if (i < 64 && !((candidates >> i) & 1)) {
+            // On to the next candidate, if any.
+            const uint64_t rest = candidates >> i;
+            if (!rest)
+                break;
+            i += std::countr_zero(rest) - 1;
+            continue;
+        }
         TTokenRule *rule = FTokenRules->Items(i);
-        // Most rules cannot start with the character at hand: that test is the cheapest.
         if (!rule->OnMatchToken && !rule->RegExpr().MayMatchAt(Source, APos))
             continue;
         if (!Client->IsEnabled(rule, OnlyGlobal))
@@ -151,10 +204,81 @@ bool TSyntAnalyzer::ApplyBlockRule(TTagBlockCondition *Rule, TClientSyntAnalyzer
     return true;
 }
 
+const TSyntAnalyzer::TBlockRuleTable &TSyntAnalyzer::BlockRuleTable()
+{
+    TBlockRuleTable &t = FBlockTable;
+    const int count = FBlockRules->Count();
+    const uint64_t stamp = TecRegExpr::FirstCharsStamp();
+    if (t.Valid && t.Count == count && t.Stamp == stamp)
+        return t;
+    t = TBlockRuleTable();
+    t.Valid = true;
+    t.Count = count;
+    t.Stamp = stamp;
+    t.Usable = count <= 64;
+    for (int i = 0; t.Usable && i < count; ++i) {
+        const uint64_t bit = uint64_t(1) << i;
+        const TTagBlockCondition *rule = FBlockRules->Items(i);
+        t.Rules.push_back(rule);
+        const TSingleTagCondition *cond
+            = rule->ConditionList()->Count() > 0 ? rule->ConditionList()->Items(0) : nullptr;
+        // What LastTokenRejects cannot judge by the last token is always tried.
+        if (!cond || cond->CondType() == tcSkip || cond->CondType() == tcNotEqual
+            || rule->GetCondShift() != 0) {
+            t.Always |= bit;
+            continue;
+        }
+        const TSingleTagCondition::TQuickReject q = cond->QuickReject();
+        for (int type = 0; type < 32; ++type)
+            if (q.TokenTypes == 0 || ((q.TokenTypes >> type) & 1u))
+                t.ByType[type] |= bit;
+        // An equality test knows its tags' first characters, a mask its masks' (once they
+        // are compiled: the table is made again when an expression compiles).
+        uint64_t first[2] = {q.First[0], q.First[1]};
+        bool nonAscii = true;
+        bool byFirst = q.Equality && !q.IgnoreCase;
+        if (cond->CondType() == tcMask || cond->CondType() == tcStrictMask)
+            byFirst = cond->MaskFirstChars(first, nonAscii);
+        for (int c = 0; c < 128; ++c)
+            if (!byFirst || ((first[c >> 6] >> (c & 63)) & 1))
+                t.ByFirst[c] |= bit;
+        if (!byFirst || nonAscii)
+            t.NonAscii |= bit;
+    }
+    return t;
+}
+
+uint64_t TSyntAnalyzer::BlockRuleCandidates(
+    const QString &Source, const TParserResults *Client, int N)
+{
+    const TBlockRuleTable &t = BlockRuleTable();
+    if (!t.Usable)
+        return ~uint64_t(0);
+    uint64_t result = ~uint64_t(0);
+    // Without a last token, LastTokenRejects passes every rule.
+    if (N >= 1 && N <= Client->TagCount()) {
+        const TSyntToken &token = Client->Tags(N - 1);
+        const int type = ((token.TokenType() % 32) + 32) % 32;
+        result = t.ByType[type];
+        const int size = int(Source.size());
+        const int start = std::clamp(token.StartPos(), 0, size);
+        if (std::clamp(token.EndPos(), start, size) > start) {
+            const char16_t c = Source[start].unicode();
+            result &= c < 128 ? t.ByFirst[c] : t.NonAscii;
+        }
+        result |= t.Always;
+    }
+    // Handlers and grammar rules may be given to a rule at any time.
+    for (size_t i = 0; i < t.Rules.size(); ++i)
+        if (t.Rules[i]->OnBlockCheck || t.Rules[i]->GrammaRule())
+            result |= uint64_t(1) << i;
+    return result;
+}
+
 void TSyntAnalyzer::ApplyBlockRules(
     TParserResults *Client, const QString &Source, bool OnlyGlobal, int N)
 {
-    auto *client = dynamic_cast<TClientSyntAnalyzer *>(Client);
+    TClientSyntAnalyzer *client = Client->AsClient();
     if (!client)
         return;
     if (N == -1)
@@ -162,7 +286,16 @@ void TSyntAnalyzer::ApplyBlockRules(
     // N token counts are done; a separate pass resumes with N + 1.
     client->SetStartSepRangeAnal(N);
     const int count = FBlockRules->Count();
+    const uint64_t candidates = BlockRuleCandidates(Source, client, N);
     for (int i = 0; i < count; ++i) {
+        if (i < 64 && !((candidates >> i) & 1)) {
+            // On to the next candidate, if any.
+            const uint64_t rest = candidates >> i;
+            if (!rest)
+                break;
+            i += std::countr_zero(rest) - 1;
+            continue;
+        }
         TTagBlockCondition *rule = FBlockRules->Items(i);
         if (rule->LastTokenRejects(Source, client, N))
             continue;

@@ -218,6 +218,9 @@ public:
         uint64_t First[2] = {0, 0};
     };
     TQuickReject QuickReject() const;
+    // For a mask condition: the characters a token must begin with for one of its masks to
+    // match, as far as the masks are compiled; False when any character may.
+    bool MaskFirstChars(uint64_t (&Bits)[2], bool &NonAscii) const;
 
 private:
     void SortTags(bool DropDuplicates);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TSyntAnalyzer;
+class TClientSyntAnalyzer;
 class TSyntMemoStrings;
 class TSyntaxFormat;
 class TRuleCollectionItem;
@@ -253,6 +254,8 @@ public:
     virtual void Finished() { FFinished = true; }
     virtual bool IsEnabled(const TRuleCollectionItem *Rule, bool OnlyGlobal) const;
     virtual void Clear();
+    // The full analysis state behind these results, when they are one.
+    virtual TClientSyntAnalyzer *AsClient() { return nullptr; }
 
     TSyntAnalyzer *Owner() const { return FOwner; }
     IecSyntClient *Client() const { return FClient; }

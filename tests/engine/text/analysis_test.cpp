@@ -272,6 +272,33 @@ TEST_F(TAnalysisTest, AFailureInTheIdlePassIsReportedOnceAndFinishes)
     SetExceptionReporter({});
 }
 
+// Rules are tried only where their first characters allow; what changes those without telling
+// the lexer (an expression changed in place, a handler given late) still counts.
+TEST_F(TAnalysisTest, RulesChangedAfterAnAnalysisAreTriedWhereTheyNowApply)
+{
+    TClientSyntAnalyzer &a = Open(u"begin x; 9 end"_qs);
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(Tokens(a), u"begin@0 x@6 ;@7 end@11"_qs);
+
+    TTokenRule *symbols = FLexer.TokenRules()->Items(1);
+    symbols->RegExpr().SetExpression(u"[;9]"_qs);
+    a.Clear();
+    a.Analyze(true);
+    EXPECT_EQ(Tokens(a), u"begin@0 x@6 ;@7 9@9 end@11"_qs);
+    EXPECT_EQ(Ranges(a), u"0-4"_qs);
+
+    symbols->RegExpr().SetExpression(u";"_qs);
+    FLexer.TokenRules()->Items(0)->OnMatchToken
+        = [](QObject *, TParserResults *, const QString &Text, int APos, int &Length) {
+              if (Text[APos - 1] == u'9')
+                  Length = 1;
+          };
+    a.Clear();
+    a.Analyze(true);
+    EXPECT_EQ(Tokens(a), u"begin@0 x@6 ;@7 9@9 end@11"_qs) << "the handler is asked at 9";
+    EXPECT_EQ(Ranges(a), u"0-4"_qs);
+}
+
 TEST_F(TAnalysisTest, ASubLexerOpensOncePerOpener)
 {
     TSyntAnalyzer sub;

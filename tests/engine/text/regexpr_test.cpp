@@ -385,6 +385,36 @@ TEST(RegExprModifiers, ReadAndWrite)
     EXPECT_EQ(copy.ModifiersStatic(), MaskModX);
 }
 
+// The budget counts one step per item tried, also where the matcher takes a shortcut: a greedy
+// run at the end, branches refused by their first character.
+TEST(RegExprLimits, TheBudgetEndsAtTheSameStepThroughShortcuts)
+{
+    struct TCase
+    {
+        const char16_t *Expression;
+        const char16_t *Subject;
+        int64_t Steps; // the fewest that let the match end
+        int Length;
+    };
+    const TCase cases[] = {
+        {u"\\w*", u"abc", 5, 3},
+        {u"[a-z]{0,2}", u"abc", 3, 2},
+        {u"(ab|cd|ef|gh|x)", u"x", 6, 1},
+        {u"(ab|cd|ef|gh|x)", u"gh", 6, 2},
+    };
+    for (const TCase &c : cases) {
+        TecRegExpr re;
+        re.SetExpression(QString::fromUtf16(c.Expression));
+        const QString subject = QString::fromUtf16(c.Subject);
+        re.SetStepLimit(c.Steps);
+        EXPECT_EQ(re.MatchLength(subject, 1), c.Length) << c.Steps;
+        EXPECT_FALSE(re.StepLimitExceeded());
+        re.SetStepLimit(c.Steps - 1);
+        EXPECT_EQ(re.MatchLength(subject, 1), 0) << c.Steps - 1;
+        EXPECT_TRUE(re.StepLimitExceeded());
+    }
+}
+
 TEST(RegExprLimits, PathologicalPatternsEndAsNoMatch)
 {
     TecRegExpr re;
