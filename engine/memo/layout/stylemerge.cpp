@@ -4,6 +4,7 @@
 #include "engine/memo/layout/stylemerge.h"
 
 #include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
@@ -49,7 +50,8 @@ int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, 
         if (Flags & gsTokenStyle)
             Candidate(result, CurPos, anal->GetTokenStyle(CurPos, List));
     }
-    // User ranges add their styles once their store lands beside the bookmarks.
+    if ((Flags & gsUserRanges) && FUserRanges)
+        Candidate(result, CurPos, FUserRanges->GetRangeStyles(CurPos, List));
     if ((Flags & gsStyleEvent) && OnGetStyleEntry) {
         int next = -1;
         OnGetStyleEntry(this, CurPos, List, next);

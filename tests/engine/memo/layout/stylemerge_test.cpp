@@ -1,6 +1,7 @@
 #include "engine/memo/layout/stylemerge.h"
 
 #include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
@@ -303,3 +304,35 @@ TEST(StyleMerge, LineHighlightSwapsInsideTheSelectionOnlyWhenAsked)
 }
 
 } // namespace
+
+TEST(StyleMerge, UserRangesAddTheirStylesWithTheirBit)
+{
+    engine::TSyntaxMemo memo;
+    memo.Lines()->SetTextStr(QStringLiteral("0123456789abcdef"));
+    TSyntStyles styles;
+    TSyntaxFormat *hot = styles.Styles()->Add();
+    hot->SetDisplayName(QStringLiteral("hot"));
+    memo.SetUserStyles(&styles);
+    memo.UserRanges()->AddRange(4, 8, false, QStringLiteral("hot"), 0);
+    memo.UserRanges()->AddRange(10, 12, false, QStringLiteral("hot"), 0);
+    const struct
+    {
+        int Pos, Next;
+        std::vector<TEntry> Expected;
+    } cases[] = {
+        {0, 4, {}},              // the next range's start is the change
+        {5, 8, {{4, 8, false}}}, // inside: the range's end
+        {8, 10, {}},             // past the first, before the second
+        {12, 16, {}},            // after the last: the text's end
+    };
+    for (const auto &c : cases) {
+        TStyleEntries list;
+        EXPECT_EQ(memo.GetStyleList(c.Pos, list, TCustomSyntaxMemo::gsUserRanges, false), c.Next)
+            << c.Pos;
+        EXPECT_EQ(Entries(list), c.Expected) << c.Pos;
+    }
+    TStyleEntries none;
+    memo.GetStyleList(5, none, TCustomSyntaxMemo::gsTokenStyle, false);
+    EXPECT_TRUE(Entries(none).empty()) << "without their bit the ranges add nothing";
+    memo.SetUserStyles(nullptr);
+}
