@@ -4,6 +4,7 @@
 // component (when its library is installed), so the ratio is read from one run.
 
 #include "bench/cppcorpus.h"
+#include "bench/referenceeditor.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/text/store/memostrings.h"
@@ -16,16 +17,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-
-#ifdef KORVEX_HAVE_QSCINTILLA
-// Its headers use the Qt keywords this project builds without.
-#define slots Q_SLOTS
-#define signals Q_SIGNALS
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qsciscintilla.h>
-#undef slots
-#undef signals
-#endif
 
 namespace {
 

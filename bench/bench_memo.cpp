@@ -6,6 +6,7 @@
 // application of its own.
 
 #include "bench/cppcorpus.h"
+#include "bench/referenceeditor.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/text/store/memostrings.h"
@@ -22,16 +23,6 @@
 #include <QScrollBar>
 #include <malloc.h>
 #include <map>
-
-#ifdef KORVEX_HAVE_QSCINTILLA
-// Its headers use the Qt keywords that this project switches off.
-#define slots Q_SLOTS
-#define signals Q_SIGNALS
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qsciscintilla.h>
-#undef slots
-#undef signals
-#endif
 
 namespace {
 
