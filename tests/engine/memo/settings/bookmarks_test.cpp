@@ -1,6 +1,7 @@
 #include "engine/memo/settings/bookmarks.h"
 
 #include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/layout/lineinfo.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "platform/core/exception.h"
@@ -298,3 +299,29 @@ TEST(UserRanges, ApplyStylesPutsTheRangeStylesOnTheCanvas)
 }
 
 } // namespace
+
+TEST(UserRanges, FreeingAStyledRangeLaysItsLinesOutAgain)
+{
+    Memo m(10);
+    TUserRanges *ranges = m.memo.UserRanges();
+    ranges->AddRange(m.memo.Lines()->LineIndex(3) - 1, m.memo.Lines()->LineIndex(5) - 1, false,
+        QStringLiteral("hot"), 0);
+    ranges->AddRange(
+        m.memo.Lines()->LineIndex(7) - 1, m.memo.Lines()->LineIndex(8) - 1, false, QString(), 0);
+    const auto layOut = [&] {
+        for (int line = 0; line < 10; ++line)
+            ASSERT_FALSE(m.memo.GetLineInfo(line)->Invalid());
+    };
+    const auto invalid = [&](int Line) {
+        const TLineInfo *info = m.memo.CachedLineInfo(Line);
+        return !info || info->Invalid();
+    };
+    layOut();
+    ranges->Delete(1); // no style: the layouts stay
+    for (int line = 0; line < 10; ++line)
+        EXPECT_FALSE(invalid(line)) << line;
+    ranges->Delete(0); // styled: its lines are laid out again, the lines above keep theirs
+    EXPECT_FALSE(invalid(2));
+    for (int line = 3; line < 10; ++line)
+        EXPECT_TRUE(invalid(line)) << line;
+}
