@@ -7,6 +7,7 @@
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
+#include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/margins.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
@@ -259,6 +260,16 @@ void TLineWalk::GatherLineColours()
         anal->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr, Dynamic);
     if (M.FUserRanges)
         M.FUserRanges->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr);
+    // The gutter objects the paint collected for this line, in their order.
+    for (const TCustomGutterObject *obj : M.FLineInfos) {
+        if (obj->BgColor() == clNone && obj->ForeColor() == clNone)
+            continue;
+        if (obj->BgColor() != clNone)
+            LineAttr[1].bg = obj->BgColor();
+        if (obj->ForeColor() != clNone)
+            LineAttr[1].fr = obj->ForeColor();
+        LineAttr[1].InvSel = obj->SelInvertColors();
+    }
     if (M.OnLineHighLight)
         M.OnLineHighLight(&M, Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
 }

@@ -4,6 +4,7 @@
 #include "engine/memo/layout/linewalk.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
+#include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/margins.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
@@ -157,6 +158,31 @@ TEST(RunDrawing, WholeLineColoursAndTheirSwapInsideTheSelection)
         w.Memo.SetZoom(70);
         EXPECT_FALSE(Fills(w.Draw()).join(' ').contains(QStringLiteral("clYellow")));
     }
+}
+
+TEST(RunDrawing, GutterObjectsOfTheLineGiveWholeLineColoursBeforeTheEvent)
+{
+    TDecorWalk w(QStringLiteral("abcd"));
+    TGutterObject *mark = w.Memo.Gutter()->Objects()->Add();
+    mark->SetLine(0);
+    mark->SetBgColor(clYellow);
+    TGutterObject *plain = w.Memo.Gutter()->Objects()->Add();
+    plain->SetLine(0); // no colours: it changes nothing
+    const auto lineFills = [&] {
+        QStringList fills = Fills(w.Draw());
+        return fills.filter(QStringLiteral(" 38,0,400,16"));
+    };
+    EXPECT_FALSE(lineFills().join(' ').contains(QStringLiteral("clYellow")))
+        << "nothing collected yet";
+    w.Memo.CollectGutterObjects(0);
+    EXPECT_EQ(lineFills(), QStringList {"clYellow 38,0,400,16"});
+    // The event comes after the objects and may change their colour.
+    w.Memo.OnLineHighLight = [](QObject *, int, bool &, TColor &Bg, TColor &) {
+        if (Bg == clYellow)
+            Bg = clAqua;
+    };
+    EXPECT_EQ(lineFills(), QStringList {"clAqua 38,0,400,16"});
+    w.Memo.ClearGutterObjects();
 }
 
 TEST(RunDrawing, TheOverhangOfAWordIsKeptBeforeASpace)
