@@ -60,23 +60,9 @@ struct TSetup
     // Styles by token type, as a real lexer's rules have them; braces draw a staple already.
     void AddStyles()
     {
-        const QStringList names = {QStringLiteral("Comment"), QStringLiteral("Directive"),
-            QStringLiteral("String"), QStringLiteral("Number"), QStringLiteral("Keyword"),
-            QStringLiteral("Identifier"), QStringLiteral("Symbol")};
-        for (const QString &name : names)
+        for (const QString &name : benchcpp::StyleNames())
             Lexer.Formats()->Add()->SetDisplayName(name);
-        for (int i = 0; i < Lexer.TokenRules()->Count(); ++i) {
-            TTokenRule *rule = Lexer.TokenRules()->Items(i);
-            const int type = rule->TokenType();
-            const int style = type == 1  ? 0
-                : type == 9              ? 1
-                : type == 4 || type == 8 ? 2
-                : type >= 5 && type <= 7 ? 3
-                : type >= 11             ? 4
-                : type == 2              ? 5
-                                         : 6;
-            rule->SetStyleName(names[style]);
-        }
+        benchcpp::NameRuleStyles(Lexer);
     }
 
     // Runs the event loop until the client hears one more Finished.

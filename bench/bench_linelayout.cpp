@@ -77,9 +77,7 @@ TFont BenchFont()
 
 void AddStyles(TSyntAnalyzer &Lexer)
 {
-    const QStringList names = {QStringLiteral("Comment"), QStringLiteral("Directive"),
-        QStringLiteral("String"), QStringLiteral("Number"), QStringLiteral("Keyword"),
-        QStringLiteral("Identifier"), QStringLiteral("Symbol")};
+    const QStringList &names = benchcpp::StyleNames();
     const TColor colours[] = {clGreen, clTeal, clMaroon, clPurple, clNavy, clBlack, clGray};
     for (int i = 0; i < names.size(); ++i) {
         TSyntaxFormat *f = Lexer.Formats()->Add();
@@ -90,18 +88,7 @@ void AddStyles(TSyntAnalyzer &Lexer)
             font.SetStyle(fsBold);
         f->SetFont(font);
     }
-    for (int i = 0; i < Lexer.TokenRules()->Count(); ++i) {
-        TTokenRule *rule = Lexer.TokenRules()->Items(i);
-        const int type = rule->TokenType();
-        const int style = type == 1  ? 0
-            : type == 9              ? 1
-            : type == 4 || type == 8 ? 2
-            : type >= 5 && type <= 7 ? 3
-            : type >= 11             ? 4
-            : type == 2              ? 5
-                                     : 6;
-        rule->SetStyleName(names[style]);
-    }
+    benchcpp::NameRuleStyles(Lexer);
 }
 
 // The editor control with its text analysed and its line records ready.

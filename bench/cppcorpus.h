@@ -170,4 +170,33 @@ inline void BuildCppLexer(TSyntAnalyzer &L)
     L.SetAlwaysSyncBlockAnal(true);
 }
 
+// The style names a real lexer's rules use, and which of them a token type takes.
+inline const QStringList &StyleNames()
+{
+    static const QStringList names = {QStringLiteral("Comment"), QStringLiteral("Directive"),
+        QStringLiteral("String"), QStringLiteral("Number"), QStringLiteral("Keyword"),
+        QStringLiteral("Identifier"), QStringLiteral("Symbol")};
+    return names;
+}
+
+inline int StyleOfTokenType(int Type)
+{
+    return Type == 1             ? 0
+        : Type == 9              ? 1
+        : Type == 4 || Type == 8 ? 2
+        : Type >= 5 && Type <= 7 ? 3
+        : Type >= 11             ? 4
+        : Type == 2              ? 5
+                                 : 6;
+}
+
+// Names each token rule's style after its token type.
+inline void NameRuleStyles(TSyntAnalyzer &Lexer)
+{
+    for (int i = 0; i < Lexer.TokenRules()->Count(); ++i) {
+        TTokenRule *rule = Lexer.TokenRules()->Items(i);
+        rule->SetStyleName(StyleNames()[StyleOfTokenType(rule->TokenType())]);
+    }
+}
+
 } // namespace benchcpp
