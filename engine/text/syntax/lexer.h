@@ -217,23 +217,35 @@ private:
     // Which rules are worth trying on a character or token, so that each token does not walk
     // every rule. Bit i stands for rule i; a table holds at most 64 rules (more: no table).
     // Rules whose handlers or grammar may change at any time are looked at on every use.
-    struct TTokenRuleTable
-    {
-        bool Valid = false;
-        bool Usable = false;
-        int Count = 0;
-        uint64_t Stamp = 0; // TecRegExpr::FirstCharsStamp when made
-        std::vector<const TTokenRule *> Rules;
-        uint64_t Always = 0;
-        uint64_t NonAscii = 0;
-        uint64_t ByFirst[128] = {};
-    };
-    struct TBlockRuleTable
+    // What a rule table was made for: its rule count and TecRegExpr::FirstCharsStamp. Above 64
+    // rules the table is not usable and every rule is tried.
+    struct TRuleTableState
     {
         bool Valid = false;
         bool Usable = false;
         int Count = 0;
         uint64_t Stamp = 0;
+        bool Answers(int ACount, uint64_t AStamp) const
+        {
+            return Valid && Count == ACount && Stamp == AStamp;
+        }
+        void Made(int ACount, uint64_t AStamp)
+        {
+            Valid = true;
+            Count = ACount;
+            Stamp = AStamp;
+            Usable = ACount <= 64;
+        }
+    };
+    struct TTokenRuleTable : TRuleTableState
+    {
+        std::vector<const TTokenRule *> Rules;
+        uint64_t Always = 0;
+        uint64_t NonAscii = 0;
+        uint64_t ByFirst[128] = {};
+    };
+    struct TBlockRuleTable : TRuleTableState
+    {
         std::vector<const TTagBlockCondition *> Rules;
         uint64_t Always = 0;
         uint64_t NonAscii = 0;

@@ -31,13 +31,10 @@ const TSyntAnalyzer::TTokenRuleTable &TSyntAnalyzer::TokenRuleTable()
     TTokenRuleTable &t = FTokenTable;
     const int count = FTokenRules->Count();
     const uint64_t stamp = TecRegExpr::FirstCharsStamp();
-    if (t.Valid && t.Count == count && t.Stamp == stamp)
+    if (t.Answers(count, stamp))
         return t;
     t = TTokenRuleTable();
-    t.Valid = true;
-    t.Count = count;
-    t.Stamp = stamp;
-    t.Usable = count <= 64;
+    t.Made(count, stamp);
     for (int i = 0; t.Usable && i < count; ++i) {
         const uint64_t bit = uint64_t(1) << i;
         t.Rules.push_back(FTokenRules->Items(i));
@@ -209,13 +206,10 @@ const TSyntAnalyzer::TBlockRuleTable &TSyntAnalyzer::BlockRuleTable()
     TBlockRuleTable &t = FBlockTable;
     const int count = FBlockRules->Count();
     const uint64_t stamp = TecRegExpr::FirstCharsStamp();
-    if (t.Valid && t.Count == count && t.Stamp == stamp)
+    if (t.Answers(count, stamp))
         return t;
     t = TBlockRuleTable();
-    t.Valid = true;
-    t.Count = count;
-    t.Stamp = stamp;
-    t.Usable = count <= 64;
+    t.Made(count, stamp);
     for (int i = 0; t.Usable && i < count; ++i) {
         const uint64_t bit = uint64_t(1) << i;
         const TTagBlockCondition *rule = FBlockRules->Items(i);
