@@ -348,12 +348,6 @@ void TCustomSyntaxMemo::SetLineSpacingAfter(int Value)
     UpdateEditor();
 }
 
-void TCustomSyntaxMemo::SetOptions(TSyntaxMemoOptions Value)
-{
-    FOptions = Value;
-    UpdateEditor();
-}
-
 void TCustomSyntaxMemo::SetOptionsEx(TSyntaxMemoOptionsEx Value)
 {
     FOptionsEx = Value;
@@ -385,15 +379,6 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase Value)
 bool TCustomSyntaxMemo::ReadOnly() const
 {
     return FTextSource ? FTextSource->ReadOnly() : FReadOnly;
-}
-
-void TCustomSyntaxMemo::SetReadOnly(bool Value)
-{
-    if (FTextSource)
-        FTextSource->SetReadOnly(Value);
-    else
-        FReadOnly = Value;
-    UpdateCaret();
 }
 
 void TCustomSyntaxMemo::SetZoom(int Value)

@@ -710,6 +710,39 @@ public:
     void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
     void SetDragging(bool Value) { FDragging = Value; }
 
+    // --- text changes, properties and visual lines (control/syntaxmemo_messages.cpp)
+    // The text in force's state; clearing it with soUndoAfterSave keeps the undo list and only
+    // marks the present state as the saved one.
+    bool Modified() const;
+    void SetModified(bool Value);
+    // Called with the control as Sender when Modified changes; lent to a bound text source's
+    // store while that has no handler of its own, and taken back on unbind and destruction.
+    TNotifyEvent OnModifiedChanged() const { return FOnModifiedChanged; }
+    void SetOnModifiedChanged(const TNotifyEvent &Value);
+    void SetSelStart(int Value);
+    void SetSelLength(int Value);
+    // A column block gives each block line's part, every line followed by a line break.
+    QString SelText() const;
+    // Inserts Value and selects it, the caret staying where the insertion left it.
+    void SetSelText(const QString &Value);
+    void SetLineNumbers(TLineNumbers *Value);
+    void SetGutter(TGutter *Value);
+    // Copies another editor's settings (not its text) into this control's own objects.
+    void Assign(const TCustomSyntaxMemo *Source);
+    // Replaces the whole text as one change: caret at the start, selection dropped, and the
+    // undo list emptied, since its records belong to the text that went.
+    void SetWholeText(const QString &Value);
+    // Copies at most Capacity - 1 characters of the text and a terminating zero into Buffer;
+    // the number copied. A capacity below 1 writes nothing and answers 0.
+    int GetTextBuffer(QChar *Buffer, int Capacity) const;
+    // Visual lines (word-wrap sub-lines counted, folded lines not). A caret position's visual
+    // line (y) and its column on it (x); back from a visual line and column; the text offsets
+    // [Start, End) a visual line covers (empty past the text).
+    QPoint CaretToVisual(QPoint Pos);
+    QPoint VisualToCaret(int VisualLine, int Column);
+    void VisualLineRange(int VisualLine, int &Start, int &End);
+    int VisualLineOfPos(int Pos) { return CaretToVisual(StrPosToCaretPos(Pos)).y(); }
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -882,6 +915,21 @@ private:
     int64_t FLayoutCount = 0;
     TBarState FBarStates[2];
     bool FBarAction = false;
+
+    // Text changes and the lent modified-state handler (control/syntaxmemo_messages.cpp).
+    // The own store's handler calls the control; a copy lent to a source's store is taken
+    // back when the store is left, so no store keeps calling a control that is gone.
+    struct TLentHandler
+    {
+        TSyntMemoStrings *Store = nullptr;
+        ~TLentHandler();
+        void TakeBack();
+    };
+    void ShiftSelection(QPoint Cp, int Pos, int Count, int LineChange);
+    void ShiftSearchMarks(int Pos, int Count);
+    void TellTextClients(int Pos, int Count, int LineChange);
+    TNotifyEvent FOnModifiedChanged;
+    TLentHandler FLentModified;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
