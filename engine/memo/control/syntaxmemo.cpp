@@ -448,18 +448,6 @@ void TCustomSyntaxMemo::SetCaret(TecCaret *Value)
         FCaret->Assign(*Value);
 }
 
-void TCustomSyntaxMemo::SetTabList(TTabList *Value)
-{
-    if (Value && Value != FTabList.get())
-        FTabList->Assign(*Value);
-}
-
-void TCustomSyntaxMemo::SetNonPrinted(TNonPrinted *Value)
-{
-    if (Value && Value != FNonPrinted.get())
-        FNonPrinted->Assign(*Value);
-}
-
 void TCustomSyntaxMemo::SetHintProps(THintProps *Value)
 {
     if (Value && Value != FHintProps.get())

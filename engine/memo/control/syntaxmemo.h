@@ -723,7 +723,7 @@ public:
     void SetOnModifiedChanged(const TNotifyEvent &Value);
     void SetSelStart(int Value);
     void SetSelLength(int Value);
-    // A column block gives each block line's part, every line followed by a line break.
+    // A column block gives each block line's part, every line followed by CR LF.
     QString SelText() const;
     // Inserts Value and selects it, the caret staying where the insertion left it.
     void SetSelText(const QString &Value);
@@ -974,6 +974,8 @@ private:
     void TellTextClients(int Pos, int Count, int LineChange);
     TNotifyEvent FOnModifiedChanged;
     TLentHandler FLentModified;
+    // The last insertion heard (offset, length), for SetSelText.
+    QPoint FLastInsert {-1, 0};
 
     // Editing operations.
     bool IsReadOnlyStyle(const TStyleEntries &List) const;

@@ -92,9 +92,18 @@ QString TCustomSyntaxMemo::SelText() const
         const int right
             = std::clamp(LogToLinesPos(QPoint(FBlock.right(), y)).x(), left, int(line.size()));
         out += line.mid(left, right - left);
-        out += QLatin1Char('\n');
+        out += QStringLiteral("\r\n");
     }
     return out;
+}
+
+void TCustomSyntaxMemo::SetSelText(const QString &Value)
+{
+    // The change the store reports tells where the text went, whatever padding or hooks did.
+    FLastInsert = QPoint(-1, 0);
+    InsertText(Value);
+    if (FLastInsert.x() >= 0 && FLastInsert.y() > 0)
+        SetSelection(FLastInsert.x(), FLastInsert.y(), true);
 }
 
 // --- options and settings objects ---------------------------------------------------------------
@@ -129,6 +138,22 @@ void TCustomSyntaxMemo::SetReadOnly(bool Value)
     UpdateCaret();
 }
 
+void TCustomSyntaxMemo::SetTabList(TTabList *Value)
+{
+    if (!Value || Value == FTabList.get())
+        return;
+    FTabList->Assign(*Value);
+    UpdateEditor();
+}
+
+void TCustomSyntaxMemo::SetNonPrinted(TNonPrinted *Value)
+{
+    if (!Value || Value == FNonPrinted.get())
+        return;
+    FNonPrinted->Assign(*Value);
+    Invalidate();
+}
+
 void TCustomSyntaxMemo::SetLineNumbers(TLineNumbers *Value)
 {
     if (!Value || Value == FLineNumbers.get())
@@ -153,7 +178,6 @@ void TCustomSyntaxMemo::Assign(const TCustomSyntaxMemo *Source)
     SetUndoLimit(Source->UndoLimit());
     SetSyntaxAnalyzer(Source->SyntaxAnalyzer());
     SetTabList(Source->TabList());
-    UpdateEditor();
     SetTabMode(Source->TabMode());
     SetLineNumbers(Source->LineNumbers());
     SetGutter(Source->Gutter());

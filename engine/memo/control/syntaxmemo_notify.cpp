@@ -211,24 +211,6 @@ void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings *, int Pos, int Count, int 
     DoTextChanged(Pos, Count, LineChange);
 }
 
-namespace {
-
-// Keeps the control's update bracket open for its lifetime, so a failing client or handler
-// cannot leave the control in update mode.
-class TUpdateBracket
-{
-public:
-    explicit TUpdateBracket(TCustomSyntaxMemo &Memo) : FMemo(Memo) { FMemo.BeginUpdate(); }
-    ~TUpdateBracket() { FMemo.EndUpdate(); }
-    TUpdateBracket(const TUpdateBracket &) = delete;
-    TUpdateBracket &operator=(const TUpdateBracket &) = delete;
-
-private:
-    TCustomSyntaxMemo &FMemo;
-};
-
-} // namespace
-
 // Everything kept at text offsets follows the change. The analysis already heard it: the own
 // store tells it before the control, a text source before its clients.
 void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
@@ -247,6 +229,8 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         ResetLineHeights(true);
         SetCaretPos(FCaretPos);
     } else {
+        if (Count > 0)
+            FLastInsert = QPoint(Pos, Count);
         const QPoint cp = StrPosToCaretPos(Pos);
         ShiftSelection(cp, Pos, Count, LineChange);
         FBookmarks->TextChanged(Pos, Count);

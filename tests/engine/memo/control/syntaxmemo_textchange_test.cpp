@@ -375,3 +375,65 @@ TEST(TextChange, VisualLinesCountSubLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextChange, SelTextReadsRunsAndColumnBlocks)
+{
+    TMemoView v(TenLines());
+    M &m = v.Memo;
+    EXPECT_EQ(m.SelText(), QString());
+    m.SetSelection(2, 5, true);
+    EXPECT_EQ(m.SelText(), QStringLiteral("ne0 t"));
+    // A block over a tab and past a short line's end takes what each line holds.
+    m.Lines()->Put(4, QStringLiteral("\tab"));
+    m.Lines()->Put(5, QStringLiteral("xy"));
+    m.SetOptions(m.Options() | M::soEnableBlockSel);
+    m.SetCaretPos(QPoint(1, 3));
+    m.SetSelectMode(M::msColumn);
+    m.SetShiftDown(true);
+    m.SetCaretPos(QPoint(4, 5));
+    m.SetShiftDown(false);
+    EXPECT_EQ(m.SelText(), QStringLiteral("ine\r\n\r\ny\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The inserted text becomes the selection, as the hooks and the padding made it.
+TEST(TextChange, SetSelTextSelectsWhatWentIn)
+{
+    const struct
+    {
+        const char *Label;
+        QPoint Caret;
+        const char *Hook; // what OnBeforeInsert makes of the text; nullptr refuses
+        const char *Text;
+        QPoint Selection; // start, length
+        int CaretAfter;
+    } cases[] = {
+        {"plain", {2, 0}, "XY", "abXYcd", {2, 2}, 4},
+        {"changed by the hook", {2, 0}, "XYZ", "abXYZcd", {2, 3}, 5},
+        {"refused", {2, 0}, nullptr, "abcd", {2, 0}, 2},
+        {"padded past the line end", {6, 0}, "XY", "abcd  XY", {4, 4}, 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMemoView v(QStringLiteral("abcd"));
+        M &m = v.Memo;
+        m.SetOptions(m.Options() & ~M::soKeepCaretInText);
+        m.OnBeforeInsert = [&](QObject *, int &, QString &S, bool &Accept) {
+            if (c.Hook && S == QStringLiteral("XY"))
+                S = QString::fromLatin1(c.Hook);
+            Accept = c.Hook != nullptr;
+        };
+        m.SetCaretPos(c.Caret);
+        m.SetSelText(QStringLiteral("XY"));
+        EXPECT_EQ(m.Lines()->GetTextStr(), QString::fromLatin1(c.Text));
+        EXPECT_EQ(QPoint(m.SelStart(), m.SelLength()), c.Selection);
+        EXPECT_EQ(m.CaretStrPos(), c.CaretAfter);
+    }
+}
+
+} // namespace
