@@ -348,12 +348,6 @@ void TCustomSyntaxMemo::SetLineSpacingAfter(int Value)
     UpdateEditor();
 }
 
-void TCustomSyntaxMemo::SetOptions(TSyntaxMemoOptions Value)
-{
-    FOptions = Value;
-    UpdateEditor();
-}
-
 void TCustomSyntaxMemo::SetOptionsEx(TSyntaxMemoOptionsEx Value)
 {
     FOptionsEx = Value;
@@ -385,15 +379,6 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase Value)
 bool TCustomSyntaxMemo::ReadOnly() const
 {
     return FTextSource ? FTextSource->ReadOnly() : FReadOnly;
-}
-
-void TCustomSyntaxMemo::SetReadOnly(bool Value)
-{
-    if (FTextSource)
-        FTextSource->SetReadOnly(Value);
-    else
-        FReadOnly = Value;
-    UpdateCaret();
 }
 
 void TCustomSyntaxMemo::SetZoom(int Value)
@@ -463,18 +448,6 @@ void TCustomSyntaxMemo::SetCaret(TecCaret *Value)
         FCaret->Assign(*Value);
 }
 
-void TCustomSyntaxMemo::SetTabList(TTabList *Value)
-{
-    if (Value && Value != FTabList.get())
-        FTabList->Assign(*Value);
-}
-
-void TCustomSyntaxMemo::SetNonPrinted(TNonPrinted *Value)
-{
-    if (Value && Value != FNonPrinted.get())
-        FNonPrinted->Assign(*Value);
-}
-
 void TCustomSyntaxMemo::SetHintProps(THintProps *Value)
 {
     if (Value && Value != FHintProps.get())
@@ -511,17 +484,6 @@ int TCustomSyntaxMemo::TextLength() const
 
 // --- updating -----------------------------------------------------------------------------------
 
-void TCustomSyntaxMemo::BeginUpdate()
-{
-    ++FUpdateCount;
-}
-
-void TCustomSyntaxMemo::EndUpdate()
-{
-    if (FUpdateCount > 0 && --FUpdateCount == 0)
-        UpdateEditor();
-}
-
 void TCustomSyntaxMemo::Invalidate()
 {
     if (!FDestroying)
@@ -532,16 +494,6 @@ void TCustomSyntaxMemo::InvalidateRect(const QRect &Rect)
 {
     if (!FDestroying)
         viewport()->update(Rect);
-}
-
-void TCustomSyntaxMemo::UpdateEditor()
-{
-    if (FDestroying || FUpdateCount > 0)
-        return;
-    UpdateMargin();
-    UpdateScrollBars();
-    UpdateCaret();
-    Invalidate();
 }
 
 void TCustomSyntaxMemo::UpdateMargin()

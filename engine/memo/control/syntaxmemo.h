@@ -442,9 +442,11 @@ public:
     // fallbacks above.
     static QSize ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom);
 
-    // --- updating (syntaxmemo.cpp) ---
+    // --- updating (syntaxmemo.cpp; the bracket in editing/syntaxmemo_edit.cpp) ---
+    // One bracket is one undo group; the outermost EndUpdate closes it and, with doRefresh,
+    // refreshes once.
     void BeginUpdate();
-    void EndUpdate();
+    void EndUpdate(bool doRefresh = true);
     // Repaints the viewport.
     void Invalidate();
     void InvalidateRect(const QRect &Rect);
@@ -710,6 +712,81 @@ public:
     void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
     void SetDragging(bool Value) { FDragging = Value; }
 
+    // --- text changes, properties and visual lines (control/syntaxmemo_messages.cpp)
+    // The text in force's state; clearing it with soUndoAfterSave keeps the undo list and only
+    // marks the present state as the saved one.
+    bool Modified() const;
+    void SetModified(bool Value);
+    // Called with the control as Sender when Modified changes; lent to a bound text source's
+    // store while that has no handler of its own, and taken back on unbind and destruction.
+    TNotifyEvent OnModifiedChanged() const { return FOnModifiedChanged; }
+    void SetOnModifiedChanged(const TNotifyEvent &Value);
+    void SetSelStart(int Value);
+    void SetSelLength(int Value);
+    // A column block gives each block line's part, every line followed by CR LF.
+    QString SelText() const;
+    // Inserts Value and selects it, the caret staying where the insertion left it.
+    void SetSelText(const QString &Value);
+    void SetLineNumbers(TLineNumbers *Value);
+    void SetGutter(TGutter *Value);
+    // Copies another editor's settings (not its text) into this control's own objects.
+    void Assign(const TCustomSyntaxMemo *Source);
+    // Replaces the whole text as one change: caret at the start, selection dropped, and the
+    // undo list emptied, since its records belong to the text that went.
+    void SetWholeText(const QString &Value);
+    // Copies at most Capacity - 1 characters of the text and a terminating zero into Buffer;
+    // the number copied. A capacity below 1 writes nothing and answers 0.
+    int GetTextBuffer(QChar *Buffer, int Capacity) const;
+    // Visual lines (word-wrap sub-lines counted, folded lines not). A caret position's visual
+    // line (y) and its column on it (x); back from a visual line and column; the text offsets
+    // [Start, End) a visual line covers (empty past the text).
+    QPoint CaretToVisual(QPoint Pos);
+    QPoint VisualToCaret(int VisualLine, int Column);
+    void VisualLineRange(int VisualLine, int &Start, int &End);
+    int VisualLineOfPos(int Pos) { return CaretToVisual(StrPosToCaretPos(Pos)).y(); }
+
+    // --- editing operations (editing/syntaxmemo_edit.cpp) ---
+    // Keeps an update bracket open for its lifetime, so an exception still closes it.
+    class TUpdateBracket
+    {
+    public:
+        explicit TUpdateBracket(TCustomSyntaxMemo &Memo, bool Refresh = true)
+            : FMemo(Memo), FRefresh(Refresh)
+        {
+            FMemo.BeginUpdate();
+        }
+        ~TUpdateBracket() { FMemo.EndUpdate(FRefresh); }
+        TUpdateBracket(const TUpdateBracket &) = delete;
+        TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+    private:
+        TCustomSyntaxMemo &FMemo;
+        bool FRefresh;
+    };
+    // Text may go in at either edge of a read-only run, not inside; OnCanInsert decides last.
+    virtual bool CanInsertText(int Pos);
+    // True when some run of [Pos, Pos + Count) is writable; OnCanDelete decides last.
+    virtual bool CanDeleteText(int Pos, int Count);
+    bool CanClearSelection();
+    // The only two ways the text store's content changes.
+    virtual void DoInsertText(int Pos, const QString &S);
+    virtual void DoDeleteText(int Pos, int Count);
+    // At the caret: typing (virtual space filled first) and deleting (Count < 0 backwards).
+    void InsertText(const QString &S);
+    void DeleteText(int Count);
+    // False, with nothing changed, when the range may not be deleted or a hook refuses.
+    bool ReplaceText(int Pos, int Count, const QString &RepStr);
+    // Drops the selection at a caret position (drag and drop inside the control).
+    void MoveText(QPoint toCaretPos, bool Copying);
+    // Line i of Block goes to line CarPos.Y + i at column CarPos.X; answers the offset after
+    // the last piece.
+    int InsertTextBlock(const QStringList &Block, QPoint CarPos);
+    // Deletes the writable parts of the selection.
+    void ClearSelection();
+    void Clear();
+    // Tabs of [AStart, AEnd) become spaces up to their next tab stop; AEnd -1 is the text end.
+    void ConvertTabs(int AStart, int AEnd = -1);
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -882,6 +959,33 @@ private:
     int64_t FLayoutCount = 0;
     TBarState FBarStates[2];
     bool FBarAction = false;
+
+    // Text changes and the lent modified-state handler (control/syntaxmemo_messages.cpp).
+    // The own store's handler calls the control; a copy lent to a source's store is taken
+    // back when the store is left, so no store keeps calling a control that is gone.
+    struct TLentHandler
+    {
+        TSyntMemoStrings *Store = nullptr;
+        ~TLentHandler();
+        void TakeBack();
+    };
+    void ShiftSelection(QPoint Cp, int Pos, int Count, int LineChange);
+    void ShiftSearchMarks(int Pos, int Count);
+    void TellTextClients(int Pos, int Count, int LineChange);
+    TNotifyEvent FOnModifiedChanged;
+    TLentHandler FLentModified;
+    // The last insertion heard (offset, length), for SetSelText.
+    QPoint FLastInsert {-1, 0};
+
+    // Editing operations.
+    bool IsReadOnlyStyle(const TStyleEntries &List) const;
+    QString VirtualPadding(QPoint Pos) const;
+    bool SyncEditChange(int &Pos, int Count, const QString &S);
+    void DeleteWritableRanges(const std::vector<TRange> &Ranges);
+    void AddUndo(TTextOperation Operation, const QString &InsText, const QString &DelText, int Pos,
+        bool CaretChanged);
+    // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
+    bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

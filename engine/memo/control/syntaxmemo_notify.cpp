@@ -7,6 +7,7 @@
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/hintprops.h"
 #include "engine/memo/settings/imagelistcomponent.h"
+#include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -56,8 +57,11 @@ void TCustomSyntaxMemo::Notification(TComponent *AComponent, TOperation Operatio
     if (FHintProps->Styles() && static_cast<TComponent *>(FHintProps->Styles()) == AComponent)
         FHintProps->ClearStyles();
     if (FTextSource && static_cast<TComponent *>(FTextSource) == AComponent) {
-        // The source empties its client list itself; the own text is in force again.
+        // The source empties its client list itself and its store is already gone; the own
+        // text is in force again.
+        FLentModified.Store = nullptr;
         FTextSource = nullptr;
+        FEmbObjects = nullptr;
         DoTextChanged(-1, 0, 0);
     }
     if (FKeyMapping && static_cast<TComponent *>(FKeyMapping) == AComponent)
@@ -112,18 +116,45 @@ void TCustomSyntaxMemo::SetTextSource(TSyntTextSource *Value)
 {
     if (Value == FTextSource)
         return;
-    if (FTextSource)
+    const bool wasModified = Modified();
+    if (FTextSource) {
         FTextSource->RemoveClient(this);
+        if (FNotifier)
+            FNotifier->RemoveFreeNotification(FTextSource);
+        FLentModified.TakeBack();
+    }
+    if (Value && !Value->Lines()->OnModifiedChanged && FLines->OnModifiedChanged) {
+        Value->Lines()->OnModifiedChanged = FLines->OnModifiedChanged;
+        FLentModified.Store = Value->Lines();
+    }
     FTextSource = Value;
+    FEmbObjects = qobject_cast<TecEmbeddedObjects *>(Value);
     if (Value) {
         Value->AddClient(this);
         Observe(Value);
     }
-    DoTextChanged(-1, 0, 0);
+    {
+        // The text in force changed, not the text: the analysis stays.
+        struct TResetFlag
+        {
+            bool &Flag;
+            ~TResetFlag() { Flag = false; }
+        } reset {FSkipHltClear};
+        FSkipHltClear = true;
+        DoTextChanged(-1, 0, 0);
+    }
+    SetCaretPos(QPoint(0, 0));
+    Invalidate();
+    if (Modified() != wasModified && FOnModifiedChanged)
+        FOnModifiedChanged(this);
 }
 
 void TCustomSyntaxMemo::SetKeyMapping(TSyntKeyMapping *Value)
 {
+    if (Value == FKeyMapping)
+        return;
+    if (FKeyMapping && FNotifier)
+        FNotifier->RemoveFreeNotification(FKeyMapping);
     FKeyMapping = Value;
     Observe(Value);
 }
@@ -155,15 +186,24 @@ void TCustomSyntaxMemo::RemoveClient(QObject *Client)
 
 void TCustomSyntaxMemo::FormatChanged()
 {
-    ResetLineHeights(true);
+    ResetLineHeights(true, 0, -1);
     Invalidate();
+    for (QObject *client : std::vector<QObject *>(FSyntClients))
+        if (auto *c = dynamic_cast<IecSyntClient *>(client))
+            c->FormatChanged();
 }
 
 void TCustomSyntaxMemo::Finished()
 {
+    if (FDestroying)
+        return;
+    ResetLineHeights(false, 0, -1);
+    Invalidate();
+    for (QObject *client : std::vector<QObject *>(FSyntClients))
+        if (auto *c = dynamic_cast<IecSyntClient *>(client))
+            c->Finished();
     if (OnFinishAnalysis)
         OnFinishAnalysis(this);
-    Invalidate();
 }
 
 void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings *, int Pos, int Count, int LineChange)
@@ -171,25 +211,103 @@ void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings *, int Pos, int Count, int 
     DoTextChanged(Pos, Count, LineChange);
 }
 
+// Everything kept at text offsets follows the change. The analysis already heard it: the own
+// store tells it before the control, a text source before its clients.
 void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
 {
     if (FDestroying)
         return;
+    FMarkedSelStart = -1;
+    TUpdateBracket bracket(*this);
     if (Pos < 0) {
+        FSelStart = 0;
+        FSelLength = 0;
+        FLeftTopPos = QPoint(0, 0);
+        FTopSubLine = 0;
         FCollapsed->Clear();
         FLinesDesc.clear();
         ResetLineHeights(true);
+        SetCaretPos(FCaretPos);
     } else {
+        if (Count > 0)
+            FLastInsert = QPoint(Pos, Count);
+        const QPoint cp = StrPosToCaretPos(Pos);
+        ShiftSelection(cp, Pos, Count, LineChange);
+        FBookmarks->TextChanged(Pos, Count);
+        for (const std::unique_ptr<TMarker> &m : FMarkers)
+            m->SetPosition(ShiftOffset(m->Position(), Pos, Count));
         // Records of untouched lines stay; the changed line is laid out again when next used.
         const bool foldsMoved = FCollapsed->TextChanged(Pos, Count, LineChange);
-        ShiftLineInfos(StrPosToCaretPos(Pos), LineChange);
+        FUserRanges->TextChanged(Pos, Count);
+        ShiftLineInfos(cp, LineChange);
         if (foldsMoved)
             CalcLineCount(false);
+        const int lastLine = std::max(Lines()->Count() - 1, 0);
+        if (FLeftTopPos.y() > lastLine)
+            FLeftTopPos.setY(lastLine);
     }
-    FollowTextChange(*FBookmarks, FMarkers, *FUserRanges, Pos, Count);
-    FLineNumbers->UpdateAutoWidth();
+    ShiftSearchMarks(Pos, Count);
+    TellTextClients(Pos, Count, LineChange);
     if (OnTextChanged)
         OnTextChanged(this, Pos, Count, LineChange);
+    if (Pos < 0 || LineChange != 0)
+        FLineNumbers->UpdateAutoWidth();
     DoChange();
-    UpdateEditor();
+}
+
+void TCustomSyntaxMemo::ShiftSelection(QPoint Cp, int Pos, int Count, int LineChange)
+{
+    const int n = Lines()->Count();
+    if (!FOptions.testFlag(soPersistentBlocks) || n == 0) {
+        ResetSelection();
+        return;
+    }
+    if (FSelectMode == msColumn) {
+        if (LineChange != 0 && FBlock.top() >= Cp.y()) {
+            const int top = std::clamp(FBlock.top() + LineChange, 0, n - 1);
+            const int bottom = std::clamp(FBlock.bottom() + LineChange, 0, n - 1);
+            FBlock.setTop(top);
+            FBlock.setBottom(bottom);
+        }
+        return;
+    }
+    const int start = ShiftOffset(FSelStart, Pos, Count);
+    const int end = ShiftOffset(FSelStart + FSelLength, Pos, Count);
+    FSelStart = start;
+    FSelLength = std::max(end - start, 0);
+}
+
+// Kept marks follow the change and vanish when emptied; otherwise any change clears them. The
+// marks are sorted and disjoint, so only those from the change on are visited.
+void TCustomSyntaxMemo::ShiftSearchMarks(int Pos, int Count)
+{
+    if (FSearchMarks->Count() == 0)
+        return;
+    if (Pos < 0 || !FOptionsEx.testFlag(soKeepSearchMarks)) {
+        FSearchMarks->Clear();
+        return;
+    }
+    const int first = FSearchMarks->NextAt(Pos);
+    if (first < 0)
+        return;
+    for (int i = FSearchMarks->Count() - 1; i >= first; --i) {
+        const TRange &r = FSearchMarks->Items(i);
+        const int start = ShiftOffset(r.StartPos(), Pos, Count);
+        const int end = ShiftOffset(r.EndPos(), Pos, Count);
+        if (start >= end)
+            FSearchMarks->Delete(i);
+        else
+            FSearchMarks->ItemData(i) = TRange(start, end);
+    }
+}
+
+// From the last registered to the first; a client may leave the list while it is told.
+void TCustomSyntaxMemo::TellTextClients(int Pos, int Count, int LineChange)
+{
+    for (int i = int(FSyntClients.size()) - 1; i >= 0; --i) {
+        if (i >= int(FSyntClients.size()))
+            continue;
+        if (auto *c = dynamic_cast<IecTextClient *>(FSyntClients[size_t(i)]))
+            c->TextChanged(Lines(), Pos, Count, LineChange);
+    }
 }
