@@ -29,6 +29,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 class QTimer;
 class TBookmarks;
 class TClientSyntAnalyzer;
@@ -754,6 +755,57 @@ public:
     // Tabs of [AStart, AEnd) become spaces up to their next tab stop; AEnd -1 is the text end.
     void ConvertTabs(int AStart, int AEnd = -1);
 
+    // --- clipboard, standard edit actions (editing/syntaxmemo_clipboard.cpp), undo and redo,
+    //     numbered bookmarks (editing/syntaxmemo_undo.cpp)
+    // Through the registered exporter (RTF with soCopyAsRTF), else as plain text.
+    void CopyToClipboard();
+    void CutToClipboard();
+    // Text (smart paste, line ends of the store, column blocks), else the embedded objects'.
+    void PasteFromClipboard();
+    // False, never an error, when the clipboard cannot be read.
+    bool CanPaste();
+    // What the clipboard offers (nil when nothing); raises EClipboardBusy when it cannot be
+    // read. Virtual so that a test can stand in for the desktop.
+    virtual const QMimeData *ClipboardContents() const;
+    // A stand-in for the desktop's standard edit actions: what the action does and whether it
+    // is enabled.
+    struct TEditAction
+    {
+        enum TKind {
+            eaNotEdit, // not an edit action: left to the caller
+            eaCut,
+            eaCopy,
+            eaPaste,
+            eaDelete,
+            eaUndo,
+            eaSelectAll,
+            eaOtherEdit // an edit action this control does not know: handled, does nothing
+        };
+        TKind Kind = eaNotEdit;
+        bool Enabled = true;
+    };
+    // True when the action was handled here.
+    bool ExecuteAction(TEditAction &Action);
+    // Sets Enabled for edit actions while the control has the focus; true when it did.
+    bool UpdateAction(TEditAction &Action);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndo();
+    void ClearRedo();
+    // One step back or forward: a whole group, or a run of continuing records with
+    // soGroupUndo / soGroupRedo; the caret goes where the last replayed record leaves it.
+    void Undo();
+    void Redo();
+    void ClearBookmarks();
+    // The offset of bookmark Index, -1 when it is not set.
+    int GetBookmark(int Index) const;
+    // Value -1 frees the bookmark; OnSetBookmark may refuse a new one.
+    void SetBookmark(int Index, int Value);
+    void GotoBookmark(int Index);
+    void ToggleBookmark(int Index);
+    // The number of the first bookmark on Line, -1 when none.
+    int BookmarkForLine(int Line) const;
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -936,6 +988,12 @@ private:
         bool CaretChanged);
     // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
     bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
+
+    // Undo and redo replays, bookmark look-up (editing/syntaxmemo_undo.cpp).
+    int UndoStep();
+    int RedoStep();
+    static bool CanGroupUndo(const TUndoRec &Older, const TUndoRec &Newer);
+    TBookmark *FindBookmark(int Index) const;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
