@@ -16,6 +16,7 @@
 // edits, clipboard and undo; input/ for commands, keys and the mouse.
 
 #include "engine/memo/control/memotypes.h"
+#include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
@@ -805,6 +806,40 @@ public:
     void ToggleBookmark(int Index);
     // The number of the first bookmark on Line, -1 when none.
     int BookmarkForLine(int Line) const;
+
+    // --- marker stack, search marks, user ranges, bracket jump (editing/syntaxmemo_marks.cpp)
+    // Pushes a marker for caret position cp with the scroll position of now; the stack keeps it.
+    TMarker *CreateMarker(QPoint cp);
+    // CreateMarker, repaint and the marker animation.
+    void DropMarker(QPoint Pos);
+    // Goes to the newest marker and takes it off the stack; false when the stack is empty.
+    bool CollectMarker();
+    // Pushes a marker for the caret, goes to the marker below it and takes that one off; two
+    // swaps in a row come back. False when the stack is empty.
+    bool SwapMarker();
+    // Restores the marker's scroll position, then the caret: with soFloatMarkers at its text
+    // offset (which follows edits), else at its stored column and line.
+    void GotoMarker(const TMarker &Marker);
+    // The stack from the oldest (0) to the newest marker.
+    TMarker *Markers(int Index) const { return FMarkers.at(size_t(Index)).get(); }
+    // The animation at the bottom left of the caret's sub-line.
+    void AnimateCaret(TAnimationType AnimType);
+    // Adds [sStart, sStart + sLength) to the search marks, merged with the marks it touches.
+    // Without DoAdd the old marks go first and the control repaints; with it the caller
+    // repaints once it has added all its marks. Nothing for a length below 1.
+    void SetSearchMark(int sStart, int sLength, bool DoAdd);
+    void ResetSearchMarks();
+    // A user range over the selection; nil, adding nothing, without a selection.
+    class TUserRange *CreateUserRange(bool ACollapsable, const QString &AStyle, int ALineBreaks);
+    // The user range at the caret, or the one exactly over the selection; nil when none.
+    class TUserRange *CurrentUserRange() const;
+    // Forgets what belongs to the text shown: folds, markers, bookmarks, user ranges and undo.
+    void ClearCustObject();
+    // From a range's opening token to its closing one and back; false when the caret touches
+    // no token that opens or closes a closed range of the analysis.
+    bool JumpToMatchDelim();
+    // Analyses the text again from the start and lays every line out again.
+    void RefreshSyntax();
 
 protected:
     // paint/syntaxmemo_paint.cpp

@@ -208,10 +208,7 @@ void TCustomSyntaxMemo::GotoBookmark(int Index)
     if (!b)
         return;
     SetCaretStrPos(b->Position());
-    // The shape grows from the bottom of the caret's sub-line.
-    QPoint pt = CaretToMouse(FCaretPos.x(), FCaretPos.y());
-    pt.ry() += LineHeight(FCaretPos) - 1;
-    FAnimation->Animate(pt, FAnimation->BookmarkAnim());
+    AnimateCaret(FAnimation->BookmarkAnim());
 }
 
 void TCustomSyntaxMemo::ToggleBookmark(int Index)
