@@ -1,5 +1,6 @@
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/control/memoaccessible.h"
 #include "engine/memo/control/memonotifier.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
@@ -34,6 +35,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FCursor = Qt::IBeamCursor;
     viewport()->setCursor(FCursor);
     FMultiLine = true;
+    InstallMemoAccessibility();
 
     // The owned objects, in this order; destruction follows its own order below.
     FDefaultLineDesc = std::make_unique<TLineInfo>();
