@@ -255,6 +255,52 @@ int EditApi::charFromPos(QPoint Point)
     return std::clamp(FMemo.CaretPosToStrPos(caret), 0, FMemo.TextLength());
 }
 
+// --- undo and clipboard -----------------------------------------------------------------------
+
+bool EditApi::canUndo() const
+{
+    return FMemo.CanUndo();
+}
+
+bool EditApi::canRedo() const
+{
+    return FMemo.CanRedo();
+}
+
+bool EditApi::undo()
+{
+    const bool could = FMemo.CanUndo();
+    FMemo.Undo();
+    return could;
+}
+
+bool EditApi::redo()
+{
+    const bool could = FMemo.CanRedo();
+    FMemo.Redo();
+    return could;
+}
+
+void EditApi::emptyUndoBuffer()
+{
+    FMemo.ClearUndo();
+}
+
+void EditApi::cut()
+{
+    FMemo.CutToClipboard();
+}
+
+void EditApi::copy()
+{
+    FMemo.CopyToClipboard();
+}
+
+void EditApi::paste()
+{
+    FMemo.PasteFromClipboard();
+}
+
 // --- settings -----------------------------------------------------------------------------------
 
 int EditApi::setTabStops(std::span<const int> Stops)

@@ -87,6 +87,17 @@ public:
     // Rich-edit form: the offset under Point.
     int charFromPos(QPoint Point);
 
+    // --- undo and clipboard ---
+    bool canUndo() const;
+    bool canRedo() const;
+    // Answer whether there was something to undo (redo), then undo (redo) it.
+    bool undo();
+    bool redo();
+    void emptyUndoBuffer();
+    void cut();
+    void copy();
+    void paste();
+
     // --- settings ---
     // The tab stops become Stops, in order; stops that are not positive or repeat an earlier
     // one are skipped. Answers -1.

@@ -294,6 +294,17 @@ TEST(EditApi, ReplaceSelTypesThroughTheControl)
     api.clear();
     EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("bye"));
 
+    EXPECT_TRUE(api.canUndo());
+    EXPECT_TRUE(api.undo());
+    EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("bye world"));
+    EXPECT_TRUE(api.canRedo());
+    EXPECT_TRUE(api.redo());
+    EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("bye"));
+    api.emptyUndoBuffer();
+    EXPECT_FALSE(api.canUndo());
+    EXPECT_FALSE(api.undo());
+    EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("bye"));
+
     api.setReadOnly(true);
     api.setSel(0, 3);
     api.replaceSel(QStringLiteral("refused"));

@@ -105,14 +105,18 @@ TEST(MemoAccessible, EditsGoThroughTheControl)
     QAccessibleInterface *iface = Accessible(v.Memo);
     QAccessibleEditableTextInterface *edit = iface->editableTextInterface();
     ASSERT_TRUE(edit);
-    const size_t undoBefore = v.Memo.Lines()->UndoList().size();
     edit->insertText(6, QStringLiteral("new "));
     EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("first new line\nsecond"));
     edit->replaceText(21, 15, QStringLiteral("2nd"));
     EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("first new line\n2nd"));
     edit->deleteText(0, 6);
     EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("new line\n2nd"));
-    EXPECT_EQ(v.Memo.Lines()->UndoList().size(), undoBefore + 3) << "each change is undoable";
+    ASSERT_TRUE(v.Memo.CanUndo());
+    while (v.Memo.CanUndo())
+        v.Memo.Undo();
+    EXPECT_EQ(v.Memo.Lines()->Text(), QStringLiteral("first line\nsecond"));
+    while (v.Memo.CanRedo())
+        v.Memo.Redo();
 
     v.Memo.SetReadOnly(true);
     EXPECT_FALSE(iface->state().editable);
