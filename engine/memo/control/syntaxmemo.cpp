@@ -511,17 +511,6 @@ int TCustomSyntaxMemo::TextLength() const
 
 // --- updating -----------------------------------------------------------------------------------
 
-void TCustomSyntaxMemo::BeginUpdate()
-{
-    ++FUpdateCount;
-}
-
-void TCustomSyntaxMemo::EndUpdate()
-{
-    if (FUpdateCount > 0 && --FUpdateCount == 0)
-        UpdateEditor();
-}
-
 void TCustomSyntaxMemo::Invalidate()
 {
     if (!FDestroying)
@@ -532,16 +521,6 @@ void TCustomSyntaxMemo::InvalidateRect(const QRect &Rect)
 {
     if (!FDestroying)
         viewport()->update(Rect);
-}
-
-void TCustomSyntaxMemo::UpdateEditor()
-{
-    if (FDestroying || FUpdateCount > 0)
-        return;
-    UpdateMargin();
-    UpdateScrollBars();
-    UpdateCaret();
-    Invalidate();
 }
 
 void TCustomSyntaxMemo::UpdateMargin()

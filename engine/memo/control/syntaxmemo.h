@@ -442,9 +442,11 @@ public:
     // fallbacks above.
     static QSize ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom);
 
-    // --- updating (syntaxmemo.cpp) ---
+    // --- updating (syntaxmemo.cpp; the bracket in editing/syntaxmemo_edit.cpp) ---
+    // One bracket is one undo group; the outermost EndUpdate closes it and, with doRefresh,
+    // refreshes once.
     void BeginUpdate();
-    void EndUpdate();
+    void EndUpdate(bool doRefresh = true);
     // Repaints the viewport.
     void Invalidate();
     void InvalidateRect(const QRect &Rect);
@@ -710,6 +712,48 @@ public:
     void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
     void SetDragging(bool Value) { FDragging = Value; }
 
+    // --- editing operations (editing/syntaxmemo_edit.cpp) ---
+    // Keeps an update bracket open for its lifetime, so an exception still closes it.
+    class TUpdateBracket
+    {
+    public:
+        explicit TUpdateBracket(TCustomSyntaxMemo &Memo, bool Refresh = true)
+            : FMemo(Memo), FRefresh(Refresh)
+        {
+            FMemo.BeginUpdate();
+        }
+        ~TUpdateBracket() { FMemo.EndUpdate(FRefresh); }
+        TUpdateBracket(const TUpdateBracket &) = delete;
+        TUpdateBracket &operator=(const TUpdateBracket &) = delete;
+
+    private:
+        TCustomSyntaxMemo &FMemo;
+        bool FRefresh;
+    };
+    // Text may go in at either edge of a read-only run, not inside; OnCanInsert decides last.
+    virtual bool CanInsertText(int Pos);
+    // True when some run of [Pos, Pos + Count) is writable; OnCanDelete decides last.
+    virtual bool CanDeleteText(int Pos, int Count);
+    bool CanClearSelection();
+    // The only two ways the text store's content changes.
+    virtual void DoInsertText(int Pos, const QString &S);
+    virtual void DoDeleteText(int Pos, int Count);
+    // At the caret: typing (virtual space filled first) and deleting (Count < 0 backwards).
+    void InsertText(const QString &S);
+    void DeleteText(int Count);
+    // False, with nothing changed, when the range may not be deleted or a hook refuses.
+    bool ReplaceText(int Pos, int Count, const QString &RepStr);
+    // Drops the selection at a caret position (drag and drop inside the control).
+    void MoveText(QPoint toCaretPos, bool Copying);
+    // Line i of Block goes to line CarPos.Y + i at column CarPos.X; answers the offset after
+    // the last piece.
+    int InsertTextBlock(const QStringList &Block, QPoint CarPos);
+    // Deletes the writable parts of the selection.
+    void ClearSelection();
+    void Clear();
+    // Tabs of [AStart, AEnd) become spaces up to their next tab stop; AEnd -1 is the text end.
+    void ConvertTabs(int AStart, int AEnd = -1);
+
     // --- command dispatch and navigation (input/syntaxmemo_commands.cpp) ---
     // Runs a numbered command: OnExecuteCommand, the key mapping's event, the hooks' before
     // calls, the command itself, the hooks' after calls; a Handled answer stops what follows.
@@ -903,6 +947,16 @@ private:
     int64_t FLayoutCount = 0;
     TBarState FBarStates[2];
     bool FBarAction = false;
+
+    // Editing operations.
+    bool IsReadOnlyStyle(const TStyleEntries &List) const;
+    QString VirtualPadding(QPoint Pos) const;
+    bool SyncEditChange(int &Pos, int Count, const QString &S);
+    void DeleteWritableRanges(const std::vector<TRange> &Ranges);
+    void AddUndo(TTextOperation Operation, const QString &InsText, const QString &DelText, int Pos,
+        bool CaretChanged);
+    // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
+    bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
 
     // Command dispatch and navigation.
     void ExecNavigation(int Command, void *Data);

@@ -14,6 +14,8 @@ void TCustomSyntaxMemo::DoChange()
 
 void TCustomSyntaxMemo::DoCaretPosChanged()
 {
+    // An edit that sees the caret moved while it ran leaves it where it was put.
+    SupressCaretChange();
     if (OnCaretPosChanged)
         OnCaretPosChanged(this);
 }
@@ -40,22 +42,6 @@ void TCustomSyntaxMemo::GetMouseSelMode(Qt::KeyboardModifiers Shift, TSyntSelect
 {
     if (OnGetMouseSelMode)
         OnGetMouseSelMode(this, Shift, SelMode);
-}
-
-bool TCustomSyntaxMemo::DoBeforeInsert(int &Pos, QString &S)
-{
-    bool accept = true;
-    if (OnBeforeInsert)
-        OnBeforeInsert(this, Pos, S, accept);
-    return accept;
-}
-
-bool TCustomSyntaxMemo::DoBeforeDelete(int &Pos, int &Count)
-{
-    bool accept = true;
-    if (OnBeforeDelete)
-        OnBeforeDelete(this, Pos, Count, accept);
-    return accept;
 }
 
 void TCustomSyntaxMemo::DoDragTextMargin(TecTextMargin *Margin, int &Pos)

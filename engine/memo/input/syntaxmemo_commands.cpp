@@ -496,7 +496,7 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
         return HaveSelection();
     case 302:
     case 307:
-        return HaveSelection() && editable;
+        return HaveSelection() && editable && CanClearSelection();
     case 306:
         return lineCount > 0;
     case 311:
@@ -527,10 +527,10 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     case 340:
     case 352:
     case 353:
-        return editable;
+        return editable && CanInsertText(CaretStrPos());
     case 341:
     case 342:
-        return Data != nullptr && editable;
+        return Data != nullptr && editable && CanInsertText(CaretStrPos());
     case 360:
     case 361:
     case 362:

@@ -416,6 +416,15 @@ TEST(CommandEnabling, ControlAnswers)
         {"typed character", {0, 0}, nullptr, 341, &typed, true},
         {"typed character, read-only", {0, 0}, [](M &m) { m.SetReadOnly(true); }, 341, &typed,
             false},
+        {"typed character refused at the caret", {0, 0},
+            [](M &m) { m.OnCanInsert = [](QObject *, int, bool &Allow) { Allow = false; }; }, 342,
+            &typed, false},
+        {"cut refused", {0, 0},
+            [](M &m) {
+                m.SetSelection(1, 2);
+                m.OnCanDelete = [](QObject *, int, int, bool &Allow) { Allow = false; };
+            },
+            307, nullptr, false},
         {"back space at the text start", {0, 0}, nullptr, 331, nullptr, false},
         {"overwrite mode on when off", {0, 0}, nullptr, 371, nullptr, false},
         {"insert mode on when off", {0, 0}, nullptr, 372, nullptr, true},
