@@ -16,6 +16,7 @@
 // edits, clipboard and undo; input/ for commands, keys and the mouse.
 
 #include "engine/memo/control/memotypes.h"
+#include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 class QTimer;
 class TBookmarks;
 class TClientSyntAnalyzer;
@@ -754,6 +756,91 @@ public:
     // Tabs of [AStart, AEnd) become spaces up to their next tab stop; AEnd -1 is the text end.
     void ConvertTabs(int AStart, int AEnd = -1);
 
+    // --- clipboard, standard edit actions (editing/syntaxmemo_clipboard.cpp), undo and redo,
+    //     numbered bookmarks (editing/syntaxmemo_undo.cpp)
+    // Through the registered exporter (RTF with soCopyAsRTF), else as plain text.
+    void CopyToClipboard();
+    void CutToClipboard();
+    // Text (smart paste, line ends of the store, column blocks), else the embedded objects'.
+    void PasteFromClipboard();
+    // False, never an error, when the clipboard cannot be read.
+    bool CanPaste();
+    // What the clipboard offers (nil when nothing); raises EClipboardBusy when it cannot be
+    // read. Virtual so that a test can stand in for the desktop.
+    virtual const QMimeData *ClipboardContents() const;
+    // A stand-in for the desktop's standard edit actions: what the action does and whether it
+    // is enabled.
+    struct TEditAction
+    {
+        enum TKind {
+            eaNotEdit, // not an edit action: left to the caller
+            eaCut,
+            eaCopy,
+            eaPaste,
+            eaDelete,
+            eaUndo,
+            eaSelectAll,
+            eaOtherEdit // an edit action this control does not know: handled, does nothing
+        };
+        TKind Kind = eaNotEdit;
+        bool Enabled = true;
+    };
+    // True when the action was handled here.
+    bool ExecuteAction(TEditAction &Action);
+    // Sets Enabled for edit actions while the control has the focus; true when it did.
+    bool UpdateAction(TEditAction &Action);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndo();
+    void ClearRedo();
+    // One step back or forward: a whole group, or a run of continuing records with
+    // soGroupUndo / soGroupRedo; the caret goes where the last replayed record leaves it.
+    void Undo();
+    void Redo();
+    void ClearBookmarks();
+    // The offset of bookmark Index, -1 when it is not set.
+    int GetBookmark(int Index) const;
+    // Value -1 frees the bookmark; OnSetBookmark may refuse a new one.
+    void SetBookmark(int Index, int Value);
+    void GotoBookmark(int Index);
+    void ToggleBookmark(int Index);
+    // The number of the first bookmark on Line, -1 when none.
+    int BookmarkForLine(int Line) const;
+
+    // --- marker stack, search marks, user ranges, bracket jump (editing/syntaxmemo_marks.cpp)
+    // Pushes a marker for caret position cp with the scroll position of now; the stack keeps it.
+    TMarker *CreateMarker(QPoint cp);
+    // CreateMarker, repaint and the marker animation.
+    void DropMarker(QPoint Pos);
+    // Goes to the newest marker and takes it off the stack; false when the stack is empty.
+    bool CollectMarker();
+    // Pushes a marker for the caret, goes to the marker below it and takes that one off; two
+    // swaps in a row come back. False when the stack is empty.
+    bool SwapMarker();
+    // Restores the marker's scroll position, then the caret: with soFloatMarkers at its text
+    // offset (which follows edits), else at its stored column and line.
+    void GotoMarker(const TMarker &Marker);
+    // The stack from the oldest (0) to the newest marker.
+    TMarker *Markers(int Index) const { return FMarkers.at(size_t(Index)).get(); }
+    // The animation at the bottom left of the caret's sub-line.
+    void AnimateCaret(TAnimationType AnimType);
+    // Adds [sStart, sStart + sLength) to the search marks, merged with the marks it touches.
+    // Without DoAdd the old marks go first and the control repaints; with it the caller
+    // repaints once it has added all its marks. Nothing for a length below 1.
+    void SetSearchMark(int sStart, int sLength, bool DoAdd);
+    void ResetSearchMarks();
+    // A user range over the selection; nil, adding nothing, without a selection.
+    class TUserRange *CreateUserRange(bool ACollapsable, const QString &AStyle, int ALineBreaks);
+    // The user range at the caret, or the one exactly over the selection; nil when none.
+    class TUserRange *CurrentUserRange() const;
+    // Forgets what belongs to the text shown: folds, markers, bookmarks, user ranges and undo.
+    void ClearCustObject();
+    // From a range's opening token to its closing one and back; false when the caret touches
+    // no token that opens or closes a closed range of the analysis.
+    bool JumpToMatchDelim();
+    // Analyses the text again from the start and lays every line out again.
+    void RefreshSyntax();
+
     // --- command dispatch and navigation (input/syntaxmemo_commands.cpp) ---
     // Runs a numbered command: OnExecuteCommand, the key mapping's event, the hooks' before
     // calls, the command itself, the hooks' after calls; a Handled answer stops what follows.
@@ -957,6 +1044,12 @@ private:
         bool CaretChanged);
     // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
     bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
+
+    // Undo and redo replays, bookmark look-up (editing/syntaxmemo_undo.cpp).
+    int UndoStep();
+    int RedoStep();
+    static bool CanGroupUndo(const TUndoRec &Older, const TUndoRec &Newer);
+    TBookmark *FindBookmark(int Index) const;
 
     // Command dispatch and navigation.
     void ExecNavigation(int Command, void *Data);

@@ -497,6 +497,12 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     case 302:
     case 307:
         return HaveSelection() && editable && CanClearSelection();
+    case 303:
+        return CanPaste();
+    case 304:
+        return CanUndo();
+    case 305:
+        return CanRedo();
     case 306:
         return lineCount > 0;
     case 311:
@@ -560,10 +566,7 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     case 408:
     case 409:
     case 410:
-        for (int i = 0; i < FBookmarks->Count(); ++i)
-            if (FBookmarks->Items(i)->BmIndex() == Command - 401)
-                return true;
-        return false;
+        return GetBookmark(Command - 401) != -1;
     case 431:
     case 432:
         return !FMarkers.empty();

@@ -90,11 +90,7 @@ QString GetClipboardText()
 
 QString GetClipboardTextBest()
 {
-    const QMimeData *data = ClipboardData();
-    // The desktop of old made the Unicode form from the 8-bit one when only that was put.
-    const QString unicode = MimeDataText(data);
-    const QString ansi = AnsiText(data);
-    return ansi.count(u'?') < unicode.count(u'?') ? ansi : unicode;
+    return MimeDataTextBest(ClipboardData());
 }
 
 void SetClipboardText(const QString &Text)
@@ -135,6 +131,14 @@ QString MimeDataText(const QMimeData *Data)
     if (Data && Data->hasText())
         return Data->text();
     return AnsiText(Data);
+}
+
+QString MimeDataTextBest(const QMimeData *Data)
+{
+    // The desktop of old made the Unicode form from the 8-bit one when only that was put.
+    const QString unicode = MimeDataText(Data);
+    const QString ansi = AnsiText(Data);
+    return ansi.count(u'?') < unicode.count(u'?') ? ansi : unicode;
 }
 
 uint8_t MimeDataBlockType(const QMimeData *Data)

@@ -7,6 +7,8 @@
 // marker. A put with no writer open opens one for itself. Opening nests, like the desktop
 // clipboard of old: an inner writer adds to the outer one.
 
+#include "platform/core/exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -14,6 +16,10 @@
 
 class QClipboard;
 class QMimeData;
+
+// The clipboard could not be read (another program holds it, or there is none): a state the
+// user need not hear about; a reader answers as if nothing were offered.
+KORVEX_EXCEPTION(EClipboardBusy, Exception);
 
 // The 8-bit text, the one-byte column-block marker (a selection mode; 2 is a column block) and
 // the RTF document.
@@ -66,4 +72,5 @@ void SetClipboardBlockType(uint8_t Value);
 
 // The same readings on any mime data (a drop, for instance).
 QString MimeDataText(const QMimeData *Data);
+QString MimeDataTextBest(const QMimeData *Data);
 uint8_t MimeDataBlockType(const QMimeData *Data);
