@@ -874,6 +874,22 @@ public:
     // Analyses the text again from the start and lays every line out again.
     void RefreshSyntax();
 
+    // --- command dispatch and navigation (input/syntaxmemo_commands.cpp) ---
+    // Runs a numbered command: OnExecuteCommand, the key mapping's event, the hooks' before
+    // calls, the command itself, the hooks' after calls; a Handled answer stops what follows.
+    // Data: a QPoint* for 17, 117, 217 and 430, a QChar* for 341, a zero-terminated const
+    // QChar* for 342; nil for the others.
+    virtual void ExecCommand(int Command, void *Data = nullptr);
+    // Whether a command can run now: the control's own answer, then every hook, then
+    // OnEnableCommand. Navigation commands are asked as their plain form (Command mod 100).
+    virtual bool IsCommandEnabled(int Command, void *Data = nullptr);
+    // The first client whose class is exactly AClass, else the last one descending from it.
+    QObject *ClientOfType(const QMetaObject *AClass) const;
+    template <class T> T *ClientOfType() const
+    {
+        return qobject_cast<T *>(ClientOfType(&T::staticMetaObject));
+    }
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -887,6 +903,11 @@ protected:
 
     // The own text store's change and a bound source's: the text in force changed.
     virtual void DoTextChanged(int Pos, int Count, int LineChange);
+
+    // --- command dispatch (input/syntaxmemo_commands.cpp) ---
+    // Step 4 of ExecCommand for commands from 300 up; true when the control acted on it. Here
+    // only the scrolling commands act.
+    virtual bool ExecEditCommand(int Command, void *Data);
 
 private:
     friend class TMemoNotifier;
@@ -1079,6 +1100,13 @@ private:
     int RedoStep();
     static bool CanGroupUndo(const TUndoRec &Older, const TUndoRec &Newer);
     TBookmark *FindBookmark(int Index) const;
+
+    // Command dispatch and navigation.
+    void ExecNavigation(int Command, void *Data);
+    bool SmartCaretMove(int Command, int &KeepCol);
+    void NavigationMove(int Command, void *Data, int &KeepCol);
+    QPoint VertMoveStart(int &KeepCol);
+    bool IsEnabledByTable(int Command, void *Data);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
