@@ -710,6 +710,9 @@ public:
     void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
     void SetDragging(bool Value) { FDragging = Value; }
 
+    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    void AnalysisProgress() override;
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -882,6 +885,12 @@ private:
     int64_t FLayoutCount = 0;
     TBarState FBarStates[2];
     bool FBarAction = false;
+
+    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    // Parses for painting when the analysis is near Line's end; true when its styles are known.
+    bool AnalyseForLayout(int Line);
+    // A record was laid out in the plain style while the analysis was still far from it.
+    bool FLaidOutAhead = false;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
