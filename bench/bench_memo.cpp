@@ -1,15 +1,18 @@
 // The editor control on 100 MB of C++ with the shipped C++ lexer, beside the reference editor
 // component with its own C++ lexer in the same run: setting the text and painting the first
-// screen, Ctrl+End then paint, 1000 pages down with a paint each, a thumb drag to the middle then
-// paint, and the peak memory of loading per byte of the file. Each editor runs plain, word
-// wrapped, and with 1000 folds. Run it alone (--benchmark_filter=Memo): it needs a widget
-// application of its own.
+// screen, Ctrl+End then paint, the time until the end shows in the lexer's styles (ours analyses
+// in the background, the reference before its paint), 1000 pages down with a paint each, a thumb
+// drag to the middle then paint, and the peak memory of loading per byte of the file. Each editor
+// runs plain, word wrapped, and with 1000 folds; the reference does not get through word wrapping
+// 100 MB in useful time, so that mode runs ours alone unless KORVEX_BENCH_REFERENCE_WRAP is set.
+// Run it alone (--benchmark_filter=Memo): it needs a widget application of its own.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/core/paths.h"
 
@@ -98,6 +101,8 @@ struct TEditorDriver
     virtual void CtrlHome() = 0;
     virtual void PageDown() = 0;
     virtual void ThumbToMiddle() = 0;
+    // Returns once the screen shows the lexer's styles.
+    virtual void WaitStyled() {}
     void Paint() { benchmark::DoNotOptimize(Widget()->grab().toImage().constBits()); }
 };
 
@@ -142,6 +147,12 @@ struct TOurs : TEditorDriver
     {
         const QPoint c = Memo.CaretPos();
         Memo.SetCaretPos(QPoint(c.x(), c.y() + Memo.VisibleLines()));
+    }
+    void WaitStyled() override
+    {
+        const TClientSyntAnalyzer *anal = Memo.SyntObj();
+        while (anal && !anal->IsFinished())
+            QCoreApplication::processEvents();
     }
     void ThumbToMiddle() override
     {
@@ -222,6 +233,12 @@ void BM_MemoSteps(benchmark::State &State)
             State.SkipWithError("the reference editor component is not installed");
             return;
         }
+        if (reference && mode == mdWrap
+            && qEnvironmentVariableIsEmpty("KORVEX_BENCH_REFERENCE_WRAP")) {
+            State.SkipWithError(
+                "word wrap: the reference does not finish (KORVEX_BENCH_REFERENCE_WRAP=1 runs it)");
+            return;
+        }
         editor->Load(Text(), TMode(mode));
         editor->Paint();
         const double openMs = clock.nsecsElapsed() / 1e6;
@@ -231,6 +248,9 @@ void BM_MemoSteps(benchmark::State &State)
         editor->CtrlEnd();
         editor->Paint();
         const double endMs = clock.nsecsElapsed() / 1e6;
+        editor->WaitStyled();
+        editor->Paint();
+        const double styledMs = clock.nsecsElapsed() / 1e6;
 
         editor->CtrlHome();
         editor->Paint();
@@ -251,8 +271,8 @@ void BM_MemoSteps(benchmark::State &State)
         {
             const char *Name;
             double Value;
-        } steps[] = {{"open_ms", openMs}, {"ctrl_end_ms", endMs}, {"page_down_ms", pageMs},
-            {"thumb_50_ms", thumbMs}, {"peak_per_file", peakPerFile}};
+        } steps[] = {{"open_ms", openMs}, {"ctrl_end_ms", endMs}, {"end_styled_ms", styledMs},
+            {"page_down_ms", pageMs}, {"thumb_50_ms", thumbMs}, {"peak_per_file", peakPerFile}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
             Results()[QStringLiteral("%1/%2/%3")
@@ -278,8 +298,8 @@ void BM_MemoRatios(benchmark::State &State)
 {
     const int mode = int(State.range(0));
     for (auto _ : State) {}
-    for (const char *step :
-        {"open_ms", "ctrl_end_ms", "page_down_ms", "thumb_50_ms", "peak_per_file"}) {
+    for (const char *step : {"open_ms", "ctrl_end_ms", "end_styled_ms", "page_down_ms",
+             "thumb_50_ms", "peak_per_file"}) {
         const QString key = QStringLiteral("/%1/%2").arg(ModeName(mode), QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);

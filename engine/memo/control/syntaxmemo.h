@@ -889,6 +889,8 @@ public:
     {
         return qobject_cast<T *>(ClientOfType(&T::staticMetaObject));
     }
+    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    void AnalysisProgress() override;
 
 protected:
     // paint/syntaxmemo_paint.cpp
@@ -1107,6 +1109,11 @@ private:
     void NavigationMove(int Command, void *Data, int &KeepCol);
     QPoint VertMoveStart(int &KeepCol);
     bool IsEnabledByTable(int Command, void *Data);
+    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    // Parses for painting when the analysis is near Line's end; true when its styles are known.
+    bool AnalyseForLayout(int Line);
+    // A record was laid out in the plain style while the analysis was still far from it.
+    bool FLaidOutAhead = false;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

@@ -37,6 +37,9 @@ public:
     void SetRendererHidden(bool Value) { FHidden = Value; }
     bool Invalid() const { return FInvalid; }
     void SetInvalid(bool Value) { FInvalid = Value; }
+    // Laid out in the plain style: the analysis had not reached the line yet.
+    bool Unstyled() const { return FUnstyled; }
+    void SetUnstyled(bool Value) { FUnstyled = Value; }
 
     // -1 without a break list, NoMoreBreaks past its end.
     int WordBreaks(int Index) const;
@@ -67,4 +70,5 @@ private:
     bool FHidden = false;
     bool FInvalid = false;
     bool FManualHidden = false;
+    bool FUnstyled = false;
 };

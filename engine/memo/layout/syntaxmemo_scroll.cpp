@@ -136,12 +136,18 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
         slot->SetInvalid(true);
     }
     TLineInfo *info = slot.get();
-    if (!info->Invalid())
+    // A record laid out in the plain style stays until the analysis can give the line its styles.
+    if (!info->Invalid() && !info->Unstyled())
         return info;
+    const bool styled = AnalyseForLayout(Line);
+    if (!info->Invalid() && !styled) {
+        FLaidOutAhead = true;
+        return info;
+    }
 
     const int oldCount = FVisual->CountOf(Line);
-    if (TClientSyntAnalyzer *anal = SyntObj())
-        anal->TryAppend(CaretPosToStrPos(QPoint(0, Line + 1)));
+    if (info->Unstyled())
+        info->Clear(); // the styles may change every measure
     {
         TLayoutCanvasGuard guard(*this, LayoutSpare());
         const int left = FMargin.left() - ScrollPosX() * DefTextExt().width();
@@ -150,6 +156,8 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
             QRect(left, 0, right - left, DefTextExt().height()), QPoint());
     }
     info->SetInvalid(false);
+    info->SetUnstyled(!styled);
+    FLaidOutAhead = FLaidOutAhead || !styled;
     ++FLayoutCount;
     if (OnAfterCalcLineInfo)
         OnAfterCalcLineInfo(this, *info, Line);
@@ -161,6 +169,49 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
     if (Line == FCaretPos.y())
         MoveCaret(SkipHidden(FCaretPos.x(), Line, false));
     return info;
+}
+
+// Painting never waits for the analysis of a far stretch of the text: what the idle pass has not
+// reached yet shows in the plain style, like a text just loaded, and is shown again with its
+// styles as soon as the idle pass gets there.
+bool TCustomSyntaxMemo::AnalyseForLayout(int Line)
+{
+    TClientSyntAnalyzer *anal = SyntObj();
+    return !anal || anal->TryAppendNear(CaretPosToStrPos(QPoint(0, Line + 1)));
+}
+
+void TCustomSyntaxMemo::AnalysisProgress()
+{
+    if (!FLaidOutAhead || FDestroying)
+        return;
+    const TClientSyntAnalyzer *anal = SyntObj();
+    const int n = Lines()->Count();
+    const int bottom = HasWindow(*this) ? viewport()->height() : height();
+    bool pending = false;
+    bool reached = false;
+    int y = FMargin.top();
+    for (int line = SkipInvisible(std::max(TopLine(), 0), true); line < n && y < bottom;
+         line = SkipInvisible(line + 1, true)) {
+        // Only what is on screen: other records are laid out again when next asked for.
+        TLineInfo *info = CachedLineInfo(line);
+        if (!info)
+            break;
+        y += info->Height();
+        if (line == TopLine())
+            for (int sub = 0; sub < std::min(FTopSubLine, info->LineCount()); ++sub)
+                y -= info->Heights(sub);
+        if (!info->Unstyled() || info->Invalid())
+            continue;
+        if (!anal || anal->Covers(CaretPosToStrPos(QPoint(0, line + 1)))) {
+            info->SetInvalid(true);
+            reached = true;
+        } else {
+            pending = true;
+        }
+    }
+    FLaidOutAhead = pending;
+    if (reached)
+        Invalidate();
 }
 
 void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)

@@ -232,8 +232,7 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         while (lineRect.top() < clipBottom) {
             if (line >= count || (line != 0 && !FMultiLine))
                 break;
-            if (TClientSyntAnalyzer *anal = SyntObj())
-                anal->TryAppend(Lines()->LineIndex(line) - 1 + Lines()->LineLength(line));
+            AnalyseForLayout(line);
             TLineInfo &info = *GetLineInfo(line);
             if (info.Hidden()) {
                 line = std::min(SkipInvisible(line + 1, true), count);

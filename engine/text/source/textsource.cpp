@@ -136,3 +136,11 @@ void TSyntTextSource::Finished()
         if (auto *c = dynamic_cast<IecSyntClient *>(client))
             c->Finished();
 }
+
+void TSyntTextSource::AnalysisProgress()
+{
+    const std::vector<QObject *> clients = FClients;
+    for (QObject *client : clients)
+        if (auto *c = dynamic_cast<IecSyntClient *>(client))
+            c->AnalysisProgress();
+}

@@ -63,6 +63,7 @@ public:
     // IecSyntClient: passed on to every client that is one, in list order.
     void FormatChanged() override;
     void Finished() override;
+    void AnalysisProgress() override;
 
 private:
     // Frees the analysis and stops observing its lexer.

@@ -47,6 +47,16 @@ public:
     void AppendToPos(int APos);
     // AppendToPos, stopping where the saved tokens of the last analysis are valid again.
     void TryAppend(int APos);
+    // TryAppend for painting: it parses only when at most NearParseLimit characters are
+    // missing, or when no idle pass would get there; else the idle pass is left to reach APos.
+    // True when the answers up to APos are the analysis's now.
+    bool TryAppendNear(int APos);
+    // The 0-based text offset where the next analysis step starts.
+    int ParsedTo() const { return NextParsePos() - 1; }
+    // The answers up to APos are the analysis's (what TryAppend would parse is parsed).
+    bool Covers(int APos) const;
+    // Characters painting may have parsed on its way to the screen.
+    static constexpr int NearParseLimit = 32 * 1024;
     // The whole text at once; with ResetContent from scratch, block rules included.
     void Analyze(bool ResetContent = true);
     // The whole text and every pending block rule, then finished.
@@ -180,8 +190,10 @@ protected:
 private:
     friend class TSyntFinishThread;
 
-    // The idle timer's handler: one time slice of the idle pass.
+    // The idle timer's handler: one time slice of the idle pass, then the client is told
+    // when the analysis moved on.
     void IdleParse();
+    void IdleSlice();
     // Ends an idle pass that is under way (its next slice will not run).
     void BreakIdle();
     // Sub-lexer range ends at P and the lexer in force (analysis step, step 1).
@@ -191,6 +203,10 @@ private:
     bool TrySubLexerRule(TSubAnalyzerRule *Rule, const QString &Source, int P);
     // The thread ended its pass: take its results (on this object's thread).
     void FinishThreadDone(quint64 Generation);
+    // The offset TryAppend parses to for APos.
+    int AppendTarget(int APos) const;
+    // An idle pass will go on without being asked (a timer and an event loop drive it).
+    bool IdleWillRun() const;
     // Text offsets of line Line and of the next line start, mapped to the analysed text.
     bool LineExtent(int Line, int &S, int &E) const;
 

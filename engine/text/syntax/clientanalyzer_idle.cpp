@@ -228,6 +228,17 @@ void TClientSyntAnalyzer::IdleParse()
 {
     if (FInIdleSlice || FDisableIdleAppend || !Owner())
         return;
+    const int from = ParsedTo();
+    const bool wasFinished = FFinished;
+    IdleSlice();
+    // Told once the slice is over: the client may repaint, and painting may parse.
+    if (IecSyntClient *client = Client();
+        client && (ParsedTo() != from || FFinished != wasFinished))
+        client->AnalysisProgress();
+}
+
+void TClientSyntAnalyzer::IdleSlice()
+{
     if (FIdleTimer)
         FIdleTimer->stop();
     if (FFinished) {
@@ -315,7 +326,7 @@ void TClientSyntAnalyzer::AppendToPos(int APos)
     }
 }
 
-void TClientSyntAnalyzer::TryAppend(int APos)
+int TClientSyntAnalyzer::AppendTarget(int APos) const
 {
     if (FSavedTags.Count() > 0) {
         const int p
@@ -323,7 +334,38 @@ void TClientSyntAnalyzer::TryAppend(int APos)
         if (p != 0 && p < APos)
             APos = p;
     }
-    AppendToPos(APos);
+    return APos;
+}
+
+void TClientSyntAnalyzer::TryAppend(int APos)
+{
+    AppendToPos(AppendTarget(APos));
+}
+
+bool TClientSyntAnalyzer::Covers(int APos) const
+{
+    // AppendToPos stops once its next step starts two characters past the target.
+    return FFinished || !Owner() || ParsedTo() > AppendTarget(APos) + 1;
+}
+
+bool TClientSyntAnalyzer::IdleWillRun() const
+{
+    return FIdleTimer && !FDisableIdleAppend && QCoreApplication::instance();
+}
+
+bool TClientSyntAnalyzer::TryAppendNear(int APos)
+{
+    if (Covers(APos))
+        return true;
+    const int target = AppendTarget(APos);
+    if (target - ParsedTo() <= NearParseLimit || !IdleWillRun()) {
+        AppendToPos(target);
+        return true;
+    }
+    // A far target is left to the idle pass, which must then be on its way.
+    if (!FInIdleSlice && !IdleTimerActive())
+        IdleAppend();
+    return false;
 }
 
 void TClientSyntAnalyzer::Analyze(bool ResetContent)

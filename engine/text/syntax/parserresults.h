@@ -31,6 +31,8 @@ public:
     virtual ~IecSyntClient() = default;
     virtual void FormatChanged() = 0;
     virtual void Finished() = 0;
+    // The idle pass parsed further (told after each of its time slices).
+    virtual void AnalysisProgress() {}
 };
 
 // Gives the text store of the text being analysed.

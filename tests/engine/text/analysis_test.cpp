@@ -236,6 +236,61 @@ TEST_F(TAnalysisTest, IncrementalEqualsFreshAfterRandomEdits)
     }
 }
 
+// Painting parses only a little way past the parsed point; further on it leaves the text to the
+// idle pass, which tells the client as it goes.
+TEST_F(TAnalysisTest, PaintingParsesOnlyNearTheParsedPoint)
+{
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"begin x;\r\n"_qs;
+    const int far = int(text.size()) - 5;
+    const int limit = TClientSyntAnalyzer::NearParseLimit;
+    const struct
+    {
+        const char *Label;
+        bool IdleDisabled;
+        int Target;
+        bool Parsed;
+    } cases[] = {
+        {"near the start", false, 100, true},
+        {"at the limit", false, limit - 2, true},
+        {"past the limit", false, limit + 100, false},
+        {"far", false, far, false},
+        {"far, with no idle pass to get there", true, far, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TClientSyntAnalyzer &a = Open(text);
+        a.SetDisableIdleAppend(c.IdleDisabled);
+        EXPECT_FALSE(a.Covers(c.Target));
+        EXPECT_EQ(a.TryAppendNear(c.Target), c.Parsed);
+        EXPECT_EQ(a.Covers(c.Target), c.Parsed);
+        if (c.Parsed) {
+            EXPECT_GT(a.ParsedTo(), c.Target);
+            EXPECT_LT(a.ParsedTo(), c.Target + 20) << "no further than asked";
+        } else {
+            EXPECT_EQ(a.ParsedTo(), 0);
+            EXPECT_TRUE(a.IdleTimerActive());
+        }
+    }
+
+    // The idle pass gets there and says so; after an edit near the start the saved tokens
+    // answer for the rest, so a far target needs only the stretch up to them.
+    TClientSyntAnalyzer &a = Open(text);
+    EXPECT_FALSE(a.TryAppendNear(far));
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_GE(FClient.ProgressCount, 1);
+    EXPECT_TRUE(a.Covers(far));
+    FText.InsertTxt(u"y"_qs, 7); // "begin xy;"
+    EXPECT_FALSE(a.Covers(far));
+    EXPECT_TRUE(a.TryAppendNear(far));
+    EXPECT_LT(a.ParsedTo(), 100);
+    TStyleEntries entries;
+    a.GetTokenStyle(far - 4, entries);
+    ASSERT_EQ(entries.Count(), 1);
+    EXPECT_EQ(entries.Items(0).Style, FIdStyle) << "the saved tokens answer past the edit";
+}
+
 TEST_F(TAnalysisTest, ClearAndWholeTextChange)
 {
     TClientSyntAnalyzer &a = Open(u"begin x end"_qs);

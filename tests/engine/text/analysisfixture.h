@@ -17,9 +17,11 @@ class TRecordingClient : public IecSyntClient
 public:
     void FormatChanged() override { ++FormatChangedCount; }
     void Finished() override { ++FinishedCount; }
+    void AnalysisProgress() override { ++ProgressCount; }
 
     int FormatChangedCount = 0;
     int FinishedCount = 0;
+    int ProgressCount = 0;
 };
 
 class TAnalysisFixture : public ::testing::Test

@@ -1,7 +1,12 @@
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
 #include "tests/engine/memo/layout/memoview.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
 
 namespace {
 
@@ -145,6 +150,91 @@ TEST(Scrolling, WrappedLinesFollowTheWidth)
     m.SetWordWrap(false);
     m.SetLineSpacing(3);
     EXPECT_EQ(m.GetLineInfo(1)->Height(), v.Cell.height() + 3);
+}
+
+// "end" in red; the idle pass waits until a test lets it run.
+struct TRedEndLexer
+{
+    TSyntAnalyzer Lexer;
+    TRedEndLexer()
+    {
+        Lexer.SetIdleAppendDelayInit(1000000);
+        Lexer.SetIdleAppendDelay(1000000);
+        TSyntaxFormat *keyword = Lexer.Formats()->Add();
+        keyword->SetDisplayName(QStringLiteral("Keyword"));
+        keyword->SetFontColor(clRed);
+        TTokenRule *rule = Lexer.TokenRules()->Add();
+        rule->SetExpression(QStringLiteral("end"));
+        rule->SetStyleName(keyword->DisplayName());
+    }
+};
+
+// Red and dark text pixels of one screen line.
+std::pair<int, int> RedAndDark(M &Memo, int Line)
+{
+    const QImage image = Memo.viewport()->grab().toImage();
+    const int top = Memo.CaretToMouse(0, Line).y();
+    std::pair<int, int> n;
+    const int bottom = std::min(top + Memo.DefTextExt().height(), image.height());
+    for (int y = std::max(top, 0); y < bottom; ++y)
+        for (int x = Memo.Margin().left(); x < Memo.Margin().left() + 60; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n.first += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            n.second += c.lightness() < 100;
+        }
+    return n;
+}
+
+// To the end of a huge text: the last screen shows at once in the plain style, and takes the
+// lexer's styles when the idle pass reaches it.
+TEST(Scrolling, TheEndOfAHugeTextShowsBeforeTheAnalysisReachesIt)
+{
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+        TRedEndLexer lexer;
+        engine::TSyntaxMemo m;
+        m.Caret()->SetVisible(false);
+        m.SetSyntaxAnalyzer(&lexer.Lexer);
+        m.SetWordWrap(wrap);
+        m.Lines()->SetTextStr(Repeat(QStringLiteral("end"), 200000));
+        m.resize(300, 200);
+        m.show();
+        TClientSyntAnalyzer *anal = m.SyntObj();
+        ASSERT_NE(anal, nullptr);
+        EXPECT_GT(RedAndDark(m, 0).first, 5) << "the first screen is analysed at once";
+        const int start = anal->ParsedTo();
+        EXPECT_LT(start, TClientSyntAnalyzer::NearParseLimit);
+
+        const int last = m.Lines()->Count() - 1;
+        m.SetCaretPos(QPoint(0, last));
+        m.ScrollCaret();
+        const auto [red, dark] = RedAndDark(m, last);
+        EXPECT_EQ(red, 0);
+        EXPECT_GT(dark, 5) << "the last line shows in the plain style";
+        EXPECT_EQ(anal->ParsedTo(), start) << "nothing far away was analysed";
+        EXPECT_FALSE(anal->IsFinished());
+        const int top = m.TopLine();
+        ASSERT_GT(top, last - 20);
+        for (int line = top; line <= last; ++line)
+            ASSERT_TRUE(m.CachedLineInfo(line)->Unstyled()) << line;
+
+        // The analysis gets halfway down the screen: those lines are laid out again.
+        const int middle = (top + last) / 2;
+        anal->AppendToPos(m.CaretPosToStrPos(QPoint(0, middle)));
+        m.AnalysisProgress();
+        EXPECT_TRUE(m.CachedLineInfo(top)->Invalid());
+        EXPECT_FALSE(m.CachedLineInfo(last)->Invalid()) << "not reached yet";
+
+        // The idle pass reaches the end: the screen shows the final styles.
+        lexer.Lexer.SetIdleAppendDelayInit(0);
+        lexer.Lexer.SetIdleAppendDelay(0);
+        anal->IdleAppend();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return anal->IsFinished(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m.CachedLineInfo(last)->Unstyled(); }, 20000))
+            << "repainted once analysed";
+        EXPECT_GT(RedAndDark(m, last).first, 5);
+        EXPECT_GT(RedAndDark(m, top).first, 5);
+    }
 }
 
 } // namespace
