@@ -738,7 +738,7 @@ void TCustomSyntaxMemo::ScrollBarRequest(Qt::Orientation Bar, TScrollCode Code, 
             UpdateScrollBars();
             break;
         default:
-            ExecScrollCommand(commands[Code]);
+            ExecCommand(commands[Code]);
             break;
         }
         if (isVisible())
@@ -757,7 +757,7 @@ void TCustomSyntaxMemo::ScrollBarRequest(Qt::Orientation Bar, TScrollCode Code, 
         UpdateScrollBars();
         break;
     default:
-        ExecScrollCommand(commands[Code]);
+        ExecCommand(commands[Code]);
         break;
     }
 }
