@@ -1,0 +1,265 @@
+// Typing in the editor control: 1000 characters typed one by one in the middle of a text of a
+// million lines that carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each
+// keystroke followed by a repaint of the visible area; beside the reference editor component
+// typing the same into the same text with the same decorations (indicators, hidden lines,
+// markers) in the same run. Each editor types once with a repaint after every keystroke and
+// once without, which shows what the bookkeeping alone costs. Plain text, and C++ with each
+// editor's C++ lexer. Run it alone (--benchmark_filter=Editing): it needs a widget application.
+
+#include "bench/cppcorpus.h"
+#include "bench/referenceeditor.h"
+#include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/settings/bookmarks.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/styles/styles.h"
+#include "engine/text/syntax/lexer.h"
+#include "platform/core/paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <map>
+
+namespace {
+
+constexpr int LineCount = 1000 * 1000;
+constexpr int Keystrokes = 1000;
+constexpr int UserRanges = 10 * 1000;
+constexpr int Folds = 1000;
+constexpr int Bookmarks = 10;
+constexpr int TypingLine = LineCount / 2;
+
+bool EnsureWidgets()
+{
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "korvex_bench";
+        static char *argv[] = {name, nullptr};
+        // Kept to the end of the process: destroying it among the static destructors crashes.
+        static QApplication *app = new QApplication(argc, argv);
+        Q_UNUSED(app);
+    }
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// A million lines of real C++: the headers' lines over and over.
+const QString &Text()
+{
+    static const QString text = [] {
+        const QStringList part = benchcpp::Corpus().split(QLatin1Char('\n'));
+        QString out;
+        if (part.size() < 2)
+            return out;
+        out.reserve(qsizetype(LineCount) * 40);
+        for (int i = 0; i < LineCount; ++i) {
+            if (i > 0)
+                out += QLatin1Char('\n');
+            out += part.at(i % part.size());
+        }
+        return out;
+    }();
+    return text;
+}
+
+// Where the decorations lie: every (LineCount / N)-th line, away from the typing line.
+std::vector<int> Spread(int N, int First)
+{
+    std::vector<int> lines;
+    const int step = LineCount / N;
+    for (int line = First; int(lines.size()) < N && line + 10 < LineCount; line += step)
+        lines.push_back(line);
+    return lines;
+}
+
+struct TEditorDriver
+{
+    virtual ~TEditorDriver() = default;
+    virtual QWidget *Widget() = 0;
+    virtual void Load(bool Cpp) = 0;
+    virtual void Type(QChar C) = 0;
+    // Lines and length of the text, for the check that both typed the same.
+    virtual int TextLength() = 0;
+    void Paint() { benchmark::DoNotOptimize(Widget()->grab().toImage().constBits()); }
+};
+
+struct TOurs : TEditorDriver
+{
+    TSyntAnalyzer Lexer;
+    TSyntStyles Styles;
+    engine::TSyntaxMemo Memo;
+    QWidget *Widget() override { return &Memo; }
+    void Load(bool Cpp) override
+    {
+        Memo.resize(1000, 700);
+        Memo.show();
+        if (Cpp) {
+            Lexer.LoadFromFile(
+                QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
+            Memo.SetSyntaxAnalyzer(&Lexer);
+        }
+        Memo.Lines()->SetTextStr(Text());
+        TSyntaxFormat *hot = Styles.Styles()->Add();
+        hot->SetDisplayName(QStringLiteral("hot"));
+        hot->SetBgColor(clYellow);
+        Memo.SetUserStyles(&Styles);
+        TSyntMemoStrings &lines = *Memo.Lines();
+        for (int line : Spread(UserRanges, 3)) {
+            const int start = lines.CaretToStr(QPoint(0, line));
+            Memo.UserRanges()->AddRange(
+                start, start + lines.LineLength(line), false, QStringLiteral("hot"), 0);
+        }
+        for (int line : Spread(Folds, 7))
+            Memo.Collapsed()->Add(std::make_unique<TCollapsedRange>(line,
+                lines.CaretToStr(QPoint(0, line)), lines.CaretToStr(QPoint(0, line + 10)), 10));
+        Memo.CalcLineCount(false);
+        for (int line : Spread(Bookmarks, 11)) {
+            TBookmark *b = Memo.BookmarkObj()->Add();
+            b->SetBmIndex(Memo.BookmarkObj()->Count() - 1);
+            b->SetPosition(lines.CaretToStr(QPoint(0, line)));
+        }
+        Memo.SetCaretPos(QPoint(0, TypingLine));
+    }
+    void Type(QChar C) override { Memo.InsertText(QString(C)); }
+    int TextLength() override { return Memo.TextLength(); }
+};
+
+#ifdef KORVEX_HAVE_QSCINTILLA
+struct TReference : TEditorDriver
+{
+    QsciScintilla Editor;
+    QsciLexerCPP Lexer;
+    QWidget *Widget() override { return &Editor; }
+    void Load(bool Cpp) override
+    {
+        Editor.resize(1000, 700);
+        Editor.show();
+        Editor.setUtf8(true);
+        if (Cpp)
+            Editor.setLexer(&Lexer);
+        Editor.setMarginLineNumbers(0, false);
+        Editor.setText(Text());
+        // The user ranges as a box indicator with a filled background.
+        const int indicator = 8;
+        Editor.SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator,
+            long(QsciScintillaBase::INDIC_STRAIGHTBOX));
+        Editor.SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+        for (int line : Spread(UserRanges, 3)) {
+            const long start = Editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            const long end = Editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+            Editor.SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+        }
+        for (int line : Spread(Folds, 7))
+            Editor.SendScintilla(QsciScintillaBase::SCI_HIDELINES, line + 1, line + 9);
+        const int marker = Editor.markerDefine(QsciScintilla::Circle);
+        for (int line : Spread(Bookmarks, 11))
+            Editor.markerAdd(line, marker);
+        Editor.setCursorPosition(TypingLine, 0);
+        Editor.ensureCursorVisible();
+    }
+    void Type(QChar C) override
+    {
+        const QByteArray s = QString(C).toUtf8();
+        Editor.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0ul, s.constData());
+    }
+    int TextLength() override { return Editor.text().size(); }
+};
+#endif
+
+std::map<QString, double> &Results()
+{
+    static std::map<QString, double> results;
+    return results;
+}
+
+// Arguments: editor (0 ours, 1 the reference) and text (0 plain, 1 C++).
+void BM_EditingKeystroke(benchmark::State &State)
+{
+    const bool reference = State.range(0) == 1;
+    const bool cpp = State.range(1) == 1;
+    if (!EnsureWidgets()) {
+        State.SkipWithError("needs a widget application: run with --benchmark_filter=Editing");
+        return;
+    }
+    if (Text().isEmpty()) {
+        State.SkipWithError("no C++ headers under /usr/include/c++");
+        return;
+    }
+    const QString typed = QStringLiteral("int value = compute(a, b) * 2; ");
+    for (auto _ : State) {
+        std::unique_ptr<TEditorDriver> editor;
+#ifdef KORVEX_HAVE_QSCINTILLA
+        if (reference)
+            editor = std::make_unique<TReference>();
+#endif
+        if (!reference)
+            editor = std::make_unique<TOurs>();
+        if (!editor) {
+            State.SkipWithError("the reference editor component is not installed");
+            return;
+        }
+        editor->Load(cpp);
+        editor->Paint();
+        const int before = editor->TextLength();
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < Keystrokes; ++i) {
+            editor->Type(typed.at(i % typed.size()));
+            editor->Paint();
+        }
+        const double paintedMs = clock.nsecsElapsed() / 1e6 / Keystrokes;
+        clock.restart();
+        for (int i = 0; i < Keystrokes; ++i)
+            editor->Type(typed.at(i % typed.size()));
+        const double typedMs = clock.nsecsElapsed() / 1e6 / Keystrokes;
+        State.SetIterationTime(paintedMs / 1000);
+        if (editor->TextLength() != before + 2 * Keystrokes)
+            State.SkipWithError("the editor did not take every keystroke");
+
+        const struct
+        {
+            const char *Name;
+            double Value;
+        } steps[] = {{"keystroke_painted_ms", paintedMs}, {"keystroke_only_ms", typedMs}};
+        for (const auto &s : steps) {
+            State.counters[s.Name] = s.Value;
+            Results()[QStringLiteral("%1/%2/%3")
+                          .arg(reference ? 1 : 0)
+                          .arg(cpp ? 1 : 0)
+                          .arg(QLatin1String(s.Name))]
+                = s.Value;
+        }
+    }
+    State.SetLabel(QStringLiteral("%1, %2")
+                       .arg(reference ? QStringLiteral("reference") : QStringLiteral("ours"),
+                           cpp ? QStringLiteral("C++") : QStringLiteral("plain"))
+                       .toStdString());
+}
+BENCHMARK(BM_EditingKeystroke)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// Ours divided by the reference's (below 1: ours is faster).
+void BM_EditingRatios(benchmark::State &State)
+{
+    const int cpp = int(State.range(0));
+    for (auto _ : State) {}
+    for (const char *step : {"keystroke_painted_ms", "keystroke_only_ms"}) {
+        const QString key = QStringLiteral("/%1/%2").arg(cpp).arg(QLatin1String(step));
+        const auto ours = Results().find(QStringLiteral("0") + key);
+        const auto theirs = Results().find(QStringLiteral("1") + key);
+        if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
+            State.counters[step] = ours->second / theirs->second;
+    }
+    State.SetLabel(cpp ? "C++" : "plain");
+}
+BENCHMARK(BM_EditingRatios)->DenseRange(0, 1)->Iterations(1);
+
+} // namespace
