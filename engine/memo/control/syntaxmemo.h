@@ -18,6 +18,7 @@
 #include "engine/memo/control/memotypes.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
+#include "engine/text/chars/stringutils.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
 #include "engine/text/syntax/parserresults.h"
@@ -891,6 +892,42 @@ public:
     }
     // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
     void AnalysisProgress() override;
+    // --- words, case changes, indentation, trailing blanks (editing/syntaxmemo_words.cpp) and
+    //     the plug-in walks (input/plugins.cpp)
+    // The word test of word selection and of the word at a position: the text model's word
+    // characters, which OnCheckChar may overrule.
+    virtual bool IsWordChar(ushort C) const;
+    // Offsets of the word, punctuation run or colour code at a caret position; nothing is
+    // written when the text has no line.
+    void WordRangeAtPos(QPoint Pos, int &wStart, int &wEnd) const;
+    QString WordAtPos(QPoint p) const;
+    // Selects the blank run or the word at the caret.
+    void SelectWord();
+    // Starts of the previous and next word; nothing moves.
+    QPoint PrevWord(QPoint pt) const;
+    QPoint NextWord(QPoint pt) const;
+    // True when the text changed; unchanged text records no undo.
+    bool ChangeCase(int Pos, int Count, TChangeCase Oper);
+    void SelChangeCase(TChangeCase Oper);
+    // Shifts lines sl to el by Count visual columns; XPos is a column block's left column.
+    // Without BreakAlign no line loses more than the smallest indentation among them.
+    void IndentLines(int sl, int el, int Count, int XPos, bool BreakAlign);
+    void ShiftSelection(int Count, bool BreakAlign);
+    // Blanks, or tabs then blanks with soOptimalFill, that fill Len visual columns.
+    QString GetIndentString(int Len, bool OnlySpaces) const;
+    // Visual width of the leading blanks; -1 for an empty or all-blank S.
+    int StringIndent(const QString &S) const;
+    static int FirstLetter(const QString &s);
+    static int LastLetter(const QString &s);
+    // WithUndo: one undo group restores every line; otherwise the undo list is cleared.
+    void RemoveTrailingBlanks(bool WithUndo);
+    // The lines a selection covers (one ending at a line start leaves that line out).
+    int GetSelectedLines(int &FirstLine, int &LastLine) const;
+    // Walks over the clients in registration order (the table is in input/plugins.h).
+    bool PluginsHandleKeyStroke(TShortCut Key);
+    bool PluginsHandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PluginsUpdateCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt::CursorShape &Cursor);
+    void PluginsAfterScroll();
 
 protected:
     // paint/syntaxmemo_paint.cpp
