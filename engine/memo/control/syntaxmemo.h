@@ -1116,7 +1116,7 @@ private:
         ~TLentHandler();
         void TakeBack();
     };
-    void ShiftSelection(QPoint Cp, int Pos, int Count, int LineChange);
+    void FollowSelection(QPoint Cp, int Pos, int Count, int LineChange);
     void ShiftSearchMarks(int Pos, int Count);
     void TellTextClients(int Pos, int Count, int LineChange);
     TNotifyEvent FOnModifiedChanged;
@@ -1133,6 +1133,8 @@ private:
         bool CaretChanged);
     // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
     bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
+    // Where the store really inserts at Pos: never between a CR and its LF.
+    int InsertionPoint(int Pos) const;
 
     // Undo and redo replays, bookmark look-up (editing/syntaxmemo_undo.cpp).
     int UndoStep();

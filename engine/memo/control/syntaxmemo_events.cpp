@@ -1,5 +1,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
+#include <QAccessible>
+
 void TCustomSyntaxMemo::DoAfterInsertChar(QChar C, int APos)
 {
     if (OnInsertChar)
@@ -8,6 +10,11 @@ void TCustomSyntaxMemo::DoAfterInsertChar(QChar C, int APos)
 
 void TCustomSyntaxMemo::DoChange()
 {
+    // Screen readers read the text again (nothing is sent while none listens).
+    {
+        QAccessibleEvent event(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&event);
+    }
     if (OnChange)
         OnChange(this);
 }
@@ -16,6 +23,10 @@ void TCustomSyntaxMemo::DoCaretPosChanged()
 {
     // An edit that sees the caret moved while it ran leaves it where it was put.
     SupressCaretChange();
+    {
+        QAccessibleTextCursorEvent event(this, CaretStrPos());
+        QAccessible::updateAccessibility(&event);
+    }
     if (OnCaretPosChanged)
         OnCaretPosChanged(this);
 }
@@ -58,6 +69,10 @@ void TCustomSyntaxMemo::DoCollapsedChanged()
 
 void TCustomSyntaxMemo::DoSelectionChanged()
 {
+    {
+        QAccessibleTextSelectionEvent event(this, FSelStart, FSelStart + FSelLength);
+        QAccessible::updateAccessibility(&event);
+    }
     if (OnSelectionChanged)
         OnSelectionChanged(this);
 }

@@ -225,14 +225,13 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         FLeftTopPos = QPoint(0, 0);
         FTopSubLine = 0;
         FCollapsed->Clear();
-        FLinesDesc.clear();
-        ResetLineHeights(true);
+        RefreshSyntax();
         SetCaretPos(FCaretPos);
     } else {
         if (Count > 0)
             FLastInsert = QPoint(Pos, Count);
         const QPoint cp = StrPosToCaretPos(Pos);
-        ShiftSelection(cp, Pos, Count, LineChange);
+        FollowSelection(cp, Pos, Count, LineChange);
         FBookmarks->TextChanged(Pos, Count);
         for (const std::unique_ptr<TMarker> &m : FMarkers)
             m->SetPosition(ShiftOffset(m->Position(), Pos, Count));
@@ -255,7 +254,7 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     DoChange();
 }
 
-void TCustomSyntaxMemo::ShiftSelection(QPoint Cp, int Pos, int Count, int LineChange)
+void TCustomSyntaxMemo::FollowSelection(QPoint Cp, int Pos, int Count, int LineChange)
 {
     const int n = Lines()->Count();
     if (!FOptions.testFlag(soPersistentBlocks) || n == 0) {

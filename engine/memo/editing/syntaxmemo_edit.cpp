@@ -171,10 +171,22 @@ void TCustomSyntaxMemo::AddUndo(TTextOperation Operation, const QString &InsText
     Lines()->AddUndo(Operation, InsText, DelText, Pos, CaretChanged);
 }
 
+int TCustomSyntaxMemo::InsertionPoint(int Pos) const
+{
+    const TSyntMemoStrings *lines = Lines();
+    // GetChar counts from 1: GetChar(Pos) is the character before offset Pos.
+    if (Pos > 0 && lines->GetChar(Pos) == QLatin1Char('\r')
+        && lines->GetChar(Pos + 1) == QLatin1Char('\n'))
+        return Pos + 1;
+    return Pos;
+}
+
 bool TCustomSyntaxMemo::InsertChecked(int &Pos, QString &S, bool CaretChanged)
 {
     if (!DoBeforeInsert(Pos, S))
         return false;
+    // The record must name the offset the store inserts at, or undo removes the wrong text.
+    Pos = InsertionPoint(Pos);
     AddUndo(toInsert, S, QString(), Pos, CaretChanged);
     DoInsertText(Pos, S);
     return true;
@@ -314,6 +326,7 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString &RepStr)
             AddUndo(toDelete, QString(), old, delPos, true);
         return true;
     }
+    insPos = InsertionPoint(insPos);
     if (insPos == delPos) {
         AddUndo(toInsert, text, old, insPos, true);
     } else {
@@ -468,6 +481,7 @@ void TCustomSyntaxMemo::MoveText(QPoint toCaretPos, bool Copying)
         DoDeleteText(delPos, delCount);
         FSelLength = 0;
     }
+    pos = InsertionPoint(pos);
     AddUndo(toInsert, text, QString(), pos, true);
     DoInsertText(pos, text);
     SetSelection(pos + int(fill.size()), int(text.size() - fill.size()), true);
@@ -478,11 +492,7 @@ void TCustomSyntaxMemo::Clear()
     TUpdateBracket bracket(*this);
     Lines()->Clear();
     // What the text carried goes with it.
-    FCollapsed->Clear();
-    FMarkers.clear();
-    FBookmarks->Clear();
-    FUserRanges->Clear();
-    Lines()->ClearUndo();
+    ClearCustObject();
     CalcLineCount(false);
     SetCaretPos(QPoint(0, 0));
 }

@@ -221,17 +221,31 @@ bool TCustomSyntaxMemo::ChangeCase(int Pos, int Count, TChangeCase Oper)
 
 void TCustomSyntaxMemo::SelChangeCase(TChangeCase Oper)
 {
+    // A case change keeps every length, so the selection is given back as it was: the text
+    // change would otherwise drop it.
+    const int selStart = FSelStart, selLength = FSelLength;
+    const QRect block = FBlock;
+    const TSyntSelectionMode mode = FSelectMode;
     if (FSelectMode == msColumn && HaveSelection()) {
-        TUpdateBracket bracket(*this);
-        const QRect block = FBlock;
-        for (int y = block.top(); y <= block.bottom(); ++y) {
-            const int left = LogToLinesPos(QPoint(block.left(), y)).x();
-            const int right = std::min(LogToLinesPos(QPoint(block.right(), y)).x(), LineLength(y));
-            if (right > left)
-                ChangeCase(CaretPosToStrPos(QPoint(left, y)), right - left, Oper);
+        {
+            TUpdateBracket bracket(*this);
+            for (int y = block.top(); y <= block.bottom(); ++y) {
+                const int left = LogToLinesPos(QPoint(block.left(), y)).x();
+                const int right
+                    = std::min(LogToLinesPos(QPoint(block.right(), y)).x(), LineLength(y));
+                if (right > left)
+                    ChangeCase(CaretPosToStrPos(QPoint(left, y)), right - left, Oper);
+            }
+        }
+        if (FBlock != block || FSelectMode != mode) {
+            FSelectMode = mode;
+            FBlock = block;
+            Invalidate();
+            DoSelectionChanged();
         }
     } else if (FSelLength > 0) {
-        ChangeCase(FSelStart, FSelLength, Oper);
+        if (ChangeCase(FSelStart, FSelLength, Oper) && FSelLength != selLength)
+            SetSelection(selStart, selLength, true);
     } else {
         ChangeCase(CaretStrPos(), 1, Oper);
     }

@@ -252,3 +252,23 @@ TEST(Bookmarks, GotoMovesTheCaretAndAnimates)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Undo, AnInsertionBetweenCrAndLfUndoesExactly)
+{
+    // The store never splits a CR LF pair, so the insertion lands after the LF; undo must take
+    // back what was inserted, not the LF.
+    TMemoView v(QStringLiteral("ab\r\ncd"));
+    M &m = v.Memo;
+    const QString before = Text(m);
+    ASSERT_TRUE(m.ReplaceText(3, 0, QStringLiteral("Y")));
+    const QString edited = Text(m);
+    EXPECT_EQ(edited, QStringLiteral("ab\r\nYcd"));
+    m.Undo();
+    EXPECT_EQ(Text(m), before);
+    m.Redo();
+    EXPECT_EQ(Text(m), edited);
+}
+
+} // namespace

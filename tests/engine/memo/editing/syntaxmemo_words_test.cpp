@@ -232,8 +232,11 @@ TEST(Words, SelChangeCase)
     v.Memo.SetCaretPos(QPoint(3, 2));
     v.Memo.SetShiftDown(false);
     const size_t undo = v.UndoCount();
+    const QRect block = v.Memo.SelRect();
     v.Memo.SelChangeCase(ccUpper);
     EXPECT_EQ(v.Text(), QStringLiteral("aBCd\n\tX\neFGh"));
+    EXPECT_EQ(v.Memo.SelRect(), block) << "the block stays selected";
+    EXPECT_EQ(v.Memo.SelectMode(), M::msColumn);
     const auto &list = v.Memo.Lines()->UndoList();
     ASSERT_EQ(list.size(), undo + 3);
     EXPECT_EQ(list[undo].GroupIndex, list.back().GroupIndex) << "one undo group";
