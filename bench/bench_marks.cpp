@@ -5,6 +5,7 @@
 // application of its own.
 
 #include "bench/referenceeditor.h"
+#include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/text/store/memostrings.h"
 
@@ -21,19 +22,7 @@ namespace {
 constexpr int LineCount = 1000 * 1000;
 constexpr int HitLength = 6;
 
-bool EnsureWidgets()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "korvex_bench";
-        static char *argv[] = {name, nullptr};
-        // Kept to the end of the process: destroying it among the static destructors crashes.
-        static QApplication *app = new QApplication(argc, argv);
-        Q_UNUSED(app);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
+using benchwidgets::EnsureWidgets;
 
 // A million ASCII lines; every tenth holds "needle" once, so offsets are the same in UTF-16
 // code units and in UTF-8 bytes.

@@ -9,6 +9,7 @@
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
+#include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/text/store/memostrings.h"
@@ -33,19 +34,7 @@ constexpr qsizetype TextSize = 100 * 1000 * 1000;
 constexpr int Pages = 1000;
 constexpr int Folds = 1000;
 
-bool EnsureWidgets()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "korvex_bench";
-        static char *argv[] = {name, nullptr};
-        // Kept to the end of the process: destroying it among the static destructors crashes.
-        static QApplication *app = new QApplication(argc, argv);
-        Q_UNUSED(app);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
+using benchwidgets::EnsureWidgets;
 
 // 100 MB of real C++: the headers' corpus over and over, cut at a line end.
 const QString &Text()

@@ -4,6 +4,7 @@
 // group is set-up. Run it alone (--benchmark_filter=Undo): it needs a widget application.
 
 #include "bench/referenceeditor.h"
+#include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/text/store/memostrings.h"
 
@@ -19,18 +20,7 @@ constexpr int LineCount = 1000 * 1000;
 constexpr int Records = 100 * 1000;
 constexpr int Every = LineCount / Records;
 
-bool EnsureWidgets()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "korvex_bench";
-        static char *argv[] = {name, nullptr};
-        static QApplication *app = new QApplication(argc, argv);
-        Q_UNUSED(app);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
+using benchwidgets::EnsureWidgets;
 
 const QString &Text()
 {
