@@ -6,15 +6,6 @@ namespace {
 
 using M = TCustomSyntaxMemo;
 
-// Ten lines "line0 text" .. "line9 text", eleven characters each with the line break.
-QString TenLines()
-{
-    QStringList lines;
-    for (int i = 0; i < 10; ++i)
-        lines << QStringLiteral("line%1 text").arg(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
 TEST(Caret, PlacementIsClamped)
 {
     const struct

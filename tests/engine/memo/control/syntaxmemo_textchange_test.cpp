@@ -15,15 +15,6 @@ namespace {
 
 using M = TCustomSyntaxMemo;
 
-// Ten lines "line0 text" .. "line9 text", eleven characters each with the line break.
-QString TenLines()
-{
-    QStringList lines;
-    for (int i = 0; i < 10; ++i)
-        lines << QStringLiteral("line%1 text").arg(i);
-    return lines.join(QLatin1Char('\n'));
-}
-
 // Inserts (Count > 0, x characters) or deletes (Count < 0) through the text store, the one path
 // every edit of the control ends in.
 void Edit(TSyntMemoStrings &Lines, int Pos, int Count)

@@ -10,6 +10,15 @@
 
 #include <QScrollBar>
 
+// Ten lines "line0 text" .. "line9 text", eleven characters each with the line break.
+inline QString TenLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("line%1 text").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
 struct TMemoView
 {
     TRecordingCanvas Canvas; // outlives the control that holds it as its own
