@@ -310,7 +310,7 @@ void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
     // With eoShowCaretWhenUnfocused the caret keeps its image.
     if (FCaret && !FOptionsEx.testFlag(eoShowCaretWhenUnfocused))
         FCaret->Hide();
-    FIncSearch = false;
+    IncSearchStop();
     if (FOptions & (soHideSelection | soHideDynamic))
         Invalidate();
     TKCustomControl::focusOutEvent(Event);
