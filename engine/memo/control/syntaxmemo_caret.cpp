@@ -293,6 +293,8 @@ void TCustomSyntaxMemo::UpdateCaret()
         FCaret->Show(p);
     else
         FCaret->Hide();
+    if (FImeComp)
+        UpdateCompositionWindow();
 }
 
 void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)

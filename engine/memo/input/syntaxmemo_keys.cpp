@@ -129,19 +129,9 @@ bool TCustomSyntaxMemo::event(QEvent *Event)
 
 bool TCustomSyntaxMemo::viewportEvent(QEvent *Event)
 {
-    switch (Event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
+    // Any press in the control ends the search, before the mouse handling runs.
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)
         IncSearchStop();
-        break;
-    case QEvent::Paint:
-        // The text may have scrolled under the composition.
-        if (FImeComp)
-            UpdateCompositionWindow();
-        break;
-    default:
-        break;
-    }
     return TKCustomControl::viewportEvent(Event);
 }
 

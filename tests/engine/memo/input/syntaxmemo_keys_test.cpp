@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -300,6 +302,37 @@ TEST(KeyboardKeys, TabModeDialogMovesTheFocus)
     EXPECT_TRUE(next->hasFocus());
 }
 
+TEST(KeyboardKeys, TypingHidesTheMouseCursorOverTheText)
+{
+    const struct
+    {
+        const char *Label;
+        bool Option;
+        int Col;
+        bool Hidden;
+    } cases[] = {
+        {"over the text", true, 3, true},
+        {"without the option", false, 3, false},
+        {"over the gutter", true, -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TKeyed k;
+        k.Memo.SetOptions(c.Option
+                ? k.Memo.Options() | M::soHideCursorOnType
+                : k.Memo.Options() & ~M::TSyntaxMemoOptions(M::soHideCursorOnType));
+        QWidget *port = k.Memo.viewport();
+        const QPoint at = c.Col < 0 ? QPoint(0, 5) : k.View.At(c.Col, 2);
+        QCursor::setPos(port->mapToGlobal(at));
+        QEnterEvent enter(at, port->mapToGlobal(at), port->mapToGlobal(at));
+        QApplication::sendEvent(port, &enter);
+        ASSERT_TRUE(port->underMouse());
+        port->setCursor(Qt::IBeamCursor);
+        SendKey(k.Memo, Qt::Key_A, {}, "a");
+        EXPECT_EQ(port->cursor().shape() == Qt::BlankCursor, c.Hidden);
+    }
+}
+
 TEST(KeyboardKeys, ReplaceModeTellsOfItsChangeOnce)
 {
     TMemoView v(TenLines());
@@ -349,6 +382,20 @@ TEST(KeyboardInputMethod, PreeditAtTheCaretThenCommitThrough342)
 
     SendIme(k.Memo, {}, QStringLiteral("語")); // a result without composition
     EXPECT_EQ(k.Take(), (QStringList {QStringLiteral("342:語")}));
+}
+
+TEST(KeyboardInputMethod, CompositionFollowsTheTextWhenItScrolls)
+{
+    TMemoView v(TenLines(), 40, 4);
+    M &m = v.Memo;
+    m.SetCaretPos(QPoint(2, 3));
+    SendIme(m, QStringLiteral("か"));
+    ASSERT_EQ(m.CompositionWindow()->pos(), v.At(2, 3) - QPoint(1, 1));
+    m.SetTopLine(2);
+    EXPECT_EQ(m.CompositionWindow()->pos(), v.At(2, 1) - QPoint(1, 1));
+    EXPECT_TRUE(m.CompositionWindow()->isVisible());
+    m.SetTopLine(4); // the caret line scrolled out of the view
+    EXPECT_FALSE(m.CompositionWindow()->isVisible());
 }
 
 TEST(KeyboardInputMethod, QueriesDescribeTheCaretLine)
