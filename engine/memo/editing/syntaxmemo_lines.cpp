@@ -610,48 +610,43 @@ int TCustomSyntaxMemo::RewriteChars(int From, int To, TCharRewrite Kind)
             while (a > 0 && lines->GetChar(a) == QLatin1Char('\r'))
                 --a;
         const QString text = lines->SubString(a + 1, it->second - a);
-        QString out;
-        out.reserve(text.size() + (columns ? text.size() / 4 : 0));
         int count = 0;
-        // Logical columns of the text as it is: later tabs are measured before earlier ones
-        // change, as a replacement from the end would see them.
-        int y = 0, nextLine = 0, col = 0;
-        if (columns) {
-            y = StrPosToCaretPos(a).y();
-            const int lineStart = LineStartOf(lines, y);
-            nextLine = LineEndOf(lines, y);
-            col = LinesPosToLogX(lines->Get(y), a - lineStart);
-        }
-        const QChar *chars = text.constData();
-        for (int i = 0; i < text.size(); ++i) {
-            const int offset = a + i;
-            while (columns && offset >= nextLine && y + 1 < lines->Count()) {
-                ++y;
-                nextLine = LineEndOf(lines, y);
-                col = 0;
-            }
-            const QChar c = chars[i];
-            if (c != target) {
-                out += c;
-                ++col;
-                continue;
-            }
-            ++count;
-            switch (Kind) {
-            case crSpacesToTabs:
-                out += QLatin1Char('\t');
-                break;
-            case crTabsToOneSpace:
-                out += QLatin1Char(' ');
-                break;
-            case crTabsToStops:
-            case crTabsToStopsOrNone: {
+        QString out;
+        if (!columns) {
+            // Same length: the characters change in place.
+            const QChar replacement = Kind == crSpacesToTabs ? QLatin1Char('\t') : QLatin1Char(' ');
+            out = text;
+            for (QChar &c : out)
+                if (c == target) {
+                    c = replacement;
+                    ++count;
+                }
+        } else {
+            out.reserve(text.size() + text.size() / 4);
+            // Logical columns of the text as it is: later tabs are measured before earlier
+            // ones change, as a replacement from the end would see them.
+            int y = StrPosToCaretPos(a).y();
+            int nextLine = LineEndOf(lines, y);
+            int col = LinesPosToLogX(lines->Get(y), a - LineStartOf(lines, y));
+            const QChar *chars = text.constData();
+            for (int i = 0; i < text.size(); ++i) {
+                const int offset = a + i;
+                while (offset >= nextLine && y + 1 < lines->Count()) {
+                    ++y;
+                    nextLine = LineEndOf(lines, y);
+                    col = 0;
+                }
+                const QChar c = chars[i];
+                if (c != target) {
+                    out += c;
+                    ++col;
+                    continue;
+                }
+                ++count;
                 const int next = NextTabPos(col, offset + 1);
                 const int spaces = std::max(next - col, Kind == crTabsToStops ? 1 : 0);
-                out.append(QString(spaces, QLatin1Char(' ')));
+                out.resize(out.size() + spaces, QLatin1Char(' '));
                 col = next;
-                break;
-            }
             }
         }
         if (ReplaceText(a, int(text.size()), out))

@@ -294,6 +294,29 @@ TEST(LineOps, MoveLinesSwapsWithTheNeighbour)
     }
 }
 
+TEST(LineOps, MoveLinesKeepsAColumnBlock)
+{
+    TMemoView v(QStringLiteral("ab\r\ncd\r\nef"));
+    SelectColumns(v.Memo, 0, 0, 1, 1);
+    ASSERT_TRUE(v.Memo.CanMoveSelLines(false));
+    v.Memo.MoveSelLines(false);
+    EXPECT_EQ(Shown(Text(v.Memo)), Shown(QStringLiteral("ef\r\nab\r\ncd\r\n")));
+    EXPECT_EQ(v.Memo.SelectMode(), M::msColumn);
+    EXPECT_EQ(v.Memo.SelRect(), QRect(QPoint(0, 1), QPoint(1, 2)));
+}
+
+TEST(LineOps, PaddingBelowTheTextUsesItsLineBreak)
+{
+    for (const QString &brk : Breaks) {
+        SCOPED_TRACE(int(brk.back().unicode()));
+        TLinesView v("ab", brk);
+        v.Memo.SetOptionsEx(v.Memo.OptionsEx() | M::soVirtualCaretPos);
+        v.Memo.SetCaretPos(QPoint(1, 2));
+        v.Memo.InsertText(QStringLiteral("x"));
+        EXPECT_EQ(Shown(Text(v.Memo)), Shown(WithBreak("ab\n\n x", brk)));
+    }
+}
+
 TEST(LineOps, DuplicateLineKeepsTheTwoLinesApart)
 {
     const struct
