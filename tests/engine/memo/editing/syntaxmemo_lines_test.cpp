@@ -373,6 +373,10 @@ TEST(LineOps, NewLineIndentsAndClosesOpenBlocks)
         {"inside a token nothing closes", TAC::acmCloseOpened, false, "{ ab", {3, 0}, 0, "{ a\nb",
             {0, 1}},
         {"disabled rule", TAC::acmDisabled, false, "f {", {3, 0}, 0, "f {\n", {0, 1}},
+        {"the open block closes", TAC::acmCloseOpened, false, "{\n    { }", {7, 1}, 0,
+            "{\n    { }\n  \n}", {2, 2}},
+        {"the nearest block of its rule closes", TAC::acmCloseNearest, false, "{\n    { }", {7, 1},
+            0, "{\n    { }\n      \n    }", {6, 2}},
     };
     for (const QString &brk : Breaks) {
         for (const auto &c : cases) {
