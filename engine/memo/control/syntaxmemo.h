@@ -1029,6 +1029,21 @@ public:
     // text changed, which starts a new analysis that formats the next one.
     bool ApplyAutoFormat();
 
+    // --- text files and the editor-state side file (editing/syntaxmemo_files.cpp) ---
+    // The file is read aside: a failed load raises and changes nothing. After a load folds,
+    // markers, bookmarks, user ranges and undo are cleared, the text is unmodified, the caret at
+    // (0, 0), and with ssoAutoLoad the side file is read. True when undecodable bytes were
+    // replaced.
+    bool LoadFromFile(const QString &AFileName);
+    // Writes the text, without trailing blanks unless soKeepTrailingBlanks, through a safe save.
+    // Only once the file is written does the text lose its trailing blanks (undoably with
+    // soUndoAfterSave) and become unmodified; a failed save raises and changes nothing.
+    void SaveToFile(const QString &FileName);
+    // Side files by SaveState. OwnerName is the text's file name: a side file written for
+    // another name is not read, and writing takes it over.
+    void LoadStateFromFile(const QString &FileName, const QString &OwnerName = QString());
+    void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;

@@ -1,5 +1,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/syncedit.h"
+
 #include <QAccessible>
 
 void TCustomSyntaxMemo::DoAfterInsertChar(QChar C, int APos)
@@ -23,6 +25,8 @@ void TCustomSyntaxMemo::DoCaretPosChanged()
 {
     // An edit that sees the caret moved while it ran leaves it where it was put.
     SupressCaretChange();
+    if (FSyncEditing && FSyncEditing->UpdateActive())
+        Invalidate();
     {
         QAccessibleTextCursorEvent event(this, CaretStrPos());
         QAccessible::updateAccessibility(&event);

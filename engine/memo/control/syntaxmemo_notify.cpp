@@ -1,6 +1,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/control/memonotifier.h"
+#include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
@@ -246,6 +247,8 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
             FLeftTopPos.setY(lastLine);
     }
     ShiftSearchMarks(Pos, Count);
+    if (FSyncEditing)
+        FSyncEditing->TextChanged(Pos, Count);
     TellTextClients(Pos, Count, LineChange);
     if (OnTextChanged)
         OnTextChanged(this, Pos, Count, LineChange);

@@ -9,6 +9,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/text/source/embeddedobjects.h"
@@ -49,6 +50,8 @@ void TCustomSyntaxMemo::EndUpdate(bool doRefresh)
         return;
     FUpdateCount = 0;
     Lines()->EndUndoGroup();
+    if (doRefresh && FSyncEditing)
+        FSyncEditing->Validate();
     if (doRefresh)
         UpdateEditor();
 }
@@ -206,12 +209,8 @@ QString TCustomSyntaxMemo::VirtualPadding(QPoint Pos) const
 
 bool TCustomSyntaxMemo::SyncEditChange(int &Pos, int Count, const QString &S)
 {
-    // Synchronised editing links no positions until its spans land: the caller makes the
-    // change itself.
-    Q_UNUSED(Pos);
-    Q_UNUSED(Count);
-    Q_UNUSED(S);
-    return false;
+    // False: the change is not linked and the caller makes it itself.
+    return FSyncEditing && FSyncEditing->EditChange(Pos, Count, S);
 }
 
 // --- operations ---------------------------------------------------------------------------------
@@ -288,7 +287,10 @@ void TCustomSyntaxMemo::DeleteText(int Count)
         ++Count;
     }
     int pos = start, count = Count;
-    if (!SyncEditChange(pos, -count, QString()) && DoBeforeDelete(pos, count) && count > 0) {
+    if (SyncEditChange(pos, -count, QString())) {
+        if (!FExternCaretChange)
+            SetCaretStrPos(pos);
+    } else if (DoBeforeDelete(pos, count) && count > 0) {
         AddUndo(toDelete, QString(), lines->SubString(pos + 1, count), pos, backwards);
         DoDeleteText(pos, count);
         if (!FExternCaretChange)

@@ -4,6 +4,7 @@
 #include "engine/memo/layout/stylemerge.h"
 
 #include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/editing/syncedit.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/nonprinted.h"
@@ -80,7 +81,8 @@ int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, 
             Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
     if (auto *formatter = dynamic_cast<IecExternalFormatter *>(FTextSource))
         Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    // Synchronised editing adds its styles once its spans land.
+    if (FSyncEditing)
+        Candidate(result, CurPos, FSyncEditing->GetStyles(CurPos, List));
     if (IncludeLine) {
         TSyntMemoStrings *lines = Lines();
         const int line = lines->StrToCaret(CurPos).y();
