@@ -575,8 +575,9 @@ int TCustomSyntaxMemo::RewriteChars(int From, int To, TCharRewrite Kind)
         return 0;
     const QChar target = Kind == crSpacesToTabs ? QLatin1Char(' ') : QLatin1Char('\t');
     {
-        // Only the span from the first to the last character to replace is looked at.
-        const QString span = lines->SubString(From + 1, To - From);
+        // Only the span from the first to the last character to replace is looked at. The
+        // text is read in place: a copy of a large text costs more than the conversion.
+        const QStringView span = QStringView(lines->Text()).mid(From, To - From);
         const qsizetype first = span.indexOf(target);
         if (first < 0)
             return 0;
@@ -609,13 +610,14 @@ int TCustomSyntaxMemo::RewriteChars(int From, int To, TCharRewrite Kind)
         if (it->second < lines->TextLength() && lines->GetChar(it->second + 1) == QLatin1Char('\n'))
             while (a > 0 && lines->GetChar(a) == QLatin1Char('\r'))
                 --a;
-        const QString text = lines->SubString(a + 1, it->second - a);
+        // Valid until the next change, which comes after the new text is built.
+        const QStringView text = QStringView(lines->Text()).mid(a, it->second - a);
         int count = 0;
         QString out;
         if (!columns) {
-            // Same length: the characters change in place.
+            // Same length: the characters change in a copy.
             const QChar replacement = Kind == crSpacesToTabs ? QLatin1Char('\t') : QLatin1Char(' ');
-            out = text;
+            out = text.toString();
             for (QChar &c : out)
                 if (c == target) {
                     c = replacement;
