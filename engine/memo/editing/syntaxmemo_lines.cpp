@@ -184,13 +184,17 @@ void TCustomSyntaxMemo::SortLines(
     TUpdateBracket bracket(*this);
     ResetSelection();
     SetCaretPos(QPoint(0, FromLine));
-    ReplaceText(blockStart, blockEnd - blockStart, block);
+    // Lines already in order leave no undo step.
+    if (QStringView(lines->Text()).mid(blockStart, blockEnd - blockStart) != block)
+        ReplaceText(blockStart, blockEnd - blockStart, block);
 }
 
 void TCustomSyntaxMemo::SortSelection(bool Ascending, bool CaseSensitive)
 {
     int first = 0, last = 0;
     GetSelectedLines(first, last);
+    if (std::min(last, Lines()->RealCount() - 1) < first + 2)
+        return; // nothing sorts, and the selection stays as it is
     const TSyntSelectionMode mode = FSelectMode;
     const bool column = mode == msColumn && HaveSelection();
     const QRect block = FBlock;
