@@ -184,13 +184,17 @@ void TCustomSyntaxMemo::SortLines(
     TUpdateBracket bracket(*this);
     ResetSelection();
     SetCaretPos(QPoint(0, FromLine));
-    ReplaceText(blockStart, blockEnd - blockStart, block);
+    // Lines already in order leave no undo step.
+    if (QStringView(lines->Text()).mid(blockStart, blockEnd - blockStart) != block)
+        ReplaceText(blockStart, blockEnd - blockStart, block);
 }
 
 void TCustomSyntaxMemo::SortSelection(bool Ascending, bool CaseSensitive)
 {
     int first = 0, last = 0;
     GetSelectedLines(first, last);
+    if (std::min(last, Lines()->RealCount() - 1) < first + 2)
+        return; // nothing sorts, and the selection stays as it is
     const TSyntSelectionMode mode = FSelectMode;
     const bool column = mode == msColumn && HaveSelection();
     const QRect block = FBlock;
@@ -575,8 +579,9 @@ int TCustomSyntaxMemo::RewriteChars(int From, int To, TCharRewrite Kind)
         return 0;
     const QChar target = Kind == crSpacesToTabs ? QLatin1Char(' ') : QLatin1Char('\t');
     {
-        // Only the span from the first to the last character to replace is looked at.
-        const QString span = lines->SubString(From + 1, To - From);
+        // Only the span from the first to the last character to replace is looked at. The
+        // text is read in place: a copy of a large text costs more than the conversion.
+        const QStringView span = QStringView(lines->Text()).mid(From, To - From);
         const qsizetype first = span.indexOf(target);
         if (first < 0)
             return 0;
@@ -609,13 +614,14 @@ int TCustomSyntaxMemo::RewriteChars(int From, int To, TCharRewrite Kind)
         if (it->second < lines->TextLength() && lines->GetChar(it->second + 1) == QLatin1Char('\n'))
             while (a > 0 && lines->GetChar(a) == QLatin1Char('\r'))
                 --a;
-        const QString text = lines->SubString(a + 1, it->second - a);
+        // Valid until the next change, which comes after the new text is built.
+        const QStringView text = QStringView(lines->Text()).mid(a, it->second - a);
         int count = 0;
         QString out;
         if (!columns) {
-            // Same length: the characters change in place.
+            // Same length: the characters change in a copy.
             const QChar replacement = Kind == crSpacesToTabs ? QLatin1Char('\t') : QLatin1Char(' ');
-            out = text;
+            out = text.toString();
             for (QChar &c : out)
                 if (c == target) {
                     c = replacement;

@@ -193,6 +193,7 @@ TEST(LineOps, SortUsesCollationColumnsAndEndsTheLastLine)
         {"a part of the text", true, false, 1, 3, 0, "z\nc\nb\na\ny", "z\na\nb\nc\ny"},
         {"two lines stay as they are", true, false, 0, 1, 0, "b\na\nc", "b\na\nc"},
         {"out of the text", true, false, 5, -1, 0, "b\na\nc", "b\na\nc"},
+        {"already in order", true, false, 0, -1, 0, "a\nb\nc\n", "a\nb\nc\n"},
     };
     TLocaleScope french(QLocale(QLocale::French, QLocale::France));
     for (const QString &brk : Breaks) {
@@ -204,6 +205,8 @@ TEST(LineOps, SortUsesCollationColumnsAndEndsTheLastLine)
             EXPECT_EQ(Shown(Text(v.Memo)), Shown(WithBreak(c.Expected, brk)));
             if (before != Text(v.Memo))
                 ExpectOneUndo(v.Memo, before);
+            else
+                EXPECT_EQ(UndoSteps(v.Memo), 0);
         }
     }
     // Case-sensitive collation still puts a letter's cases together, lower case first.
@@ -217,6 +220,9 @@ TEST(LineOps, SortSelectionKeepsTheLinesSelected)
     TMemoView v(QStringLiteral("z\r\nc\r\nb\r\na\r\ny"));
     v.Memo.SetSelection(3, 6); // from line 1 to the start of line 3
     EXPECT_FALSE(v.Memo.CanSortSelection()) << "two lines do not sort";
+    v.Memo.SortSelection(true, false);
+    EXPECT_EQ(Shown(Text(v.Memo)), Shown(QStringLiteral("z\r\nc\r\nb\r\na\r\ny")));
+    EXPECT_EQ(QPoint(v.Memo.SelStart(), v.Memo.SelLength()), QPoint(3, 6));
     v.Memo.SetSelection(3, 9);
     ASSERT_TRUE(v.Memo.CanSortSelection());
     v.Memo.SortSelection(true, false);
