@@ -208,6 +208,9 @@ TEST(SyncEdit, QueriesAndRefusals)
     EXPECT_EQ(sync.SyncRangeAt(6), 0);
     EXPECT_EQ(sync.SyncRangeAt(7), -1);
 
+    m.Lines()->SetTextStr(QStringLiteral("ab ab\r\nx"));
+    EXPECT_EQ(sync.Count(), 0) << "a new text keeps no span";
+    ASSERT_TRUE(sync.AddRange(0, 7));
     sync.SetEnabled(false);
     EXPECT_EQ(sync.Count(), 0);
     EXPECT_FALSE(sync.AddRange(0, 5));

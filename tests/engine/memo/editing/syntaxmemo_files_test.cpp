@@ -219,6 +219,35 @@ TEST_F(MemoFiles, AStaleSideFileRestoresOnlyWhatLiesInTheText)
     EXPECT_EQ(v.Memo.UserRanges()->Items(1)->EndPos(), 18);
 }
 
+TEST_F(MemoFiles, ReadingFollowsTheEditorsOwnRules)
+{
+    const QString side = TempFile(QStringLiteral("rules.esi"));
+    WriteFileBytes(side,
+        "[Editor]\r\nSelectMode=2\r\nSelRect_Left=1\r\nSelRect_Top=0\r\nSelRect_Right=3\r\n"
+        "SelRect_Bottom=1\r\nSelStart=2\r\nSelLength=3\r\nScrollPosY=1\r\n"
+        "[Bookmarks]\r\nBookmark3=-1\r\n");
+    TMemoView v(Lines(30), 40, 5);
+    M &m = v.Memo;
+    m.SetSaveState(AllState);
+    m.SetOptions(m.Options() & ~M::TSyntaxMemoOptions(M::soEnableBlockSel));
+    m.SetBookmark(3, 10);
+    m.LoadStateFromFile(side);
+    EXPECT_EQ(m.SelectMode(), M::msNone) << "no column block without soEnableBlockSel";
+    EXPECT_EQ(m.SelStart(), 2);
+    EXPECT_EQ(m.SelLength(), 3);
+    EXPECT_EQ(m.GetBookmark(3), -1);
+    EXPECT_EQ(m.TopLine(), 0) << "the visual scroll position counts only with word wrap";
+
+    m.SetBookmark(3, 10);
+    m.LoadStateFromFile(side, QStringLiteral("another.txt"));
+    EXPECT_EQ(m.GetBookmark(3), -1) << "a side file naming no owner is read";
+    WriteFileBytes(side, "[Editor]\r\nFileName=rules.txt\r\n[Bookmarks]\r\nBookmark3=5\r\n");
+    m.LoadStateFromFile(side, QStringLiteral("Rules.txt"));
+    EXPECT_EQ(m.GetBookmark(3), -1) << "names compare exactly";
+    m.LoadStateFromFile(side, QStringLiteral("rules.txt"));
+    EXPECT_EQ(m.GetBookmark(3), 5);
+}
+
 // Side files made of the known keys with random values, many of them garbage or huge.
 TEST_F(MemoFiles, RandomSideFilesNeverRestoreAnythingOutsideTheText)
 {
