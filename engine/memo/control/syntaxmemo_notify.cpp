@@ -200,6 +200,9 @@ void TCustomSyntaxMemo::Finished()
         return;
     ResetLineHeights(false, 0, -1);
     Invalidate();
+    // A case change starts a new analysis, whose end tells the clients.
+    if (ApplyAutoFormat())
+        return;
     for (QObject *client : std::vector<QObject *>(FSyntClients))
         if (auto *c = dynamic_cast<IecSyntClient *>(client))
             c->Finished();

@@ -227,8 +227,8 @@ void TCustomSyntaxMemo::InsertText(const QString &S)
     TUpdateBracket bracket(*this);
     if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks))
         ClearSelection();
-    if (text == QLatin1String("\r\n") && FOptionsEx.testFlag(soVirtualCaretPos)
-        && FCaretPos.y() >= Lines()->Count()) {
+    if ((text == QLatin1String("\r\n") || text == TextLineBreak())
+        && FOptionsEx.testFlag(soVirtualCaretPos) && FCaretPos.y() >= Lines()->Count()) {
         SetCaretPos(QPoint(0, FCaretPos.y() + 1));
         return;
     }

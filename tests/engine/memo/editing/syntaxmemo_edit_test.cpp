@@ -84,6 +84,7 @@ TEST(MemoEdit, VirtualSpaceIsFilledInOneHookedUndoStep)
         {"beyond a short line", "abcde", {8, 0}, "x", "abcde   x", {9, 0}},
         {"below the text", "ab", {2, 2}, "x", "ab\r\n\r\n  x", {3, 2}},
         {"Enter below the text moves only", "ab", {0, 2}, "\r\n", "ab", {0, 3}},
+        {"Enter below an LF text moves only", "a\nb", {0, 3}, "\n", "a\nb", {0, 4}},
         {"Enter inside the text", "ab", {1, 0}, "\r\n", "a\r\nb", {0, 1}},
     };
     for (const auto &c : cases) {

@@ -672,4 +672,30 @@ TEST(LineOps, AutoFormatChangesOneEntryAtATimeFromTheEnd)
     v.Memo.SetSyntaxAnalyzer(nullptr);
 }
 
+TEST(LineOps, AFinishedAnalysisFormatsBeforeTellingAnyone)
+{
+    TSyntAnalyzer lexer;
+    lexer.SetIdleAppendDelayInit(0);
+    lexer.SetIdleAppendDelay(0);
+    TSyntaxFormat *upper = lexer.Formats()->Add();
+    upper->SetChangeCase(ccUpper);
+    TTokenRule *keyword = lexer.TokenRules()->Add();
+    keyword->SetExpression(QStringLiteral("begin|end"));
+    keyword->SetStyle(upper);
+
+    TMemoView v(QStringLiteral("begin x end"));
+    v.Memo.SetOptionsEx(v.Memo.OptionsEx() | M::soAutoFormat);
+    QStringList told;
+    v.Memo.OnFinishAnalysis = [&](QObject *) { told << Text(v.Memo); };
+    v.Memo.SetSyntaxAnalyzer(&lexer);
+    for (int i = 0; i < 5; ++i)
+        v.Memo.SyntObj()->CompleteAnalysis();
+    EXPECT_EQ(Text(v.Memo), QStringLiteral("BEGIN x END"));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.filter(QStringLiteral("begin")).isEmpty()
+        && told.filter(QStringLiteral("end")).isEmpty())
+        << "the event fired while the case was still changing";
+    v.Memo.SetSyntaxAnalyzer(nullptr);
+}
+
 } // namespace
