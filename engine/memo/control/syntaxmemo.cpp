@@ -313,8 +313,11 @@ void TCustomSyntaxMemo::SetDisableFolding(bool Value)
     if (FDisableFolding == Value)
         return;
     FDisableFolding = Value;
+    TUpdateBracket bracket(*this);
     ResetLineHeights(true);
-    UpdateEditor();
+    // Folds hold again: a caret inside one leaves it.
+    if (!Value)
+        SetCaretPos(FCaretPos);
 }
 
 void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode Value)

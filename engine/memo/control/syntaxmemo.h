@@ -326,7 +326,7 @@ public:
     bool NonPrintedEolDetails() const { return FNonPrintedEolDetails; }
     void SetNonPrintedEolDetails(bool Value);
     TSyntSelectionMode SelectModeDefault() const { return FSelectModeDefault; }
-    void SetSelectModeDefault(TSyntSelectionMode Value) { FSelectModeDefault = Value; }
+    void SetSelectModeDefault(TSyntSelectionMode Value);
     TSyntSelectionMode SelectMode() const { return FSelectMode; }
     TStyleElements Style() const { return FStyleElements; }
     void SetStyle(TStyleElements Value) { FStyleElements = Value; }
@@ -402,7 +402,7 @@ public:
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
     bool MultiLine() const { return FMultiLine; }
-    void SetMultiLine(bool Value) { FMultiLine = Value; }
+    void SetMultiLine(bool Value);
     // Stored for the forms that stream it; fonts carry their own charset here.
     TFontCharset Charset() const { return FCharset; }
     void SetCharset(TFontCharset Value) { FCharset = Value; }
@@ -962,6 +962,35 @@ public:
     void SetIncSearchStr(const QString &Value);
     bool IncSearching() const { return FIncSearch; }
     int IncSearchPos() const { return FIncSearchPos; }
+    // --- word jumps and text properties (editing/syntaxmemo_wordjump.cpp), the editing
+    //     commands from 300 up (input/syntaxmemo_editcmds.cpp)
+    // The next (Anext) or previous word boundary from a text offset, by four fixed classes of
+    // characters (blank, line break, punctuation, word); WordJump moves the caret there.
+    int DoWordJumpPos(int position, bool Anext) const;
+    void WordJump(bool Anext);
+    QString Text() const;
+    virtual void SetText(const QString &Value);
+    // Sets the column block (left/right and top/bottom put in order) and column mode.
+    void SetSelRect(const QRect &Value);
+    int CurrentLine() const { return FCaretPos.y(); }
+    // A line of the text takes the caret there, keeping its column; other values do nothing.
+    void SetCurrentLine(int Value);
+    // Writing an owned settings object copies the given one into it (nil does nothing); the
+    // selection attributes stay the owned object's.
+    void SetLineStateDisplay(const TLineStateDisplay *Value);
+    void SetHorzRuler(const TecHorzRuler *Value);
+    void SetTextMargins(const TecTextMargins *Value);
+    void SetBackGround(const TecBackGround *Value);
+    void SetSelAttributes(const TecTextAttributes *) {}
+    // Visual width of the indentation the previous-indent rule gives for a new line: the first
+    // line from Line upwards that is not blank and is indented less than Limit; 0 when none.
+    int PrevIndent(int Line, int Limit) const;
+    // The column a smart tab at visual column Col of Line goes to: the next word start after
+    // Col on the nearest line above that has one, else the next tab stop.
+    int SmartTabColumn(int Line, int Col) const;
+    // How many characters the word deletion forwards from, and back from, offset Pos removes.
+    int WordDeleteCount(int Pos) const;
+    int BackWordDeleteCount(int Pos) const;
 
 protected:
     // paint/syntaxmemo_paint.cpp

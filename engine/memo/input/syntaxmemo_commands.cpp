@@ -2,11 +2,12 @@
 // entry of numbered commands (keys, menus, the mouse, macros): the control's event, the key
 // mapping's event and the command hooks may each take a command over before the control runs
 // it. Commands 1 to 299 move the caret here (1xx extend the selection, 2xx as a column
-// block); from 300 on, ExecEditCommand runs them.
+// block); from 300 on, ExecEditCommand (input/syntaxmemo_editcmds.cpp) runs them.
 
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/input/commandhook.h"
+#include "engine/memo/input/serviceclients.h"
 #include "engine/memo/keys/keymapping.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
@@ -53,97 +54,17 @@ private:
     std::vector<QPointer<QObject>> FHooks;
 };
 
-// Classes of word movement: fixed, whatever the word-character test of the control says.
-enum TWordClass {
-    wcBlank,
-    wcBreak,
-    wcPunct,
-    wcWord
-};
-
-TWordClass WordClass(QChar C)
-{
-    const char16_t c = C.unicode();
-    if (c == u' ' || c == u'\t')
-        return wcBlank;
-    if (c == u'\n' || c == u'\r')
-        return wcBreak;
-    if ((c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5E)
-        || c == 0x60 || (c >= 0x7B && c <= 0x7F))
-        return wcPunct;
-    switch (c) {
-    case 0x00A6:
-    case 0x00AB:
-    case 0x00AD:
-    case 0x00B1:
-    case 0x00BB:
-    case 0x2013:
-    case 0x2014:
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x2026:
-    case 0x2039:
-    case 0x203A:
-        return wcPunct;
-    default:
-        return wcWord;
-    }
-}
-
-// The class of the character at offset P; the end of the text counts as a word character.
-TWordClass ClassAt(const TSyntMemoStrings &Text, int P)
-{
-    return P >= 0 && P < Text.TextLength() ? WordClass(Text.GetChar(P + 1)) : wcWord;
-}
-
-int RunStart(const TSyntMemoStrings &Text, int P)
-{
-    const TWordClass c = ClassAt(Text, P);
-    while (P > 0 && ClassAt(Text, P - 1) == c)
-        --P;
-    return P;
-}
-
-int RunEnd(const TSyntMemoStrings &Text, int P)
-{
-    const int len = Text.TextLength();
-    const TWordClass c = ClassAt(Text, P);
-    while (P < len && ClassAt(Text, P) == c)
-        ++P;
-    return P;
-}
-
-// The word boundary after (Next) or before offset P. Word movement is all this group needs
-// of the word operations, so it keeps its own.
-int WordJumpPos(const TSyntMemoStrings &Text, int P, bool Next)
-{
-    const int len = Text.TextLength();
-    P = std::clamp(P, 0, len);
-    if (Next) {
-        if (P < len) {
-            P = RunEnd(Text, P);
-            if (P < len && ClassAt(Text, P) == wcBlank)
-                P = RunEnd(Text, P);
-        }
-        return P;
-    }
-    if (P > 0 && ClassAt(Text, P - 1) == ClassAt(Text, P))
-        return RunStart(Text, P);
-    if (P > 0) {
-        P = RunStart(Text, P - 1);
-        if (P > 0 && ClassAt(Text, P) == wcBlank)
-            P = RunStart(Text, P - 1);
-    }
-    return P;
-}
-
 bool IsBlank(QChar C)
 {
     return C == QLatin1Char(' ') || C == QLatin1Char('\t');
+}
+
+// Whether the word range at the caret holds anything.
+bool WordAtCaret(const TCustomSyntaxMemo &Memo)
+{
+    int first = 0, last = 0;
+    Memo.WordRangeAtPos(Memo.CaretPos(), first, last);
+    return last > first;
 }
 
 // Resets the flags of a running navigation command however it ends.
@@ -157,32 +78,6 @@ struct TFlagsReset
         KeyNavigate = false;
     }
 };
-
-// The find or replace dialog among the clients as a search of its class would find it: the
-// replace dialog descends from the find dialog, so a find dialog proper comes first, else the
-// last replace dialog; a replace dialog only for Replace.
-IecFindDialog *FindDialogClient(const TCustomSyntaxMemo &Memo, bool Replace)
-{
-    IecFindDialog *last = nullptr;
-    for (int i = 0; i < Memo.ClientCount(); ++i) {
-        auto *dialog = dynamic_cast<IecFindDialog *>(Memo.Clients(i));
-        if (!dialog)
-            continue;
-        if (dialog->IsReplaceDialog() == Replace)
-            return dialog;
-        if (!Replace)
-            last = dialog;
-    }
-    return last;
-}
-
-IecSyntPrinter *PrinterClient(const TCustomSyntaxMemo &Memo)
-{
-    for (int i = 0; i < Memo.ClientCount(); ++i)
-        if (auto *printer = dynamic_cast<IecSyntPrinter *>(Memo.Clients(i)))
-            return printer;
-    return nullptr;
-}
 
 } // namespace
 
@@ -220,15 +115,6 @@ void TCustomSyntaxMemo::ExecCommand(int Command, void *Data)
         Hook.AfterCommand(Command, Data, handled);
         return handled;
     });
-}
-
-bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *)
-{
-    if (Command >= 311 && Command <= 322) {
-        ExecScrollCommand(Command);
-        return true;
-    }
-    return false;
 }
 
 QObject *TCustomSyntaxMemo::ClientOfType(const QMetaObject *AClass) const
@@ -370,7 +256,7 @@ void TCustomSyntaxMemo::NavigationMove(int Command, void *Data, int &KeepCol)
     }
     case 5:
     case 6:
-        SetCaretStrPos(WordJumpPos(*Lines(), CaretStrPos(), Command == 6));
+        WordJump(Command == 6);
         break;
     case 7:
         SetCaretPos(SkipHidden(0, y, false));
@@ -541,7 +427,9 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     case 361:
     case 362:
     case 363:
-        return editable;
+        // With a selection the selection changes case, so the word at the caret only counts
+        // without one.
+        return editable && (HaveSelection() || WordAtCaret(*this));
     case 365:
     case 366:
     case 367:
@@ -634,7 +522,8 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     }
     case 607:
     case 608:
-        return FindDialogClient(*this, false) != nullptr;
+        return FindDialogClient(*this, false)
+            && ((HaveSelection() && !columnSel) || WordAtCaret(*this));
     case 610:
         return FindDialogClient(*this, true) != nullptr;
     case 611:
