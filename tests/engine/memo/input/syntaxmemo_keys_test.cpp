@@ -440,3 +440,52 @@ TEST(KeyboardInputMethod, CompositionAreaEndsAtTheRightMarginWhenWrappingThere)
 }
 
 } // namespace
+
+namespace {
+
+// Keys and the input method running the editing commands for real.
+TEST(KeyboardEndToEnd, TypingOverwritingAndComposing)
+{
+    TMemoView v(QStringLiteral("abc"));
+    M &m = v.Memo;
+    m.SetCaretPos(QPoint(1, 0));
+    QTest::keyClicks(&m, "xy");
+    SendKey(m, Qt::Key_Insert); // overwrite
+    QTest::keyClicks(&m, "Z");
+    SendKey(m, Qt::Key_Insert); // insert again
+    SendIme(m, QStringLiteral("に"));
+    EXPECT_EQ(m.Lines()->GetTextStr(), QStringLiteral("axyZc")) << "a pre-edit is no text";
+    SendIme(m, {}, QStringLiteral("日本"));
+    QTest::keyClick(&m, Qt::Key_Q, Qt::ControlModifier); // unbound: its control code types nothing
+    SendKey(m, Qt::Key_Backspace, {}, "\b");
+    EXPECT_EQ(m.Lines()->GetTextStr(), QStringLiteral("axyZ日c"));
+    EXPECT_EQ(m.CaretStrPos(), 5);
+}
+
+TEST(KeyboardEndToEnd, ChordsAndBookmarksOnAnAzertyKeyboard)
+{
+    TMemoView v(TenLines());
+    M &m = v.Memo;
+    // Ctrl+K B at offset 2, three steps right, Ctrl+K K: the block between.
+    m.SetCaretStrPos(2);
+    SendKey(m, Qt::Key_K, Qt::ControlModifier, "\x0b");
+    SendKey(m, Qt::Key_B, {}, "b");
+    for (int i = 0; i < 3; ++i)
+        SendKey(m, Qt::Key_Right);
+    SendKey(m, Qt::Key_K, Qt::ControlModifier, "\x0b");
+    SendKey(m, Qt::Key_K, {}, "k");
+    EXPECT_EQ(m.SelStart(), 2);
+    EXPECT_EQ(m.SelLength(), 3);
+    EXPECT_EQ(m.Lines()->GetTextStr(), TenLines());
+
+    // The "&" key is the 1 key: Ctrl+Shift sets bookmark 1, Ctrl goes back to it.
+    m.SetCaretPos(QPoint(4, 6));
+    SendKey(m, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, "1", 10);
+    EXPECT_EQ(m.BookmarkForLine(6), 1);
+    SendKey(m, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(m.CaretPos().y(), 0);
+    SendKey(m, Qt::Key_Ampersand, Qt::ControlModifier, "&", 10);
+    EXPECT_EQ(m.CaretPos().y(), 6);
+}
+
+} // namespace
