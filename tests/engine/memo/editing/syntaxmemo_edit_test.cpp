@@ -84,7 +84,6 @@ TEST(MemoEdit, VirtualSpaceIsFilledInOneHookedUndoStep)
         {"beyond a short line", "abcde", {8, 0}, "x", "abcde   x", {9, 0}},
         {"below the text", "ab", {2, 2}, "x", "ab\r\n\r\n  x", {3, 2}},
         {"Enter below the text moves only", "ab", {0, 2}, "\r\n", "ab", {0, 3}},
-        {"Enter below an LF text moves only", "a\nb", {0, 3}, "\n", "a\nb", {0, 4}},
         {"Enter inside the text", "ab", {1, 0}, "\r\n", "a\r\nb", {0, 1}},
     };
     for (const auto &c : cases) {
@@ -116,6 +115,25 @@ TEST(MemoEdit, VirtualSpaceIsFilledInOneHookedUndoStep)
     EXPECT_EQ(Text(v.Memo), QStringLiteral("abc"));
     EXPECT_EQ(v.Memo.CaretPos(), QPoint(6, 0));
     EXPECT_TRUE(v.Memo.Lines()->UndoList().empty());
+}
+
+TEST(MemoEdit, EnterBelowTheTextMovesOnlyInTheTextsOwnLineBreak)
+{
+    const struct
+    {
+        TTextFormat Format;
+        const char *Text, *Break;
+    } cases[] = {{tfNL, "a\nb", "\n"}, {tfCR, "a\rb", "\r"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Break);
+        TMemoView v(QString::fromLatin1(c.Text));
+        v.Memo.Lines()->TextFormat = c.Format;
+        v.Memo.SetOptionsEx(M::soVirtualCaretPos);
+        v.Memo.SetCaretPos(QPoint(0, 3));
+        v.Memo.InsertText(QString::fromLatin1(c.Break));
+        EXPECT_EQ(Text(v.Memo), QString::fromLatin1(c.Text));
+        EXPECT_EQ(v.Memo.CaretPos(), QPoint(0, 4));
+    }
 }
 
 TEST(MemoEdit, SingleLineControlTurnsLineBreaksIntoSpaces)

@@ -4,7 +4,10 @@
 #include "engine/text/syntax/lexerrules.h"
 #include "tests/engine/memo/layout/memoview.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -688,8 +691,14 @@ TEST(LineOps, AFinishedAnalysisFormatsBeforeTellingAnyone)
     QStringList told;
     v.Memo.OnFinishAnalysis = [&](QObject *) { told << Text(v.Memo); };
     v.Memo.SetSyntaxAnalyzer(&lexer);
-    for (int i = 0; i < 5; ++i)
+    // Each case change restarts the analysis; its end arrives from the finishing thread.
+    QElapsedTimer waited;
+    waited.start();
+    while (told.isEmpty() && waited.elapsed() < 10000) {
         v.Memo.SyntObj()->CompleteAnalysis();
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
     EXPECT_EQ(Text(v.Memo), QStringLiteral("BEGIN x END"));
     ASSERT_FALSE(told.isEmpty());
     EXPECT_TRUE(told.filter(QStringLiteral("begin")).isEmpty()
