@@ -301,6 +301,7 @@ void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
     if (FCaret && !FOptionsEx.testFlag(eoShowCaretWhenUnfocused))
         FCaret->Hide();
     FIncSearch = false;
+    CancelMode();
     if (FOptions & (soHideSelection | soHideDynamic))
         Invalidate();
     TKCustomControl::focusOutEvent(Event);

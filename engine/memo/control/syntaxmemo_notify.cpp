@@ -109,6 +109,7 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer *Value)
     CalcLineCount(false);
     if (!SyntObj())
         Finished();
+    UpdateMonoFont();
     EndUpdate();
 }
 
@@ -186,6 +187,7 @@ void TCustomSyntaxMemo::RemoveClient(QObject *Client)
 
 void TCustomSyntaxMemo::FormatChanged()
 {
+    UpdateMonoFont();
     ResetLineHeights(true, 0, -1);
     Invalidate();
     for (QObject *client : std::vector<QObject *>(FSyntClients))

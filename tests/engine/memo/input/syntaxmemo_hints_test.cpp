@@ -5,6 +5,7 @@
 #include "engine/memo/paint/hintwindow.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/hintprops.h"
+#include "engine/memo/settings/margins.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
@@ -173,6 +174,33 @@ TEST(Hints, TheFoldButtonPreviewsTheFoldedLines)
     v.Memo.GetLineTop(0, top, bottom);
     v.RestAt(v.Memo.Gutter()->ExpBtnRect(top, bottom).center());
     EXPECT_FALSE(v.Memo.HintWindow()->PreviewMode());
+}
+
+TEST(Hints, ATextMarginShowsItsHintWithinTwoPixels)
+{
+    THintView v(QStringLiteral("alpha"));
+    ASSERT_GT(v.Memo.TextMargins()->Count(), 0);
+    TecTextMargin *margin = v.Memo.TextMargins()->Items(0);
+    margin->SetVisible(true);
+    margin->SetPosition(20);
+    margin->SetHint(QStringLiteral("limit"));
+    const int x = v.Memo.Margin().left() + 20 * v.Cell.width();
+    const struct
+    {
+        int Dx;
+        bool Shown;
+    } cases[] = {{0, true}, {2, true}, {-2, true}, {3, false}, {-3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dx);
+        v.Memo.ResetHint();
+        const QPoint m(x + c.Dx, 30);
+        v.RestAt(m);
+        ASSERT_EQ(v.HintVisible(), c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(v.Memo.HintWindow()->Caption(), QStringLiteral("limit"));
+            EXPECT_EQ(v.Memo.HintSense(), QRect(m - QPoint(5, 5), m + QPoint(5, 5)));
+        }
+    }
 }
 
 TEST(Hints, AHintNearTheRightScreenEdgeEndsFivePixelsInside)
