@@ -110,6 +110,7 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer *Value)
     CalcLineCount(false);
     if (!SyntObj())
         Finished();
+    UpdateMonoFont();
     EndUpdate();
 }
 
@@ -187,6 +188,7 @@ void TCustomSyntaxMemo::RemoveClient(QObject *Client)
 
 void TCustomSyntaxMemo::FormatChanged()
 {
+    UpdateMonoFont();
     ResetLineHeights(true, 0, -1);
     Invalidate();
     for (QObject *client : std::vector<QObject *>(FSyntClients))
@@ -199,6 +201,7 @@ void TCustomSyntaxMemo::Finished()
     if (FDestroying)
         return;
     ResetLineHeights(false, 0, -1);
+    ValidateCollapsed();
     Invalidate();
     // A case change starts a new analysis, whose end tells the clients.
     if (ApplyAutoFormat())
