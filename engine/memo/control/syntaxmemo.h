@@ -957,6 +957,43 @@ public:
     // How many characters the word deletion forwards from, and back from, offset Pos removes.
     int WordDeleteCount(int Pos) const;
     int BackWordDeleteCount(int Pos) const;
+    // --- line operations (editing/syntaxmemo_lines.cpp) ---
+    // The text's own line break: "\r" for CR texts, "\n" for LF texts, else CR LF.
+    QString TextLineBreak() const;
+    // Bounds of -1 take the lines of the selection (LastLine -1 alone: to the last line). An
+    // uncomment removes the marker only where it is the first non-blank text of the line.
+    void LineComments(bool CommentLines, int FirstLine = -1, int LastLine = -1);
+    // Sorts whole lines by the locale's collation, keyed from logical column LogXPos (0: the
+    // whole line); never fewer than three lines. ToLine -1 is the last line.
+    void SortLines(bool Ascending, bool CaseSensitive, int FromLine, int ToLine, int LogXPos);
+    void SortSelection(bool Ascending, bool CaseSensitive);
+    bool CanSortSelection();
+    // The selected lines change place with the line before (MoveUp) or after them.
+    bool CanMoveSelLines(bool MoveUp);
+    void MoveSelLines(bool MoveUp);
+    // A copy of Line goes in above it.
+    void DuplicateLine(int Line);
+    // Lines rebuilt so that their tokens stand in columns; only blanks move.
+    void AlignTokens(int FromLine, int ToLine);
+    void AlignTokensSel();
+    // Spaces in front of the separators so that they stand in one column; Tokens of
+    // AlignSelectedLines holds one separator a line.
+    void AlignLines(const QStringList &Tokens, bool ByFirst, int FromLine, int ToLine);
+    void AlignSelectedLines(const QString &Tokens, bool ByFirst);
+    // Breaks the line at the caret, closing the innermost open block (every one with
+    // soMultiAutoClose) below the new, indented line.
+    void InsertNewLine(int Indent, bool DoNotMoveCaret, bool SoftBreak);
+    // Tabs to spaces (to the next stop, or one each) and single spaces to tabs over the
+    // 1-based positions [FromPos, ToPos] (FromPos <= 0: 1; ToPos < FromPos: the text end);
+    // each answers how many characters it replaced, in one undo step.
+    int UnTabText(int FromPos, int ToPos);
+    int UnTabTextYrk(int FromPos, int ToPos);
+    int SpacesToTabYrk(int FromPos, int ToPos);
+    // The line is a line of the text and the column lies within it (its end included).
+    bool CaretInText(QPoint Pos) const;
+    // Applies the first case change (from the text's end) that styles ask for; true when the
+    // text changed, which starts a new analysis that formats the next one.
+    bool ApplyAutoFormat();
 
 protected:
     // paint/syntaxmemo_paint.cpp
@@ -1182,6 +1219,22 @@ private:
     bool AnalyseForLayout(int Line);
     // A record was laid out in the plain style while the analysis was still far from it.
     bool FLaidOutAhead = false;
+
+    // Line operations: the character rewrites of the tab conversions, one pass over each
+    // writable run of [From, To) (0-based offsets) and one replacement per run; answers how
+    // many characters were replaced.
+    enum TCharRewrite {
+        crTabsToStops,       // at least one space
+        crTabsToStopsOrNone, // a zero-width tab goes
+        crTabsToOneSpace,
+        crSpacesToTabs
+    };
+    int RewriteChars(int From, int To, TCharRewrite Kind);
+    // The selection as it was, given back after a change that keeps it on the same text.
+    void RestoreSelection(TSyntSelectionMode Mode, int Start, int Length, const QRect &Block);
+    // The closing texts of the open blocks a line break at Pos closes, each after Break; the
+    // largest indentation of their first lines goes to MaxIndent.
+    QString CollectAutoClose(int Pos, const QString &Break, int &MaxIndent);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

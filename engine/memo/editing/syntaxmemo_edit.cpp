@@ -198,7 +198,7 @@ QString TCustomSyntaxMemo::VirtualPadding(QPoint Pos) const
 {
     const int count = std::max(Lines()->Count(), 1);
     if (Pos.y() >= count)
-        return QStringLiteral("\r\n").repeated(Pos.y() - count + 1)
+        return TextLineBreak().repeated(Pos.y() - count + 1)
             + QString(std::max(Pos.x(), 0), QLatin1Char(' '));
     const int len = LineLength(Pos.y());
     return len >= Pos.x() ? QString() : QString(Pos.x() - len, QLatin1Char(' '));
@@ -499,17 +499,8 @@ void TCustomSyntaxMemo::Clear()
 
 void TCustomSyntaxMemo::ConvertTabs(int AStart, int AEnd)
 {
-    TUpdateBracket bracket(*this);
-    TSyntMemoStrings *lines = Lines();
-    if (AEnd == -1)
-        AEnd = lines->TextLength();
-    AEnd = std::min(AEnd, lines->TextLength());
-    // From the end backwards, so the offsets still to visit stay where they were.
-    for (int p = AEnd; p >= std::max(AStart, 1); --p) {
-        if (lines->GetChar(p) != QLatin1Char('\t'))
-            continue;
-        const int col = LinesPosToLog(StrPosToCaretPos(p - 1)).x();
-        const int spaces = std::max(NextTabPos(col, p) - col, 0);
-        ReplaceText(p - 1, 1, QString(spaces, QLatin1Char(' ')));
-    }
+    const int length = TextLength();
+    AEnd = AEnd == -1 ? length : std::min(AEnd, length);
+    // One pass and one replacement per writable run (editing/syntaxmemo_lines.cpp).
+    RewriteChars(std::max(AStart, 1) - 1, AEnd, crTabsToStopsOrNone);
 }

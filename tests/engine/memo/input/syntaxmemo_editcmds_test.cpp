@@ -367,6 +367,36 @@ TEST(EditCommands, EachCommandIsOneUndoStep)
     }
 }
 
+TEST(EditCommands, LineOperations)
+{
+    const struct
+    {
+        const char *Label;
+        const char *Before;
+        int Command;
+        const char *After;
+    } cases[] = {
+        {"sort ascending", "[c\nb\na\n]|", 562, "a\nb\nc\n"},
+        {"sort descending", "[a\nb\nc\n]|", 563, "c\nb\na\n"},
+        {"move up", "a\nb|\nc", 566, "b\na\nc"},
+        {"move down", "a|\nb\nc", 567, "b\na\nc"},
+        {"duplicate", "a\nb|\nc", 568, "a\nb\nb\nc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMarkedView v(c.Before);
+        v.Memo.Lines()->TextFormat = tfNL;
+        EXPECT_TRUE(v.Memo.IsCommandEnabled(c.Command));
+        v.Memo.ExecCommand(c.Command);
+        EXPECT_EQ(v.Text().toStdString(), c.After);
+    }
+    TMarkedView first("a|\nb");
+    EXPECT_FALSE(first.Memo.IsCommandEnabled(566)) << "the first line cannot go up";
+    EXPECT_FALSE(first.Memo.IsCommandEnabled(562)) << "nothing to sort";
+    TMarkedView last("a\nb|");
+    EXPECT_FALSE(last.Memo.IsCommandEnabled(567)) << "the last line cannot go down";
+}
+
 TEST(EditCommands, ViewToggles)
 {
     TMemoView v(TenLines());
