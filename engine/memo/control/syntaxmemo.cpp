@@ -35,6 +35,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FCursor = Qt::IBeamCursor;
     viewport()->setCursor(FCursor);
     FMultiLine = true;
+    setAttribute(Qt::WA_InputMethodEnabled);
     InstallMemoAccessibility();
 
     // The owned objects, in this order; destruction follows its own order below.
@@ -221,6 +222,7 @@ void TCustomSyntaxMemo::SetReplaceMode(bool Value)
         return;
     FReplaceMode = Value;
     UpdateCaret();
+    DoChange();
 }
 
 void TCustomSyntaxMemo::SetUndoLimit(int Value)

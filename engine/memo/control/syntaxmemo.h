@@ -357,9 +357,9 @@ public:
     QString About() const;
     void SetAbout(const QString &) {}
     bool IncSearchBack() const { return FIncSearchBack; }
-    void SetIncSearchBack(bool Value) { FIncSearchBack = Value; }
+    void SetIncSearchBack(bool Value);
     bool IncSearchIgnoreCase() const { return FIncSearchIgnoreCase; }
-    void SetIncSearchIgnoreCase(bool Value) { FIncSearchIgnoreCase = Value; }
+    void SetIncSearchIgnoreCase(bool Value);
     QString IncSearchStr() const { return FIncSearchStr; }
     // Kept for the forms that stream it; the desktop draws its own scroll bars.
     bool FlatScrollBars() const { return FFlatScrollBars; }
@@ -928,6 +928,40 @@ public:
     bool PluginsHandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PluginsUpdateCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt::CursorShape &Cursor);
     void PluginsAfterScroll();
+    // --- keyboard, input method (input/syntaxmemo_keys.cpp), incremental search
+    //     (input/incsearch.cpp)
+    // Key: a virtual-key code (VK_*); the events may clear it (0) or change the character.
+    using TKeyEvent
+        = std::function<void(QObject *Sender, uint16_t &Key, Qt::KeyboardModifiers Shift)>;
+    using TKeyPressEvent = std::function<void(QObject *Sender, QChar &Key)>;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    // A key went down: the incremental search, the key queue, the plug-ins, the key mapping and
+    // ExecCommand. True when a plug-in or a command consumed it: its character is not typed.
+    virtual bool KeyDown(uint16_t &Key, Qt::KeyboardModifiers Shift);
+    // Alt released with Num Lock off drops the character composed on the keypad.
+    virtual void KeyUp(uint16_t &Key, Qt::KeyboardModifiers Shift);
+    // A typed character: the incremental search's, else command 341.
+    virtual void KeyPress(QChar &Key);
+    // An input-method composition runs; its text so far, shown at the caret.
+    bool ImeComposing() const { return FImeComp; }
+    QString ImePreedit() const;
+    // The window that shows the composition, placed at the caret inside CompositionArea (nil
+    // when no composition ever ran).
+    QWidget *CompositionWindow() const { return FCompWindow; }
+    void UpdateCompositionWindow();
+    // The text area a composition may use: the borders, and the right margin with word wrap
+    // broken there.
+    QRect CompositionArea();
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+    // FromPos -1: from the caret; else clamped into the text.
+    void IncSearchStart(int FromPos = -1);
+    void IncSearchStop();
+    // Searches Value from the start offset; an unmatched value changes nothing.
+    void SetIncSearchStr(const QString &Value);
+    bool IncSearching() const { return FIncSearch; }
+    int IncSearchPos() const { return FIncSearchPos; }
     // --- word jumps and text properties (editing/syntaxmemo_wordjump.cpp), the editing
     //     commands from 300 up (input/syntaxmemo_editcmds.cpp)
     // The next (Anext) or previous word boundary from a text offset, by four fixed classes of
@@ -1013,6 +1047,13 @@ protected:
     // Step 4 of ExecCommand for commands from 300 up; true when the control acted on it. Here
     // only the scrolling commands act.
     virtual bool ExecEditCommand(int Command, void *Data);
+    // --- keyboard and input method (input/syntaxmemo_keys.cpp)
+    bool event(QEvent *Event) override;
+    bool viewportEvent(QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
+    void inputMethodEvent(QInputMethodEvent *Event) override;
+    bool focusNextPrevChild(bool Next) override;
 
 private:
     friend class TMemoNotifier;
@@ -1235,6 +1276,14 @@ private:
     // The closing texts of the open blocks a line break at Pos closes, each after Break; the
     // largest indentation of their first lines goes to MaxIndent.
     QString CollectAutoClose(int Pos, const QString &Break, int &MaxIndent);
+    // Keyboard and input method.
+    void KeyRefreshCursor();
+    void EndComposition();
+    // A character that comes without a key of its own right after Alt went up is dropped.
+    bool FDropKeylessChar = false;
+    // Num Lock as the last key event reported it.
+    bool FNumLock = false;
+    QPointer<QWidget> FCompWindow;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

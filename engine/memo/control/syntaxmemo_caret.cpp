@@ -293,6 +293,8 @@ void TCustomSyntaxMemo::UpdateCaret()
         FCaret->Show(p);
     else
         FCaret->Hide();
+    if (FImeComp)
+        UpdateCompositionWindow();
 }
 
 void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)
@@ -310,7 +312,7 @@ void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
     // With eoShowCaretWhenUnfocused the caret keeps its image.
     if (FCaret && !FOptionsEx.testFlag(eoShowCaretWhenUnfocused))
         FCaret->Hide();
-    FIncSearch = false;
+    IncSearchStop();
     if (FOptions & (soHideSelection | soHideDynamic))
         Invalidate();
     TKCustomControl::focusOutEvent(Event);

@@ -554,6 +554,9 @@ bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
     case 533:
         FLineNumbers->SetVisible(!FLineNumbers->Visible());
         return true;
+    case 550:
+        IncSearchStart(-1);
+        return true;
     case 560:
     case 561:
         LineComments(Command == 560, -1, -1);

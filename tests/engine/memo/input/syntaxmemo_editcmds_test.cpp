@@ -397,7 +397,7 @@ TEST(EditCommands, LineOperations)
     EXPECT_FALSE(last.Memo.IsCommandEnabled(567)) << "the last line cannot go down";
 }
 
-TEST(EditCommands, ViewToggles)
+TEST(EditCommands, ViewTogglesAndIncrementalSearch)
 {
     TMemoView v(TenLines());
     M &m = v.Memo;
@@ -410,6 +410,8 @@ TEST(EditCommands, ViewToggles)
     EXPECT_TRUE(m.WordWrap());
     EXPECT_TRUE(m.DisableFolding());
     EXPECT_NE(m.LineNumbers()->Visible(), numbers);
+    m.ExecCommand(550);
+    EXPECT_TRUE(m.IncSearching());
 }
 
 // A find dialog client that logs what it is asked.
