@@ -171,7 +171,7 @@ void TCustomSyntaxMemo::SetFont(const TFont &Value)
     if (FFont == Value)
         return;
     FFont = Value;
-    ResetLineHeights(true);
+    FontChanged();
     UpdateEditor();
 }
 
@@ -285,12 +285,6 @@ void TCustomSyntaxMemo::SetWordWrap(bool Value)
     ScrollCaret();
 }
 
-void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
-{
-    FAlignment = Value;
-    Invalidate();
-}
-
 QString TCustomSyntaxMemo::About() const
 {
     return QStringLiteral("Version %1").arg(QStringLiteral(KORVEX_VERSION));
@@ -320,38 +314,12 @@ void TCustomSyntaxMemo::SetDisableFolding(bool Value)
         SetCaretPos(FCaretPos);
 }
 
-void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode Value)
-{
-    FMonoFontMode = Value;
-    FMonoFont = false;
-    ResetLineHeights(true);
-    UpdateEditor();
-}
-
 void TCustomSyntaxMemo::SetLineSpacing(int Value)
 {
     if (FLineSpacing == Value)
         return;
     FLineSpacing = Value;
     ResetLineHeights(false);
-    UpdateEditor();
-}
-
-void TCustomSyntaxMemo::SetLineSpacingBefore(int Value)
-{
-    if (FLineSpacingBefore == Value)
-        return;
-    FLineSpacingBefore = Value;
-    ResetLineHeights(true);
-    UpdateEditor();
-}
-
-void TCustomSyntaxMemo::SetLineSpacingAfter(int Value)
-{
-    if (FLineSpacingAfter == Value)
-        return;
-    FLineSpacingAfter = Value;
-    ResetLineHeights(true);
     UpdateEditor();
 }
 
@@ -386,29 +354,6 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase Value)
 bool TCustomSyntaxMemo::ReadOnly() const
 {
     return FTextSource ? FTextSource->ReadOnly() : FReadOnly;
-}
-
-void TCustomSyntaxMemo::SetZoom(int Value)
-{
-    if (Value <= 0 || FZoom == Value)
-        return;
-    FZoom = Value;
-    ResetLineHeights(true);
-    UpdateEditor();
-    if (OnZoom)
-        OnZoom(this);
-}
-
-void TCustomSyntaxMemo::SetTransparent(bool Value)
-{
-    FTransparent = Value;
-    // A transparent viewport fills no background, so Qt composes its parent's pixels under the
-    // text before the paint draws over them.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !Value);
-    viewport()->setAttribute(Qt::WA_NoSystemBackground, !Value);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    Invalidate();
 }
 
 bool TCustomSyntaxMemo::ShowRightMargin() const

@@ -542,6 +542,39 @@ bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
     case 433:
         JumpToMatchDelim();
         return true;
+    case 520:
+        ToggleCollapse(FCaretPos.y());
+        return true;
+    case 521:
+        CollapseNearest(FCaretPos.y());
+        return true;
+    case 522:
+        if (IsLineCollapsed(FCaretPos.y()) == 1)
+            ToggleCollapse(FCaretPos.y());
+        return true;
+    case 523:
+        FullCollapse(0, -1);
+        return true;
+    case 524:
+        FullExpand(0, -1);
+        return true;
+    case 525:
+        CollapseLines(FSelStart, FSelStart + FSelLength);
+        return true;
+    case 526: {
+        const int state = IsLineCollapsed(FCaretPos.y());
+        if (state == 0 || state == 1)
+            ToggleCollapse(FCaretPos.y());
+        else
+            CollapseNearest(FCaretPos.y());
+        return true;
+    }
+    case 527:
+        FullCollapse(FSelStart, FSelStart + FSelLength);
+        return true;
+    case 528:
+        FullExpand(FSelStart, FSelStart + FSelLength);
+        return true;
     case 530:
         FNonPrinted->SetVisible(!FNonPrinted->Visible());
         return true;

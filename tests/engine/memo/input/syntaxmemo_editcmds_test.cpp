@@ -1,3 +1,4 @@
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/support/servicehooks.h"
@@ -395,6 +396,17 @@ TEST(EditCommands, LineOperations)
     EXPECT_FALSE(first.Memo.IsCommandEnabled(562)) << "nothing to sort";
     TMarkedView last("a\nb|");
     EXPECT_FALSE(last.Memo.IsCommandEnabled(567)) << "the last line cannot go down";
+}
+
+TEST(EditCommands, Folding)
+{
+    TMarkedView v("a\nb\nc\nd");
+    M &m = v.Memo;
+    m.SetSelection(0, 5, true);
+    m.ExecCommand(525);
+    EXPECT_EQ(m.Collapsed()->Count(), 1) << "the selected lines fold";
+    m.ExecCommand(524);
+    EXPECT_EQ(m.Collapsed()->Count(), 0) << "everything unfolds";
 }
 
 TEST(EditCommands, ViewTogglesAndIncrementalSearch)
