@@ -1390,6 +1390,14 @@ private:
     // largest indentation of their first lines goes to MaxIndent.
     QString CollectAutoClose(int Pos, const QString &Break, int &MaxIndent);
 
+    // Keyboard and input method.
+    void KeyRefreshCursor();
+    void EndComposition();
+    // A character that comes without a key of its own right after Alt went up is dropped.
+    bool FDropKeylessChar = false;
+    // Num Lock as the last key event reported it.
+    bool FNumLock = false;
+    QPointer<QWidget> FCompWindow;
     // Folding, display metrics, hints.
     void ValidateCollapsed();
     bool FinishAnalysisForFolding();

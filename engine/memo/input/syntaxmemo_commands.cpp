@@ -490,8 +490,14 @@ bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
     case 560:
     case 561:
         return SyntObj() && editable;
+    case 562:
+    case 563:
+        return CanSortSelection();
     case 564:
         return lineCount > 1;
+    case 566:
+    case 567:
+        return CanMoveSelLines(Command == 566);
     case 565:
     case 620:
     case 621:

@@ -50,31 +50,6 @@ void InsertBlanks(M &Memo, int Count)
         Memo.InsertText(QString(Count, QLatin1Char(' ')));
 }
 
-// Breaks the line at the caret: the text's own line break, then Indent columns of indentation.
-void BreakLine(M &Memo, int Indent, bool DoNotMoveCaret, bool SoftBreak)
-{
-    if (!Memo.MultiLine())
-        return;
-    QString s;
-    switch (Memo.Lines()->TextFormat) {
-    case tfCR:
-        s = QStringLiteral("\r");
-        break;
-    case tfNL:
-        s = QStringLiteral("\n");
-        break;
-    default:
-        s = SoftBreak ? QStringLiteral("\n") : QStringLiteral("\r\n");
-        break;
-    }
-    if (Indent > 0)
-        s += Memo.GetIndentString(Indent, false);
-    const QPoint caret = Memo.CaretPos();
-    Memo.InsertText(s);
-    if (DoNotMoveCaret)
-        Memo.SetCaretPos(caret);
-}
-
 void BackDelete(M &Memo)
 {
     if (Memo.HaveSelection() && Memo.Options().testFlag(M::soOverwriteBlocks)) {
@@ -491,11 +466,11 @@ bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
         int indent = 0;
         if (FOptions.testFlag(soAutoIndentMode))
             indent = PrevIndent(FCaretPos.y(), CaretColumn(*this) + 1);
-        BreakLine(*this, indent, false, Command == 343);
+        InsertNewLine(indent, false, Command == 343);
         return true;
     }
     case 340:
-        BreakLine(*this, 0, true, false);
+        InsertNewLine(0, true, false);
         return true;
     case 341:
         TypeChar(*this, static_cast<const QChar *>(Data));
@@ -567,6 +542,39 @@ bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
     case 433:
         JumpToMatchDelim();
         return true;
+    case 520:
+        ToggleCollapse(FCaretPos.y());
+        return true;
+    case 521:
+        CollapseNearest(FCaretPos.y());
+        return true;
+    case 522:
+        if (IsLineCollapsed(FCaretPos.y()) == 1)
+            ToggleCollapse(FCaretPos.y());
+        return true;
+    case 523:
+        FullCollapse(0, -1);
+        return true;
+    case 524:
+        FullExpand(0, -1);
+        return true;
+    case 525:
+        CollapseLines(FSelStart, FSelStart + FSelLength);
+        return true;
+    case 526: {
+        const int state = IsLineCollapsed(FCaretPos.y());
+        if (state == 0 || state == 1)
+            ToggleCollapse(FCaretPos.y());
+        else
+            CollapseNearest(FCaretPos.y());
+        return true;
+    }
+    case 527:
+        FullCollapse(FSelStart, FSelStart + FSelLength);
+        return true;
+    case 528:
+        FullExpand(FSelStart, FSelStart + FSelLength);
+        return true;
     case 530:
         FNonPrinted->SetVisible(!FNonPrinted->Visible());
         return true;
@@ -579,8 +587,29 @@ bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
     case 533:
         FLineNumbers->SetVisible(!FLineNumbers->Visible());
         return true;
+    case 550:
+        IncSearchStart(-1);
+        return true;
+    case 560:
+    case 561:
+        LineComments(Command == 560, -1, -1);
+        return true;
+    case 562:
+    case 563:
+        SortSelection(Command == 562, false);
+        return true;
     case 564:
         GotoLineDialog(*this);
+        return true;
+    case 565:
+        AlignTokensSel();
+        return true;
+    case 566:
+    case 567:
+        MoveSelLines(Command == 566);
+        return true;
+    case 568:
+        DuplicateLine(FCaretPos.y());
         return true;
     case 620:
     case 621:

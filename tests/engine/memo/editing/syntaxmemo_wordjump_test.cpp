@@ -1,3 +1,4 @@
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/margins.h"
 #include "tests/engine/memo/input/markedview.h"
 
@@ -98,6 +99,31 @@ TEST(TextProperties, WritersWithSideEffects)
     m.SetRightMargin(40);
     EXPECT_EQ(m.RightMargin(), 0) << "no margin, nothing to set";
     EXPECT_FALSE(m.ShowRightMargin());
+}
+
+TEST(TextProperties, FoldingSwitchedBackOnTakesTheCaretOutOfAFold)
+{
+    TMemoView v(TenLines());
+    M &m = v.Memo;
+    m.SetSelection(m.CaretPosToStrPos(QPoint(0, 2)), 30, true);
+    m.ExecCommand(525);
+    ASSERT_EQ(m.Collapsed()->Count(), 1);
+    m.SetDisableFolding(true);
+    m.SetCaretPos(QPoint(3, 3));
+    EXPECT_EQ(m.CaretPos(), QPoint(3, 3)) << "folds do not hold while disabled";
+    m.SetDisableFolding(false);
+    EXPECT_NE(m.CaretPos().y(), 3) << "the caret left the hidden line";
+}
+
+TEST(TextProperties, OwnedObjectsAreCopied)
+{
+    TMemoView source {QString()}, target {QString()};
+    source.Memo.SetRightMargin(33);
+    source.Memo.TextMargins()->SetAbsolutePos(true);
+    target.Memo.SetTextMargins(source.Memo.TextMargins());
+    EXPECT_EQ(target.Memo.RightMargin(), 33);
+    EXPECT_TRUE(target.Memo.TextMargins()->AbsolutePos());
+    EXPECT_NE(target.Memo.TextMargins(), source.Memo.TextMargins()) << "copied, not shared";
 }
 
 } // namespace

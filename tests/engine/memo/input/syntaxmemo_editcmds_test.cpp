@@ -1,3 +1,4 @@
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/support/servicehooks.h"
@@ -367,7 +368,48 @@ TEST(EditCommands, EachCommandIsOneUndoStep)
     }
 }
 
-TEST(EditCommands, ViewToggles)
+TEST(EditCommands, LineOperations)
+{
+    const struct
+    {
+        const char *Label;
+        const char *Before;
+        int Command;
+        const char *After;
+    } cases[] = {
+        {"sort ascending", "[c\nb\na\n]|", 562, "a\nb\nc\n"},
+        {"sort descending", "[a\nb\nc\n]|", 563, "c\nb\na\n"},
+        {"move up", "a\nb|\nc", 566, "b\na\nc"},
+        {"move down", "a|\nb\nc", 567, "b\na\nc"},
+        {"duplicate", "a\nb|\nc", 568, "a\nb\nb\nc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMarkedView v(c.Before);
+        v.Memo.Lines()->TextFormat = tfNL;
+        EXPECT_TRUE(v.Memo.IsCommandEnabled(c.Command));
+        v.Memo.ExecCommand(c.Command);
+        EXPECT_EQ(v.Text().toStdString(), c.After);
+    }
+    TMarkedView first("a|\nb");
+    EXPECT_FALSE(first.Memo.IsCommandEnabled(566)) << "the first line cannot go up";
+    EXPECT_FALSE(first.Memo.IsCommandEnabled(562)) << "nothing to sort";
+    TMarkedView last("a\nb|");
+    EXPECT_FALSE(last.Memo.IsCommandEnabled(567)) << "the last line cannot go down";
+}
+
+TEST(EditCommands, Folding)
+{
+    TMarkedView v("a\nb\nc\nd");
+    M &m = v.Memo;
+    m.SetSelection(0, 5, true);
+    m.ExecCommand(525);
+    EXPECT_EQ(m.Collapsed()->Count(), 1) << "the selected lines fold";
+    m.ExecCommand(524);
+    EXPECT_EQ(m.Collapsed()->Count(), 0) << "everything unfolds";
+}
+
+TEST(EditCommands, ViewTogglesAndIncrementalSearch)
 {
     TMemoView v(TenLines());
     M &m = v.Memo;
@@ -380,6 +422,8 @@ TEST(EditCommands, ViewToggles)
     EXPECT_TRUE(m.WordWrap());
     EXPECT_TRUE(m.DisableFolding());
     EXPECT_NE(m.LineNumbers()->Visible(), numbers);
+    m.ExecCommand(550);
+    EXPECT_TRUE(m.IncSearching());
 }
 
 // A find dialog client that logs what it is asked.
