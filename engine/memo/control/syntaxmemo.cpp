@@ -170,7 +170,7 @@ void TCustomSyntaxMemo::SetFont(const TFont &Value)
     if (FFont == Value)
         return;
     FFont = Value;
-    ResetLineHeights(true);
+    FontChanged();
     UpdateEditor();
 }
 
@@ -283,12 +283,6 @@ void TCustomSyntaxMemo::SetWordWrap(bool Value)
     ScrollCaret();
 }
 
-void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
-{
-    FAlignment = Value;
-    Invalidate();
-}
-
 QString TCustomSyntaxMemo::About() const
 {
     return QStringLiteral("Version %1").arg(QStringLiteral(KORVEX_VERSION));
@@ -315,38 +309,12 @@ void TCustomSyntaxMemo::SetDisableFolding(bool Value)
     UpdateEditor();
 }
 
-void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode Value)
-{
-    FMonoFontMode = Value;
-    FMonoFont = false;
-    ResetLineHeights(true);
-    UpdateEditor();
-}
-
 void TCustomSyntaxMemo::SetLineSpacing(int Value)
 {
     if (FLineSpacing == Value)
         return;
     FLineSpacing = Value;
     ResetLineHeights(false);
-    UpdateEditor();
-}
-
-void TCustomSyntaxMemo::SetLineSpacingBefore(int Value)
-{
-    if (FLineSpacingBefore == Value)
-        return;
-    FLineSpacingBefore = Value;
-    ResetLineHeights(true);
-    UpdateEditor();
-}
-
-void TCustomSyntaxMemo::SetLineSpacingAfter(int Value)
-{
-    if (FLineSpacingAfter == Value)
-        return;
-    FLineSpacingAfter = Value;
-    ResetLineHeights(true);
     UpdateEditor();
 }
 
@@ -381,29 +349,6 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase Value)
 bool TCustomSyntaxMemo::ReadOnly() const
 {
     return FTextSource ? FTextSource->ReadOnly() : FReadOnly;
-}
-
-void TCustomSyntaxMemo::SetZoom(int Value)
-{
-    if (Value <= 0 || FZoom == Value)
-        return;
-    FZoom = Value;
-    ResetLineHeights(true);
-    UpdateEditor();
-    if (OnZoom)
-        OnZoom(this);
-}
-
-void TCustomSyntaxMemo::SetTransparent(bool Value)
-{
-    FTransparent = Value;
-    // A transparent viewport fills no background, so Qt composes its parent's pixels under the
-    // text before the paint draws over them.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !Value);
-    viewport()->setAttribute(Qt::WA_NoSystemBackground, !Value);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    Invalidate();
 }
 
 bool TCustomSyntaxMemo::ShowRightMargin() const

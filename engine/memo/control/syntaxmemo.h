@@ -525,7 +525,8 @@ public:
     virtual void DoGetTokenHint(int TokenIndex, QString &HintText);
     virtual void DoMouseEnter();
     virtual void DoMouseLeave();
-    virtual void GetMouseSelMode(Qt::KeyboardModifiers Shift, TSyntSelectionMode &SelMode);
+    // The selection mode a mouse drag starts in (control/syntaxmemo_display.cpp).
+    virtual TSyntSelectionMode GetMouseSelMode(Qt::KeyboardModifiers Shift);
     virtual bool DoBeforeInsert(int &Pos, QString &S);
     virtual bool DoBeforeDelete(int &Pos, int &Count);
     virtual void DoDragTextMargin(TecTextMargin *Margin, int &Pos);
@@ -929,6 +930,95 @@ public:
     void PluginsUpdateCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt::CursorShape &Cursor);
     void PluginsAfterScroll();
 
+    // --- folding operations (layout/syntaxmemo_fold.cpp), display metrics, scrolling and pointer
+    //     feedback (control/syntaxmemo_display.cpp), hover hints (input/syntaxmemo_hints.cpp)
+    // Folds the foldable part of an analysis range, or of a user range (a one-line user range
+    // too); Update runs the folding-changed handling.
+    void CollapseRange(TTextRange *Range, bool Update = true);
+    void CollapseUserRange(class TUserRange *Range, bool Update = true);
+    // Unfolds the fold starting at Line, else folds the range starting there; false when there
+    // is nothing to toggle or the line is outside the text.
+    bool ToggleCollapse(int Line);
+    // A folded line unfolds with every fold inside it; an open one folds its inner ranges and
+    // stays open.
+    bool ToggleCollapseChildren(int Line);
+    // Offsets; AEndPos -1 is the text end, (0, -1) the whole text. FullCollapse completes the
+    // analysis first and folds the foldable ranges of CollapseLevel (-1: every level).
+    void FullCollapse(int AStartPos = 0, int AEndPos = -1);
+    void FullExpand(int AStartPos = 0, int AEndPos = -1);
+    // Folds an arbitrary span of lines; such a fold outlives any analysis.
+    void CollapseLines(int StartPos, int EndPos);
+    // Folds the analysis range nearest to the end of line Index.
+    void CollapseNearest(int Index);
+    // 1 folded here, 0 a foldable range starts, -1 one ends, -2 inside one, -3 none (also
+    // outside the text and with DisableFolding).
+    int IsLineCollapsed(int Line) const;
+    // Opens the folds hiding any of the lines (LastLine -1: the last line); a fold starting at
+    // LastLine stays. True when a fold opened.
+    bool ShowLine(int aLine) { return ShowLines(aLine, aLine); }
+    bool ShowLines(int FirstLine, int LastLine);
+
+    // Moves the pixels of Area by (Dx, Dy); what is uncovered is repainted.
+    virtual void ScrollArea(int Dx, int Dy, const QRect &Area);
+    // Decides whether the font is measured as fixed-pitch (FMonoFont).
+    void UpdateMonoFont();
+    bool MonoFont() const { return FMonoFont; }
+    bool IsTransparent() const;
+    // Middle-button scrolling: the mark at Org and the timer; Stop ends both.
+    void StartAutoScroll(QPoint Org);
+    void StopAutoScroll();
+    bool AutoScrolling() const { return FDoScroll; }
+    QPoint AutoScrollOrigin() const { return FDoScrollOrg; }
+    // One step of middle-button scrolling towards the mouse at client point Mouse.
+    void AutoScrollStep(QPoint Mouse);
+    // The mouse cursor over the text area at client point (X, Y).
+    virtual Qt::CursorShape GetTextCursor(int X, int Y, Qt::KeyboardModifiers Shift);
+    // The menu a right click in the text shows when no other is set: nil when DefaultPopup is
+    // off or PopupMenu is set. Built again for every click.
+    QMenu *CreateDefaultPopup();
+    QMenu *DefaultPopupMenu() const;
+    // A menu of the program's own for right clicks in the text (not owned).
+    QMenu *PopupMenu() const;
+    void SetPopupMenu(QMenu *Value);
+    // Ends every mouse mode: hint, drag, margin and staple drags, drag-scroll timer, auto-scroll.
+    void CancelMode();
+    // Reruns the mouse-move handling where the mouse is, so the cursor follows a modifier key.
+    void RefreshMouseCursor();
+
+    // Hover hints: idle (no timer), waiting (timer with the delay), showing (timer with the
+    // display time).
+    enum THintState {
+        hsIdle,
+        hsWaiting,
+        hsShowing
+    };
+    // The clock of the hint state machine; tests put a hand-driven one in its place.
+    class THintClock
+    {
+    public:
+        virtual ~THintClock() = default;
+        virtual void Start(int Interval) = 0;
+        virtual void Stop() = 0;
+        virtual bool Active() const = 0;
+        virtual int Interval() const = 0;
+    };
+    void SetHintClock(std::unique_ptr<THintClock> Clock);
+    THintClock &HintClock();
+    THintState HintState() const;
+    QRect HintSense() const { return FHintSense; }
+    void ResetHint();
+    // The mouse moved to client point P: outside the sense area the hint resets and the delay
+    // starts.
+    void HintMouseMove(QPoint P);
+    // The hint clock ran out.
+    void HintTimerFired();
+    virtual void ShowHintAt(QPoint P);
+    void ShowRectHint(const QString &Text, const QRect &R);
+    // The desktop hints are kept inside (the available virtual geometry of the screen).
+    virtual QRect HintDesktop() const;
+    // Where the mouse is, in client coordinates (a test may pin it).
+    virtual QPoint MouseClientPos() const;
+
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -1154,6 +1244,28 @@ private:
     // A record was laid out in the plain style while the analysis was still far from it.
     bool FLaidOutAhead = false;
 
+    // Folding, display metrics, hints.
+    void ValidateCollapsed();
+    bool FinishAnalysisForFolding();
+    // Adds a fold, drops its first line's record and, with Update, runs DoCollapsedChanged.
+    void AddFold(std::unique_ptr<class TCollapsedRange> Fold, bool Update);
+    // LastLine grown over the empty lines after it with soCallapseEmptyLines.
+    int FoldLastLine(int LastLine) const;
+    void AutoScrollTimer();
+    void DrawAutoScrollMark();
+    void ShowContextMenu(QContextMenuEvent *Event);
+    void FontChanged();
+    void changeEvent(QEvent *Event) override;
+    // Shows Text at client point Q for Time ms; without WholeWidth the width ends at the desktop's
+    // right edge.
+    void ShowTextHint(const QString &Text, QPoint Q, int Time, bool WholeWidth);
+    void ShowCollapsedHint(int Line, const QRect &Sense);
+    bool GutterHintAt(QPoint P, QPoint C);
+    bool TextHintAt(QPoint P, QPoint C);
+    std::unique_ptr<THintClock> FHintClock;
+    bool FHintShowing = false;
+    QPointer<QMenu> FPopupMenu;
+
     // --- mouse input (input/syntaxmemo_mouse.cpp), drag and drop (input/syntaxmemo_dragdrop.cpp)
 public:
     // The press, move and release handlers behind Qt's events, in viewport coordinates; Double
@@ -1175,8 +1287,6 @@ public:
     void SetMouseClock(std::function<uint32_t()> Clock) { FMouseClock = std::move(Clock); }
     // Shows Value at once when it differs from the cursor on screen; Cursor stays as set.
     void ApplyCursor(Qt::CursorShape Value);
-    // Runs the move handler again at the mouse, so the cursor follows a modifier key.
-    void RefreshMouseCursor();
     // The staple and the text margin under a point (text-area checks included); nil when none.
     const TBlockStaple *StapleAtPos(int X, int Y);
     TecTextMargin *TextMarginAtPos(int X, bool OnlyVisible) const;
@@ -1217,11 +1327,6 @@ private:
     void DragTextMarginTo(int X);
     void IndentDraggedStaple(int X);
     void ChooseMouseCursor(Qt::KeyboardModifiers Shift, int X, int Y);
-    // Calls into folding, hints, the text cursor and incremental search.
-    bool MouseToggleFold(int Line, bool WithChildren);
-    void MouseResetHint();
-    void MouseHintMoved(int X, int Y);
-    Qt::CursorShape MouseTextCursor(int X, int Y, Qt::KeyboardModifiers Shift);
     void MouseStopIncSearch();
     // Inserts the text of a drop from elsewhere at At; false when nothing went in.
     bool DropText(const QMimeData *Data, QPoint At);

@@ -253,19 +253,9 @@ void TCustomSyntaxMemo::SelectLines(int FirstLine, int LastLine)
     if (LastLine > n)
         LastLine = n - 1;
     FirstLine = std::clamp(FirstLine, 0, std::max(n - 1, 0));
-    // The lines to select are shown: every fold starting on or hiding one of them opens.
-    bool opened = false;
-    for (int i = FCollapsed->Count() - 1; i >= 0; --i) {
-        const TCollapsedRange *r = FCollapsed->Ranges(i);
-        if (r->Line() + r->LineCount() - 1 >= FirstLine && r->Line() <= LastLine) {
-            FCollapsed->Delete(i);
-            opened = true;
-        }
-    }
-    if (opened) {
-        CalcLineCount(false);
+    // The lines to select are shown.
+    if (ShowLines(FirstLine, LastLine))
         DoCollapsedChanged();
-    }
     SetCaretPos(QPoint(0, FirstLine));
     const int start = CaretPosToStrPos(QPoint(0, FirstLine));
     const int end = LastLine + 1 < n ? CaretPosToStrPos(QPoint(0, LastLine + 1)) : TextLength();

@@ -49,22 +49,10 @@ void TCustomSyntaxMemo::DoMouseLeave()
         OnMouseLeave(this);
 }
 
-void TCustomSyntaxMemo::GetMouseSelMode(Qt::KeyboardModifiers Shift, TSyntSelectionMode &SelMode)
-{
-    if (OnGetMouseSelMode)
-        OnGetMouseSelMode(this, Shift, SelMode);
-}
-
 void TCustomSyntaxMemo::DoDragTextMargin(TecTextMargin *Margin, int &Pos)
 {
     if (OnDragTextMargin)
         OnDragTextMargin(this, Margin, Pos);
-}
-
-void TCustomSyntaxMemo::DoCollapsedChanged()
-{
-    if (OnCollapsedChanged)
-        OnCollapsedChanged(this);
 }
 
 void TCustomSyntaxMemo::DoSelectionChanged()
@@ -75,12 +63,6 @@ void TCustomSyntaxMemo::DoSelectionChanged()
     }
     if (OnSelectionChanged)
         OnSelectionChanged(this);
-}
-
-void TCustomSyntaxMemo::DoScroll()
-{
-    if (OnScroll)
-        OnScroll(this);
 }
 
 void TCustomSyntaxMemo::DoGetGutterImage(int Line, std::vector<TCustomGutterObject *> &List)

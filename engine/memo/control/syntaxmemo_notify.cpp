@@ -198,6 +198,7 @@ void TCustomSyntaxMemo::Finished()
     if (FDestroying)
         return;
     ResetLineHeights(false, 0, -1);
+    ValidateCollapsed();
     Invalidate();
     for (QObject *client : std::vector<QObject *>(FSyntClients))
         if (auto *c = dynamic_cast<IecSyntClient *>(client))

@@ -6,7 +6,6 @@
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/layout/collapsedranges.h"
-#include "engine/memo/paint/hintwindow.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/margins.h"
 #include "engine/text/store/memostrings.h"
@@ -14,7 +13,6 @@
 #include "engine/text/syntax/lexerrules.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -23,7 +21,6 @@
 #include <QWheelEvent>
 #include <QtGlobal>
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -105,7 +102,7 @@ void TCustomSyntaxMemo::enterEvent(QEnterEvent *Event)
 void TCustomSyntaxMemo::leaveEvent(QEvent *Event)
 {
     TKCustomControl::leaveEvent(Event);
-    MouseResetHint();
+    ResetHint();
     DoMouseLeave();
 }
 
@@ -125,7 +122,7 @@ QPoint TCustomSyntaxMemo::CurrentMousePos() const
     // A selection drag grabs the mouse, so its last move is where the mouse is; a text drag
     // reports no moves outside the control.
     if (FDragText && !FDragPending)
-        return viewport()->mapFromGlobal(QCursor::pos());
+        return MouseClientPos();
     return FLastMousePos;
 }
 
@@ -140,18 +137,15 @@ void TCustomSyntaxMemo::MouseDown(
         return;
     }
     if (Button == Qt::MiddleButton && FOptionsEx.testFlag(soMiddleAutoScroll)) {
-        FDoScroll = true;
-        FDoScrollOrg = QPoint(X, Y);
-        FTimerScroll->start();
+        StartAutoScroll(QPoint(X, Y));
         FCursor = Qt::SizeVerCursor;
         viewport()->setCursor(FCursor);
-        Invalidate();
         return;
     }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     MouseStopIncSearch();
-    MouseResetHint();
+    ResetHint();
     const QPoint P = MouseToCaret(X, Y);
     const bool ctrl = Shift.testFlag(Qt::ControlModifier);
 
@@ -171,14 +165,14 @@ void TCustomSyntaxMemo::MouseDown(
             int top = 0, bottom = 0;
             GetLineTop(P.y(), top, bottom);
             if (FGutter->ExpBtnRect(top, bottom).contains(X, Y))
-                folded = MouseToggleFold(P.y(), ctrl);
+                folded = ctrl ? ToggleCollapseChildren(P.y()) : ToggleCollapse(P.y());
         }
         if (!folded)
             DoGutterClick(P.y(), Button, Shift, QPoint(X, Y));
         return;
     }
     if (Button == Qt::LeftButton && (Double || ctrl) && IsOverCollapsedTextIcon(X, Y)) {
-        MouseToggleFold(P.y(), false);
+        ToggleCollapse(P.y());
         return;
     }
     if (TClientSyntAnalyzer *anal = SyntObj()) {
@@ -248,12 +242,7 @@ void TCustomSyntaxMemo::StartMouseSelection(QPoint Pos, Qt::KeyboardModifiers Sh
         FDragPosCaret = SkipHidden(Pos.x(), Pos.y(), false);
         FDragPos = CaretPosToStrPos(Pos);
     }
-    TSyntSelectionMode mode = msNone;
-    if (FOptions.testFlag(soKeepSelMode))
-        mode = FSelectModeDefault;
-    else if (Shift.testFlag(Qt::AltModifier))
-        mode = Shift.testFlag(Qt::ControlModifier) ? msLine : msColumn;
-    GetMouseSelMode(Shift, mode);
+    const TSyntSelectionMode mode = GetMouseSelMode(Shift);
     SetSelectMode(mode);
     switch (mode) {
     case msNone:
@@ -281,11 +270,9 @@ void TCustomSyntaxMemo::StartDragScrollTimer()
 
 void TCustomSyntaxMemo::StopMiddleScroll()
 {
-    FDoScroll = false;
-    FTimerScroll->stop();
+    StopAutoScroll();
     FCursor = Qt::IBeamCursor;
     viewport()->setCursor(FCursor);
-    Invalidate();
 }
 
 // --- move
@@ -319,7 +306,7 @@ void TCustomSyntaxMemo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
     if (FDragText)
         return;
     ChooseMouseCursor(Shift, X, Y);
-    MouseHintMoved(X, Y);
+    HintMouseMove(QPoint(X, Y));
 }
 
 void TCustomSyntaxMemo::ChooseMouseCursor(Qt::KeyboardModifiers Shift, int X, int Y)
@@ -337,7 +324,7 @@ void TCustomSyntaxMemo::ChooseMouseCursor(Qt::KeyboardModifiers Shift, int X, in
         if ((!ReadOnly() && ctrl && StapleAtPos(X, Y)) || marginDrag)
             shape = Qt::SplitHCursor;
         else
-            shape = MouseTextCursor(X, Y, Shift);
+            shape = GetTextCursor(X, Y, Shift);
     }
     ApplyCursor(shape);
 }
@@ -364,7 +351,7 @@ void TCustomSyntaxMemo::DragTextMarginTo(int X)
 void TCustomSyntaxMemo::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     Q_UNUSED(Shift);
-    MouseResetHint();
+    ResetHint();
     if (FDragPending) {
         // A click inside the selection without a drag: the caret goes there.
         FDragPending = false;
@@ -460,7 +447,7 @@ void TCustomSyntaxMemo::MouseWheel(
         else
             SetScrollPosY(std::max(ScrollPosY() - steps, 0));
     }
-    MouseResetHint();
+    ResetHint();
 }
 
 // --- cursor
@@ -470,24 +457,6 @@ void TCustomSyntaxMemo::ApplyCursor(Qt::CursorShape Value)
 {
     if (viewport()->cursor().shape() != Value)
         viewport()->setCursor(Value);
-}
-
-void TCustomSyntaxMemo::RefreshMouseCursor()
-{
-    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
-    if (!viewport()->rect().contains(p))
-        return;
-    try {
-        MouseMove(QGuiApplication::queryKeyboardModifiers(), p.x(), p.y());
-    } catch (const std::exception &E) {
-        // Only feedback: a failure must not stop the key that asked for it, but must be seen
-        // while we develop.
-#ifndef NDEBUG
-        qWarning("RefreshMouseCursor failed: %s", E.what());
-#else
-        Q_UNUSED(E);
-#endif
-    }
 }
 
 // --- hit tests
@@ -572,50 +541,8 @@ void TCustomSyntaxMemo::DoGutterClick(
         StartMouseSelection(MouseToCaret(FMargin.left(), XY.y()), Shift);
 }
 
-// --- calls into folding, hints, the text cursor and incremental search ---------------------------
-
-bool TCustomSyntaxMemo::MouseToggleFold(int Line, bool WithChildren)
-{
-    Q_UNUSED(WithChildren);
-    if (FDisableFolding)
-        return false;
-    // Unfolding a folded line needs no analysis; folding waits for the folding operations.
-    for (int i = 0; i < FCollapsed->Count(); ++i)
-        if (FCollapsed->Ranges(i)->Line() == Line) {
-            FCollapsed->Delete(i);
-            CalcLineCount(false);
-            DoCollapsedChanged();
-            UpdateEditor();
-            return true;
-        }
-    return false;
-}
-
-void TCustomSyntaxMemo::MouseResetHint()
-{
-    FHintTimer->stop();
-    FHintSense = QRect();
-    if (TSyntHintWindow *hint = HintWindow())
-        hint->hide();
-}
-
-void TCustomSyntaxMemo::MouseHintMoved(int X, int Y)
-{
-    if (!FHintSense.contains(X, Y))
-        MouseResetHint();
-}
-
-Qt::CursorShape TCustomSyntaxMemo::MouseTextCursor(int X, int Y, Qt::KeyboardModifiers Shift)
-{
-    Qt::CursorShape shape = FCursor;
-    if (IsOverCollapsedTextIcon(X, Y))
-        shape = Qt::PointingHandCursor;
-    else if (FOptions.testFlag(soDragText) && HaveSelection() && TextArea().contains(X, Y)
-        && PosInSelection(MouseToCaret(X, Y)))
-        shape = Qt::ArrowCursor;
-    PluginsUpdateCursor(X, Y, Shift, shape);
-    return shape;
-}
+// --- incremental search
+// ---------------------------------------------------------------------------
 
 void TCustomSyntaxMemo::MouseStopIncSearch()
 {

@@ -416,16 +416,9 @@ int TCustomSyntaxMemo::ScrollCaret(
         if (TextLength() == 0 || n == 0)
             return 0;
     }
-    if (Cp.y() < n && IsFolded(Cp.y())) {
-        // The folds hiding the target open.
-        for (int i = FCollapsed->Count() - 1; i >= 0; --i) {
-            const TCollapsedRange *r = FCollapsed->Ranges(i);
-            if (r->Line() < Cp.y() && Cp.y() < r->Line() + r->LineCount())
-                FCollapsed->Delete(i);
-        }
-        CalcLineCount(false);
+    // The folds hiding the target open.
+    if (Cp.y() < n && IsFolded(Cp.y()) && ShowLine(Cp.y()))
         DoCollapsedChanged();
-    }
     const QPoint p = CaretToMouse(Cp.x(), Cp.y());
     const int x = p.x() - FMargin.left();
     const int y = p.y() - FMargin.top();
@@ -542,41 +535,6 @@ void TCustomSyntaxMemo::SetScrollPosX(int Value)
     Value = std::max(Value, 0);
     if (Value != ScrollPosX())
         ScrollText(Value, TopLine(), FTopSubLine);
-}
-
-bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
-{
-    YScrollPos = std::max(YScrollPos, 0);
-    bool changed = false;
-    if (XScrollPos != ScrollPosX()) {
-        FLeftTopPos.setX(std::max(XScrollPos, 0));
-        changed = true;
-    }
-    if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
-        if (!FOptions.testFlag(soScrollLastLine)) {
-            const int last = std::max(FLineCount - VisibleLines() + 1, 0);
-            if (LineToLog(YScrollPos, YSubLine) > last)
-                LogToLine(last, YScrollPos, YSubLine);
-        }
-        const int n = Lines()->Count();
-        if (YScrollPos >= n) {
-            YScrollPos = std::max(n - 1, 0);
-            YSubLine = n > 0 ? GetLineInfo(YScrollPos)->LineCount() - 1 : 0;
-        }
-        if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
-            FLeftTopPos.setY(YScrollPos);
-            FTopSubLine = std::max(YSubLine, 0);
-            changed = true;
-        }
-    }
-    if (changed) {
-        // The whole view is repainted: moving the pixels is the display metrics' refinement.
-        Invalidate();
-        UpdateScrollBars();
-        UpdateCaret();
-        DoScroll();
-    }
-    return changed;
 }
 
 // The horizontal range in columns and the page; Visible tells whether the bar shows.

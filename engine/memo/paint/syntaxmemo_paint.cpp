@@ -334,6 +334,6 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
     FCaret->Paint(Canvas);
     FAnimation->PaintFrame(Canvas);
     if (FDoScroll)
-        DrawAutoScrollMark(Canvas, FDoScrollOrg);
+        ::DrawAutoScrollMark(Canvas, FDoScrollOrg);
     FPaintCanvas = nullptr;
 }

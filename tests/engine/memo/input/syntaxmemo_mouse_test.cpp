@@ -1,5 +1,6 @@
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/gutter.h"
+#include "engine/memo/settings/margins.h"
 #include "tests/engine/memo/input/mouseview.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,92 @@ TEST(MouseInput, FoldButtonUnfoldsAndAPressBesideItIsAGutterClick)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(gutterClicks.size(), 1u); // the toggle took the press
     EXPECT_EQ(v.Memo.MouseToCaret(v.Left(), beside.y()).y(), 1);
+}
+
+TEST(MouseInput, CtrlOnTheFoldButtonUnfoldsTheChildrenToo)
+{
+    struct TCase
+    {
+        const char *Label;
+        Qt::KeyboardModifiers Mods;
+        int FoldsLeft;
+    } cases[] = {
+        {"plain: the outer fold only", Qt::NoModifier, 1},
+        {"Ctrl: with the inner fold", Qt::ControlModifier, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMouseView v(QStringLiteral("a {\n b {\n  c\n }\n}\ntail"));
+        M &m = v.Memo;
+        m.Collapsed()->Add(std::make_unique<TCollapsedRange>(
+            0, m.CaretPosToStrPos(QPoint(2, 0)), m.CaretPosToStrPos(QPoint(1, 4)), 5));
+        m.Collapsed()->Add(std::make_unique<TCollapsedRange>(
+            1, m.CaretPosToStrPos(QPoint(3, 1)), m.CaretPosToStrPos(QPoint(2, 3)), 3));
+        m.CalcLineCount(true);
+        int top = 0, bottom = 0;
+        m.GetLineTop(0, top, bottom);
+        QTest::mouseClick(
+            v.Port(), Qt::LeftButton, c.Mods, m.Gutter()->ExpBtnRect(top, bottom).center());
+        EXPECT_EQ(m.Collapsed()->Count(), c.FoldsLeft);
+    }
+}
+
+// --- margins and cursors
+// --------------------------------------------------------------------------
+
+TEST(MouseInput, CtrlDragsTheTextMarginToTheNearestColumn)
+{
+    TMouseView v(ThreeLines(), 100, 5);
+    TecTextMargin *margin = v.Memo.TextMargins()->Items(0);
+    ASSERT_EQ(margin->Position(), 80);
+    const QPoint on(v.Left() + 80 * v.Cell.width(), v.At(0, 1).y());
+    std::vector<int> asked;
+    v.Memo.OnDragTextMargin = [&](QObject *, TecTextMargin *, int &Pos) {
+        asked.push_back(Pos);
+        if (Pos == 61)
+            Pos = 62;
+    };
+
+    v.Drag(on, on + QPoint(-20 * v.Cell.width(), 0)); // without Ctrl: a selection
+    EXPECT_EQ(margin->Position(), 80);
+    EXPECT_TRUE(asked.empty());
+
+    v.Now += 5000;
+    v.Press(on, Qt::ControlModifier);
+    v.Move(on + QPoint(-20 * v.Cell.width() + v.Cell.width() / 2 - 1, 0));
+    EXPECT_EQ(margin->Position(), 60);
+    v.Move(on + QPoint(-19 * v.Cell.width(), 0));
+    EXPECT_EQ(margin->Position(), 62); // the event moved it on
+    v.Release(on, Qt::ControlModifier);
+    v.Move(on);
+    EXPECT_EQ(margin->Position(), 62); // the release ended the drag
+    EXPECT_EQ(asked, (std::vector<int> {60, 61}));
+}
+
+TEST(MouseInput, TheCursorFollowsTheAreaAndTheKeys)
+{
+    TMouseView v(ThreeLines(), 100, 5);
+    v.Memo.Gutter()->SetCursor(Qt::PointingHandCursor);
+    v.Memo.SetSelection(6, 4); // "beta"
+    const QPoint margin(v.Left() + 80 * v.Cell.width(), v.At(0, 1).y());
+    struct TCase
+    {
+        const char *Label;
+        QPoint At;
+        Qt::KeyboardModifiers Mods;
+        Qt::CursorShape Shape;
+    } cases[] = {
+        {"text", v.At(2, 1), {}, Qt::IBeamCursor},
+        {"gutter", QPoint(2, v.At(0, 1).y()), {}, Qt::PointingHandCursor},
+        {"the selection, which drags", v.At(7, 0), {}, Qt::ArrowCursor},
+        {"a margin without Ctrl", margin, {}, Qt::IBeamCursor},
+        {"a margin with Ctrl", margin, Qt::ControlModifier, Qt::SplitHCursor},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        v.Memo.MouseMove(c.Mods, c.At.x(), c.At.y());
+        EXPECT_EQ(v.Port()->cursor().shape(), c.Shape);
+    }
 }
 
 // --- middle button

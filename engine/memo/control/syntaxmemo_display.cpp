@@ -1,0 +1,458 @@
+// Display metrics of the editor control (the fixed-pitch decision, zoom, spacing, transparency,
+// alignment), the scroll primitive and its notification, middle-button scrolling, the mouse
+// cursor and selection mode over the text, the default context menu and cancel mode.
+#include "engine/memo/control/syntaxmemo.h"
+
+#include "engine/memo/input/plugins.h"
+#include "engine/memo/keys/keymapping.h"
+#include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/paint/hintwindow.h"
+#include "engine/memo/settings/defaultstyles.h"
+#include "engine/memo/settings/margins.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/syntax/lexerrules.h"
+#include "engine/text/syntax/subanalyzer.h"
+#include "platform/gui/graphics.h"
+
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDebug>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <set>
+
+namespace {
+
+bool HasWindow(const QWidget &W)
+{
+    return W.testAttribute(Qt::WA_WState_Created);
+}
+
+// A style may draw in another font only through a custom font; such a style keeps the text
+// fixed-pitch when its font is the editor font with a pitch that is not proportional.
+bool StyleAgrees(const TSyntaxFormat *Style, const TFont &Editor)
+{
+    if (!Style || !Style->Enabled() || Style->FormatType() != TSyntaxFormat::ftCustomFont)
+        return true;
+    const TFont font = Style->Font();
+    return font.Size() == Editor.Size() && font.Name() == Editor.Name()
+        && font.Pitch() != TFont::fpVariable;
+}
+
+template <class TRules> bool RulesAgree(const TRules *Rules, const TFont &Editor)
+{
+    if (!Rules)
+        return true;
+    for (int i = 0; i < Rules->Count(); ++i) {
+        const auto *rule = Rules->Items(i);
+        if (rule->Enabled() && !StyleAgrees(rule->Style(), Editor))
+            return false;
+    }
+    return true;
+}
+
+bool LexerAgrees(const TSyntAnalyzer *Lexer, const TFont &Editor, std::set<const void *> &Seen)
+{
+    if (!Lexer || !Seen.insert(Lexer).second)
+        return true;
+    for (const TSyntaxFormat *style :
+        {Lexer->MarkedBlock(), Lexer->SearchMatch(), Lexer->CurrentLine(), Lexer->DefStyle()})
+        if (!StyleAgrees(style, Editor))
+            return false;
+    if (!RulesAgree(Lexer->TokenRules(), Editor) || !RulesAgree(Lexer->BlockRules(), Editor)
+        || !RulesAgree(Lexer->SubAnalyzers(), Editor))
+        return false;
+    const TSubAnalyzerRules *subs = Lexer->SubAnalyzers();
+    for (int i = 0; subs && i < subs->Count(); ++i)
+        if (subs->Items(i)->Enabled() && !LexerAgrees(subs->Items(i)->SyntAnalyzer(), Editor, Seen))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// --- metrics ------------------------------------------------------------------------------------
+
+void TCustomSyntaxMemo::UpdateMonoFont()
+{
+    if (!HasWindow(*this))
+        return;
+    QFont font = FontToQFont(FFont);
+    if (FMonoFontMode == mfFixed)
+        font.setFixedPitch(true);
+    bool mono = false;
+    if (FMonoFontMode != mfVariable && FZoom == 100)
+        mono = QFontInfo(font).fixedPitch();
+    if (mono && FMonoFontMode == mfAuto) {
+        if (const TDefaultStyles *d = FDefaultStyles.get())
+            for (const TSyntaxFormat *style :
+                {d->SearchMark(), d->SelectioMark(), d->CurrentLine(), d->CollapseMark()})
+                mono = mono && StyleAgrees(style, FFont);
+        if (const TStylesCollection *user = FUserStyles ? FUserStyles->Styles() : nullptr)
+            for (int i = 0; mono && i < user->Count(); ++i)
+                mono = StyleAgrees(user->Items(i), FFont);
+        std::set<const void *> seen;
+        if (mono)
+            if (const TClientSyntAnalyzer *anal = SyntObj())
+                mono = LexerAgrees(anal->Owner(), FFont, seen);
+    }
+    if (mono == FMonoFont)
+        return;
+    if (mono) {
+        const QFontMetrics metrics(font);
+        FDefExt = QSize(metrics.horizontalAdvance(u'W'), metrics.height());
+    }
+    FMonoFont = mono;
+    ResetLineHeights(true);
+}
+
+void TCustomSyntaxMemo::FontChanged()
+{
+    FMonoFont = false;
+    UpdateMonoFont();
+    ResetLineHeights(true);
+    Invalidate();
+}
+
+void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode Value)
+{
+    if (FMonoFontMode == Value)
+        return;
+    FMonoFontMode = Value;
+    UpdateMonoFont();
+    ResetLineHeights(true);
+    UpdateEditor();
+}
+
+void TCustomSyntaxMemo::SetLineSpacingBefore(int Value)
+{
+    if (FLineSpacingBefore == Value)
+        return;
+    FLineSpacingBefore = Value;
+    ResetLineHeights(true);
+    UpdateEditor();
+}
+
+void TCustomSyntaxMemo::SetLineSpacingAfter(int Value)
+{
+    if (FLineSpacingAfter == Value)
+        return;
+    FLineSpacingAfter = Value;
+    ResetLineHeights(true);
+    UpdateEditor();
+}
+
+void TCustomSyntaxMemo::SetZoom(int Value)
+{
+    if (Value <= 10 || Value >= 1000 || FZoom == Value)
+        return;
+    FZoom = Value;
+    UpdateMonoFont();
+    ResetLineHeights(true);
+    CalcLineCount(false);
+    UpdateEditor();
+    if (TClientSyntAnalyzer *anal = SyntObj())
+        anal->ResetStaples();
+    if (OnZoom)
+        OnZoom(this);
+}
+
+bool TCustomSyntaxMemo::IsTransparent() const
+{
+    return FTransparent;
+}
+
+void TCustomSyntaxMemo::SetTransparent(bool Value)
+{
+    FTransparent = Value;
+    // A transparent viewport fills no background, so Qt composes its parent's pixels under the
+    // text before the paint draws over them.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !Value);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground, !Value);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    Invalidate();
+}
+
+void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+// --- scrolling ----------------------------------------------------------------------------------
+
+void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
+{
+    viewport()->scroll(Dx, Dy, Area);
+}
+
+bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
+{
+    YScrollPos = std::max(YScrollPos, 0);
+    const bool window = HasWindow(*this);
+    bool changed = false;
+    if (XScrollPos != ScrollPosX()) {
+        const int cw = DefTextExt().width();
+        const int old = ScrollPosX();
+        FLeftTopPos.setX(std::max(XScrollPos, 0));
+        QRect area = TextArea();
+        if (FOptions.testFlag(soDrawCurLineFocus))
+            area.adjust(1, 0, -1, 0);
+        if (window) {
+            // A fill or see-through background does not move with the text.
+            const bool filled = FBackGround->FillStyle() != TecBackGround::fstNone
+                || (FHorzRuler->Visible() && FHorzRuler->BackGround()
+                    && FHorzRuler->BackGround()->FillStyle() != TecBackGround::fstNone);
+            if (filled || IsTransparent())
+                Invalidate();
+            else
+                ScrollArea((old - ScrollPosX()) * cw, 0, area);
+        }
+        changed = true;
+    }
+    if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
+        if (!FOptions.testFlag(soScrollLastLine)) {
+            const int last = std::max(FLineCount - VisibleLines() + 1, 0);
+            if (LineToLog(YScrollPos, YSubLine) > last)
+                LogToLine(last, YScrollPos, YSubLine);
+        }
+        const int n = Lines()->Count();
+        if (YScrollPos >= n) {
+            YScrollPos = std::max(n - 1, 0);
+            YSubLine = n > 0 ? GetLineInfo(YScrollPos)->LineCount() - 1 : 0;
+        }
+        YSubLine = std::max(YSubLine, 0);
+        if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
+            // Near jumps move the pixels already drawn; far ones draw everything again.
+            if (std::abs(YScrollPos - TopLine()) < 21) {
+                // Lines coming into view are measured as they will be drawn.
+                int top = 0, bottom = 0;
+                GetLineTop(YScrollPos, top, bottom, true);
+                const TLineInfo *info = GetLineInfo(YScrollPos);
+                for (int s = 0; s < YSubLine && s < info->LineCount(); ++s)
+                    top += info->Heights(s);
+                const int distance = top - FMargin.top();
+                FLeftTopPos.setY(YScrollPos);
+                FTopSubLine = YSubLine;
+                if (window) {
+                    if (IsTransparent() || FDoScroll) {
+                        Invalidate();
+                    } else {
+                        const QRect client
+                            = viewport()->rect().adjusted(0, FMargin.top(), 0, -FMargin.bottom());
+                        ScrollArea(0, -distance, client);
+                        InvalidateGutter();
+                    }
+                }
+            } else {
+                FLeftTopPos.setY(YScrollPos);
+                FTopSubLine = YSubLine;
+                Invalidate();
+            }
+            changed = true;
+        }
+    }
+    if (changed) {
+        UpdateScrollBars();
+        UpdateCaret();
+        DoScroll();
+    }
+    return changed;
+}
+
+void TCustomSyntaxMemo::DoScroll()
+{
+    if (OnScroll)
+        OnScroll(this);
+    PluginsAfterScroll();
+    DrawAutoScrollMark();
+}
+
+// --- middle-button scrolling --------------------------------------------------------------------
+
+void TCustomSyntaxMemo::StartAutoScroll(QPoint Org)
+{
+    FDoScroll = true;
+    FDoScrollOrg = Org;
+    if (FTimerScroll) {
+        FTimerScroll->disconnect(this);
+        connect(FTimerScroll.get(), &QTimer::timeout, this, [this] { AutoScrollTimer(); });
+        FTimerScroll->start(50);
+    }
+    Invalidate();
+}
+
+void TCustomSyntaxMemo::StopAutoScroll()
+{
+    if (!FDoScroll)
+        return;
+    FDoScroll = false;
+    if (FTimerScroll)
+        FTimerScroll->stop();
+    Invalidate();
+}
+
+// The mark itself is painted with the text (see the paint event); here its square is asked for.
+void TCustomSyntaxMemo::DrawAutoScrollMark()
+{
+    if (FDoScroll)
+        InvalidateRect(QRect(FDoScrollOrg - QPoint(17, 17), QSize(35, 35)));
+}
+
+void TCustomSyntaxMemo::AutoScrollTimer()
+{
+    if (FDoScroll)
+        AutoScrollStep(MouseClientPos());
+}
+
+void TCustomSyntaxMemo::AutoScrollStep(QPoint Mouse)
+{
+    if (!FDoScroll)
+        return;
+    const int dy = Mouse.y() - FDoScrollOrg.y();
+    if (std::abs(dy) > 15)
+        SetScrollPosY(std::max(ScrollPosY() + dy / 16, 0));
+}
+
+// --- pointer feedback ---------------------------------------------------------------------------
+
+Qt::CursorShape TCustomSyntaxMemo::GetTextCursor(int X, int Y, Qt::KeyboardModifiers Shift)
+{
+    Qt::CursorShape cursor = FCursor;
+    if (IsOverCollapsedTextIcon(X, Y))
+        cursor = Qt::PointingHandCursor;
+    else if (HaveSelection() && FOptions.testFlag(soDragText) && !ReadOnly())
+        cursor = PosInSelection(MouseToCaret(X, Y)) ? Qt::ArrowCursor : FCursor;
+    PluginsUpdateCursor(X, Y, Shift, cursor);
+    return cursor;
+}
+
+TSyntSelectionMode TCustomSyntaxMemo::GetMouseSelMode(Qt::KeyboardModifiers Shift)
+{
+    TSyntSelectionMode mode = FSelectModeDefault;
+    const Qt::KeyboardModifiers keys
+        = Shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (keys || !FOptions.testFlag(soKeepSelMode)) {
+        mode = msNone;
+        if (keys.testFlag(Qt::AltModifier))
+            mode = keys.testFlag(Qt::ControlModifier) ? msLine : msColumn;
+    }
+    if (OnGetMouseSelMode)
+        OnGetMouseSelMode(this, Shift, mode);
+    return mode;
+}
+
+void TCustomSyntaxMemo::RefreshMouseCursor()
+{
+    const QPoint p = MouseClientPos();
+    if (!viewport()->rect().contains(p))
+        return;
+    try {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(viewport()->mapToGlobal(p)),
+            Qt::NoButton, QGuiApplication::mouseButtons(),
+            QGuiApplication::queryKeyboardModifiers());
+        QCoreApplication::sendEvent(viewport(), &move);
+    } catch (const std::exception &e) {
+        // A cursor that failed to follow a modifier key is not worth a message to the user.
+#ifndef NDEBUG
+        qWarning("RefreshMouseCursor: %s", e.what());
+#else
+        Q_UNUSED(e);
+#endif
+    } catch (...) {
+#ifndef NDEBUG
+        qWarning("RefreshMouseCursor: unknown exception");
+#endif
+    }
+}
+
+// --- context menu and cancel mode ---------------------------------------------------------------
+
+QMenu *TCustomSyntaxMemo::DefaultPopupMenu() const
+{
+    return FDefPopup;
+}
+
+QMenu *TCustomSyntaxMemo::PopupMenu() const
+{
+    return FPopupMenu;
+}
+
+void TCustomSyntaxMemo::SetPopupMenu(QMenu *Value)
+{
+    FPopupMenu = Value;
+}
+
+QMenu *TCustomSyntaxMemo::CreateDefaultPopup()
+{
+    delete FDefPopup.data();
+    if (!FDefaultPopup || FPopupMenu)
+        return nullptr;
+    auto *menu = new QMenu(this);
+    const TSyntKeyMapping *mapping = FKeyMapping ? FKeyMapping : DefaultKeyMapping();
+    // Command numbers in menu order; 0 is a separator.
+    static constexpr int Items[] = {304, 305, 0, 302, 301, 303, 307, 0, 306};
+    for (const int command : Items) {
+        if (command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        const TecCommandItem *item = mapping->CommandByID(command);
+        if (!item)
+            continue;
+        QAction *action = menu->addAction(item->Caption());
+        action->setData(command);
+        action->setEnabled(IsCommandEnabled(command));
+        connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
+    }
+    FDefPopup = menu;
+    return menu;
+}
+
+void TCustomSyntaxMemo::ShowContextMenu(QContextMenuEvent *Event)
+{
+    if (!FDefaultPopup || FPopupMenu) {
+        if (FPopupMenu) {
+            FPopupMenu->popup(Event->globalPos());
+            Event->accept();
+        }
+        return;
+    }
+    if (QMenu *menu = CreateDefaultPopup()) {
+        menu->popup(Event->globalPos());
+        Event->accept();
+    }
+}
+
+void TCustomSyntaxMemo::CancelMode()
+{
+    ResetHint();
+    FDragging = false;
+    FDraggedTextMargin = nullptr;
+    if (FScrollTimer)
+        FScrollTimer->stop();
+    FDragText = false;
+    StopAutoScroll();
+}
+
+void TCustomSyntaxMemo::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::ActivationChange && !isActiveWindow())
+        CancelMode();
+    TKCustomControl::changeEvent(Event);
+}
+
+QPoint TCustomSyntaxMemo::MouseClientPos() const
+{
+    return viewport()->mapFromGlobal(QCursor::pos());
+}
