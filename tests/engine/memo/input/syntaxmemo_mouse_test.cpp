@@ -155,6 +155,29 @@ TEST(MouseInput, TheDragScrollTimerScrollsWhileTheMouseIsBelowTheText)
     EXPECT_EQ(v.Memo.TopLine(), top);
 }
 
+TEST(MouseInput, ARightPressMovesTheCaretOnlyOutsideTheSelection)
+{
+    struct TCase
+    {
+        const char *Label;
+        int Col;
+        QString Selection;
+        QPoint Caret;
+    } cases[] = {
+        {"inside: caret and selection stay", 7, QStringLiteral("beta"), QPoint(10, 0)},
+        {"outside: the caret goes there", 13, QString(), QPoint(13, 0)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMouseView v(ThreeLines());
+        v.Memo.SetOptionsEx(v.Memo.OptionsEx() | M::soRightClickMoveCaret);
+        v.Memo.SetSelection(6, 4);
+        QTest::mouseClick(v.Port(), Qt::RightButton, {}, v.At(c.Col, 0));
+        EXPECT_EQ(Selected(v.Memo), c.Selection);
+        EXPECT_EQ(v.Memo.CaretPos(), c.Caret);
+    }
+}
+
 // --- wheel
 // ----------------------------------------------------------------------------------------
 
