@@ -1419,6 +1419,85 @@ private:
     std::unique_ptr<THintClock> FHintClock;
     bool FHintShowing = false;
     QPointer<QMenu> FPopupMenu;
+
+    // --- mouse input (input/syntaxmemo_mouse.cpp), drag and drop (input/syntaxmemo_dragdrop.cpp)
+public:
+    // The press, move and release handlers behind Qt's events, in viewport coordinates; Double
+    // marks a press that Qt reported as the second of a double click.
+    virtual void MouseDown(
+        Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double = false);
+    virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // Wheel steps in eighths of a degree (120 a notch) or, when the device gives them, pixels;
+    // what does not make a whole line or column yet is kept for the next step.
+    void MouseWheel(QPoint AngleDelta, QPoint PixelDelta, Qt::KeyboardModifiers Shift);
+    // One tick of the drag-scroll timer (every 100 ms while a selection or text drag runs).
+    void ScrollTimerTick();
+    QTimer *DragScrollTimer() const { return FScrollTimer.get(); }
+    bool Dragging() const { return FDragging; }
+    bool DraggingText() const { return FDragText; }
+    bool MiddleScrolling() const { return FDoScroll; }
+    // The clock that tells a triple click from a late one, in milliseconds; tests set their own.
+    void SetMouseClock(std::function<uint32_t()> Clock) { FMouseClock = std::move(Clock); }
+    // Shows Value at once when it differs from the cursor on screen; Cursor stays as set.
+    void ApplyCursor(Qt::CursorShape Value);
+    // The staple and the text margin under a point (text-area checks included); nil when none.
+    const TBlockStaple *StapleAtPos(int X, int Y);
+    TecTextMargin *TextMarginAtPos(int X, bool OnlyVisible) const;
+    TCustomGutterObject *GutterObjectAt(const QPoint &XY);
+    virtual void DoGutterClick(
+        int Line, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &XY);
+    // What a drag of the selection carries: the text in its Unicode and 8-bit forms, the block
+    // type, RTF when asked for and an exporter is registered.
+    std::unique_ptr<QMimeData> CreateDragData(const QString &DragText) const;
+    // Drags the selection out; true when it was dropped somewhere. A move into another place
+    // removes the selection unless that place was this editor, which moved it itself.
+    bool BeginOLEDrag();
+
+protected:
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void wheelEvent(QWheelEvent *Event) override;
+    void enterEvent(QEnterEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dragMoveEvent(QDragMoveEvent *Event) override;
+    void dragLeaveEvent(QDragLeaveEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    bool event(QEvent *Event) override;
+    // Runs the drag with the data (QDrag::exec); the action it ended with. Tests stand in here,
+    // as a real drag holds the event loop until the button is released.
+    virtual Qt::DropAction ExecDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
+    // Where the mouse is now, in viewport coordinates.
+    virtual QPoint CurrentMousePos() const;
+
+private:
+    void StartMouseSelection(QPoint Pos, Qt::KeyboardModifiers Shift);
+    void StartDragScrollTimer();
+    void StopMiddleScroll();
+    bool DraggableMargin(const TecTextMargin *Margin) const;
+    void DragTextMarginTo(int X);
+    void IndentDraggedStaple(int X);
+    void ChooseMouseCursor(Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseStopIncSearch();
+    // Inserts the text of a drop from elsewhere at At; false when nothing went in.
+    bool DropText(const QMimeData *Data, QPoint At);
+    const TBlockStaple *FDragStaple = nullptr;
+    std::function<uint32_t()> FMouseClock;
+    // A press inside the selection waits for the mouse to move before the text drag starts.
+    bool FDragPending = false;
+    QPoint FPressPoint;
+    QPoint FPressCaret;
+    QPoint FLastMousePos;
+    // Wheel steps and pixels still short of a line or a column.
+    QPoint FWheelRest;
+    QPoint FWheelPixelRest;
+    bool FDropTargetsSet = false;
+    // The nearest parent that takes drops, and the one the drag in progress was handed to.
+    QWidget *ParentDropTarget() const;
+    QPointer<QWidget> FPrnTarget;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
