@@ -36,6 +36,9 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     viewport()->setCursor(FCursor);
     FMultiLine = true;
     setAttribute(Qt::WA_InputMethodEnabled);
+    // The viewport takes drops; what it refuses goes on to the parent.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     InstallMemoAccessibility();
 
     // The owned objects, in this order; destruction follows its own order below.

@@ -1390,14 +1390,6 @@ private:
     // largest indentation of their first lines goes to MaxIndent.
     QString CollectAutoClose(int Pos, const QString &Break, int &MaxIndent);
 
-    // Keyboard and input method.
-    void KeyRefreshCursor();
-    void EndComposition();
-    // A character that comes without a key of its own right after Alt went up is dropped.
-    bool FDropKeylessChar = false;
-    // Num Lock as the last key event reported it.
-    bool FNumLock = false;
-    QPointer<QWidget> FCompWindow;
     // Folding, display metrics, hints.
     void ValidateCollapsed();
     bool FinishAnalysisForFolding();
@@ -1466,7 +1458,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *Event) override;
     void dragLeaveEvent(QDragLeaveEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
-    bool event(QEvent *Event) override;
     // Runs the drag with the data (QDrag::exec); the action it ended with. Tests stand in here,
     // as a real drag holds the event loop until the button is released.
     virtual Qt::DropAction ExecDrag(std::unique_ptr<QMimeData> Data, Qt::DropActions Allowed);
@@ -1494,7 +1485,6 @@ private:
     // Wheel steps and pixels still short of a line or a column.
     QPoint FWheelRest;
     QPoint FWheelPixelRest;
-    bool FDropTargetsSet = false;
     // The nearest parent that takes drops, and the one the drag in progress was handed to.
     QWidget *ParentDropTarget() const;
     QPointer<QWidget> FPrnTarget;

@@ -106,17 +106,6 @@ void TCustomSyntaxMemo::leaveEvent(QEvent *Event)
     DoMouseLeave();
 }
 
-bool TCustomSyntaxMemo::event(QEvent *Event)
-{
-    // Before the first show: the viewport takes drops (Qt hands what it refuses to the parent).
-    if (Event->type() == QEvent::Polish && !FDropTargetsSet) {
-        FDropTargetsSet = true;
-        setAcceptDrops(true);
-        viewport()->setAcceptDrops(true);
-    }
-    return TKCustomControl::event(Event);
-}
-
 QPoint TCustomSyntaxMemo::CurrentMousePos() const
 {
     // A selection drag grabs the mouse, so its last move is where the mouse is; a text drag
