@@ -161,7 +161,8 @@ void TCustomSyntaxMemo::SortLines(
             const int index = LogToLinesPos(QPoint(LogXPos, y)).x();
             key = index < key.size() ? key.mid(index) : QString();
         }
-        keys.push_back(collator.sortKey(key));
+        // The C locale's collation ignores the case setting, so fold the key for it.
+        keys.push_back(collator.sortKey(CaseSensitive ? key : key.toCaseFolded()));
     }
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);

@@ -216,6 +216,11 @@ TEST(LineOps, SortUsesCollationColumnsAndEndsTheLastLine)
     TMemoView v(QStringLiteral("b\r\nB\r\na\r\nA\r\n"));
     v.Memo.SortLines(true, true, 0, -1, 0);
     EXPECT_EQ(Shown(Text(v.Memo)), Shown(QStringLiteral("a\r\nA\r\nb\r\nB\r\n")));
+    // Without a language's collation too, ignoring case interleaves.
+    TLocaleScope plain(QLocale::c());
+    TMemoView c(QStringLiteral("B\r\na\r\nC\r\nb\r\n"));
+    c.Memo.SortLines(true, false, 0, -1, 0);
+    EXPECT_EQ(Shown(Text(c.Memo)), Shown(QStringLiteral("a\r\nB\r\nb\r\nC\r\n")));
 }
 
 TEST(LineOps, SortSelectionKeepsTheLinesSelected)
