@@ -1153,6 +1153,12 @@ private:
     bool AnalyseForLayout(int Line);
     // A record was laid out in the plain style while the analysis was still far from it.
     bool FLaidOutAhead = false;
+
+    // Invalidation of layout records without a pass over every line (layout/syntaxmemo_scroll.cpp)
+    // The generation of the records: dropping every layout moves it on, records catch up on use.
+    uint32_t FLayoutStamp = 0;
+    // Every record of lines From..To (clamped) is made invalid, and with Clear emptied.
+    void InvalidateRecords(bool Clear, int From, int To);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)
