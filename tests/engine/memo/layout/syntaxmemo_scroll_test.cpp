@@ -324,9 +324,7 @@ TEST(Scrolling, VisualLinesKeptUpByTheChangeMatchAFullCount)
         TCustomSyntaxMemo &m = v.Memo;
         ASSERT_EQ(m.LineCount(), 12) << "lines 1 and 6 in two sub-lines, 4 and 5 folded";
         c.Change(m);
-        // Lines laid out again where asked, as painting does.
-        for (int line = 0; line < m.Lines()->Count(); ++line)
-            m.GetLineInfo(line);
+        // Read before any line is laid out again, which would mend a wrong share on its own.
         const std::vector<QPoint> kept = v.Walk();
         m.CalcLineCount(false);
         EXPECT_EQ(kept, v.Walk());
