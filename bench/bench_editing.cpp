@@ -3,8 +3,9 @@
 // keystroke followed by a repaint of the visible area; beside the reference editor component
 // typing the same into the same text with the same decorations (indicators, hidden lines,
 // markers) in the same run. Each editor types once with a repaint after every keystroke and
-// once without, which shows what the bookkeeping alone costs. Plain text, and C++ with each
-// editor's C++ lexer. Run it alone (--benchmark_filter=Editing): it needs a widget application.
+// once without, which shows what the bookkeeping alone costs; the painted keystrokes give their
+// mean and their median. Plain text, and C++ with each editor's C++ lexer. Run it alone
+// (--benchmark_filter=Editing): it needs a widget application.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
@@ -23,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -36,19 +39,25 @@ constexpr int TypingLine = LineCount / 2;
 
 using benchwidgets::EnsureWidgets;
 
+// The headers' lines, which the text repeats.
+const QStringList &Part()
+{
+    static const QStringList part = benchcpp::Corpus().split(QLatin1Char('\n'));
+    return part;
+}
+
 // A million lines of real C++: the headers' lines over and over.
 const QString &Text()
 {
     static const QString text = [] {
-        const QStringList part = benchcpp::Corpus().split(QLatin1Char('\n'));
         QString out;
-        if (part.size() < 2)
+        if (Part().size() < 2)
             return out;
         out.reserve(qsizetype(LineCount) * 40);
         for (int i = 0; i < LineCount; ++i) {
             if (i > 0)
                 out += QLatin1Char('\n');
-            out += part.at(i % part.size());
+            out += Part().at(i % Part().size());
         }
         return out;
     }();
@@ -62,6 +71,17 @@ std::vector<int> Spread(int N, int First)
     const int step = LineCount / N;
     for (int line = First; int(lines.size()) < N && line + 10 < LineCount; line += step)
         lines.push_back(line);
+    return lines;
+}
+
+// The user ranges' lines: spread like the other decorations, each moved down to the next line
+// with text, since an empty range styles nothing (and the editor drops it at the next edit).
+std::vector<int> RangeLines()
+{
+    std::vector<int> lines = Spread(UserRanges, 3);
+    for (int &line : lines)
+        while (line + 1 < LineCount && Part().at(line % Part().size()).isEmpty())
+            ++line;
     return lines;
 }
 
@@ -97,7 +117,7 @@ struct TOurs : TEditorDriver
         hot->SetBgColor(clYellow);
         Memo.SetUserStyles(&Styles);
         TSyntMemoStrings &lines = *Memo.Lines();
-        for (int line : Spread(UserRanges, 3)) {
+        for (int line : RangeLines()) {
             const int start = lines.CaretToStr(QPoint(0, line));
             Memo.UserRanges()->AddRange(
                 start, start + lines.LineLength(line), false, QStringLiteral("hot"), 0);
@@ -137,7 +157,7 @@ struct TReference : TEditorDriver
         Editor.SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator,
             long(QsciScintillaBase::INDIC_STRAIGHTBOX));
         Editor.SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
-        for (int line : Spread(UserRanges, 3)) {
+        for (int line : RangeLines()) {
             const long start = Editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
             const long end = Editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
             Editor.SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
@@ -197,11 +217,18 @@ void BM_EditingKeystroke(benchmark::State &State)
 
         QElapsedTimer clock;
         clock.start();
+        std::vector<double> each;
         for (int i = 0; i < Keystrokes; ++i) {
+            QElapsedTimer one;
+            one.start();
             editor->Type(typed.at(i % typed.size()));
             editor->Paint();
+            each.push_back(one.nsecsElapsed() / 1e6);
         }
         const double paintedMs = clock.nsecsElapsed() / 1e6 / Keystrokes;
+        // The median beside the mean: one slow keystroke moves the mean only.
+        std::sort(each.begin(), each.end());
+        const double medianMs = each[each.size() / 2];
         clock.restart();
         for (int i = 0; i < Keystrokes; ++i)
             editor->Type(typed.at(i % typed.size()));
@@ -214,7 +241,8 @@ void BM_EditingKeystroke(benchmark::State &State)
         {
             const char *Name;
             double Value;
-        } steps[] = {{"keystroke_painted_ms", paintedMs}, {"keystroke_only_ms", typedMs}};
+        } steps[] = {{"keystroke_painted_ms", paintedMs}, {"keystroke_painted_median_ms", medianMs},
+            {"keystroke_only_ms", typedMs}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
             Results()[QStringLiteral("%1/%2/%3")
@@ -240,7 +268,8 @@ void BM_EditingRatios(benchmark::State &State)
 {
     const int cpp = int(State.range(0));
     for (auto _ : State) {}
-    for (const char *step : {"keystroke_painted_ms", "keystroke_only_ms"}) {
+    for (const char *step :
+        {"keystroke_painted_ms", "keystroke_painted_median_ms", "keystroke_only_ms"}) {
         const QString key = QStringLiteral("/%1/%2").arg(cpp).arg(QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);

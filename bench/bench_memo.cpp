@@ -2,7 +2,8 @@
 // component with its own C++ lexer in the same run: setting the text and painting the first
 // screen, Ctrl+End then paint, the time until the end shows in the lexer's styles (ours analyses
 // in the background, the reference before its paint), 1000 pages down with a paint each, a thumb
-// drag to the middle then paint, and the peak memory of loading per byte of the file. Each editor
+// drag to the middle then paint, a character typed at the start then Ctrl+End until the end
+// shows in its styles, and the peak memory of loading per byte of the file. Each editor
 // runs plain, word wrapped, and with 1000 folds; the reference does not get through word wrapping
 // 100 MB in useful time, so that mode runs ours alone unless KORVEX_BENCH_REFERENCE_WRAP is set.
 // Run it alone (--benchmark_filter=Memo): it needs a widget application of its own.
@@ -90,6 +91,8 @@ struct TEditorDriver
     virtual void CtrlHome() = 0;
     virtual void PageDown() = 0;
     virtual void ThumbToMiddle() = 0;
+    // Types one character at the caret.
+    virtual void Type(QChar C) = 0;
     // Returns once the screen shows the lexer's styles.
     virtual void WaitStyled() {}
     void Paint() { benchmark::DoNotOptimize(Widget()->grab().toImage().constBits()); }
@@ -131,6 +134,7 @@ struct TOurs : TEditorDriver
         }
     }
     void CtrlEnd() override { Memo.SetCaretPos(QPoint(0, Memo.Lines()->Count() - 1)); }
+    void Type(QChar C) override { Memo.InsertText(QString(C)); }
     void CtrlHome() override { Memo.SetCaretPos(QPoint(0, 0)); }
     void PageDown() override
     {
@@ -171,6 +175,11 @@ struct TReference : TEditorDriver
                 Editor.SendScintilla(QsciScintillaBase::SCI_HIDELINES, line + 1, line + 9);
     }
     void CtrlEnd() override { Editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }
+    void Type(QChar C) override
+    {
+        const QByteArray s = QString(C).toUtf8();
+        Editor.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0ul, s.constData());
+    }
     void CtrlHome() override { Editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
     void PageDown() override { Editor.SendScintilla(QsciScintillaBase::SCI_PAGEDOWN); }
     void ThumbToMiddle() override
@@ -254,6 +263,18 @@ void BM_MemoSteps(benchmark::State &State)
         editor->ThumbToMiddle();
         editor->Paint();
         const double thumbMs = clock.nsecsElapsed() / 1e6;
+
+        // A character typed at the start: the analysis from there on is stale, so the end
+        // shows in its styles only once it is analysed again.
+        editor->CtrlHome();
+        editor->Type(QLatin1Char('x'));
+        editor->Paint();
+        clock.restart();
+        editor->CtrlEnd();
+        editor->Paint();
+        editor->WaitStyled();
+        editor->Paint();
+        const double changedMs = clock.nsecsElapsed() / 1e6;
         State.SetIterationTime(openMs / 1000);
 
         const struct
@@ -261,7 +282,8 @@ void BM_MemoSteps(benchmark::State &State)
             const char *Name;
             double Value;
         } steps[] = {{"open_ms", openMs}, {"ctrl_end_ms", endMs}, {"end_styled_ms", styledMs},
-            {"page_down_ms", pageMs}, {"thumb_50_ms", thumbMs}, {"peak_per_file", peakPerFile}};
+            {"page_down_ms", pageMs}, {"thumb_50_ms", thumbMs}, {"change_end_styled_ms", changedMs},
+            {"peak_per_file", peakPerFile}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
             Results()[QStringLiteral("%1/%2/%3")
@@ -288,7 +310,7 @@ void BM_MemoRatios(benchmark::State &State)
     const int mode = int(State.range(0));
     for (auto _ : State) {}
     for (const char *step : {"open_ms", "ctrl_end_ms", "end_styled_ms", "page_down_ms",
-             "thumb_50_ms", "peak_per_file"}) {
+             "thumb_50_ms", "change_end_styled_ms", "peak_per_file"}) {
         const QString key = QStringLiteral("/%1/%2").arg(ModeName(mode), QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);

@@ -1488,6 +1488,12 @@ private:
     // The nearest parent that takes drops, and the one the drag in progress was handed to.
     QWidget *ParentDropTarget() const;
     QPointer<QWidget> FPrnTarget;
+
+    // Invalidation of layout records without a pass over every line (layout/syntaxmemo_scroll.cpp)
+    // The generation of the records: dropping every layout moves it on, records catch up on use.
+    uint32_t FLayoutStamp = 0;
+    // Every record of lines From..To (clamped) is made invalid, and with Clear emptied.
+    void InvalidateRecords(bool Clear, int From, int To);
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

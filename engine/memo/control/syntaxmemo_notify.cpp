@@ -243,10 +243,13 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         for (const std::unique_ptr<TMarker> &m : FMarkers)
             m->SetPosition(ShiftOffset(m->Position(), Pos, Count));
         // Records of untouched lines stay; the changed line is laid out again when next used.
-        const bool foldsMoved = FCollapsed->TextChanged(Pos, Count, LineChange);
+        // Folds that only moved with the lines keep their hidden lines where the shift of the
+        // visual sums put them: only a fold that went makes them be counted again.
+        bool foldDropped = false;
+        FCollapsed->TextChanged(Pos, Count, LineChange, &foldDropped);
         FUserRanges->TextChanged(Pos, Count);
         ShiftLineInfos(cp, LineChange);
-        if (foldsMoved)
+        if (foldDropped)
             CalcLineCount(false);
         const int lastLine = std::max(Lines()->Count() - 1, 0);
         if (FLeftTopPos.y() > lastLine)

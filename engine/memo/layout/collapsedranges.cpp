@@ -84,9 +84,11 @@ void TCollapsedRanges::Assign(const TCollapsedRanges &Source)
     }
 }
 
-bool TCollapsedRanges::TextChanged(int Pos, int Count, int LineChange)
+bool TCollapsedRanges::TextChanged(int Pos, int Count, int LineChange, bool *Dropped)
 {
     bool rebuild = false;
+    if (Dropped)
+        *Dropped = false;
     for (int i = this->Count() - 1; i >= 0; --i) {
         TCollapsedRange *r = FList.Items(i);
         if (r->FEnd < Pos)
@@ -95,6 +97,8 @@ bool TCollapsedRanges::TextChanged(int Pos, int Count, int LineChange)
         if (r->FPos < Pos || r->FPos < Pos - Count) {
             FList.Delete(i);
             rebuild = true;
+            if (Dropped)
+                *Dropped = true;
             continue;
         }
         r->FPos += Count;

@@ -76,8 +76,9 @@ public:
     // The text changed at Pos (Count > 0 inserted, < 0 removed; LineChange lines added or, when
     // negative, removed). A fold the edit reaches becomes invalid; one whose text the edit
     // touches goes; a fold after the edit moves, its end with its start, so a later edit inside
-    // it is still seen. True when the hidden intervals were rebuilt.
-    bool TextChanged(int Pos, int Count, int LineChange);
+    // it is still seen. True when the hidden intervals were rebuilt; Dropped, when given, tells
+    // whether a fold went (otherwise the hidden lines only moved with the lines of the change).
+    bool TextChanged(int Pos, int Count, int LineChange, bool *Dropped = nullptr);
 
     // Hidden line intervals, end exclusive, merged where they touch.
     const TRangeList<> &HiddenLines() const { return FDiaps; }

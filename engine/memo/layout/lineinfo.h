@@ -7,6 +7,7 @@
 // Columns are 0-based character indexes inside the line; sub-lines are counted from 0.
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // Laid out in the plain style: the analysis had not reached the line yet.
     bool Unstyled() const { return FUnstyled; }
     void SetUnstyled(bool Value) { FUnstyled = Value; }
+    // The owner's layout generation the record last took part in: when the owner drops every
+    // layout at once it only moves its generation on, and a record of an older one is invalid.
+    uint32_t Stamp() const { return FStamp; }
+    void SetStamp(uint32_t Value) { FStamp = Value; }
 
     // -1 without a break list, NoMoreBreaks past its end.
     int WordBreaks(int Index) const;
@@ -71,4 +76,5 @@ private:
     bool FInvalid = false;
     bool FManualHidden = false;
     bool FUnstyled = false;
+    uint32_t FStamp = 0;
 };

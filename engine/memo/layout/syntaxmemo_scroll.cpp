@@ -67,9 +67,18 @@ TVisualLines &TCustomSyntaxMemo::Visual()
     return *FVisual;
 }
 
+// A record of an older generation catches up here: it becomes invalid, as a pass over every
+// record would have made it.
 TLineInfo *TCustomSyntaxMemo::CachedLineInfo(int Line) const
 {
-    return Line >= 0 && Line < int(FLinesDesc.size()) ? FLinesDesc[size_t(Line)].get() : nullptr;
+    if (Line < 0 || Line >= int(FLinesDesc.size()))
+        return nullptr;
+    TLineInfo *info = FLinesDesc[size_t(Line)].get();
+    if (info && info->Stamp() != FLayoutStamp) {
+        info->SetInvalid(true);
+        info->SetStamp(FLayoutStamp);
+    }
+    return info;
 }
 
 void TCustomSyntaxMemo::SyncVisualLine(int Line)
@@ -96,8 +105,10 @@ int TCustomSyntaxMemo::CalcLineCount(bool NeedInfo)
     const int cell = DefTextExt().height();
     std::vector<int> counts(size_t(n), 1);
     std::vector<int> heights(size_t(n), cell);
+    std::vector<int> records(size_t(n), 0);
     for (int line = 0; line < n; ++line)
         if (const TLineInfo *info = FLinesDesc[size_t(line)].get()) {
+            records[size_t(line)] = 1;
             counts[size_t(line)] = info->Hidden() ? 0 : info->LineCount();
             heights[size_t(line)]
                 = info->Hidden() ? 0 : (info->Height() > 0 ? info->Height() : cell);
@@ -112,7 +123,7 @@ int TCustomSyntaxMemo::CalcLineCount(bool NeedInfo)
             }
     }
     FVisual->DefaultHeight = cell;
-    FVisual->Assign(std::move(counts), std::move(heights));
+    FVisual->Assign(std::move(counts), std::move(heights), std::move(records));
     const int old = FLineCount;
     FLineCount = FVisual->TotalCount();
     if (old != FLineCount)
@@ -134,8 +145,10 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
     if (!slot) {
         slot = std::make_unique<TLineInfo>();
         slot->SetInvalid(true);
+        slot->SetStamp(FLayoutStamp);
+        FVisual->SetRecord(Line, true);
     }
-    TLineInfo *info = slot.get();
+    TLineInfo *info = CachedLineInfo(Line);
     // A record laid out in the plain style stays until the analysis can give the line its styles.
     if (!info->Invalid() && !info->Unstyled())
         return info;
@@ -224,14 +237,55 @@ void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
     }
     if (ToLine < 0 || ToLine >= n)
         ToLine = n - 1;
-    for (int i = std::max(FromLine, 0); i <= ToLine; ++i)
-        if (TLineInfo *info = FLinesDesc[size_t(i)].get()) {
-            info->SetInvalid(true);
-            if (DoClear)
-                info->Clear();
+    FromLine = std::max(FromLine, 0);
+    const bool whole = FromLine == 0 && ToLine == n - 1;
+    // Dropping every layout is a new generation: the analysis finishing after each keystroke
+    // must not cost a pass over the lines.
+    if (whole && !DoClear) {
+        ++FLayoutStamp;
+        return;
+    }
+    InvalidateRecords(DoClear, FromLine, ToLine);
+}
+
+void TCustomSyntaxMemo::InvalidateRecords(bool Clear, int From, int To)
+{
+    const int n = int(FLinesDesc.size());
+    To = std::min(To, n - 1);
+    const bool inStep = FVisual && FVisual->Count() == n;
+    // A change of the cell height reaches every line without a record: the sums are made again.
+    const bool rebuild = Clear && inStep && FVisual->DefaultHeight != DefTextExt().height();
+    if (!inStep || (Clear && From == 0 && To == n - 1)) {
+        for (int i = From; i <= To; ++i)
+            if (TLineInfo *info = FLinesDesc[size_t(i)].get()) {
+                info->SetInvalid(true);
+                if (Clear)
+                    info->Clear();
+            }
+        if (Clear)
+            CalcLineCount(false);
+        return;
+    }
+    // Only the lines holding a record are visited; the sums change at those lines alone.
+    for (int line = FVisual->NextRecord(From); line <= To; line = FVisual->NextRecord(line + 1)) {
+        TLineInfo *info = CachedLineInfo(line);
+        if (!info)
+            continue;
+        info->SetInvalid(true);
+        if (Clear) {
+            info->Clear();
+            if (!rebuild)
+                SyncVisualLine(line);
         }
-    if (DoClear)
+    }
+    if (rebuild) {
         CalcLineCount(false);
+    } else if (Clear) {
+        const int old = FLineCount;
+        FLineCount = FVisual->TotalCount();
+        if (old != FLineCount)
+            UpdateScrollBars();
+    }
 }
 
 void TCustomSyntaxMemo::ResetLineInfo(int Line)
@@ -239,6 +293,8 @@ void TCustomSyntaxMemo::ResetLineInfo(int Line)
     if (Line < 0 || Line >= int(FLinesDesc.size()) || !FLinesDesc[size_t(Line)])
         return;
     FLinesDesc[size_t(Line)].reset();
+    if (FVisual)
+        FVisual->SetRecord(Line, false);
     SyncVisualLine(Line);
     if (FVisual)
         FLineCount = FVisual->TotalCount();

@@ -6,15 +6,20 @@
 #include <cassert>
 #include <stdexcept>
 
-void TVisualLines::Assign(std::vector<int> Counts, std::vector<int> Heights)
+void TVisualLines::Assign(
+    std::vector<int> Counts, std::vector<int> Heights, std::vector<int> Records)
 {
     assert(Counts.size() == Heights.size());
-    Counts.insert(Counts.begin(), 0);
-    Heights.insert(Heights.begin(), 0);
+    assert(Records.empty() || Records.size() == Counts.size());
+    if (Records.empty())
+        Records.assign(Counts.size(), 0);
+    for (auto *list : {&Counts, &Heights, &Records}) {
+        list->insert(list->begin(), 0);
+        Build(*list);
+    }
     FCounts = std::move(Counts);
     FHeights = std::move(Heights);
-    Build(FCounts);
-    Build(FHeights);
+    FRecords = std::move(Records);
 }
 
 void TVisualLines::Set(int Line, int Count, int Height)
@@ -25,14 +30,22 @@ void TVisualLines::Set(int Line, int Count, int Height)
     Add(FHeights, Line, Height - HeightOf(Line));
 }
 
+void TVisualLines::SetRecord(int Line, bool Held)
+{
+    if (Line < 0 || Line >= Count() || HasRecord(Line) == Held)
+        return;
+    Add(FRecords, Line, Held ? 1 : -1);
+}
+
 void TVisualLines::Insert(int Line, int N, int Count, int Height)
 {
     if (N <= 0)
         return;
     Line = std::clamp(Line, 0, this->Count());
-    for (auto *tree : {&FCounts, &FHeights}) {
+    for (auto *tree : {&FCounts, &FHeights, &FRecords}) {
         Unbuild(*tree);
-        tree->insert(tree->begin() + 1 + Line, size_t(N), tree == &FCounts ? Count : Height);
+        const int value = tree == &FCounts ? Count : (tree == &FHeights ? Height : 0);
+        tree->insert(tree->begin() + 1 + Line, size_t(N), value);
         Build(*tree);
     }
 }
@@ -43,7 +56,7 @@ void TVisualLines::Remove(int Line, int N)
     N = std::min(N, Count() - Line);
     if (N <= 0)
         return;
-    for (auto *tree : {&FCounts, &FHeights}) {
+    for (auto *tree : {&FCounts, &FHeights, &FRecords}) {
         Unbuild(*tree);
         tree->erase(tree->begin() + 1 + Line, tree->begin() + 1 + Line + N);
         Build(*tree);
@@ -111,15 +124,21 @@ void TVisualLines::Unbuild(std::vector<int> &Tree)
 
 void TVisualLines::CheckInvariants() const
 {
-    int count = 0, height = 0;
+    int count = 0, height = 0, records = 0;
     for (int line = 0; line < Count(); ++line) {
         if (CountOf(line) < 0 || HeightOf(line) < 0)
             throw std::logic_error("negative visual line share");
+        const int held = RecordsBefore(line + 1) - RecordsBefore(line);
+        if (held != 0 && held != 1)
+            throw std::logic_error("a line holds a record other than once or not at all");
         count += CountOf(line);
         height += HeightOf(line);
+        records += held;
         if (CountBefore(line + 1) != count || HeightBefore(line + 1) != height)
             throw std::logic_error("visual line sums disagree");
     }
+    if (RecordsBefore(Count()) != records)
+        throw std::logic_error("record marks disagree");
 }
 
 TLayoutCanvasGuard::TLayoutCanvasGuard(TCustomSyntaxMemo &Memo, TCanvas &Spare)

@@ -3,6 +3,8 @@
 // walking the text: per text line its visual sub-line count (0 for a folded or hidden line) and
 // its height in pixels, each kept in a Fenwick tree, so prefix sums and the line holding a
 // visual index or a pixel offset cost O(log n). Inserting or removing lines rebuilds in O(n).
+// A third tree marks the lines that hold a layout record, so a pass over the records of a span
+// visits those records only, however long the span.
 
 #include <cstdint>
 #include <vector>
@@ -18,10 +20,12 @@ public:
     TVisualLines &operator=(const TVisualLines &) = delete;
 
     int Count() const { return int(FCounts.size()) - 1; }
-    // Replaces everything; both lists have one entry per line.
-    void Assign(std::vector<int> Counts, std::vector<int> Heights);
+    // Replaces everything; the lists have one entry per line (Records: 1 where a line holds a
+    // record; empty: none does).
+    void Assign(std::vector<int> Counts, std::vector<int> Heights, std::vector<int> Records = {});
     void Set(int Line, int Count, int Height);
-    // N lines with the given values before Line (Line may be Count()).
+    void SetRecord(int Line, bool Held);
+    // N lines with the given values and no record before Line (Line may be Count()).
     void Insert(int Line, int N, int Count, int Height);
     void Remove(int Line, int N);
 
@@ -36,6 +40,10 @@ public:
     // the total, 0 for a negative Value. The line found never has a zero share.
     int LineAtCount(int Value) const { return Find(FCounts, Value); }
     int LineAtHeight(int Value) const { return Find(FHeights, Value); }
+    bool HasRecord(int Line) const { return RecordsBefore(Line + 1) > RecordsBefore(Line); }
+    int RecordsBefore(int Line) const { return Prefix(FRecords, Line); }
+    // The first line at or after Line that holds a record; Count() when none does.
+    int NextRecord(int Line) const { return Find(FRecords, RecordsBefore(Line)); }
 
     void CheckInvariants() const;
 
@@ -52,6 +60,7 @@ private:
 
     std::vector<int> FCounts {0};
     std::vector<int> FHeights {0};
+    std::vector<int> FRecords {0};
 };
 
 // The control measures lines outside a paint on a canvas of its own (no painter: text is

@@ -472,8 +472,11 @@ int TUserRanges::GetLineState(int Line) const
         return State;
     for (int i = 0; i < Count(); ++i) {
         const TUserRange *R = Items(i);
+        // Line look-ups cost a search each: ranges that cannot fold are passed over first.
+        if (!R->Collapsable())
+            continue;
         const int First = R->StartLine(), Last = R->EndLine();
-        if (!R->Collapsable() || Last <= First)
+        if (Last <= First)
             continue;
         if (Line == First)
             State = std::max(State, 0);

@@ -94,9 +94,11 @@ TEST(CollapsedRanges, TextChangedMovesOrDropsTheFold)
         SCOPED_TRACE(c.Label);
         TCollapsedRanges folds;
         folds.Add(Fold(10, 100, 200, 5));
-        EXPECT_EQ(folds.TextChanged(c.Pos, c.Count, c.LineChange), c.Rebuilt);
+        bool dropped = true;
+        EXPECT_EQ(folds.TextChanged(c.Pos, c.Count, c.LineChange, &dropped), c.Rebuilt);
         folds.CheckInvariants();
         ASSERT_EQ(folds.Count(), c.Kept ? 1 : 0);
+        EXPECT_EQ(dropped, !c.Kept);
         if (!c.Kept)
             continue;
         const TCollapsedRange *r = folds.Ranges(0);

@@ -1,4 +1,7 @@
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/settings/bookmarks.h"
+#include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "tests/engine/memo/layout/memoview.h"
@@ -7,6 +10,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -235,6 +239,137 @@ TEST(Scrolling, TheEndOfAHugeTextShowsBeforeTheAnalysisReachesIt)
         EXPECT_GT(RedAndDark(m, last).first, 5);
         EXPECT_GT(RedAndDark(m, top).first, 5);
     }
+}
+
+// Twelve lines at ten columns: lines 1 and 6 wrap, a fold on line 3 hides 4 and 5, a styled user
+// range covers line 8; every line is laid out.
+struct TWrappedWithFold : TMemoView
+{
+    TSyntStyles Styles;
+    TWrappedWithFold()
+        : TMemoView(QStringLiteral("abc\naaaa bbbb cccc dddd\nx\nfold {\ny\n}\n"
+                                   "eeee ffff gggg\nz\nstyled\nw\nv\nend"),
+            10, 6)
+    {
+        Memo.SetWordWrap(true);
+        Memo.Collapsed()->Add(std::make_unique<TCollapsedRange>(
+            3, Memo.CaretPosToStrPos(QPoint(5, 3)), Memo.CaretPosToStrPos(QPoint(1, 5)), 3));
+        TSyntaxFormat *style = Styles.Styles()->Add();
+        style->SetDisplayName(QStringLiteral("hot"));
+        Memo.SetUserStyles(&Styles);
+        const int start = Memo.CaretPosToStrPos(QPoint(0, 8));
+        Memo.UserRanges()->AddRange(start, start + 6, false, QStringLiteral("hot"), 0);
+        Memo.CalcLineCount(true);
+    }
+    // Every visual line as its text line and sub-line, and the visual line count.
+    std::vector<QPoint> Walk() const
+    {
+        std::vector<QPoint> out;
+        for (int v = 0; v <= Memo.LineCount(); ++v) {
+            int line = 0, sub = 0;
+            Memo.LogToLine(v, line, sub);
+            out.emplace_back(line, sub);
+        }
+        out.emplace_back(Memo.LineCount(), -1);
+        return out;
+    }
+};
+
+// After each change the visual lines kept up step by step are those a full count gives.
+TEST(Scrolling, VisualLinesKeptUpByTheChangeMatchAFullCount)
+{
+    const struct
+    {
+        const char *Label;
+        std::function<void(TCustomSyntaxMemo &)> Change;
+    } cases[] = {
+        {"typing on a wrapped line",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(4, 1));
+                m.InsertText(QStringLiteral(" more words here"));
+            }},
+        {"a line break before the fold",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(1, 2));
+                m.InsertText(QStringLiteral("\n"));
+            }},
+        {"joining the lines before the fold",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(0, 2));
+                m.DeleteText(-1);
+            }},
+        {"typing inside the fold's first line, which drops it",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(6, 3));
+                m.InsertText(QStringLiteral("\n"));
+            }},
+        {"joining the lines after the fold",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(0, 7));
+                m.DeleteText(-1);
+            }},
+        {"the styled range emptied and freed",
+            [](TCustomSyntaxMemo &m) {
+                m.SetCaretPos(QPoint(0, 8));
+                m.DeleteText(6);
+            }},
+        {"records cleared from a line on",
+            [](TCustomSyntaxMemo &m) { m.ResetLineHeights(true, 6); }},
+        {"a span of records cleared", [](TCustomSyntaxMemo &m) { m.ResetLineHeights(true, 1, 2); }},
+        {"the analysis finished", [](TCustomSyntaxMemo &m) { m.Finished(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TWrappedWithFold v;
+        TCustomSyntaxMemo &m = v.Memo;
+        ASSERT_EQ(m.LineCount(), 12) << "lines 1 and 6 in two sub-lines, 4 and 5 folded";
+        c.Change(m);
+        // Read before any line is laid out again, which would mend a wrong share on its own.
+        const std::vector<QPoint> kept = v.Walk();
+        m.CalcLineCount(false);
+        EXPECT_EQ(kept, v.Walk());
+    }
+}
+
+// Invalidating a span reaches its records only; the whole text, every record, also those not
+// looked at since.
+TEST(Scrolling, InvalidatedRecordsAreLaidOutAgainOnlyWhereAsked)
+{
+    TWrappedWithFold v;
+    TCustomSyntaxMemo &m = v.Memo;
+    const int n = m.Lines()->Count();
+    const auto invalid = [&] {
+        std::vector<int> lines;
+        for (int line = 0; line < n; ++line)
+            if (const TLineInfo *info = m.CachedLineInfo(line); !info || info->Invalid())
+                lines.push_back(line);
+        return lines;
+    };
+    ASSERT_EQ(invalid(), (std::vector<int> {4, 5})) << "folded lines are not laid out";
+    m.ResetLineHeights(false, 2, 6);
+    EXPECT_EQ(invalid(), (std::vector<int> {2, 3, 4, 5, 6}));
+    const int64_t layouts = m.LayoutCount();
+    m.GetLineInfo(6);
+    EXPECT_EQ(m.LayoutCount(), layouts + 1);
+    m.GetLineInfo(7);
+    EXPECT_EQ(m.LayoutCount(), layouts + 1) << "a valid record is not laid out again";
+
+    m.Finished();
+    EXPECT_EQ(int(invalid().size()), n);
+    m.GetLineInfo(1);
+    EXPECT_FALSE(m.CachedLineInfo(1)->Invalid());
+    EXPECT_EQ(m.GetLineInfo(1)->LineCount(), 2);
+    m.Finished();
+    EXPECT_TRUE(m.CachedLineInfo(1)->Invalid()) << "a second generation reaches it again";
+
+    // Clearing drops the wrapped layout of line 6 at once: two sub-lines become one.
+    for (int line = 0; line < n; ++line)
+        m.GetLineInfo(line);
+    ASSERT_EQ(m.LineCount(), 12);
+    m.ResetLineHeights(true, 5);
+    EXPECT_EQ(m.CachedLineInfo(6)->LineCount(), 1);
+    EXPECT_TRUE(m.CachedLineInfo(1)->LineCount() == 2 && !m.CachedLineInfo(1)->Invalid());
+    EXPECT_EQ(m.LineCount(), 11);
 }
 
 } // namespace

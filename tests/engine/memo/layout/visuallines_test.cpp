@@ -6,13 +6,14 @@
 
 namespace {
 
-// The sums and searches against plain loops over the same shares, through random edits.
+// The sums and searches against plain loops over the same shares and record marks, through
+// random edits.
 TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
 {
     const unsigned seed = 20261216;
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
-    std::vector<int> counts, heights;
+    std::vector<int> counts, heights, records;
     TVisualLines lines;
     const auto pick = [&](int Max) { return int(random() % unsigned(Max + 1)); };
     for (int round = 0; round < 300; ++round) {
@@ -22,6 +23,7 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
             const int at = pick(n), k = 1 + pick(4), c = pick(2);
             counts.insert(counts.begin() + at, size_t(k), c);
             heights.insert(heights.begin() + at, size_t(k), c * 16);
+            records.insert(records.begin() + at, size_t(k), 0);
             lines.Insert(at, k, c, c * 16);
             break;
         }
@@ -30,6 +32,7 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
                 const int at = pick(n - 1), k = std::min(1 + pick(3), n - at);
                 counts.erase(counts.begin() + at, counts.begin() + at + k);
                 heights.erase(heights.begin() + at, heights.begin() + at + k);
+                records.erase(records.begin() + at, records.begin() + at + k);
                 lines.Remove(at, k);
             }
             break;
@@ -39,6 +42,8 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
                 counts[size_t(at)] = c;
                 heights[size_t(at)] = c * 13;
                 lines.Set(at, c, c * 13);
+                records[size_t(at)] = c % 2;
+                lines.SetRecord(at, c % 2 == 1);
             }
             break;
         }
@@ -55,6 +60,13 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
             }
             sum += counts[size_t(line)];
             height += heights[size_t(line)];
+        }
+        // The next record from each line, against a plain search.
+        for (int line = 0; line <= lines.Count(); ++line) {
+            int next = line;
+            while (next < lines.Count() && records[size_t(next)] == 0)
+                ++next;
+            ASSERT_EQ(lines.NextRecord(line), next) << line;
         }
         ASSERT_EQ(lines.TotalCount(), sum);
         ASSERT_EQ(lines.LineAtCount(sum), lines.Count());
