@@ -354,12 +354,13 @@ TEST(Scrolling, InvalidatedRecordsAreLaidOutAgainOnlyWhereAsked)
     m.GetLineInfo(7);
     EXPECT_EQ(m.LayoutCount(), layouts + 1) << "a valid record is not laid out again";
 
-    m.Finished();
+    // What an ended analysis does first (it then lays out what the caret needs).
+    m.ResetLineHeights(false, 0, -1);
     EXPECT_EQ(int(invalid().size()), n);
     m.GetLineInfo(1);
     EXPECT_FALSE(m.CachedLineInfo(1)->Invalid());
     EXPECT_EQ(m.GetLineInfo(1)->LineCount(), 2);
-    m.Finished();
+    m.ResetLineHeights(false, 0, -1);
     EXPECT_TRUE(m.CachedLineInfo(1)->Invalid()) << "a second generation reaches it again";
 
     // Clearing drops the wrapped layout of line 6 at once: two sub-lines become one.
