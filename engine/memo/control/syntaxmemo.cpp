@@ -328,7 +328,14 @@ void TCustomSyntaxMemo::SetLineSpacing(int Value)
 
 void TCustomSyntaxMemo::SetOptionsEx(TSyntaxMemoOptionsEx Value)
 {
+    // Only the options that change how a line is laid out drop the layouts: a full drop
+    // leaves the wrapped lines above the view estimated until they are drawn again.
+    const TSyntaxMemoOptionsEx layout
+        = soWordWrapAtSpace | soCorrectNonPrinted | soAllowZeroTab | soUseCaseFormat;
+    const bool relayout = (FOptionsEx & layout) != (Value & layout);
     FOptionsEx = Value;
+    if (relayout)
+        ResetLineHeights(true);
     UpdateEditor();
 }
 

@@ -373,4 +373,20 @@ TEST(Scrolling, InvalidatedRecordsAreLaidOutAgainOnlyWhereAsked)
     EXPECT_EQ(m.LineCount(), 11);
 }
 
+TEST(Scrolling, OnlyLayoutOptionsDropTheLayouts)
+{
+    TWrappedWithFold v;
+    TCustomSyntaxMemo &m = v.Memo;
+    using M = TCustomSyntaxMemo;
+    for (int line = 0; line < m.Lines()->Count(); ++line)
+        m.GetLineInfo(line);
+    const int64_t layouts = m.LayoutCount();
+    m.SetOptionsEx(m.OptionsEx() ^ M::soVirtualCaretPos);
+    m.GetLineInfo(0);
+    EXPECT_EQ(m.LayoutCount(), layouts) << "the caret option changes no layout";
+    m.SetOptionsEx(m.OptionsEx() ^ M::soCorrectNonPrinted);
+    m.GetLineInfo(0);
+    EXPECT_GT(m.LayoutCount(), layouts) << "the drawn characters change";
+}
+
 } // namespace
