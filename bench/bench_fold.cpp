@@ -26,17 +26,7 @@ constexpr qsizetype TextSize = 50 * 1000 * 1000;
 
 const QString &Text()
 {
-    static const QString text = [] {
-        const QString &part = benchcpp::Corpus();
-        QString out;
-        if (part.isEmpty())
-            return out;
-        out.reserve(TextSize + part.size());
-        while (out.size() < TextSize)
-            out += part;
-        out.truncate(out.lastIndexOf(QLatin1Char('\n'), TextSize));
-        return out;
-    }();
+    static const QString text = benchcpp::CorpusOfSize(TextSize);
     return text;
 }
 

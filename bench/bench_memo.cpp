@@ -40,17 +40,7 @@ using benchwidgets::EnsureWidgets;
 // 100 MB of real C++: the headers' corpus over and over, cut at a line end.
 const QString &Text()
 {
-    static const QString text = [] {
-        const QString &part = benchcpp::Corpus();
-        QString out;
-        if (part.isEmpty())
-            return out;
-        out.reserve(TextSize + part.size());
-        while (out.size() < TextSize)
-            out += part;
-        out.truncate(out.lastIndexOf(QLatin1Char('\n'), TextSize));
-        return out;
-    }();
+    static const QString text = benchcpp::CorpusOfSize(TextSize);
     return text;
 }
 

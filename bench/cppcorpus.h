@@ -40,6 +40,20 @@ inline const QString &Corpus()
     return text;
 }
 
+// The corpus repeated up to about Size characters, cut at a line end.
+inline QString CorpusOfSize(qsizetype Size)
+{
+    const QString &part = Corpus();
+    QString out;
+    if (part.isEmpty())
+        return out;
+    out.reserve(Size + part.size());
+    while (out.size() < Size)
+        out += part;
+    out.truncate(out.lastIndexOf(QLatin1Char('\n'), Size));
+    return out;
+}
+
 inline void AddToken(TSyntAnalyzer &L, const QString &Expression, int Type)
 {
     TTokenRule *r = L.TokenRules()->Add();

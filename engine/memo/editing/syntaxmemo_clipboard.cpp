@@ -110,16 +110,8 @@ void TCustomSyntaxMemo::PasteFromClipboard()
     }
     QString text = FOptionsEx.testFlag(soSmartPaste) ? MimeDataTextBest(data) : MimeDataText(data);
     const uint8_t blockType = MimeDataBlockType(data);
-    switch (Lines()->TextFormat) {
-    case tfCR:
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        break;
-    case tfNL:
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        break;
-    default:
-        break;
-    }
+    if (const QString brk = TextLineBreak(); brk != QLatin1String("\r\n"))
+        text.replace(QStringLiteral("\r\n"), brk);
     if (text.isEmpty() || !CanInsertText(CaretStrPos()))
         return;
     if (blockType != msColumn) {

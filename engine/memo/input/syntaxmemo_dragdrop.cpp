@@ -298,16 +298,8 @@ bool TCustomSyntaxMemo::DropText(const QMimeData *Data, QPoint At)
     if (text.isEmpty())
         return false;
     // The text's own line ends, as a paste gives them.
-    switch (Lines()->TextFormat) {
-    case tfCR:
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        break;
-    case tfNL:
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        break;
-    default:
-        break;
-    }
+    if (const QString brk = TextLineBreak(); brk != QLatin1String("\r\n"))
+        text.replace(QStringLiteral("\r\n"), brk);
     TUpdateBracket update(*this);
     ResetSelection();
     if (blockType == BlockTypeColumn)
