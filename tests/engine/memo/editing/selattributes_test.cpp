@@ -35,17 +35,6 @@ struct TFormattedView
     }
 };
 
-// Selects a column block of logical columns [Left, Right) on lines Top..Bottom.
-void SelectColumns(M &Memo, int Left, int Top, int Right, int Bottom)
-{
-    Memo.SetOptions(Memo.Options() | M::soEnableBlockSel);
-    Memo.SetSelectMode(M::msColumn);
-    Memo.SetCaretPos(QPoint(Left, Top));
-    Memo.SetShiftDown(true);
-    Memo.SetCaretPos(QPoint(Right, Bottom));
-    Memo.SetShiftDown(false);
-}
-
 TEST(SelAttributes, WithoutFormattedRangesEveryAttributeIsNeutral)
 {
     TMemoView v(QStringLiteral("some text"));

@@ -29,18 +29,6 @@ std::vector<std::vector<int>> Groups(const TSyncRecord &Record)
     return result;
 }
 
-// How many undo groups the records form (a record outside any group counts alone).
-int UndoSteps(M &Memo)
-{
-    int steps = 0, last = -2;
-    for (const TUndoRec &r : Memo.Lines()->UndoList()) {
-        if (r.GroupIndex < 0 || r.GroupIndex != last)
-            ++steps;
-        last = r.GroupIndex;
-    }
-    return steps;
-}
-
 TEST(SyncEdit, RepeatedWordsOfASpanFormGroupsInCollationOrder)
 {
     const struct

@@ -37,17 +37,6 @@ QString ClipboardText()
     return QGuiApplication::clipboard()->text();
 }
 
-// Selects a column block of logical columns [Left, Right) on lines Top..Bottom.
-void SelectColumns(M &Memo, int Left, int Top, int Right, int Bottom)
-{
-    Memo.SetOptions(Memo.Options() | M::soEnableBlockSel);
-    Memo.SetSelectMode(M::msColumn);
-    Memo.SetCaretPos(QPoint(Left, Top));
-    Memo.SetShiftDown(true);
-    Memo.SetCaretPos(QPoint(Right, Bottom));
-    Memo.SetShiftDown(false);
-}
-
 // An exporter that only tells what it was asked.
 struct TExportLog
 {

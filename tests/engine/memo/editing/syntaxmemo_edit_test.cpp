@@ -15,18 +15,6 @@ QString Text(M &Memo)
     return Memo.Lines()->GetTextStr();
 }
 
-// How many undo groups the records form (a record outside any group counts alone).
-int UndoSteps(M &Memo)
-{
-    int steps = 0, last = -2;
-    for (const TUndoRec &r : Memo.Lines()->UndoList()) {
-        if (r.GroupIndex < 0 || r.GroupIndex != last)
-            ++steps;
-        last = r.GroupIndex;
-    }
-    return steps;
-}
-
 // A user style with ffReadOnly over [3, 6) of the text; Writable makes the style say "not
 // read-only", which overrides a read-only default style.
 struct TReadOnlyRun

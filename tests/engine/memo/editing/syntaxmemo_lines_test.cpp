@@ -31,18 +31,6 @@ std::string Shown(const QString &S)
     return out.toStdString();
 }
 
-// How many undo groups the records form (a record outside any group counts alone).
-int UndoSteps(M &Memo)
-{
-    int steps = 0, last = -2;
-    for (const TUndoRec &r : Memo.Lines()->UndoList()) {
-        if (r.GroupIndex < 0 || r.GroupIndex != last)
-            ++steps;
-        last = r.GroupIndex;
-    }
-    return steps;
-}
-
 // Texts are written with "\n"; Break puts the text's own line break in their place.
 QString WithBreak(const char *S, const QString &Break)
 {
@@ -101,17 +89,6 @@ struct TCodeLexer
         open->SetBlockEnd(close->DisplayName());
     }
 };
-
-// Selects a column block of logical columns [Left, Right) on lines Top..Bottom.
-void SelectColumns(M &Memo, int Left, int Top, int Right, int Bottom)
-{
-    Memo.SetOptions(Memo.Options() | M::soEnableBlockSel);
-    Memo.SetSelectMode(M::msColumn);
-    Memo.SetCaretPos(QPoint(Left, Top));
-    Memo.SetShiftDown(true);
-    Memo.SetCaretPos(QPoint(Right, Bottom));
-    Memo.SetShiftDown(false);
-}
 
 // Sets the default locale for one scope.
 struct TLocaleScope

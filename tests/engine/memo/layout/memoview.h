@@ -55,3 +55,26 @@ struct TMemoView
         return {Left() + Col * Cell.width() + 1, Row * Cell.height() + 1};
     }
 };
+
+// How many undo groups the records form (a record outside any group counts alone).
+inline int UndoSteps(TCustomSyntaxMemo &Memo)
+{
+    int steps = 0, last = -2;
+    for (const TUndoRec &r : Memo.Lines()->UndoList()) {
+        if (r.GroupIndex < 0 || r.GroupIndex != last)
+            ++steps;
+        last = r.GroupIndex;
+    }
+    return steps;
+}
+
+// Selects a column block of logical columns [Left, Right) on lines Top..Bottom.
+inline void SelectColumns(TCustomSyntaxMemo &Memo, int Left, int Top, int Right, int Bottom)
+{
+    Memo.SetOptions(Memo.Options() | TCustomSyntaxMemo::soEnableBlockSel);
+    Memo.SetSelectMode(TCustomSyntaxMemo::msColumn);
+    Memo.SetCaretPos(QPoint(Left, Top));
+    Memo.SetShiftDown(true);
+    Memo.SetCaretPos(QPoint(Right, Bottom));
+    Memo.SetShiftDown(false);
+}
