@@ -1,13 +1,9 @@
 #pragma once
-// An editor for mouse and drop tests, laid out like TMemoView (whole cells on a recording
-// canvas, the gutter on the left): its control opens the protected drop handlers and runs a drag
-// through a stand-in, since a real drag holds the event loop until the button is released; the
-// double-click clock is the test's.
+// An editor for mouse and drop tests, laid out as TMemoView: its control opens the protected
+// drop handlers and runs a drag through a stand-in, since a real drag holds the event loop until
+// the button is released; the double-click clock is the test's.
 
-#include "engine/memo/control/publishedmemo.h"
-#include "engine/memo/settings/tablist.h"
-#include "engine/text/store/memostrings.h"
-#include "platform/gui/canvas.h"
+#include "tests/engine/memo/layout/memoview.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -33,43 +29,15 @@ protected:
     }
 };
 
-struct TMouseView
+struct TMouseView : TMemoViewOf<TMouseMemo>
 {
-    TRecordingCanvas Canvas; // outlives the control that holds it as its own
-    TMouseMemo Memo;
-    QSize Cell;
     uint32_t Now = 100000;
 
     explicit TMouseView(
         const QString &Text, int Cols = 40, int Rows = 10, QWidget *Parent = nullptr)
+        : TMemoViewOf(Text, Cols, Rows, TCustomSyntaxMemo::ssNone, Parent)
     {
-        if (Parent)
-            Memo.setParent(Parent);
-        Memo.SetBorderStyle(TCustomSyntaxMemo::bsNone);
-        Memo.SetScrollBars(TCustomSyntaxMemo::ssNone);
-        Memo.SetLineSpacing(0);
-        Memo.TabList()->Clear();
-        Memo.TabList()->Add(8);
-        Cell = Memo.DefTextExt();
-        Canvas.CharWidth = Cell.width();
-        Canvas.LineHeight = Cell.height();
-        Memo.SetOwnCanvas(&Canvas);
-        Memo.Lines()->SetTextStr(Text);
         Memo.SetMouseClock([this] { return Now; });
-        Resize(Cols, Rows);
-        Memo.show();
-        Resize(Cols, Rows);
-    }
-    void Resize(int Cols, int Rows)
-    {
-        const QSize extra = Memo.size() - Memo.viewport()->size();
-        Memo.resize(QSize(Left() + Cols * Cell.width(), Rows * Cell.height()) + extra);
-    }
-    int Left() const { return Memo.Margin().left(); }
-    // Viewport point inside the cell of column Col, row Row of the view.
-    QPoint At(int Col, int Row) const
-    {
-        return {Left() + Col * Cell.width() + 1, Row * Cell.height() + 1};
     }
 
     QWidget *Port() { return Memo.viewport(); }

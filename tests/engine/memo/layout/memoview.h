@@ -19,15 +19,18 @@ inline QString TenLines()
     return lines.join(QLatin1Char('\n'));
 }
 
-struct TMemoView
+// Memo is the control class; tests that open protected parts pass their own subclass.
+template <class TMemo = engine::TSyntaxMemo> struct TMemoViewOf
 {
     TRecordingCanvas Canvas; // outlives the control that holds it as its own
-    engine::TSyntaxMemo Memo;
+    TMemo Memo;
     QSize Cell;
 
-    explicit TMemoView(const QString &Text, int Cols = 40, int Rows = 10,
-        TCustomSyntaxMemo::TScrollStyle Bars = TCustomSyntaxMemo::ssNone)
+    explicit TMemoViewOf(const QString &Text, int Cols = 40, int Rows = 10,
+        TCustomSyntaxMemo::TScrollStyle Bars = TCustomSyntaxMemo::ssNone, QWidget *Parent = nullptr)
     {
+        if (Parent)
+            Memo.setParent(Parent);
         Memo.SetBorderStyle(TCustomSyntaxMemo::bsNone);
         Memo.SetScrollBars(Bars);
         Memo.SetLineSpacing(0);
@@ -55,6 +58,8 @@ struct TMemoView
         return {Left() + Col * Cell.width() + 1, Row * Cell.height() + 1};
     }
 };
+
+using TMemoView = TMemoViewOf<>;
 
 // How many undo groups the records form (a record outside any group counts alone).
 inline int UndoSteps(TCustomSyntaxMemo &Memo)
