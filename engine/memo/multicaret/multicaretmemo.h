@@ -1,0 +1,164 @@
+#pragma once
+// The program's editor control: the published editor with extra carets that edit together.
+// The editor's own caret stays; while extra carets exist it is hidden and its selection empty,
+// the extra carets blink on a timer of their own and their selections show as formatted ranges.
+// Editing commands then run once per caret, from the last caret in the text to the first.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/memo/control/publishedmemo.h"
+
+class QTimer;
+
+// Pnt: the clicked caret position; setting Handled gives the click to the editor instead.
+using TCtrlClickEvent = std::function<void(QObject *Sender, QPoint Pnt, bool &Handled)>;
+
+class TSyntaxMemo : public engine::TSyntaxMemo
+{
+    Q_OBJECT
+    Q_CLASSINFO("ClassName", "TSyntaxMemo")
+    Q_PROPERTY(bool CaretsEnabled READ CaretsEnabled WRITE SetCaretsEnabled)
+    Q_PROPERTY(bool CaretsSelEnabled READ CaretsSelEnabled WRITE SetCaretsSelEnabled)
+    Q_PROPERTY(TCaretsColorIndicator CaretsColorIndicator READ CaretsColorIndicator WRITE
+            SetCaretsColorIndicator)
+    Q_PROPERTY(int CaretsGutterBand READ CaretsGutterBand WRITE SetCaretsGutterBand)
+    Q_PROPERTY(TColor CaretsGutterColor READ CaretsGutterColor WRITE SetCaretsGutterColor)
+    Q_PROPERTY(QString ColMarkersString READ ColMarkersString WRITE SetColMarkersString)
+    Q_CLASSINFO("Default.CaretsEnabled", "True")
+    Q_CLASSINFO("Default.CaretsSelEnabled", "True")
+    Q_CLASSINFO("Default.CaretsColorIndicator", "cciGutterBg")
+    Q_CLASSINFO("Default.CaretsGutterBand", "0")
+    Q_CLASSINFO("Default.CaretsGutterColor", "clSilver")
+
+public:
+    enum TCaretsColorIndicator { cciNone, cciLineBg, cciGutterBg };
+    Q_ENUM(TCaretsColorIndicator)
+    enum TCaretsColumnSelectionType { ccsSelEmpty, ccsSelToLeft, ccsSelToRight };
+    Q_ENUM(TCaretsColumnSelectionType)
+
+    explicit TSyntaxMemo(QWidget *Parent = nullptr);
+    ~TSyntaxMemo() override;
+
+    // --- caret list, modes, commands, mouse, drawing (multicaret/multicaretmemo.cpp)
+public:
+    // Extra carets; 0 outside multi-caret mode (one caret is never kept: it becomes the normal one).
+    int CaretsCount() const { return int(FCarets.size()); }
+    QPoint GetCaret(int N) const { return FCarets.at(size_t(N)); }
+    int GetCaretSel(int N) const;
+    bool IsSelectionExist() const;
+    void AddCaret(QPoint Pnt, int ASelCount, bool AddDefaultPos);
+    // Appends without any update: for callers that place many carets (see RemoveCarets ...
+    // DoInitBaseEditor, SetStaticDraw, BeginUpdate, DoAddCaretInt..., EndUpdate, DoUpdateCarets).
+    void DoAddCaretInt(QPoint Pnt, int NSelCount);
+    void AddCaretsColumn(QPoint PntFrom, QPoint PntTo, TCaretsColumnSelectionType ASelType);
+    void AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo);
+    void RemoveCarets(bool LeaveFirst = true);
+    void DoInitBaseEditor();
+    void DoUpdateCarets();
+    void DoUpdateCaretsSelections();
+    void SetStaticDraw();
+    void SetBlinkingDraw();
+    void SortCarets();
+    void RemoveDuplicateCarets();
+    bool CanAddCarets() const;
+    void CaretsFromSelection(bool AtStart, bool Delete);
+    void CaretsAtLineEnds(bool AtStart, bool Delete);
+    void CaretsFromSearchMarks(bool AtStart, bool Delete);
+    void AddCaretsVertical(bool Up, int N);
+    void CaretsProps(int &NTop, int &NBottom) const;
+    void DoShowInfo();
+    void DoUpdateMargins();
+    bool IsTabstopMode() const;
+    void DoJumpToNextTabstop();
+    // A caret line: the normal caret's line with fewer than 2 carets, else a line holding a caret.
+    bool IsCaretLine(int Line) const;
+
+    void ExecCommand(int Command, void *Data = nullptr) override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
+        bool Double = false) override;
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+
+    bool CaretsEnabled() const { return FCaretsEnabled; }
+    void SetCaretsEnabled(bool Value);
+    bool CaretsSelEnabled() const { return FCaretsSelEnabled; }
+    void SetCaretsSelEnabled(bool Value);
+    TCaretsColorIndicator CaretsColorIndicator() const { return FCaretsColorIndicator; }
+    void SetCaretsColorIndicator(TCaretsColorIndicator Value);
+    int CaretsGutterBand() const { return FCaretsGutterBand; }
+    void SetCaretsGutterBand(int Value) { FCaretsGutterBand = Value; }
+    TColor CaretsGutterColor() const { return FCaretsGutterColor; }
+    void SetCaretsGutterColor(TColor Value);
+    QString ColMarkersString() const;
+    void SetColMarkersString(const QString &Value);
+
+    TCtrlClickEvent OnCtrlClick;
+
+    // Tab stops: one entry per marker of the marker stack, low 16 bits the length, high 16 the group.
+    std::vector<int> MarkersLen;
+    // Column markers; 0 is an empty slot.
+    std::array<int, 15> ColMarkers {};
+    bool BracketsHilited = false;
+    QString UserTag;
+
+protected:
+    void PaintToCanvas(TCanvas &Canvas) override;
+    void DoScroll() override;
+    void DrawCarets(TCanvas &Canvas);
+    QSize CaretShapeSize() const;
+    void BlinkTick();
+    void GetCaretGutterColor(QObject *Sender, int NBand, int NLine, TColor &NColor);
+    void CaretLineBeforeDraw(QObject *Sender, const QRect &Rect, int Line);
+    void RemoveCaretAt(int N);
+    void DoCtrlClick(QPoint Pnt, bool &Handled);
+
+    // --- per-caret execution (multicaret/caretexec.cpp)
+public:
+    void ExecCommandForCarets(int Command, void *Data);
+    // Moves the other carets after an edit at O; DX below DxLineBreak marks a line break whose
+    // new line starts with indentation DxLineBreak - DX.
+    void ShiftCarets(QPoint O, int DX, int DY);
+    void InsertAtCaret(const QString &Text, QPoint &P, int &DX, int &DY);
+    void DeleteCaretSel(QPoint &P, int N, int &DX, int &DY);
+    void BackspaceAtCaret(QPoint &P, int &DX, int &DY);
+    void MergeCaretSelections(bool Forward);
+    void PushCaretsUndo();
+    bool PopCaretsUndo();
+    static constexpr int DxLineBreak = -1073741823;
+
+    // --- state shared by both files
+protected:
+    bool FCaretsEnabled = true;
+    bool FCaretsSelEnabled = true;
+    TCaretsColorIndicator FCaretsColorIndicator = cciGutterBg;
+    std::unique_ptr<QTimer> FCaretsTimer;
+    std::vector<QPoint> FCarets;      // caret positions (column, line)
+    std::vector<QPoint> FCaretsCoord; // client top-left pixel of each caret
+    std::vector<int> FCaretsSel;      // signed selection length; < 0 runs back from the caret
+    int FCaretsGutterBand = 0;
+    TColor FCaretsGutterColor = clSilver;
+    QSize FTextExt;
+    bool FPrevReplaceMode = false;
+    bool FPrevDrawFocus = false;
+    bool FPrevDrawLine = false;
+    bool FPrevSaved = false;
+    std::vector<int> FListDups;
+    std::deque<std::vector<QPoint>> FListUndo;
+    std::vector<int> FListOffsets;
+    QStringList FListClip;
+    bool FStaticDraw = false;
+    QPoint FMouseDownPoint {-1, -1};
+    int FMouseDownCaret = -1;
+    quint32 FMouseDblTick = 0;
+    QPoint FMouseDblPoint {-1, -1};
+};
+
+using TCaretsColorIndicator = TSyntaxMemo::TCaretsColorIndicator;
+using TCaretsColumnSelectionType = TSyntaxMemo::TCaretsColumnSelectionType;
