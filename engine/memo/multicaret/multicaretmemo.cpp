@@ -812,7 +812,8 @@ void TSyntaxMemo::AddCaretsVertical(bool Up, int N)
     if (FCarets.empty())
         AddCaret(CaretPos(), 0, false);
     std::unordered_set<quint64> taken;
-    taken.reserve(FCarets.size() * size_t(std::max(1, std::min(N, 64))));
+    const size_t most = FCarets.size() * size_t(std::max(0, std::min(N, Lines()->Count())));
+    taken.reserve(FCarets.size() + std::min(most, size_t(1) << 22));
     for (QPoint p : FCarets)
         taken.insert(CaretKey(p));
     const int count = int(FCarets.size());

@@ -4,6 +4,7 @@
 
 #include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/memo/settings/margins.h"
+#include "engine/text/source/embeddedobjects.h"
 #include "engine/text/styles/styles.h"
 #include "tests/engine/memo/layout/memoview.h"
 
@@ -19,6 +20,7 @@ namespace {
 class TCaretMemo : public TSyntaxMemo
 {
 public:
+    using TSyntaxMemo::BlinkTick;
     using TSyntaxMemo::GetCaretGutterColor;
     using TSyntaxMemo::PaintToCanvas;
     QPoint Coord(int N) const { return FCaretsCoord.at(size_t(N)); }
@@ -44,6 +46,14 @@ struct TCaretView : TMemoViewOf<TCaretMemo>
             Memo.DoAddCaretInt(p, 0);
         Memo.DoUpdateCarets();
         Memo.SetBlinkingDraw();
+    }
+    // The InvertRect and FillRect calls of one paint.
+    QStringList Paint()
+    {
+        Canvas.ClearLog();
+        Memo.PaintToCanvas(Canvas);
+        Memo.SetOwnCanvas(&Canvas);
+        return Canvas.TakeLog().filter(QRegularExpression("^(InvertRect|FillRect|Brush.Color)"));
     }
     void Click(QPoint Cell, Qt::KeyboardModifiers Mods = {})
     {
@@ -382,6 +392,145 @@ TEST(MultiCaretDrawing, GutterMarksCaretLinesAndCaretsInvertOnlyInMode)
     EXPECT_EQ(inverts(), (QStringList {rect(1, 1), rect(3, 3)}));
     v.Memo.SetCaretsColorIndicator(TSyntaxMemo::cciNone);
     EXPECT_EQ(gutter(1), clNone);
+}
+
+TEST(MultiCaretDrawing, LineBackgroundBlinkAndStaticDrawing)
+{
+    TCaretView v(TenLines());
+    v.Memo.SetOptionsEx(v.Memo.OptionsEx() | TCustomSyntaxMemo::eoShowCaretWhenUnfocused);
+    v.Memo.DefaultStyles()->CurrentLine()->SetBgColor(clAqua);
+    v.Memo.SetCaretsColorIndicator(TSyntaxMemo::cciLineBg);
+    v.Place({QPoint(1, 2), QPoint(1, 5)});
+    EXPECT_TRUE(v.Memo.BlinkingActive());
+    EXPECT_FALSE(v.Memo.StaticDraw());
+
+    const QStringList shown = v.Paint();
+    const int h = v.Cell.height();
+    const QRegularExpression lineFill(QStringLiteral("^FillRect \\d+,(\\d+),\\d+,(\\d+)$"));
+    QStringList filledRows;
+    QString brush;
+    for (const QString &call : shown) {
+        if (call.startsWith(QStringLiteral("Brush.Color")))
+            brush = call;
+        const auto m = lineFill.match(call);
+        if (m.hasMatch() && brush == QStringLiteral("Brush.Color = clAqua"))
+            filledRows << QStringLiteral("%1-%2")
+                              .arg(m.captured(1).toInt() / h)
+                              .arg(m.captured(2).toInt() / h);
+    }
+    EXPECT_EQ(filledRows, (QStringList {"2-3", "5-6"})) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.filter("InvertRect").size(), 2);
+
+    v.Memo.BlinkTick();
+    EXPECT_TRUE(v.Paint().filter("InvertRect").isEmpty()) << "the off phase of the blink";
+    v.Memo.BlinkTick();
+    EXPECT_EQ(v.Paint().filter("InvertRect").size(), 2);
+    v.Memo.BlinkTick();
+    v.Memo.SetStaticDraw();
+    EXPECT_FALSE(v.Memo.BlinkingActive());
+    EXPECT_EQ(v.Paint().filter("InvertRect").size(), 2) << "static carets stay drawn";
+
+    v.Memo.SetOptionsEx(
+        v.Memo.OptionsEx() & ~TSyntaxMemoOptionsEx(TCustomSyntaxMemo::eoShowCaretWhenUnfocused));
+    v.Memo.clearFocus();
+    EXPECT_TRUE(v.Paint().filter("InvertRect").isEmpty()) << "unfocused";
+    v.Memo.ExecCommand(2000);
+    EXPECT_FALSE(v.Memo.BlinkingActive());
+}
+
+TEST(MultiCaretSelections, ShownAsFormattedRangesOfTheSource)
+{
+    TecEmbeddedObjects source; // outlives the editor bound to it
+    TCaretView v {QString()};
+    v.Memo.SetTextSource(&source);
+    v.Memo.Lines()->SetTextStr(TenLines());
+    v.Memo.DefaultStyles()->SelectioMark()->SetBgColor(clNavy);
+    v.Memo.RemoveCarets();
+    v.Memo.DoInitBaseEditor();
+    v.Memo.DoAddCaretInt(QPoint(5, 3), -5);
+    v.Memo.DoAddCaretInt(QPoint(0, 1), 4);
+    v.Memo.DoAddCaretInt(QPoint(2, 1), 3); // overlaps the one before
+    v.Memo.DoAddCaretInt(QPoint(7, 7), 0);
+    v.Memo.DoUpdateCarets();
+    QStringList spans;
+    const QString text = source.Lines()->GetTextStr();
+    for (const TFormatRange &r : source.FormatRanges()) {
+        spans << text.mid(r.StartPos(), r.Size());
+        EXPECT_EQ(source.Styles().Items(r.StyleIdx())->BgColor(), clNavy);
+    }
+    EXPECT_EQ(spans, (QStringList {"line1", "line3"}));
+    source.CheckFormatInvariants();
+    v.Memo.SetCaretsSelEnabled(false);
+    EXPECT_FALSE(v.Memo.IsSelectionExist());
+    EXPECT_TRUE(source.FormatRanges().empty());
+    v.Memo.RemoveCarets();
+    EXPECT_TRUE(source.FormatRanges().empty());
+}
+
+TEST(MultiCaretMode, RefusedWhereCaretsCannotBeMade)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<void(TCaretView &)> Setup;
+    } cases[] = {
+        {"read-only", [](TCaretView &v) { v.Memo.SetReadOnly(true); }},
+        {"carets disabled", [](TCaretView &v) { v.Memo.SetCaretsEnabled(false); }},
+        {"empty text", [](TCaretView &v) { v.Memo.Lines()->SetTextStr(QString()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCaretView v(TenLines());
+        c.Setup(v);
+        v.Memo.ExecCommand(2013);
+        v.Memo.AddCaret(QPoint(1, 1), 0, true);
+        v.Click(QPoint(2, 2), Qt::ControlModifier);
+        EXPECT_EQ(v.Memo.CaretsCount(), 0);
+        EXPECT_TRUE(v.Memo.Caret()->Visible());
+    }
+    TCaretView v(TenLines());
+    v.Place({QPoint(1, 1), QPoint(1, 2)});
+    v.Memo.SetCaretsEnabled(false);
+    EXPECT_EQ(v.Memo.CaretsCount(), 0) << "disabling removes the carets";
+}
+
+TEST(MultiCaretMode, InfoAndProps)
+{
+    QWidget top;
+    TCaretView v(TenLines(), 40, 12);
+    v.Memo.setParent(&top);
+    v.Place({QPoint(4, 6), QPoint(0, 2), QPoint(9, 3)});
+    v.Memo.DoShowInfo();
+    EXPECT_EQ(top.windowTitle(), QStringLiteral("1) 5:7  2) 1:3  3) 10:4  "));
+    int first = -1, last = -1;
+    v.Memo.CaretsProps(first, last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 6);
+    v.Memo.setParent(nullptr);
+}
+
+TEST(MultiCaretMode, TabStopsOfOneGroupGetCarets)
+{
+    // "ab cd ab": stops of group 1 over both "ab", then one of group 2 over "cd" on top.
+    TCaretView v(QStringLiteral("ab cd ab"));
+    v.Memo.CreateMarker(v.Memo.StrPosToCaretPos(2));
+    v.Memo.MarkersLen.push_back((1 << 16) | 2);
+    v.Memo.CreateMarker(v.Memo.StrPosToCaretPos(8));
+    v.Memo.MarkersLen.push_back((1 << 16) | 2);
+    v.Memo.CreateMarker(v.Memo.StrPosToCaretPos(5));
+    v.Memo.MarkersLen.push_back((2 << 16) | 2);
+    ASSERT_TRUE(v.Memo.IsTabstopMode());
+
+    v.Memo.DoJumpToNextTabstop();
+    EXPECT_EQ(v.Memo.CaretsCount(), 0);
+    EXPECT_EQ(v.Memo.SelStart(), 3);
+    EXPECT_EQ(v.Memo.SelLength(), 2);
+    EXPECT_EQ(v.Memo.MarkersLen.size(), 2u);
+
+    v.Memo.DoJumpToNextTabstop();
+    EXPECT_EQ(Carets(v.Memo), QStringLiteral("2:0/-2 8:0/-2"));
+    EXPECT_FALSE(v.Memo.IsTabstopMode());
+    EXPECT_EQ(v.Memo.MarkerCount(), 0);
 }
 
 // --- the mouse ----------------------------------------------------------------------------------
