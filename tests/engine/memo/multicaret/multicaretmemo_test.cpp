@@ -465,6 +465,21 @@ TEST(MultiCaretSelections, ShownAsFormattedRangesOfTheSource)
     EXPECT_TRUE(source.FormatRanges().empty());
     v.Memo.RemoveCarets();
     EXPECT_TRUE(source.FormatRanges().empty());
+
+    // The user's own formatting is never cleared to show the carets' selections.
+    TSyntaxFormat bold;
+    bold.SetFormatType(TSyntaxFormat::ftCustomFont);
+    bold.SetBgColor(clYellow);
+    source.FormatRange(0, 5, &bold);
+    v.Memo.SetCaretsSelEnabled(true);
+    v.Memo.DoInitBaseEditor();
+    v.Memo.DoAddCaretInt(QPoint(5, 3), -5);
+    v.Memo.DoAddCaretInt(QPoint(0, 1), 4);
+    v.Memo.DoUpdateCarets();
+    v.Memo.RemoveCarets();
+    ASSERT_EQ(source.FormatRanges().size(), 1u);
+    EXPECT_EQ(source.FormatRanges().front().StartPos(), 0);
+    EXPECT_EQ(source.FormatRanges().front().EndPos(), 5);
 }
 
 TEST(MultiCaretMode, RefusedWhereCaretsCannotBeMade)
