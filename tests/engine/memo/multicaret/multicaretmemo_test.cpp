@@ -390,6 +390,11 @@ TEST(MultiCaretDrawing, GutterMarksCaretLinesAndCaretsInvertOnlyInMode)
             .arg((Line + 1) * h);
     };
     EXPECT_EQ(inverts(), (QStringList {rect(1, 1), rect(3, 3)}));
+    v.Memo.SetReplaceMode(true);
+    EXPECT_EQ(inverts().first(),
+        QStringLiteral("InvertRect %1,%2,%3,%4").arg(left + w).arg(h).arg(left + 2 * w).arg(2 * h))
+        << "overwrite carets take the whole cell";
+    v.Memo.SetReplaceMode(false);
     v.Memo.SetCaretsColorIndicator(TSyntaxMemo::cciNone);
     EXPECT_EQ(gutter(1), clNone);
 }
