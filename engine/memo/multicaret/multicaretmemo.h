@@ -39,9 +39,17 @@ class TSyntaxMemo : public engine::TSyntaxMemo
     Q_CLASSINFO("Default.CaretsGutterColor", "clSilver")
 
 public:
-    enum TCaretsColorIndicator { cciNone, cciLineBg, cciGutterBg };
+    enum TCaretsColorIndicator {
+        cciNone,
+        cciLineBg,
+        cciGutterBg
+    };
     Q_ENUM(TCaretsColorIndicator)
-    enum TCaretsColumnSelectionType { ccsSelEmpty, ccsSelToLeft, ccsSelToRight };
+    enum TCaretsColumnSelectionType {
+        ccsSelEmpty,
+        ccsSelToLeft,
+        ccsSelToRight
+    };
     Q_ENUM(TCaretsColumnSelectionType)
 
     explicit TSyntaxMemo(QWidget *Parent = nullptr);
@@ -49,7 +57,8 @@ public:
 
     // --- caret list, modes, commands, mouse, drawing (multicaret/multicaretmemo.cpp)
 public:
-    // Extra carets; 0 outside multi-caret mode (one caret is never kept: it becomes the normal one).
+    // Extra carets; 0 outside multi-caret mode (one caret is never kept: it becomes the normal
+    // one).
     int CaretsCount() const { return int(FCarets.size()); }
     QPoint GetCaret(int N) const { return FCarets.at(size_t(N)); }
     int GetCaretSel(int N) const;
@@ -85,6 +94,12 @@ public:
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
         bool Double = false) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    // The clock of Ctrl double clicks in milliseconds; tests set their own.
+    void SetCaretsClock(std::function<quint32()> Clock) { FCaretsClock = std::move(Clock); }
+    // Drawing state, for the program's status and for tests: the blink phase shows the carets.
+    bool StaticDraw() const { return FStaticDraw; }
+    bool BlinkingActive() const;
 
     bool CaretsEnabled() const { return FCaretsEnabled; }
     void SetCaretsEnabled(bool Value);
@@ -101,7 +116,8 @@ public:
 
     TCtrlClickEvent OnCtrlClick;
 
-    // Tab stops: one entry per marker of the marker stack, low 16 bits the length, high 16 the group.
+    // Tab stops: one entry per marker of the marker stack, low 16 bits the length, high 16 the
+    // group.
     std::vector<int> MarkersLen;
     // Column markers; 0 is an empty slot.
     std::array<int, 15> ColMarkers {};
@@ -118,6 +134,18 @@ protected:
     void CaretLineBeforeDraw(QObject *Sender, const QRect &Rect, int Line);
     void RemoveCaretAt(int N);
     void DoCtrlClick(QPoint Pnt, bool &Handled);
+    // The carets on the visible lines with their client points; other entries of FCaretsCoord
+    // are not kept up to date.
+    void UpdateVisibleCarets();
+    // The first and last line that can show in the viewport.
+    void VisibleLineRange(int &First, int &Last);
+    QRect CaretRect(QPoint Coord) const;
+    // Leaves multi-caret mode when a series ended with a single caret.
+    void DropSingleCaret();
+    void RestoreBaseEditor();
+    int CaretIndexAt(QPoint Pnt) const;
+    // Sorted lines of the carets for IsCaretLine; built per paint when the list is unsorted.
+    const std::vector<int> *CaretLines() const;
 
     // --- per-caret execution (multicaret/caretexec.cpp)
 public:
@@ -171,6 +199,14 @@ protected:
     int FMouseDownCaret = -1;
     quint32 FMouseDblTick = 0;
     QPoint FMouseDblPoint {-1, -1};
+    // Indexes of the carets on the visible lines, as last computed, and the blink phase.
+    std::vector<int> FVisibleCarets;
+    bool FBlinkOn = true;
+    bool FLeftDown = false;
+    bool FInPaint = false;
+    mutable std::vector<int> FCaretLines;
+    mutable bool FCaretLinesValid = false;
+    std::function<quint32()> FCaretsClock;
 };
 
 using TCaretsColorIndicator = TSyntaxMemo::TCaretsColorIndicator;
