@@ -161,6 +161,19 @@ public:
     bool PopCaretsUndo();
     static constexpr int DxLineBreak = -1073741823;
 
+protected:
+    // While a command runs at the carets, the carets already done follow every change of the
+    // text (see caretexec.cpp); outside it the override only passes the change on.
+    void DoTextChanged(int Pos, int Count, int LineChange) override;
+
+private:
+    struct TCaretTrack;
+    void RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip);
+    bool NavigateCaret(int Command, QPoint &P);
+    bool ReplaceAtCaret(int Pos, int Count, const QString &Text);
+    QPoint ClampedCaret(QPoint P) const;
+    TCaretTrack *FTrack = nullptr; // the running command's, on its stack
+
     // --- state shared by both files
 protected:
     bool FCaretsEnabled = true;
