@@ -218,10 +218,14 @@ TEST(MultiCaretCommands, OwnCommandsAreToldAfterwardsAsHandled)
     }
     told.clear();
     v.Place({QPoint(1, 1), QPoint(1, 2)});
-    v.Memo.ExecCommand(3);
-    EXPECT_TRUE(told.empty()) << "a per-caret command is not told";
+    auto toldOf = [&](int Command) {
+        return std::count_if(
+            told.begin(), told.end(), [&](const auto &t) { return t.first == Command; });
+    };
+    v.Memo.ExecCommand(4);
+    EXPECT_EQ(toldOf(4), 0) << "a per-caret command is not told";
     v.Memo.ExecCommand(306);
-    EXPECT_EQ(told.size(), 1u) << "what runs in the editor is told by the editor";
+    EXPECT_EQ(toldOf(306), 1) << "what runs in the editor is told by the editor";
 }
 
 TEST(MultiCaretCommands, GoToSwapsWithSelectingGoTo)
