@@ -122,6 +122,15 @@ TEST(MultiCaretCommands, MakeAndDropCarets)
                 SelectFirstThree(v);
             },
             2003, "3:0 10:1 5:2", {}, {}},
+        {"2002 on a column block selects it forwards", TenLines(),
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2002, "1:0/3 1:1/3 1:2/3", {},
+            {}},
+        {"2003 on a column block selects it backwards", TenLines(),
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2003, "4:0/-3 4:1/-3 4:2/-3",
+            {}, {}},
+        {"2004 deletes a column block", "abcdef\nabcdef\nabcdef\nabcdef",
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2004, "1:0 1:1 1:2",
+            "aef\naef\naef\nabcdef", {}},
         {"2004 deletes the lines' text", Lengths, SelectFirstThree, 2004, "0:0 0:1 0:2", "\n\n\nzz",
             {}},
         {"2014 at each line's end", Lengths, SelectFirstThree, 2014, "3:0 10:1 5:2", {}, {}},
@@ -445,6 +454,29 @@ TEST(MultiCaretDrawing, LineBackgroundBlinkAndStaticDrawing)
     EXPECT_TRUE(v.Paint().filter("InvertRect").isEmpty()) << "unfocused";
     v.Memo.ExecCommand(2000);
     EXPECT_FALSE(v.Memo.BlinkingActive());
+}
+
+TEST(MultiCaretDrawing, OnlyVisibleCaretsAreDrawnAndFollowTheScroll)
+{
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    TCaretView v(lines.join(QLatin1Char('\n')), 40, 10);
+    v.Memo.SetOptionsEx(v.Memo.OptionsEx() | TCustomSyntaxMemo::eoShowCaretWhenUnfocused);
+    v.Place({QPoint(2, 1), QPoint(2, 50), QPoint(2, 99)});
+    const int w = v.Cell.width(), h = v.Cell.height(), x = v.Left() + 2 * w;
+    const int cw = -v.Memo.Caret()->Insert()->Width();
+    auto at = [&](int Row) {
+        return QStringLiteral("InvertRect %1,%2,%3,%4")
+            .arg(x)
+            .arg(Row * h)
+            .arg(x + cw)
+            .arg((Row + 1) * h);
+    };
+    EXPECT_EQ(v.Paint().filter("InvertRect"), QStringList {at(1)});
+    v.Memo.SetTopLine(45);
+    EXPECT_EQ(v.Memo.Coord(1), v.Memo.CaretToMouse(2, 50)) << "the scroll updates the points";
+    EXPECT_EQ(v.Paint().filter("InvertRect"), QStringList {at(5)});
 }
 
 TEST(MultiCaretSelections, ShownAsFormattedRangesOfTheSource)
