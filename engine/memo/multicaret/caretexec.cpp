@@ -1,13 +1,643 @@
+// Editing and navigation commands run once per extra caret, from the last caret in the text to
+// the first, inside one update (one undo group).
+//
+// A command costs O(carets): a caret's edit changes only text at or after its own place, so it
+// can move only the carets already done. Those are kept as text offsets with one pending delta
+// (TCaretTrack) that every change of the text moves, and turned back into positions once, at
+// the end. So a caret keeps pointing at its text whatever the edit did (a split, a join, a
+// multi-line paste, an indentation), without a pass over the caret list per caret.
+
 #include "engine/memo/multicaret/multicaretmemo.h"
 
-void TSyntaxMemo::ExecCommandForCarets(int, void *) {}
-void TSyntaxMemo::ShiftCarets(QPoint, int, int) {}
-void TSyntaxMemo::InsertAtCaret(const QString &, QPoint &, int &, int &) {}
-void TSyntaxMemo::DeleteCaretSel(QPoint &, int, int &, int &) {}
-void TSyntaxMemo::BackspaceAtCaret(QPoint &, int &, int &) {}
-void TSyntaxMemo::MergeCaretSelections(bool) {}
-void TSyntaxMemo::PushCaretsUndo() {}
+#include "engine/memo/settings/tablist.h"
+#include "engine/text/chars/clipboardtext.h"
+#include "engine/text/store/memostrings.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool IsSelecting(int Command)
+{
+    return Command >= 101 && Command <= 199;
+}
+
+// Commands whose carets keep their selections for the step.
+bool KeepsSelections(int Command)
+{
+    switch (Command) {
+    case 301:
+    case 302:
+    case 303:
+    case 332:
+    case 341:
+    case 342:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ChangesText(int Command)
+{
+    return Command == 302 || Command == 303 || (Command >= 331 && Command <= 337)
+        || (Command >= 339 && Command <= 343) || (Command >= 350 && Command <= 353);
+}
+
+// Without selections these act on a whole line: once per line, by its first caret.
+bool OncePerLine(int Command)
+{
+    return Command == 301 || Command == 302 || Command == 337 || Command == 350 || Command == 351;
+}
+
+bool MergesForward(int Command)
+{
+    switch (Command) {
+    case 102:
+    case 104:
+    case 106:
+    case 108:
+    case 110:
+    case 112:
+    case 114:
+    case 116:
+    case 119:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Line breaks (CR LF, CR or LF each count one) and the characters before the first one.
+int CountBreaks(const QString &S)
+{
+    int n = 0;
+    for (int i = 0; i < S.size(); ++i) {
+        if (S[i] == u'\r') {
+            ++n;
+            if (i + 1 < S.size() && S[i + 1] == u'\n')
+                ++i;
+        } else if (S[i] == u'\n') {
+            ++n;
+        }
+    }
+    return n;
+}
+
+int FirstLineLength(const QString &S)
+{
+    for (int i = 0; i < S.size(); ++i)
+        if (S[i] == u'\r' || S[i] == u'\n')
+            return i;
+    return int(S.size());
+}
+
+// Clipboard lines as a string list cuts them: a break at the very end opens no further line.
+QStringList ClipLines(const QString &Text)
+{
+    QStringList lines;
+    int start = 0;
+    const int n = int(Text.size());
+    for (int i = 0; i < n; ++i) {
+        if (Text[i] != u'\r' && Text[i] != u'\n')
+            continue;
+        lines << Text.mid(start, i - start);
+        if (Text[i] == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << Text.mid(start);
+    return lines;
+}
+
+} // namespace
+
+// The carets done so far (indexes First..n-1, in text order) as offsets: caret j stands at
+// Offs[j] + Delta, Extra[j] columns beyond its line's end. A change before them moves Delta only;
+// the few carets a change reaches into are set one by one.
+struct TSyntaxMemo::TCaretTrack
+{
+    std::vector<int> Offs, Extra;
+    std::vector<QPoint> Pts; // positions as stored, used when the text did not change
+    int Delta = 0;
+    int First = 0;
+    bool Changed = false;
+    int At(int J) const { return Offs[size_t(J)] + Delta; }
+};
+
+void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
+{
+    engine::TSyntaxMemo::DoTextChanged(Pos, Count, LineChange);
+    TCaretTrack *t = FTrack;
+    if (!t || Count == 0)
+        return;
+    t->Changed = true;
+    const int n = int(t->Offs.size());
+    if (Pos < 0) {
+        // The whole text went: every caret to its start.
+        for (int j = t->First; j < n; ++j)
+            t->Offs[size_t(j)] = -t->Delta, t->Extra[size_t(j)] = 0;
+        return;
+    }
+    int j = t->First;
+    if (Count > 0) {
+        // Carets before the insertion stay (their offsets absorb the new delta).
+        for (; j < n && t->At(j) < Pos; ++j)
+            t->Offs[size_t(j)] -= Count;
+        // A caret beyond the end of the line the text goes to keeps its column while text of
+        // one line fills the line up to it.
+        for (int v = j; v < n && t->At(v) == Pos; ++v) {
+            int &extra = t->Extra[size_t(v)];
+            if (extra == 0)
+                continue;
+            const QString ins = Lines()->SubString(Pos + 1, Count);
+            if (FirstLineLength(ins) < Count)
+                continue;
+            const int fill = std::min(extra, Count);
+            extra -= fill;
+            t->Offs[size_t(v)] += fill - Count;
+        }
+        t->Delta += Count;
+        return;
+    }
+    const int len = -Count;
+    for (; j < n && t->At(j) < Pos; ++j)
+        t->Offs[size_t(j)] += len;
+    // Carets inside the deleted text keep their distance from its start, within its line and
+    // never past the carets after them.
+    int k = j;
+    while (k < n && t->At(k) < Pos + len)
+        ++k;
+    if (k > j) {
+        const QPoint at = StrPosToCaretPos(Pos);
+        const int room = LineLength(at.y()) - at.x();
+        int limit = k < n ? t->At(k) - len : INT_MAX;
+        for (int i = k - 1; i >= j; --i) {
+            const int to = std::min({Pos + std::min(t->At(i) - Pos, std::max(room, 0)), limit});
+            t->Offs[size_t(i)] = to - (t->Delta - len);
+            t->Extra[size_t(i)] = 0;
+            limit = to;
+        }
+    }
+    t->Delta -= len;
+}
+
+QPoint TSyntaxMemo::ClampedCaret(QPoint P) const
+{
+    const int count = Lines()->Count();
+    P.setY(std::clamp(P.y(), 0, std::max(count - 1, 0)));
+    P.setX(std::max(P.x(), 0));
+    if (Options().testFlag(soKeepCaretInText) || count == 0)
+        P.setX(std::min(P.x(), count == 0 ? 0 : LineLength(P.y())));
+    return P;
+}
+
+bool TSyntaxMemo::ReplaceAtCaret(int Pos, int Count, const QString &Text)
+{
+    if (Count == 0 && Text.isEmpty())
+        return true;
+    return ReplaceText(Pos, Count, Text);
+}
+
+// --- edit primitives -------------------------------------------------------------------------
+
+void TSyntaxMemo::InsertAtCaret(const QString &Text, QPoint &P, int &DX, int &DY)
+{
+    P = ClampedCaret(P);
+    const int len = LineLength(P.y());
+    // Virtual space is filled up to the caret with the same change, so one refusal keeps both.
+    const QString fill = P.x() > len ? QString(P.x() - len, QLatin1Char(' ')) : QString();
+    const int over
+        = ReplaceMode() ? std::clamp(std::min(int(Text.size()), len - P.x()), 0, len) : 0;
+    const int at = CaretPosToStrPos(P);
+    if (!ReplaceAtCaret(at, over, fill.isEmpty() ? Text : fill + Text))
+        return;
+    const int k = FirstLineLength(Text);
+    const int breaks = CountBreaks(Text);
+    if (!ReplaceMode())
+        DX += k;
+    DY += breaks;
+    // The caret goes after what it inserted, on the last line of a text of several lines.
+    int tail = int(Text.size());
+    while (tail > 0 && Text[tail - 1] != u'\r' && Text[tail - 1] != u'\n')
+        --tail;
+    P = breaks == 0 ? QPoint(P.x() + k, P.y()) : QPoint(int(Text.size()) - tail, P.y() + breaks);
+}
+
+void TSyntaxMemo::DeleteCaretSel(QPoint &P, int N, int &DX, int &DY)
+{
+    const int s = GetCaretSel(N);
+    if (s == 0)
+        return;
+    P = ClampedCaret(P);
+    const int off = CaretPosToStrPos(P);
+    const int start = std::clamp(std::min(off, off + s), 0, TextLength());
+    const int count = std::min(std::abs(s), TextLength() - start);
+    const QString old = Lines()->SubString(start + 1, count);
+    if (!ReplaceAtCaret(start, count, QString()))
+        return;
+    P = StrPosToCaretPos(start);
+    FCaretsSel[size_t(N)] = 0;
+    DX -= FirstLineLength(old);
+    DY -= CountBreaks(old);
+}
+
+void TSyntaxMemo::BackspaceAtCaret(QPoint &P, int &DX, int &DY)
+{
+    P = ClampedCaret(P);
+    const int len = LineLength(P.y());
+    if (P.x() > len) {
+        // In virtual space there is nothing to delete: the caret only steps back.
+        P.rx() -= 1;
+        return;
+    }
+    if (P.x() > 0) {
+        if (ReplaceAtCaret(CaretPosToStrPos(P) - 1, 1, QString())) {
+            P.rx() -= 1;
+            DX = -1;
+        }
+        return;
+    }
+    if (P.y() == 0)
+        return;
+    const int prev = P.y() - 1, prevLen = LineLength(prev);
+    const int end = CaretPosToStrPos(QPoint(prevLen, prev));
+    if (ReplaceAtCaret(end, Lines()->LineSpace(prev) - prevLen, QString())) {
+        P = QPoint(prevLen, prev);
+        DY = -1;
+    }
+}
+
+void TSyntaxMemo::ShiftCarets(QPoint O, int DX, int DY)
+{
+    for (QPoint &c : FCarets) {
+        if (c.y() == O.y() && c.x() > O.x()) {
+            if (DX <= DxLineBreak)
+                c = QPoint(c.x() - O.x() + (DxLineBreak - DX), c.y() + DY);
+            else
+                c.rx() += DX;
+        } else if (c.y() > O.y()) {
+            c.ry() += DY;
+        }
+        c = ClampedCaret(c);
+    }
+}
+
+// --- caret snapshots -----------------------------------------------------------------------------
+
+void TSyntaxMemo::PushCaretsUndo()
+{
+    FListUndo.push_back(FCarets);
+    const int limit = Lines()->UndoLimit() > 0 ? Lines()->UndoLimit() : 1000;
+    while (int(FListUndo.size()) > limit)
+        FListUndo.pop_front();
+}
+
 bool TSyntaxMemo::PopCaretsUndo()
 {
-    return false;
+    if (FListUndo.empty())
+        return false;
+    FCarets = std::move(FListUndo.back());
+    FListUndo.pop_back();
+    for (QPoint &c : FCarets)
+        c = ClampedCaret(c);
+    FCaretsCoord.assign(FCarets.size(), QPoint());
+    FCaretsSel.assign(FCarets.size(), 0);
+    return true;
+}
+
+// --- selections of selecting commands ------------------------------------------------------------
+
+void TSyntaxMemo::MergeCaretSelections(bool Forward)
+{
+    const int n = CaretsCount();
+    struct TSpan
+    {
+        QPoint Caret;
+        int Sel, Lo, Hi;
+    };
+    std::vector<TSpan> kept;
+    kept.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QPoint c = FCarets[size_t(i)];
+        const int off = CaretPosToStrPos(c);
+        const int anchor = i < int(FListOffsets.size()) ? FListOffsets[size_t(i)] : off;
+        const int sel = FCaretsSelEnabled ? anchor - off : 0;
+        TSpan span {c, sel, std::min(off, off + sel), std::max(off, off + sel)};
+        // Ranges that overlap or touch become one, whose caret stands at its end (Forward) or
+        // start; a union may reach back over earlier kept ranges too.
+        while (!kept.empty() && span.Lo <= kept.back().Hi && kept.back().Lo <= span.Hi) {
+            const TSpan prev = kept.back();
+            kept.pop_back();
+            const int lo = std::min(prev.Lo, span.Lo), hi = std::max(prev.Hi, span.Hi);
+            span = Forward ? TSpan {StrPosToCaretPos(hi), lo - hi, lo, hi}
+                           : TSpan {StrPosToCaretPos(lo), hi - lo, lo, hi};
+        }
+        kept.push_back(span);
+    }
+    FCarets.clear();
+    FCaretsSel.clear();
+    for (const TSpan &s : kept) {
+        FCarets.push_back(s.Caret);
+        FCaretsSel.push_back(FCaretsSelEnabled ? s.Sel : 0);
+    }
+    FCaretsCoord.resize(FCarets.size());
+    if (FMouseDownCaret >= CaretsCount())
+        FMouseDownCaret = -1;
+    if (CaretsCount() <= 1)
+        RemoveCarets(true);
+}
+
+// --- the command ---------------------------------------------------------------------------------
+
+bool TSyntaxMemo::NavigateCaret(int Command, QPoint &P)
+{
+    const int c = Command > 100 ? Command - 100 : Command;
+    const int count = Lines()->Count();
+    const bool keep = Options().testFlag(soKeepCaretInText);
+    const int x = P.x(), y = P.y();
+    const int len = LineLength(y);
+    switch (c) {
+    case 1:
+        if (x > 0)
+            P = SkipHidden(x - 1, y, false);
+        else if (y > 0)
+            P = SkipHidden(LineLength(y - 1), y - 1, false);
+        return true;
+    case 2:
+        if (keep && x >= len) {
+            if (y < count - 1)
+                P = SkipHidden(0, y + 1, true);
+        } else {
+            P = SkipHidden(x + 1, y, true);
+        }
+        return true;
+    case 3:
+    case 4:
+        if ((c == 3 && y > 0) || (c == 4 && y < count - 1)) {
+            P.ry() += c == 3 ? -1 : 1;
+            if (keep)
+                P.setX(std::min(x, LineLength(P.y())));
+        }
+        return true;
+    case 5:
+    case 6:
+        P = StrPosToCaretPos(DoWordJumpPos(CaretPosToStrPos(P), c == 6));
+        return true;
+    case 7:
+    case 18:
+        P.setX(0);
+        return true;
+    case 8:
+    case 19:
+        if (x == len) {
+            const QString s = Lines()->Get(y);
+            int i = x;
+            while (i > 0 && s.at(i - 1) == QLatin1Char(' '))
+                --i;
+            P.setX(i);
+        } else {
+            P.setX(len);
+        }
+        return true;
+    default:
+        return Command >= 1 && Command <= 200;
+    }
+}
+
+void TSyntaxMemo::RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip)
+{
+    if (Command <= 200) {
+        NavigateCaret(Command, P);
+        return;
+    }
+    int dx = 0, dy = 0;
+    TSyntMemoStrings *lines = Lines();
+    const int len = LineLength(P.y());
+    const int lineStart = CaretPosToStrPos(QPoint(0, P.y()));
+    const int off = CaretPosToStrPos(P);
+    switch (Command) {
+    case 301:
+    case 302:
+        if (AnySel) {
+            const int s = GetCaretSel(N);
+            if (s == 0)
+                return;
+            Clip.prepend(
+                lines->SubString(std::min(off, off + s) + 1, std::abs(s)) + QStringLiteral("\r\n"));
+            if (Command == 302)
+                DeleteCaretSel(P, N, dx, dy);
+        } else {
+            Clip.prepend(lines->Get(P.y()) + QStringLiteral("\r\n"));
+            if (Command == 302)
+                ReplaceAtCaret(lineStart, lines->LineSpace(P.y()), QString());
+        }
+        return;
+    case 303:
+        DeleteCaretSel(P, N, dx, dy);
+        InsertAtCaret(FListClip.size() == CaretsCount() ? FListClip.at(N) : Clip, P, dx, dy);
+        return;
+    case 331:
+        BackspaceAtCaret(P, dx, dy);
+        return;
+    case 332:
+        if (AnySel) {
+            DeleteCaretSel(P, N, dx, dy);
+        } else if (P.x() < len) {
+            ReplaceAtCaret(off, 1, QString());
+        } else if (P.y() < lines->Count() - 1) {
+            // Past the end the line is filled up to the caret, so the next line joins there.
+            if (P.x() > len && !ReplaceAtCaret(off, 0, QString(P.x() - len, QLatin1Char(' '))))
+                return;
+            const int end = CaretPosToStrPos(QPoint(LineLength(P.y()), P.y()));
+            ReplaceAtCaret(end, lines->LineSpace(P.y()) - LineLength(P.y()), QString());
+        }
+        return;
+    case 333:
+        ReplaceAtCaret(off, std::max(DoWordJumpPos(off, true) - off, 0), QString());
+        return;
+    case 334: {
+        const int from = std::min(DoWordJumpPos(off, false), off);
+        if (ReplaceAtCaret(from, off - from, QString()))
+            P = StrPosToCaretPos(from);
+        return;
+    }
+    case 335:
+        if (ReplaceAtCaret(lineStart, std::min(len, P.x()), QString()))
+            P.setX(0);
+        return;
+    case 336:
+        if (P.x() < len)
+            ReplaceAtCaret(off, len - P.x(), QString());
+        return;
+    case 337:
+        ReplaceAtCaret(lineStart, lines->LineSpace(P.y()), QString());
+        return;
+    case 339:
+    case 340:
+    case 343: {
+        int w = 0;
+        if (Command != 340 && Options().testFlag(soAutoIndentMode))
+            w = PrevIndent(P.y(), LinesPosToLog(P).x() + 1);
+        const QString indent = w > 0 ? GetIndentString(w, false) : QString();
+        const QString brk = Command == 343 ? QStringLiteral("\n") : TextLineBreak();
+        if (ReplaceAtCaret(off, 0, brk + indent) && Command != 340)
+            P = QPoint(int(indent.size()), P.y() + 1);
+        return;
+    }
+    case 341:
+    case 342:
+        // Clip holds the typed text, made once for all the carets.
+        DeleteCaretSel(P, N, dx, dy);
+        if (!Clip.isEmpty())
+            InsertAtCaret(Clip, P, dx, dy);
+        return;
+    case 350:
+    case 351: {
+        if (ReadOnly())
+            return;
+        IndentLines(P.y(), P.y(), Command == 350 ? BlockIndent() : -BlockIndent(), 0, false);
+        P.setX(std::max(P.x() + LineLength(P.y()) - len, 0));
+        return;
+    }
+    case 352:
+    case 353: {
+        const int v = LinesPosToLog(P).x();
+        QString text;
+        if (Command == 353 || TabMode() == tmTabChar)
+            text = QStringLiteral("\t");
+        else if (TabMode() == tmSpaces)
+            text = QString(std::max(TabList()->NextTab(v, false) - v, 0), QLatin1Char(' '));
+        else if (TabMode() == tmSmartTab)
+            text = QString(std::max(SmartTabColumn(P.y(), v) - v, 0), QLatin1Char(' '));
+        if (!text.isEmpty())
+            InsertAtCaret(text, P, dx, dy);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
+{
+    // Preparation.
+    SetStaticDraw();
+    SortCarets();
+    const int n = CaretsCount();
+    FListDups.assign(size_t(n), 0);
+    for (int i = 1; i < n; ++i)
+        FListDups[size_t(i)] = FCarets[size_t(i)].y() == FCarets[size_t(i - 1)].y();
+    FListOffsets.clear();
+    if (IsSelecting(Command)) {
+        FListOffsets.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            FListOffsets[size_t(i)] = CaretPosToStrPos(FCarets[size_t(i)]) + GetCaretSel(i);
+    } else if (!KeepsSelections(Command)) {
+        std::fill(FCaretsSel.begin(), FCaretsSel.end(), 0);
+    }
+    if (ChangesText(Command))
+        PushCaretsUndo();
+    FListClip.clear();
+    QString clip;
+    if (Command == 341 && Data && static_cast<const QChar *>(Data)->unicode() >= 32)
+        clip = *static_cast<const QChar *>(Data);
+    else if (Command == 342 && Data)
+        clip = QString(static_cast<const QChar *>(Data));
+    if (Command == 303) {
+        try {
+            if (const QMimeData *data = ClipboardContents()) {
+                clip = MimeDataText(data);
+                if (const QString brk = TextLineBreak(); brk != QLatin1String("\r\n"))
+                    clip.replace(QStringLiteral("\r\n"), brk);
+            }
+        } catch (const Exception &) {
+            clip.clear(); // a clipboard that cannot be read pastes nothing
+        }
+        FListClip = ClipLines(clip);
+        if (FListClip.size() != n)
+            FListClip.clear();
+    }
+    const bool anySel
+        = std::any_of(FCaretsSel.begin(), FCaretsSel.end(), [](int s) { return s != 0; });
+
+    // The loop, last caret to first; the carets done follow the text through FTrack.
+    TCaretTrack track;
+    track.Offs.assign(size_t(n), 0);
+    track.Extra.assign(size_t(n), 0);
+    track.Pts = FCarets;
+    track.First = n;
+    {
+        TUpdateBracket bracket(*this);
+        struct TTrackScope
+        {
+            TCaretTrack *&Slot;
+            ~TTrackScope() { Slot = nullptr; }
+        } scope {FTrack};
+        FTrack = &track;
+        for (int i = n - 1; i >= 0; --i) {
+            QPoint p = ClampedCaret(FCarets[size_t(i)]);
+            if (track.Changed) {
+                // An edit of a later caret may have taken this caret's text: it goes no
+                // further than the first caret done.
+                if (track.First < n) {
+                    const int front = track.At(track.First);
+                    if (CaretPosToStrPos(p) > front)
+                        p = StrPosToCaretPos(front);
+                }
+            }
+            if (!(!anySel && OncePerLine(Command) && FListDups[size_t(i)])) {
+                try {
+                    RunCaretStep(Command, i, anySel, p, clip);
+                } catch (const EClipboardBusy &) {
+                    // this caret's step ends; the others go on
+                }
+            }
+            const int len = p.y() < Lines()->Count() ? LineLength(p.y()) : 0;
+            track.Offs[size_t(i)] = CaretPosToStrPos(p) - track.Delta;
+            track.Extra[size_t(i)] = std::max(p.x() - len, 0);
+            track.Pts[size_t(i)] = p;
+            track.First = i;
+        }
+        if (track.Changed) {
+            for (int i = 0; i < n; ++i) {
+                QPoint c = StrPosToCaretPos(track.At(i));
+                c.rx() += track.Extra[size_t(i)];
+                FCarets[size_t(i)] = ClampedCaret(c);
+            }
+        } else {
+            FCarets = std::move(track.Pts);
+        }
+        if (Command == 301 || Command == 302) {
+            try {
+                SetClipboardText(clip);
+            } catch (const Exception &) {
+                // the copy is lost; the text and the carets stay as they are
+            }
+        }
+    }
+
+    // Completion.
+    if ((Command == 3 || Command == 103) && n > 0 && FCarets.front().y() <= TopLine())
+        ExecCommand(311);
+    if ((Command == 4 || Command == 104) && n > 0
+        && FCarets.back().y() >= TopLine() + VisibleLines() - 2)
+        ExecCommand(312);
+    if (Command == 304) {
+        Undo();
+        if (!PopCaretsUndo())
+            for (QPoint &c : FCarets)
+                c = ClampedCaret(c);
+    }
+    if (IsSelecting(Command))
+        MergeCaretSelections(MergesForward(Command));
+    FListClip.clear();
+    DoUpdateCarets();
+    if (CaretsCount() > 0)
+        SetBlinkingDraw();
+    DoChange();
 }

@@ -94,6 +94,12 @@ public:
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
         bool Double = false) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    // The clock of Ctrl double clicks in milliseconds; tests set their own.
+    void SetCaretsClock(std::function<quint32()> Clock) { FCaretsClock = std::move(Clock); }
+    // Drawing state, for the program's status and for tests: the blink phase shows the carets.
+    bool StaticDraw() const { return FStaticDraw; }
+    bool BlinkingActive() const;
 
     bool CaretsEnabled() const { return FCaretsEnabled; }
     void SetCaretsEnabled(bool Value);
@@ -128,6 +134,18 @@ protected:
     void CaretLineBeforeDraw(QObject *Sender, const QRect &Rect, int Line);
     void RemoveCaretAt(int N);
     void DoCtrlClick(QPoint Pnt, bool &Handled);
+    // The carets on the visible lines with their client points; other entries of FCaretsCoord
+    // are not kept up to date.
+    void UpdateVisibleCarets();
+    // The first and last line that can show in the viewport.
+    void VisibleLineRange(int &First, int &Last);
+    QRect CaretRect(QPoint Coord) const;
+    // Leaves multi-caret mode when a series ended with a single caret.
+    void DropSingleCaret();
+    void RestoreBaseEditor();
+    int CaretIndexAt(QPoint Pnt) const;
+    // Sorted lines of the carets for IsCaretLine; built per paint when the list is unsorted.
+    const std::vector<int> *CaretLines() const;
 
     // --- per-caret execution (multicaret/caretexec.cpp)
 public:
@@ -143,6 +161,19 @@ public:
     bool PopCaretsUndo();
     static constexpr int DxLineBreak = -1073741823;
 
+protected:
+    // While a command runs at the carets, the carets already done follow every change of the
+    // text (see caretexec.cpp); outside it the override only passes the change on.
+    void DoTextChanged(int Pos, int Count, int LineChange) override;
+
+private:
+    struct TCaretTrack;
+    void RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip);
+    bool NavigateCaret(int Command, QPoint &P);
+    bool ReplaceAtCaret(int Pos, int Count, const QString &Text);
+    QPoint ClampedCaret(QPoint P) const;
+    TCaretTrack *FTrack = nullptr; // the running command's, on its stack
+
     // --- state shared by both files
 protected:
     bool FCaretsEnabled = true;
@@ -150,7 +181,7 @@ protected:
     TCaretsColorIndicator FCaretsColorIndicator = cciGutterBg;
     std::unique_ptr<QTimer> FCaretsTimer;
     std::vector<QPoint> FCarets;      // caret positions (column, line)
-    std::vector<QPoint> FCaretsCoord; // client top-left pixel of each caret
+    std::vector<QPoint> FCaretsCoord; // client top-left pixel; kept for FVisibleCarets only
     std::vector<int> FCaretsSel;      // signed selection length; < 0 runs back from the caret
     int FCaretsGutterBand = 0;
     TColor FCaretsGutterColor = clSilver;
@@ -168,6 +199,16 @@ protected:
     int FMouseDownCaret = -1;
     quint32 FMouseDblTick = 0;
     QPoint FMouseDblPoint {-1, -1};
+    // Indexes of the carets on the visible lines, as last computed, and the blink phase.
+    std::vector<int> FVisibleCarets;
+    bool FBlinkOn = true;
+    bool FLeftDown = false;
+    bool FInPaint = false;
+    mutable std::vector<int> FCaretLines;
+    mutable bool FCaretLinesValid = false;
+    std::function<quint32()> FCaretsClock;
+    // The formatted ranges of the text source are the carets' own (none of the user's).
+    bool FOwnFormatting = false;
 };
 
 using TCaretsColorIndicator = TSyntaxMemo::TCaretsColorIndicator;
