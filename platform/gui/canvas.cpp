@@ -81,9 +81,12 @@ std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device)
 
 // Text the glyph path draws as the system's text drawing would: left-to-right scripts only,
 // no control or format characters (those the system lays out apart), on a raster device
-// without scaling.
-bool PlainText(QPainter &Painter, const QString &Text)
+// without scaling, in a font without lines through or under it (high-resolution screens place
+// those apart).
+bool PlainText(QPainter &Painter, const TFont &Font, const QString &Text)
 {
+    if (Font.Style() & (fsUnderline | fsStrikeOut))
+        return false;
     if (Painter.layoutDirection() == Qt::RightToLeft || !Painter.paintEngine()
         || Painter.paintEngine()->type() != QPaintEngine::Raster
         || Painter.transform().type() > QTransform::TxTranslate)
@@ -482,7 +485,7 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
             Rect.isNull() ? QRect(X, Y, font.Metrics.horizontalAdvance(Text), font.Height) : r, bg);
     }
     FPainter->setPen(ColorToQColor(FFont.Color(), Qt::black));
-    if (PlainText(*FPainter, Text)) {
+    if (PlainText(*FPainter, FFont, Text)) {
         // Shaped once, then drawn from the glyphs: the same pixels without laying out again.
         const QPointF baseline(X, Y + font.Ascent);
         for (const QGlyphRun &run : Shaped(font, Text))

@@ -155,26 +155,33 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
         font.SetStyle(c.Style);
         font.SetColor(clNavy);
 
-        QImage expected(260, 24, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&expected);
-            const QFont qfont(FontToQFont(font), &expected);
-            painter.setFont(qfont);
-            painter.setPen(ColorToQColor(clNavy));
-            painter.drawText(3, 4 + QFontMetrics(qfont).ascent(), c.Text);
-        }
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass == 0 ? "shaped" : "kept");
-            QImage image(expected.size(), expected.format());
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            TCanvas canvas(&painter);
-            canvas.SetFont(font);
-            canvas.SetBrushStyle(TBrush::bsClear);
-            canvas.TextOut(3, 4, c.Text);
-            painter.end();
-            EXPECT_TRUE(image == expected);
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(ratio);
+            const auto blank = [&] {
+                QImage image(QSize(260, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::white);
+                return image;
+            };
+            QImage expected = blank();
+            {
+                QPainter painter(&expected);
+                const QFont qfont(FontToQFont(font), &expected);
+                painter.setFont(qfont);
+                painter.setPen(ColorToQColor(clNavy));
+                painter.drawText(3, 4 + QFontMetrics(qfont).ascent(), c.Text);
+            }
+            for (const char *pass : {"shaped", "kept"}) {
+                SCOPED_TRACE(pass);
+                QImage image = blank();
+                QPainter painter(&image);
+                TCanvas canvas(&painter);
+                canvas.SetFont(font);
+                canvas.SetBrushStyle(TBrush::bsClear);
+                canvas.TextOut(3, 4, c.Text);
+                painter.end();
+                EXPECT_TRUE(image == expected);
+            }
         }
     }
 }
