@@ -3,17 +3,137 @@
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
 #include <QMetaEnum>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
+#include <QThread>
+#include <algorithm>
+#include <vector>
 
-struct TCanvas::TQtFont
+// Text shaped once, drawn again from its glyphs: the runs in visual order with their positions
+// relative to the baseline at X 0.
+using TShapedText = QList<QGlyphRun>;
+
+// A font as drawn on devices of one resolution: its Qt font and metrics, and the texts drawn in
+// it lately, shaped. Shared by every canvas of the thread, so a paint does not make them again.
+struct TCanvasFont
 {
+    TFont Key; // its colour left out
+    int Dpi;   // -1: no device
     QFont Font;
     QFontMetrics Metrics;
+    int Ascent;
+    int Height;
+    int AsciiWidths[128]; // -1 until measured
+    QHash<QString, int> Widths;
+    QHash<QString, TShapedText> Shaped;
+};
+
+namespace {
+
+// Fonts kept, and texts kept per font before they are let go (all at once: simple and rare).
+constexpr size_t KeptFonts = 16;
+constexpr qsizetype KeptTexts = 2048;
+
+std::vector<std::shared_ptr<TCanvasFont>> &FontRecords()
+{
+    thread_local std::vector<std::shared_ptr<TCanvasFont>> records;
+    return records;
+}
+
+std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device)
+{
+    auto &records = FontRecords();
+    // Qt fonts must go before the application's font cache does, and be found again when the
+    // fonts of the system change.
+    static bool watched = false;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (app && QThread::currentThread() == app->thread() && !watched) {
+        watched = true;
+        qAddPostRoutine([] { FontRecords().clear(); });
+        QObject::connect(
+            app, &QGuiApplication::fontDatabaseChanged, app, [] { FontRecords().clear(); });
+    }
+    const int dpi = Device ? Device->logicalDpiY() : -1;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i]->Dpi == dpi && records[i]->Key == Key) {
+            if (i > 0)
+                std::swap(records[i], records[0]); // most recent first
+            return records[0];
+        }
+    const QFont base = FontToQFont(Key);
+    const QFont font = Device ? QFont(base, Device) : base;
+    const QFontMetrics metrics(font);
+    auto record = std::make_shared<TCanvasFont>(
+        TCanvasFont {Key, dpi, font, metrics, metrics.ascent(), metrics.height(), {}, {}, {}});
+    std::fill(std::begin(record->AsciiWidths), std::end(record->AsciiWidths), -1);
+    records.insert(records.begin(), std::move(record));
+    if (records.size() > KeptFonts)
+        records.pop_back();
+    return records[0];
+}
+
+// Text the glyph path draws as the system's text drawing would: left-to-right scripts only,
+// no control or format characters (those the system lays out apart), on a raster device
+// without scaling, in a font without lines through or under it (high-resolution screens place
+// those apart).
+bool PlainText(QPainter &Painter, const TFont &Font, const QString &Text)
+{
+    if (Font.Style() & (fsUnderline | fsStrikeOut))
+        return false;
+    if (Painter.layoutDirection() == Qt::RightToLeft || !Painter.paintEngine()
+        || Painter.paintEngine()->type() != QPaintEngine::Raster
+        || Painter.transform().type() > QTransform::TxTranslate)
+        return false;
+    for (QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x0590)
+            return false;
+    }
+    return !Text.isEmpty();
+}
+
+const TShapedText &Shaped(TCanvasFont &Record, const QString &Text)
+{
+    auto it = Record.Shaped.constFind(Text);
+    if (it != Record.Shaped.cend())
+        return *it;
+    if (Record.Shaped.size() >= KeptTexts)
+        Record.Shaped.clear();
+    QTextLayout layout(Text, Record.Font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    TShapedText runs = line.isValid() ? line.glyphRuns() : TShapedText();
+    const qreal ascent = line.isValid() ? line.ascent() : 0;
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &p : positions)
+            p.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    return *Record.Shaped.insert(Text, std::move(runs));
+}
+
+} // namespace
+
+// The canvas's way to its font record; Dirty: the font was set since the record was found.
+struct TCanvas::TQtFont
+{
+    std::shared_ptr<TCanvasFont> Record;
     QPaintDevice *Device;
-    TFont Key; // the font it was made from, its colour left out
+    bool Dirty;
 };
 
 TCanvas::TCanvas(QPainter *Painter) : FPainter(Painter) {}
@@ -28,20 +148,24 @@ void TCanvas::SetPainter(QPainter *Painter)
 
 void TCanvas::FontSet()
 {
-    // The Qt font is compared with the font when it is next needed: painters that set the
-    // same font again for every piece of text do not make it again.
+    // The font record is looked up when it is next needed: painters that set the same font
+    // again for every piece of text do not look it up again.
+    if (FQtFont)
+        FQtFont->Dirty = true;
     FontChanged();
 }
 
 const TCanvas::TQtFont &TCanvas::QtFont()
 {
     QPaintDevice *device = FPainter ? FPainter->device() : nullptr;
-    TFont key = FFont;
-    key.SetColor(clBlack);
-    if (!FQtFont || FQtFont->Device != device || !(FQtFont->Key == key)) {
-        const QFont font = FontToQFont(FFont);
-        FQtFont.reset(new TQtFont {
-            font, device ? QFontMetrics(font, device) : QFontMetrics(font), device, key});
+    if (!FQtFont || FQtFont->Device != device)
+        FQtFont.reset(new TQtFont {nullptr, device, true});
+    if (FQtFont->Dirty) {
+        TFont key = FFont;
+        key.SetColor(clBlack);
+        if (!FQtFont->Record || !(FQtFont->Record->Key == key))
+            FQtFont->Record = FontRecord(key, device);
+        FQtFont->Dirty = false;
     }
     return *FQtFont;
 }
@@ -251,9 +375,13 @@ bool TCanvas::Prepare(bool WithPen, bool WithBrush)
 
 void TCanvas::FillRect(const QRect &Rect)
 {
-    if (!Prepare(false, true) || IsClearBrush(FBrush))
+    if (IsClearBrush(FBrush) || !Prepare(false, false))
         return;
-    FPainter->fillRect(Rect, FPainter->brush());
+    const QColor colour = ColorToQColor(FBrush.Color(), Qt::white);
+    if (FBrush.Style() == TBrush::bsSolid)
+        FPainter->fillRect(Rect, colour); // a plain colour fill needs no brush set up
+    else
+        FPainter->fillRect(Rect, QBrush(colour, QtBrushStyle(FBrush.Style())));
 }
 
 void TCanvas::FrameRect(const QRect &Rect)
@@ -347,19 +475,25 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
 {
     if (!Prepare(false, false))
         return;
-    const QFont &font = QtFont().Font;
-    const QFontMetrics &fm = QtFont().Metrics;
+    TCanvasFont &font = *QtFont().Record;
     const QRect r = Rect.normalized();
     if (!Rect.isNull())
         FPainter->setClipRect(FHasClip ? r.intersected(FClipRect) : r);
     if (!IsClearBrush(FBrush)) {
         const QColor bg = ColorToQColor(FBrush.Color(), Qt::white);
         FPainter->fillRect(
-            Rect.isNull() ? QRect(X, Y, fm.horizontalAdvance(Text), fm.height()) : r, bg);
+            Rect.isNull() ? QRect(X, Y, font.Metrics.horizontalAdvance(Text), font.Height) : r, bg);
     }
-    FPainter->setFont(font);
     FPainter->setPen(ColorToQColor(FFont.Color(), Qt::black));
-    FPainter->drawText(X, Y + fm.ascent(), Text);
+    if (PlainText(*FPainter, FFont, Text)) {
+        // Shaped once, then drawn from the glyphs: the same pixels without laying out again.
+        const QPointF baseline(X, Y + font.Ascent);
+        for (const QGlyphRun &run : Shaped(font, Text))
+            FPainter->drawGlyphRun(baseline, run);
+    } else {
+        FPainter->setFont(font.Font);
+        FPainter->drawText(X, Y + font.Ascent, Text);
+    }
     // The painter keeps the canvas's clip between calls (cheaper than a save and restore, which
     // matters to painters that draw a character at a time).
     if (!Rect.isNull()) {
@@ -372,8 +506,21 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
 
 QSize TCanvas::TextExtent(const QString &Text)
 {
-    const QFontMetrics &fm = QtFont().Metrics;
-    return QSize(fm.horizontalAdvance(Text), fm.height());
+    // Measures are kept with the font: walks over text ask for the same pieces again and again.
+    TCanvasFont &font = *QtFont().Record;
+    if (Text.size() == 1 && Text.at(0).unicode() < 128) {
+        int &w = font.AsciiWidths[Text.at(0).unicode()];
+        if (w < 0)
+            w = font.Metrics.horizontalAdvance(Text);
+        return {w, font.Height};
+    }
+    auto it = font.Widths.constFind(Text);
+    if (it == font.Widths.cend()) {
+        if (font.Widths.size() >= KeptTexts)
+            font.Widths.clear();
+        it = font.Widths.insert(Text, font.Metrics.horizontalAdvance(Text));
+    }
+    return {*it, font.Height};
 }
 
 // ---- recording canvas

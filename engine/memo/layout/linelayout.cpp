@@ -52,6 +52,15 @@ QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool Allo
     return result;
 }
 
+int ExpandedLength(const TTabList &Tabs, QStringView S, int Column, bool AllowZeroTab)
+{
+    const int first = Column;
+    for (QChar c : S)
+        Column = c == QLatin1Char('\t') ? std::max(Tabs.NextTab(Column, AllowZeroTab), Column)
+                                        : Column + 1;
+    return Column - first;
+}
+
 QPoint TCustomSyntaxMemo::ProcessLine(TCanvas &Canvas, TLineInfo &LineInfo, int Line,
     TProcessLineOper ProcType, const QRect &R, QPoint Param, int FromPos, int ToPos)
 {
@@ -169,6 +178,8 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
         const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
         M.ResetCanvasStyle(C, Pos);
         C.SetBrushStyle(TBrush::bsSolid);
+        if (TransparentText)
+            C.SetBrushColor(clNone); // the control's background picture shows through
         if (drawing)
             LineAttr[0].Apply(C, false);
         M.ApplyStyleEntries(C, Entries, false);
@@ -202,6 +213,8 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
             end = SelTo;
     }
     if (!(Op == TCustomSyntaxMemo::ptLineHeight && MonoOwn)) {
+        if (TransparentText && C.Brush().Color() == clNone)
+            C.SetBrushStyle(TBrush::bsClear);
         ApplyZoom();
         if (External && C.Brush().Color() == M.FColor)
             C.SetBrushStyle(TBrush::bsClear); // printing never paints the control colour
@@ -224,6 +237,9 @@ void TLineWalk::ApplySelectionLook()
     }
     LineAttr[0].Apply(C, true);
     LineAttr[1].Apply(C, true);
+    // Over a background picture only the selection's own colour is painted.
+    if (TransparentText && C.Brush().Color() != clNone)
+        C.SetBrushStyle(TBrush::bsSolid);
 }
 
 void TLineWalk::ApplyZoom()
@@ -359,7 +375,7 @@ TFixedWidths *FixedWidthsOf(TCanvas &C)
 QSize TLineWalk::Measure(const QString &S)
 {
     if (MonoOwn)
-        return {int(S.size()) * Cell.width(), Cell.height()};
+        return {int(S.size()) * CellSize().width(), CellSize().height()};
     if (TFixedWidths *fixed = FixedWidthsOf(C); fixed && fixed->Fixed) {
         int width = 0;
         for (QChar ch : S) {
@@ -389,7 +405,7 @@ void TLineWalk::CheckWidthFont()
 int TLineWalk::MeasureChar(QChar Ch)
 {
     if (MonoOwn)
-        return Cell.width();
+        return CellSize().width();
     const ushort u = Ch.unicode();
     if (u >= std::size(AsciiWidths))
         return C.TextExtent(QString(Ch)).width();
@@ -402,7 +418,7 @@ int TLineWalk::MeasureChar(QChar Ch)
 int TLineWalk::CharHeight()
 {
     if (MonoOwn)
-        return Cell.height();
+        return CellSize().height();
     CheckWidthFont();
     if (FontHeight < 0)
         FontHeight = C.TextExtent(QStringLiteral("W")).height();
@@ -495,9 +511,9 @@ QPoint TLineWalk::Run()
         && (M.hasFocus() || !M.FOptions.testFlag(TCustomSyntaxMemo::soHideDynamic));
     NoBackground
         = (External && !printOpts.testFlag(TCustomSyntaxMemo::mpBackColor)) || M.FTransparent;
+    TransparentText = !External && !M.FBackGround->IsDefault();
     Mask = External ? (printOpts.testFlag(TCustomSyntaxMemo::mpBlockHighlight) ? 55 : 52)
                     : (Dynamic ? 255 : 247);
-    Cell = M.DefTextExt();
     MonoOwn = M.FMonoFont && !External;
     ZoomPpi = ZoomPixelsPerInch(M.FZoom);
     if (External)
@@ -512,7 +528,7 @@ QPoint TLineWalk::Run()
         if (column < 1)
             Wrapping = false;
         WrapEdge = M.FTextMargins->AbsolutePos() ? RLeft + column + 1
-                                                 : RLeft + column * Cell.width() + 1;
+                                                 : RLeft + column * CellSize().width() + 1;
     } else
         WrapEdge = M.viewport()->width() + RLeft - M.FMargin.left() - M.FMargin.right();
     if (M.OnGetLineStyle)
@@ -587,10 +603,10 @@ QPoint TLineWalk::Run()
         if (SubLine > 0)
             Index = std::min(RecordedBreak(SubLine - 1), Len);
         // The visual column at the sub-line start, for the tab stops.
-        Col = int(ExpandTabs(*M.FTabList, Text.left(Index), 0).size());
+        Col = ExpandedLength(*M.FTabList, QStringView(Text).left(Index), 0);
     }
     SubStart = Index;
-    SubH = measuring ? (FixedHeight ? Cell.height() : 0) : Info.Heights(SubLine);
+    SubH = measuring ? (FixedHeight ? CellSize().height() : 0) : Info.Heights(SubLine);
     X = SubLineLeft(SubLine);
     if (drawing && !NoBackground && X > RLeft) {
         SetupStyle(Start + Index);
@@ -624,7 +640,7 @@ QPoint TLineWalk::Run()
                 return {X, Y};
             // The column moves by the hidden text's own expanded length, as the coordinate
             // conversions count it, so tab stops after hidden text agree everywhere.
-            Col += int(ExpandTabs(*M.FTabList, Text.mid(Index, count), Col).size());
+            Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
             continue;
         }
@@ -755,7 +771,7 @@ QPoint TLineWalk::Run()
                     SubH = std::max(SubH, size.height());
                 if (MonoOwn && !Wrapping
                     && !M.FOptions.testFlag(TCustomSyntaxMemo::soVariableHorzScrollBar)) {
-                    SubH = Cell.height();
+                    SubH = CellSize().height();
                     skipToEnd = true;
                 }
                 break;
@@ -804,7 +820,7 @@ QPoint TLineWalk::Run()
             if (!startsWhite)
                 Staples.clear();
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
-            Col += int(ExpandTabs(*M.FTabList, Text.mid(Index, count), Col).size());
+            Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
                 return result;
@@ -822,7 +838,7 @@ QPoint TLineWalk::Run()
             ++SubLine;
             SubStart = brk;
             X = RLeft;
-            SubH = FixedHeight ? Cell.height() : 0;
+            SubH = FixedHeight ? CellSize().height() : 0;
             if (unchanged && SubLine >= UnchangedSubLinesToStop)
                 return result;
         } else if (!measuring && Index < Len && Index == RecordedBreak(SubLine)) {

@@ -40,6 +40,8 @@ std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S);
 // S with its tabs turned into spaces up to the next stops, the first character at visual
 // column Column.
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab = false);
+// The length ExpandTabs would give, without making the text.
+int ExpandedLength(const TTabList &Tabs, QStringView S, int Column, bool AllowZeroTab = false);
 
 class TLineWalk
 {
@@ -111,9 +113,21 @@ private:
     int Start = 0, Len = 0;
     bool External = false, Wrapping = false, FixedHeight = false, Dynamic = false;
     bool NoBackground = false, MonoOwn = false;
+    // Runs without a background colour of their own leave the control's background as painted.
+    bool TransparentText = false;
     int Mask = 0;
     int WrapEdge = 0;
+    // The control's text cell, asked for when first needed: most walks never need it.
+    const QSize &CellSize()
+    {
+        if (!CellKnown) {
+            Cell = M.DefTextExt();
+            CellKnown = true;
+        }
+        return Cell;
+    }
     QSize Cell;
+    bool CellKnown = false;
     TSyntaxFormat *LineStyle = nullptr;
     TStyleEntries Entries;
 

@@ -85,8 +85,8 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
     // The glyph that reaches past its cell (italics, smoothing) keeps its pixels when the run
     // is followed by a space or the line end.
     const int after = I + Count;
-    if (!text.isEmpty() && !text.endsWith(u' ') && !External && !NoBackground && solid
-        && (after >= Len - 1 || IsSpaceChar(Text.at(after)))) {
+    if (!text.isEmpty() && !text.endsWith(u' ') && !External && !NoBackground && !TransparentText
+        && solid && (after >= Len - 1 || IsSpaceChar(Text.at(after)))) {
         Overhang = C.Brush().Color();
         C.FillRect(QRect(x + width, Y, OverhangWidth, SubH));
     } else
@@ -146,7 +146,7 @@ QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
     const bool hidden = M.FHiddenStyle;
     const int vert = M.FVertAlignment;
     const QPoint caret = M.Lines()->StrToCaret(Offset);
-    const int lineH = Cell.height() + M.FLineSpacing;
+    const int lineH = CellSize().height() + M.FLineSpacing;
     QPoint result;
     if (caret.y() == Line) {
         TLineWalk walk(M, C, Info, Line, TCustomSyntaxMemo::ptTextToMouse, R,
@@ -180,6 +180,11 @@ QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
 
 void TLineWalk::DrawBorders(int Left, int Right, int From, int To, bool Final)
 {
+    bool any = false;
+    for (int i = 0; i < Entries.Count() && !any; ++i)
+        any = Entries.Items(i).Style && Entries.Items(i).Style->HasBorder();
+    if (!any)
+        return;
     const int top = Y;
     const int bottom = Y + SubH;
     const int textLeft = M.FMargin.left();
@@ -268,7 +273,7 @@ int TLineWalk::StapleX(const TBlockStaple *Staple)
     TSyntMemoStrings *lines = M.Lines();
     const int indent = std::min(
         StringIndent(lines->Get(first), *M.FTabList), StringIndent(lines->Get(last), *M.FTabList));
-    int space = Cell.width();
+    int space = CellSize().width();
     if (!MonoOwn) {
         const TFont font = C.Font();
         const TBrush brush = C.Brush();
@@ -318,7 +323,7 @@ void TLineWalk::DrawMarkers(int RunX, int From, int Count, bool AtLineEnd)
         if (AtLineEnd) {
             if (index < From)
                 continue;
-            x = RunX + std::max(0, (index - Len) * Cell.width());
+            x = RunX + std::max(0, (index - Len) * CellSize().width());
         } else {
             if (index < From || index >= From + Count)
                 continue;
@@ -386,7 +391,7 @@ void TLineWalk::DrawLineEndMarks()
             : M.FDefaultStyles->SelectioMark();
         selBg = style ? style->BgColor() : clHighlight;
     }
-    const int boxH = Cell.height() + M.FLineSpacing;
+    const int boxH = CellSize().height() + M.FLineSpacing;
     const int clientW = M.viewport()->width();
     C.SetBrushStyle(TBrush::bsClear);
     if (M.FNonPrinted->UseFont())

@@ -1,5 +1,7 @@
 #include "platform/gui/canvas.h"
 
+#include "platform/gui/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -117,6 +119,71 @@ TEST_F(PainterCanvasTest, InvertRectInvertsInsideTheClipAndTwiceRestores)
     canvas.SetBrushColor(clBlue);
     canvas.FillRect(QRect(10, 0, 2, 2));
     EXPECT_EQ(At(10, 0), QColor(Qt::blue));
+}
+
+// Text is drawn from glyphs kept between calls: the pixels must be those the system's own text
+// drawing gives, on the first call and from the kept glyphs alike.
+TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
+{
+    struct TCase
+    {
+        const char *Label;
+        const char *Family;
+        int Size;
+        TFontStyles Style;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {"fixed pitch", "DejaVu Sans Mono", 10, {},
+            QStringLiteral("for (int i = 0; i < n; ++i) {")},
+        {"bold", "DejaVu Sans Mono", 10, fsBold, QStringLiteral("return x->y;")},
+        {"italic", "DejaVu Sans Mono", 12, fsItalic, QStringLiteral("// fin de ligne")},
+        {"underline, trailing spaces", "DejaVu Sans Mono", 10, fsUnderline | fsStrikeOut,
+            QStringLiteral("ab  ")},
+        {"kerned proportional", "DejaVu Sans", 11, {}, QStringLiteral("AVATAR To Wa fi")},
+        {"accents and Cyrillic", "DejaVu Serif", 10, fsBold | fsItalic,
+            QStringLiteral("élève Ωμέγα строка e\u0301")},
+        {"right to left, drawn apart", "DejaVu Sans", 10, {},
+            QStringLiteral("abc \u05D0\u05D1\u05D2 12")},
+        {"tab, drawn apart", "DejaVu Sans Mono", 10, {}, QStringLiteral("a\tb")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TFont font;
+        font.SetName(QString::fromLatin1(c.Family));
+        font.SetSize(c.Size);
+        font.SetStyle(c.Style);
+        font.SetColor(clNavy);
+
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(ratio);
+            const auto blank = [&] {
+                QImage image(QSize(260, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::white);
+                return image;
+            };
+            QImage expected = blank();
+            {
+                QPainter painter(&expected);
+                const QFont qfont(FontToQFont(font), &expected);
+                painter.setFont(qfont);
+                painter.setPen(ColorToQColor(clNavy));
+                painter.drawText(3, 4 + QFontMetrics(qfont).ascent(), c.Text);
+            }
+            for (const char *pass : {"shaped", "kept"}) {
+                SCOPED_TRACE(pass);
+                QImage image = blank();
+                QPainter painter(&image);
+                TCanvas canvas(&painter);
+                canvas.SetFont(font);
+                canvas.SetBrushStyle(TBrush::bsClear);
+                canvas.TextOut(3, 4, c.Text);
+                painter.end();
+                EXPECT_TRUE(image == expected);
+            }
+        }
+    }
 }
 
 TEST(TCanvas, WithoutPainterDrawsNothingButMeasures)

@@ -6,6 +6,7 @@
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
+#include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/imagelistcomponent.h"
 #include "engine/memo/settings/margins.h"
@@ -666,6 +667,43 @@ TEST(MemoPaint, TransparentControlShowsItsParentBelowTheText)
     EXPECT_EQ(parent.grab().toImage().pixelColor(below), QColor(Qt::yellow));
     memo->SetTransparent(true);
     EXPECT_EQ(parent.grab().toImage().pixelColor(below), QColor(Qt::magenta));
+}
+
+TEST(MemoPaint, TextOverABackgroundPictureLeavesItExceptUnderColouredRuns)
+{
+    TPaintedMemo memo;
+    memo.Lines()->SetTextStr(QStringLiteral("ab cd ef\r\nxy"));
+    memo.SetColor(clYellow);
+    memo.SetOptions(memo.Options() & ~TCustomSyntaxMemo::soHideSelection);
+    memo.DefaultStyles()->SelectioMark()->SetBgColor(clNavy);
+    memo.SetSelection(3, 2); // "cd"
+    const int lh = memo.DefTextExt().height();
+    const int cw = memo.DefTextExt().width();
+    const int left = memo.Margin().left();
+    const QPoint lineEnd(left + 20 * cw, lh / 2);
+    const QPoint space(left + 2 * cw + cw / 2, lh / 2); // between "ab" and "cd"
+    const QPoint selected(left + 3 * cw + 1, 1);
+    const QPoint shortLine(left + 5 * cw, lh + lh / 2);
+    const QColor yellow(Qt::yellow), magenta(Qt::magenta), navy(0, 0, 128);
+
+    // The plain background: the control's colour under and after the text.
+    QImage image = memo.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(lineEnd), yellow);
+    EXPECT_EQ(image.pixelColor(space), yellow);
+    EXPECT_EQ(image.pixelColor(selected), navy);
+
+    // A picture: it stays under text of no colour of its own and after the line ends.
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    memo.BackGround()->SetBitmap(picture);
+    memo.BackGround()->SetFillStyle(TecBackGround::fstTile);
+    image = memo.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(lineEnd), magenta);
+    EXPECT_EQ(image.pixelColor(space), magenta);
+    EXPECT_EQ(image.pixelColor(shortLine), magenta);
+    EXPECT_EQ(image.pixelColor(selected), navy) << "the selection keeps its colour";
+    const auto dark = [](QColor C) { return C.lightness() < 100 && C.blue() < 100; };
+    EXPECT_GT(CountPixels(image, QRect(left, 0, 2 * cw, lh), dark), 3) << "the text is drawn";
 }
 
 } // namespace
