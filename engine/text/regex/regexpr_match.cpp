@@ -387,6 +387,23 @@ int TReMatcher::Alternation(TreSubExpr *G, int &pos)
                     throw TStepLimitReached();
             }
         }
+        if (!Back && i < G->FReadRun.size() && G->FReadRun[i] > 0) {
+            // A run of one-character items that fails before its end costs one step per item
+            // read and one for the item that refused, and changes nothing.
+            const int n = G->FReadRun[i];
+            const TRENodeBase *item = G->Branch(i)->First();
+            int m = 0;
+            while (m < n && TestOne(item, Next(P + m))) {
+                item = item->FNext;
+                ++m;
+            }
+            if (m < n) {
+                StepsLeft -= m + 1;
+                if (StepsLeft < 0)
+                    throw TStepLimitReached();
+                continue;
+            }
+        }
         if (Back) {
             G->FEnd = P;
             G->FStart = 0;

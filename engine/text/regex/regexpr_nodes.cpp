@@ -204,6 +204,25 @@ std::unique_ptr<TReLazyRun> MakeLazyRun(const TRENodeBase *n)
     return run;
 }
 
+// The branches of group g that are runs of items each reading one character once.
+void MakeReadRuns(TreSubExpr *g)
+{
+    g->FReadRun.assign(g->FList.size(), 0);
+    if (!GShortcuts.load(std::memory_order_relaxed))
+        return;
+    for (size_t i = 0; i < g->FList.size(); ++i) {
+        const TreBranchNode *br = g->Branch(i);
+        int n = 0;
+        for (const auto &item : br->FList) {
+            if (!item->FReadsOne || item->FLoopMin != 1 || item->FLoopMax != 1)
+                break;
+            ++n;
+        }
+        if (n > 0 && n == int(br->FList.size()))
+            g->FReadRun[i] = n;
+    }
+}
+
 void MakeLazyRuns(TreBranchNode *br)
 {
     for (auto &item : br->FList) {
@@ -233,6 +252,8 @@ void FinishRegExprTree(TreRootNode &Root)
     LinkNode(&Root, Root.FAllGroups);
     for (size_t i = 0; i < Root.FList.size(); ++i)
         MakeLazyRuns(Root.Branch(i));
+    for (TreSubExpr *g : Root.FAllGroups)
+        MakeReadRuns(g);
 
     TFirstChars first;
     bool nullable = false;

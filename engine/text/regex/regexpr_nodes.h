@@ -259,6 +259,9 @@ public:
     // For a group of a few to 64 branches, made at its first match: by ASCII character, the
     // branches whose first item does not refuse that character (bit i: branch i).
     std::unique_ptr<uint64_t[]> FBranchByFirst;
+    // By branch: the number of its items when each reads one character exactly once (a word of
+    // a keyword list), else 0. The matcher reads such a branch in one loop until it fails.
+    std::vector<int> FReadRun;
 };
 
 class TecRegExpr;

@@ -49,46 +49,14 @@ int64_t StepsNeeded(TecRegExpr &Re, const QString &Subject, int Pos)
     return low;
 }
 
-TEST(RegExprShortcuts, LazyRunsMatchAndCountAsTheWalk)
+// Each expression against each subject at every position, with and without the shortcuts.
+void CompareWithTheWalk(std::initializer_list<const char16_t *> Expressions,
+    std::initializer_list<const char16_t *> Subjects)
 {
-    const char16_t *const expressions[] = {
-        u"/\\*(.|\\r|\\n)*?(\\*/|\\Z)", // a lexer's block comment
-        u"/\\*.*?\\*/",
-        u"(?s)/\\*.*?\\*/",
-        u"(?-i)a(b|c|\\n|.)*?(cd|x|\\Z)",
-        u"\"(.|\\n)*?\"",
-        u"<!--(.|\\r|\\n)*?-->",
-        u"R\"([^()\\\\ ]{0,16})\\((.|\\r|\\n)*?(\\)\\2\"|\\Z)", // a raw string
-        u"a[^y]*?(yz|y\\Z)",
-        u"a.*?\\Z",
-        u"a(.)*?b",
-        u"a.+?(?=b)",
-        u"a(.|\\n)+?(b|$)",
-    };
-    const char16_t *const subjects[] = {
-        u"/* a comment */ int x;",
-        u"/* two\r\nlines * with stars **/ after",
-        u"/* never closed\n",
-        u"/**/",
-        u"/* é non-ASCII \u2028 and \u00ff */",
-        u"abcdcd",
-        u"ab\ncxcd",
-        u"ab\ncc",
-        u"\"a string\nover lines\" and \"more\"",
-        u"<!-- note\r\n -- still -->",
-        u"R\"x(raw ) text )x\" tail",
-        u"R\"(unclosed raw\n",
-        u"aaay byz y",
-        u"a12345y",
-        u"axxxxb",
-        u"a\n\nb\n",
-        u"",
-        u"a",
-    };
-    for (const char16_t *e : expressions) {
+    for (const char16_t *e : Expressions) {
         const QString expression = QString::fromUtf16(e);
         TCompiled walk(expression, false), fast(expression, true);
-        for (const char16_t *s : subjects) {
+        for (const char16_t *s : Subjects) {
             const QString subject = QString::fromUtf16(s);
             SCOPED_TRACE(expression.toStdString() + " on \"" + subject.toStdString() + "\"");
             for (int pos = 1; pos <= subject.size() + 1; ++pos)
@@ -107,6 +75,64 @@ TEST(RegExprShortcuts, LazyRunsMatchAndCountAsTheWalk)
             }
         }
     }
+}
+
+TEST(RegExprShortcuts, LazyRunsMatchAndCountAsTheWalk)
+{
+    CompareWithTheWalk(
+        {
+            u"/\\*(.|\\r|\\n)*?(\\*/|\\Z)", // a lexer's block comment
+            u"/\\*.*?\\*/",
+            u"(?s)/\\*.*?\\*/",
+            u"(?-i)a(b|c|\\n|.)*?(cd|x|\\Z)",
+            u"\"(.|\\n)*?\"",
+            u"<!--(.|\\r|\\n)*?-->",
+            u"R\"([^()\\\\ ]{0,16})\\((.|\\r|\\n)*?(\\)\\2\"|\\Z)", // a raw string
+            u"a[^y]*?(yz|y\\Z)",
+            u"a.*?\\Z",
+            u"a(.)*?b",
+            u"a.+?(?=b)",
+            u"a(.|\\n)+?(b|$)",
+        },
+        {
+            u"/* a comment */ int x;",
+            u"/* two\r\nlines * with stars **/ after",
+            u"/* never closed\n",
+            u"/**/",
+            u"/* é non-ASCII \u2028 and \u00ff */",
+            u"abcdcd",
+            u"ab\ncxcd",
+            u"ab\ncc",
+            u"\"a string\nover lines\" and \"more\"",
+            u"<!-- note\r\n -- still -->",
+            u"R\"x(raw ) text )x\" tail",
+            u"R\"(unclosed raw\n",
+            u"aaay byz y",
+            u"a12345y",
+            u"axxxxb",
+            u"a\n\nb\n",
+            u"",
+            u"a",
+        });
+}
+
+// Alternatives that are words (a keyword list, a prefix list) fail without the walk.
+TEST(RegExprShortcuts, WordAlternativesMatchAndCountAsTheWalk)
+{
+    CompareWithTheWalk(
+        {
+            u"(class|struct|union|enum|namespace)\\b",
+            u"(?-i)(if|int|in|i)\\b",
+            u"(u8|u|U|L)?R\"",
+            u"(u8|u|U|L)?'([^'\\\\\\r\\n]|\\\\.)*'?",
+            u"(ab|abc|abd|b)x",
+            u"x(abc|ab|a)*?c",
+            u"(?=(abc|ab))a(b|[bc]d)",
+            u"->|\\+\\+|--|<<=|>>=|<=|>=|==|!=|&&|\\|\\|",
+        },
+        {u"int x", u"integer", u"struct S", u"structure", u"unionize", u"enum", u"abdx", u"abcx",
+            u"abx", u"u8R\"(", u"LR\"", u"u8'c'", u"xabcabc", u"abd", u"<<=", u"->", u"i", u"",
+            u"CLASS", u"\u00e9num"});
 }
 
 } // namespace
