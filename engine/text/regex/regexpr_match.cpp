@@ -98,10 +98,12 @@ private:
         }
         return Chain(n, pos);
     }
-    static bool TestOne(const TRENodeBase *n, int c)
+    [[gnu::always_inline]] static bool TestOne(const TRENodeBase *n, int c)
     {
         if (c < 0)
             return false;
+        if (c < 128)
+            return n->FOneAscii.Has(char16_t(c));
         switch (n->FKind) {
         case TReNodeKind::CharSeq:
             return static_cast<const TCharSeqNode *>(n)->Test(char16_t(c));
@@ -111,6 +113,7 @@ private:
             return static_cast<const TSpecCheckNode *>(n)->TestChar(char16_t(c));
         }
     }
+    void LazyRun(TRENodeBase *n, int &pos, int &count, int &lastOwn);
     int SpecCheck(const TSpecCheckNode *n, int &pos);
     int Ref(const TRefNode *n, int &pos);
     int Chain(TRENodeBase *n, int &pos);
@@ -120,20 +123,12 @@ private:
 int TReMatcher::Own(TRENodeBase *n, int &pos)
 {
     switch (n->FKind) {
-    case TReNodeKind::CharSeq: {
-        const int c = Next(pos);
-        if (c < 0 || !static_cast<const TCharSeqNode *>(n)->Test(char16_t(c)))
+    case TReNodeKind::CharSeq:
+    case TReNodeKind::CharSet:
+        if (!TestOne(n, Next(pos)))
             return 0;
         Advance(pos);
         return 2;
-    }
-    case TReNodeKind::CharSet: {
-        const int c = Next(pos);
-        if (c < 0 || !static_cast<const TCharSetNode *>(n)->Test(char16_t(c)))
-            return 0;
-        Advance(pos);
-        return 2;
-    }
     case TReNodeKind::SpecCheck:
         return SpecCheck(static_cast<const TSpecCheckNode *>(n), pos);
     case TReNodeKind::Ref:
@@ -153,6 +148,50 @@ int TReMatcher::Own(TRENodeBase *n, int &pos)
         break;
     }
     return 0;
+}
+
+// The repetitions of a lazy run whose continuation fails at a plain character, taken in one
+// loop: each costs the steps the loop below would take (the continuation failing, the step
+// of the repetition, the branches refused before the one that reads the character and, in a
+// group, the continuation failing again after it), and a group ends with the span of the last
+// repetition. Stops short of any character that could do more.
+void TReMatcher::LazyRun(TRENodeBase *n, int &pos, int &count, int &lastOwn)
+{
+    const TReLazyRun &run = *n->FLazyRun;
+    const auto plain = [&run](char16_t c) { return c < 128 && run.Plain.Has(c); };
+    int p = pos;
+    int64_t steps = 0;
+    if (run.Group) {
+        // The continuation is tried before the character and after it, both within the text.
+        while (p < Len) {
+            const char16_t c = T[p - 1];
+            if (!plain(c) || !plain(T[p]) || run.Branch[c] == 255)
+                break;
+            steps += 2 * run.FailSteps + 2 + run.Branch[c];
+            ++p;
+        }
+    } else {
+        while (p <= Len) {
+            const char16_t c = T[p - 1];
+            if (!plain(c) || run.Branch[c] == 255)
+                break;
+            steps += run.FailSteps + 1;
+            ++p;
+        }
+    }
+    if (p == pos)
+        return;
+    StepsLeft -= steps;
+    if (StepsLeft < 0)
+        throw TStepLimitReached();
+    count += p - pos;
+    if (run.Group) {
+        auto *g = static_cast<TreSubExpr *>(n);
+        g->FStart = p - 1;
+        g->FEnd = p;
+        lastOwn = 1;
+    }
+    pos = p;
 }
 
 int TReMatcher::SpecCheck(const TSpecCheckNode *n, int &pos)
@@ -181,13 +220,11 @@ int TReMatcher::SpecCheck(const TSpecCheckNode *n, int &pos)
             Advance(pos);
         return 2;
     }
-    default: {
-        const int c = Next(pos);
-        if (c < 0 || !n->TestChar(char16_t(c)))
+    default:
+        if (!TestOne(n, Next(pos)))
             return 0;
         Advance(pos);
         return 2;
-    }
     }
 }
 
@@ -258,6 +295,8 @@ int TReMatcher::Chain(TRENodeBase *n, int &pos)
     int count = n->FLoopMin;
     int best = 0, bestEnd = P, bestD = 0;
     for (;;) {
+        if (n->FLazyRun && !Back && !(isGroup && lastOwn == 2))
+            LazyRun(n, pos, count, lastOwn);
         const int D = pos;
         if (isLast)
             SetEnd(owner, D);
@@ -346,6 +385,23 @@ int TReMatcher::Alternation(TreSubExpr *G, int &pos)
                 refused = 0;
                 if (StepsLeft < 0)
                     throw TStepLimitReached();
+            }
+        }
+        if (!Back && i < G->FReadRun.size() && G->FReadRun[i] > 0) {
+            // A run of one-character items that fails before its end costs one step per item
+            // read and one for the item that refused, and changes nothing.
+            const int n = G->FReadRun[i];
+            const TRENodeBase *item = G->Branch(i)->First();
+            int m = 0;
+            while (m < n && TestOne(item, Next(P + m))) {
+                item = item->FNext;
+                ++m;
+            }
+            if (m < n) {
+                StepsLeft -= m + 1;
+                if (StepsLeft < 0)
+                    throw TStepLimitReached();
+                continue;
             }
         }
         if (Back) {

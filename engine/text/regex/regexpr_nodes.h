@@ -23,6 +23,32 @@ enum class TReNodeKind : uint8_t {
     SubExpr
 };
 
+// An ASCII bit set, for the sets and for the first characters of an expression.
+struct TAsciiSet
+{
+    uint64_t Bits[2] = {0, 0};
+    void Add(char16_t c) { Bits[c >> 6] |= uint64_t(1) << (c & 63); }
+    bool Has(char16_t c) const { return (Bits[c >> 6] >> (c & 63)) & 1; }
+    void Unite(const TAsciiSet &o)
+    {
+        Bits[0] |= o.Bits[0];
+        Bits[1] |= o.Bits[1];
+    }
+};
+
+// A lazy repetition of one-character items (or of a group of one-character branches) whose
+// continuation fails at once on most characters, as a comment's body up to its end: the
+// matcher takes such repetitions in one loop, counting the steps each would have taken.
+struct TReLazyRun
+{
+    bool Group = false;
+    int FailSteps = 0; // the steps of the continuation failing at a plain character
+    TAsciiSet Plain;   // the ASCII characters at which the continuation fails so
+    // The branch (group) that takes each ASCII character, or 0 when the item takes it; 255 when
+    // none does.
+    uint8_t Branch[128] = {};
+};
+
 class TRENodeBase
 {
 public:
@@ -43,6 +69,10 @@ public:
     // Reads exactly one character per repetition, at least once, and tests it without side
     // effect (a character, a set, a class, "."): the matcher can reject it inline.
     bool FReadsOne = false;
+    // For an item that reads one character (whatever its repetitions): the ASCII characters
+    // it takes, so the matcher tests them by one bit.
+    TAsciiSet FOneAscii;
+    std::unique_ptr<TReLazyRun> FLazyRun; // made after compiling where the shape fits
 };
 
 // Upper case of one UTF-16 unit, ASCII without a table look-up.
@@ -93,19 +123,6 @@ inline bool ReClassMatch(char16_t Letter, char16_t c)
         return false;
     }
 }
-
-// An ASCII bit set, for the sets and for the first characters of an expression.
-struct TAsciiSet
-{
-    uint64_t Bits[2] = {0, 0};
-    void Add(char16_t c) { Bits[c >> 6] |= uint64_t(1) << (c & 63); }
-    bool Has(char16_t c) const { return (Bits[c >> 6] >> (c & 63)) & 1; }
-    void Unite(const TAsciiSet &o)
-    {
-        Bits[0] |= o.Bits[0];
-        Bits[1] |= o.Bits[1];
-    }
-};
 
 class TCharSeqNode : public TRENodeBase
 {
@@ -188,6 +205,21 @@ public:
     bool FIgnoreCase;
 };
 
+// One repetition's test of an item that reads one character (FReadsOne); c < 0: no character.
+inline bool ReTestOne(const TRENodeBase *n, int c)
+{
+    if (c < 0)
+        return false;
+    switch (n->FKind) {
+    case TReNodeKind::CharSeq:
+        return static_cast<const TCharSeqNode *>(n)->Test(char16_t(c));
+    case TReNodeKind::CharSet:
+        return static_cast<const TCharSetNode *>(n)->Test(char16_t(c));
+    default:
+        return static_cast<const TSpecCheckNode *>(n)->TestChar(char16_t(c));
+    }
+}
+
 class TreListNodeBase : public TRENodeBase
 {
 public:
@@ -227,6 +259,9 @@ public:
     // For a group of a few to 64 branches, made at its first match: by ASCII character, the
     // branches whose first item does not refuse that character (bit i: branch i).
     std::unique_ptr<uint64_t[]> FBranchByFirst;
+    // By branch: the number of its items when each reads one character exactly once (a word of
+    // a keyword list), else 0. The matcher reads such a branch in one loop until it fails.
+    std::vector<int> FReadRun;
 };
 
 class TecRegExpr;

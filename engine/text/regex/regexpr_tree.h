@@ -15,6 +15,9 @@ std::unique_ptr<TreRootNode> CompileRegExprTree(
 // After compiling: the continuations, the list of every group and the first characters.
 void FinishRegExprTree(TreRootNode &Root);
 
+// Trees compiled while this is off take no lazy-run shortcut: tests compare both ways.
+void SetRegExprShortcuts(bool On);
+
 // The outcome of matching the root at a 1-based position.
 enum class TReMatchResult {
     NoMatch,

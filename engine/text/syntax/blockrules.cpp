@@ -109,6 +109,19 @@ bool TSingleTagCondition::HasTag(QStringView S) const
         if (!((FTagFirst[c >> 6] >> (c & 63)) & 1))
             return false;
     }
+    if (!FIgnoreCase) {
+        // Exact tags are sorted by their code units: compared here inline, as keywords are
+        // looked up for most tokens.
+        const auto less = [](const QString &tag, QStringView s) {
+            return std::lexicographical_compare(reinterpret_cast<const char16_t *>(tag.data()),
+                reinterpret_cast<const char16_t *>(tag.data()) + tag.size(), s.utf16(),
+                s.utf16() + s.size());
+        };
+        const auto it = std::lower_bound(FTagList.cbegin(), FTagList.cend(), S, less);
+        return it != FTagList.cend() && it->size() == S.size()
+            && std::equal(
+                S.utf16(), S.utf16() + S.size(), reinterpret_cast<const char16_t *>(it->data()));
+    }
     const Qt::CaseSensitivity cs = FIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto it = std::lower_bound(FTagList.cbegin(), FTagList.cend(), S,
         [cs](const QString &tag, QStringView s) { return QStringView(tag).compare(s, cs) < 0; });

@@ -17,7 +17,29 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdint>
+#include <sys/mman.h>
+
 namespace {
+
+// The token list of a large text, reserved for TextLength characters, is written once from end
+// to end: huge pages spare the kernel one fault per 4 KB, which on a busy machine costs more
+// than matching the tokens. The room is the reservation's (one token per six characters).
+void AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype TextLength)
+{
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    const qsizetype count = std::min<qsizetype>(TextLength / 6 + 16, 1 << 27);
+    const auto bytes = uintptr_t(count) * sizeof(TSyntToken);
+    if (List.Count() != 0 || bytes < 4 * Huge)
+        return;
+    List.Add(TSyntToken());
+    const auto data = reinterpret_cast<uintptr_t>(&List.ItemData(0));
+    List.Truncate(0);
+    const uintptr_t begin = (data + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (data + bytes) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 class TFlagGuard
 {
@@ -262,7 +284,10 @@ void TClientSyntAnalyzer::IdleSlice()
     try {
         // No edit can happen inside a slice: the text is read once.
         const QString &source = TextSource()->Text();
-        ReserveTokens(source.size());
+        if (TagCount() == 0) {
+            ReserveTokens(source.size());
+            AdviseTokenPages(FTagList, source.size());
+        }
         while (!FBreakIdle && !FFinished) {
             FIdleP = std::max(FIdleP, NextParsePos());
             if (!ExtractTag(source, FIdleP)) {
@@ -313,7 +338,10 @@ void TClientSyntAnalyzer::AppendToPos(int APos)
     const QString &source = TextSource()->Text();
     if (source.isEmpty())
         return;
-    ReserveTokens(source.size());
+    if (TagCount() == 0) {
+        ReserveTokens(source.size());
+        AdviseTokenPages(FTagList, source.size());
+    }
     int p = NextParsePos();
     while (p - 1 <= APos + 1) {
         if (!ExtractTag(source, p))

@@ -54,6 +54,25 @@ TEST(SingleTagCondition, CheckToken)
     }
 }
 
+// Exact tags are searched by code units: every listed word is found, and nothing else, among
+// neighbours in the sort order, prefixes, case variants and characters beyond ASCII.
+TEST(SingleTagCondition, ExactTagsFoundAmongNeighbours)
+{
+    const QStringList tags = {u"a"_qs, u"ab"_qs, u"abc"_qs, u"b"_qs, u"Z"_qs, u"_x"_qs,
+        u"\u00e9t\u00e9"_qs, u"\U0001F600"_qs, u"\uFFFD"_qs, u"int"_qs, u"int8_t"_qs};
+    const QStringList others = {u"aa"_qs, u"abd"_qs, u"A"_qs, u"z"_qs, u"in"_qs, u"int8"_qs,
+        u"\u00e9"_qs, u"\U0001F601"_qs, u"x"_qs, u"int8_t_"_qs, u"_"_qs};
+    TConditionCollection list;
+    TSingleTagCondition *cond = list.Add();
+    cond->SetTagList({tags.join(u' ')});
+    for (const QString &word : tags + others) {
+        SCOPED_TRACE(word.toStdString());
+        const QString source = u" "_qs + word + u" "_qs;
+        const TSyntToken token(nullptr, 1, 1 + int(word.size()), 0);
+        EXPECT_EQ(cond->CheckToken(source, token), tags.contains(word));
+    }
+}
+
 TEST(SingleTagCondition, TagListIsSortedWordsWithoutDuplicates)
 {
     TConditionCollection list;
