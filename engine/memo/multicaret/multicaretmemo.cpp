@@ -406,8 +406,12 @@ void TSyntaxMemo::DoUpdateCarets()
 void TSyntaxMemo::DoUpdateCaretsSelections()
 {
     auto *source = qobject_cast<TecEmbeddedObjects *>(TextSource());
+    // Character formatting the user gave the text is never cleared for showing selections.
+    if (source && source->HasFormatting() && !FOwnFormatting)
+        source = nullptr;
     if (source && source->FormatEnabled()) {
         source->ClearFormatting();
+        FOwnFormatting = false;
         std::vector<std::pair<int, int>> spans;
         const size_t n = std::min(FCarets.size(), FCaretsSel.size());
         for (size_t i = 0; i < n; ++i) {
@@ -435,6 +439,7 @@ void TSyntaxMemo::DoUpdateCaretsSelections()
                     continue;
                 }
                 source->FormatRange(from, to, &style);
+                FOwnFormatting = true;
                 if (i < spans.size()) {
                     from = spans[i].first;
                     to = spans[i].second;

@@ -181,7 +181,7 @@ protected:
     TCaretsColorIndicator FCaretsColorIndicator = cciGutterBg;
     std::unique_ptr<QTimer> FCaretsTimer;
     std::vector<QPoint> FCarets;      // caret positions (column, line)
-    std::vector<QPoint> FCaretsCoord; // client top-left pixel of each caret
+    std::vector<QPoint> FCaretsCoord; // client top-left pixel; kept for FVisibleCarets only
     std::vector<int> FCaretsSel;      // signed selection length; < 0 runs back from the caret
     int FCaretsGutterBand = 0;
     TColor FCaretsGutterColor = clSilver;
@@ -207,6 +207,8 @@ protected:
     mutable std::vector<int> FCaretLines;
     mutable bool FCaretLinesValid = false;
     std::function<quint32()> FCaretsClock;
+    // The formatted ranges of the text source are the carets' own (none of the user's).
+    bool FOwnFormatting = false;
 };
 
 using TCaretsColorIndicator = TSyntaxMemo::TCaretsColorIndicator;

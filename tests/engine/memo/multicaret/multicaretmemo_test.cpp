@@ -122,6 +122,15 @@ TEST(MultiCaretCommands, MakeAndDropCarets)
                 SelectFirstThree(v);
             },
             2003, "3:0 10:1 5:2", {}, {}},
+        {"2002 on a column block selects it forwards", TenLines(),
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2002, "1:0/3 1:1/3 1:2/3", {},
+            {}},
+        {"2003 on a column block selects it backwards", TenLines(),
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2003, "4:0/-3 4:1/-3 4:2/-3",
+            {}, {}},
+        {"2004 deletes a column block", "abcdef\nabcdef\nabcdef\nabcdef",
+            [](TCaretView &v) { SelectColumns(v.Memo, 1, 0, 4, 2); }, 2004, "1:0 1:1 1:2",
+            "aef\naef\naef\nabcdef", {}},
         {"2004 deletes the lines' text", Lengths, SelectFirstThree, 2004, "0:0 0:1 0:2", "\n\n\nzz",
             {}},
         {"2014 at each line's end", Lengths, SelectFirstThree, 2014, "3:0 10:1 5:2", {}, {}},
@@ -218,10 +227,14 @@ TEST(MultiCaretCommands, OwnCommandsAreToldAfterwardsAsHandled)
     }
     told.clear();
     v.Place({QPoint(1, 1), QPoint(1, 2)});
-    v.Memo.ExecCommand(3);
-    EXPECT_TRUE(told.empty()) << "a per-caret command is not told";
+    auto toldOf = [&](int Command) {
+        return std::count_if(
+            told.begin(), told.end(), [&](const auto &t) { return t.first == Command; });
+    };
+    v.Memo.ExecCommand(4);
+    EXPECT_EQ(toldOf(4), 0) << "a per-caret command is not told";
     v.Memo.ExecCommand(306);
-    EXPECT_EQ(told.size(), 1u) << "what runs in the editor is told by the editor";
+    EXPECT_EQ(toldOf(306), 1) << "what runs in the editor is told by the editor";
 }
 
 TEST(MultiCaretCommands, GoToSwapsWithSelectingGoTo)
@@ -390,6 +403,11 @@ TEST(MultiCaretDrawing, GutterMarksCaretLinesAndCaretsInvertOnlyInMode)
             .arg((Line + 1) * h);
     };
     EXPECT_EQ(inverts(), (QStringList {rect(1, 1), rect(3, 3)}));
+    v.Memo.SetReplaceMode(true);
+    EXPECT_EQ(inverts().first(),
+        QStringLiteral("InvertRect %1,%2,%3,%4").arg(left + w).arg(h).arg(left + 2 * w).arg(2 * h))
+        << "overwrite carets take the whole cell";
+    v.Memo.SetReplaceMode(false);
     v.Memo.SetCaretsColorIndicator(TSyntaxMemo::cciNone);
     EXPECT_EQ(gutter(1), clNone);
 }
@@ -438,6 +456,29 @@ TEST(MultiCaretDrawing, LineBackgroundBlinkAndStaticDrawing)
     EXPECT_FALSE(v.Memo.BlinkingActive());
 }
 
+TEST(MultiCaretDrawing, OnlyVisibleCaretsAreDrawnAndFollowTheScroll)
+{
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    TCaretView v(lines.join(QLatin1Char('\n')), 40, 10);
+    v.Memo.SetOptionsEx(v.Memo.OptionsEx() | TCustomSyntaxMemo::eoShowCaretWhenUnfocused);
+    v.Place({QPoint(2, 1), QPoint(2, 50), QPoint(2, 99)});
+    const int w = v.Cell.width(), h = v.Cell.height(), x = v.Left() + 2 * w;
+    const int cw = -v.Memo.Caret()->Insert()->Width();
+    auto at = [&](int Row) {
+        return QStringLiteral("InvertRect %1,%2,%3,%4")
+            .arg(x)
+            .arg(Row * h)
+            .arg(x + cw)
+            .arg((Row + 1) * h);
+    };
+    EXPECT_EQ(v.Paint().filter("InvertRect"), QStringList {at(1)});
+    v.Memo.SetTopLine(45);
+    EXPECT_EQ(v.Memo.Coord(1), v.Memo.CaretToMouse(2, 50)) << "the scroll updates the points";
+    EXPECT_EQ(v.Paint().filter("InvertRect"), QStringList {at(5)});
+}
+
 TEST(MultiCaretSelections, ShownAsFormattedRangesOfTheSource)
 {
     TecEmbeddedObjects source; // outlives the editor bound to it
@@ -465,6 +506,21 @@ TEST(MultiCaretSelections, ShownAsFormattedRangesOfTheSource)
     EXPECT_TRUE(source.FormatRanges().empty());
     v.Memo.RemoveCarets();
     EXPECT_TRUE(source.FormatRanges().empty());
+
+    // The user's own formatting is never cleared to show the carets' selections.
+    TSyntaxFormat bold;
+    bold.SetFormatType(TSyntaxFormat::ftCustomFont);
+    bold.SetBgColor(clYellow);
+    source.FormatRange(0, 5, &bold);
+    v.Memo.SetCaretsSelEnabled(true);
+    v.Memo.DoInitBaseEditor();
+    v.Memo.DoAddCaretInt(QPoint(5, 3), -5);
+    v.Memo.DoAddCaretInt(QPoint(0, 1), 4);
+    v.Memo.DoUpdateCarets();
+    v.Memo.RemoveCarets();
+    ASSERT_EQ(source.FormatRanges().size(), 1u);
+    EXPECT_EQ(source.FormatRanges().front().StartPos(), 0);
+    EXPECT_EQ(source.FormatRanges().front().EndPos(), 5);
 }
 
 TEST(MultiCaretMode, RefusedWhereCaretsCannotBeMade)
