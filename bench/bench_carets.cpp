@@ -2,8 +2,10 @@
 // command (2013 from line 0), then one typed character at every caret, Shift+Right at every
 // caret and one undo, each step timed alone; and 10 000 carets taking 10 typed characters. The
 // reference editor component does the same with its multiple selections in the same run
-// (selections added one by one, typing into all of them, the extending move, one undo). Run it
-// alone (--benchmark_filter=Carets): it needs a widget application.
+// (selections added one by one, typing into all of them, the extending move, one undo); its
+// typing costs grow with the square of the selections (about 6 s per key at 10 000), so both
+// editors also run the steps at 10 000 lines, which is where the ratios come from. Run it alone
+// (--benchmark_filter=Carets): it needs a widget application.
 
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
@@ -128,9 +130,9 @@ struct TReference : TCaretDriver
 };
 #endif
 
-std::map<std::string, double> &Results()
+std::map<QString, double> &Results()
 {
-    static std::map<std::string, double> results;
+    static std::map<QString, double> results;
     return results;
 }
 
@@ -153,13 +155,13 @@ double Timed(const std::function<void()> &Step)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void Record(benchmark::State &State, bool Reference, const char *Name, double Ms)
+void Record(benchmark::State &State, bool Reference, const QString &Name, double Ms)
 {
-    State.counters[Name] = Ms;
-    Results()[std::string(Reference ? "1/" : "0/") + Name] = Ms;
+    State.counters[Name.toStdString()] = Ms;
+    Results()[(Reference ? QStringLiteral("1/") : QStringLiteral("0/")) + Name] = Ms;
 }
 
-// Argument: editor (0 ours, 1 the reference). 100 000 carets, one step of each kind.
+// Arguments: editor (0 ours, 1 the reference) and lines (a caret on each), one step of each kind.
 void BM_CaretsEveryLine(benchmark::State &State)
 {
     const bool reference = State.range(0) == 1;
@@ -167,7 +169,8 @@ void BM_CaretsEveryLine(benchmark::State &State)
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Carets");
         return;
     }
-    constexpr int lines = 100 * 1000;
+    const int lines = int(State.range(1));
+    const QString at = QStringLiteral("@%1").arg(lines);
     const QString text = Text(lines);
     for (auto _ : State) {
         std::unique_ptr<TCaretDriver> editor = MakeDriver(reference);
@@ -194,15 +197,17 @@ void BM_CaretsEveryLine(benchmark::State &State)
                       .toStdString();
             State.SkipWithError(why.c_str());
         }
-        Record(State, reference, "add_carets_ms", add);
-        Record(State, reference, "type_ms", type);
-        Record(State, reference, "shift_right_ms", select);
-        Record(State, reference, "undo_ms", undo);
+        Record(State, reference, QStringLiteral("add_carets_ms") + at, add);
+        Record(State, reference, QStringLiteral("type_ms") + at, type);
+        Record(State, reference, QStringLiteral("shift_right_ms") + at, select);
+        Record(State, reference, QStringLiteral("undo_ms") + at, undo);
     }
     State.SetLabel(reference ? "reference" : "ours");
 }
 BENCHMARK(BM_CaretsEveryLine)
-    ->DenseRange(0, 1)
+    ->Args({0, 100 * 1000})
+    ->Args({0, 10 * 1000})
+    ->Args({1, 10 * 1000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -233,7 +238,7 @@ void BM_CaretsTyping(benchmark::State &State)
         State.SetIterationTime(ms / 1000);
         if (typed != int(text.size()) + lines * keys)
             State.SkipWithError("not every character went in at every caret");
-        Record(State, reference, "ten_keys_ms", ms);
+        Record(State, reference, QStringLiteral("ten_keys_ms"), ms);
     }
     State.SetLabel(reference ? "reference" : "ours");
 }
@@ -247,10 +252,10 @@ BENCHMARK(BM_CaretsTyping)
 void BM_CaretsRatios(benchmark::State &State)
 {
     for (auto _ : State) {}
-    for (const char *step :
-        {"add_carets_ms", "type_ms", "shift_right_ms", "undo_ms", "ten_keys_ms"}) {
-        const auto ours = Results().find(std::string("0/") + step);
-        const auto theirs = Results().find(std::string("1/") + step);
+    for (const char *step : {"add_carets_ms@10000", "type_ms@10000", "shift_right_ms@10000",
+             "undo_ms@10000", "ten_keys_ms"}) {
+        const auto ours = Results().find(QStringLiteral("0/") + QLatin1String(step));
+        const auto theirs = Results().find(QStringLiteral("1/") + QLatin1String(step));
         if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
             State.counters[step] = ours->second / theirs->second;
     }

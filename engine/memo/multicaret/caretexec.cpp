@@ -622,7 +622,9 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     }
 
     // Completion.
-    if ((Command == 3 || Command == 103) && n > 0 && FCarets.front().y() <= TopLine())
+    // The view follows the carets by one line; at the first line there is nothing to scroll.
+    if ((Command == 3 || Command == 103) && n > 0 && TopLine() > 0
+        && FCarets.front().y() <= TopLine())
         ExecCommand(311);
     if ((Command == 4 || Command == 104) && n > 0
         && FCarets.back().y() >= TopLine() + VisibleLines() - 2)

@@ -214,6 +214,7 @@ TEST(CaretExec, MovesAndSelectionsAtEveryCaret)
         {"selecting right", "a|bc\nd|ef", 102, "", "a[b|]c\nd[e|]f"},
         {"selecting left extends the selection", "a[b|]c\nd[e|]f", 101, "", "a|bc\nd|ef"},
         {"selections that touch become one", "a|b|c\n|d", 102, "", "a[bc|]\n[d|]"},
+        {"merged down to one caret", "a|b|c", 102, "", "abc|"},
         {"selecting left merges backwards", "ab|c|d\nx|y", 101, "", "a[|bc]d\n[|x]y"},
     };
     for (const TCase &c : cases) {
