@@ -581,8 +581,11 @@ void TSyntMemoStrings::CheckInvariants() const
         InvariantBroken("line index misses a line");
     if (FRedoCount < 0 || FRedoCount > int(FUndoList.size()))
         InvariantBroken("redo count outside the undo list");
-    if (FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit)
-        InvariantBroken("undo list above its limit");
+    if (FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit && FGroupUndoCount == 0
+        && (FUndoList.front().GroupIndex == -1
+            || std::any_of(FUndoList.begin(), FUndoList.end(),
+                [&](const TUndoRec &R) { return R.GroupIndex != FUndoList.front().GroupIndex; })))
+        InvariantBroken("undo list above its limit"); // only one group may stand above it
     if (FGroupUndoCount < 0 || (FGroupUndoCount == 0) != (FGroupIndex == -1))
         InvariantBroken("undo group state inconsistent");
 }

@@ -191,7 +191,9 @@ private:
     void InsertLines(int At, int StateAt, const std::vector<int> &Starts);
     void EraseLines(int Line, int StateLine, int Lines);
     void FixJunction(int J);
-    void TrimUndo();
+    void TrimUndo(int Keep = 0);
+    // Records of the group being recorded, at the end of the undo list.
+    int OpenGroupRecords() const;
     void DropObjects(int First, int Last);
     int LineBreakKind(int Line) const;
 

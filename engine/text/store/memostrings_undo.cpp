@@ -73,12 +73,33 @@ void TSyntMemoStrings::SetRedoCount(int Value)
     FRedoCount = std::clamp(Value, 0, int(FUndoList.size()));
 }
 
-void TSyntMemoStrings::TrimUndo()
+// Drops whole groups from the front, never the last Keep records: a group cut in two would
+// undo only part of one change. The newest group stays even above the limit, so a change
+// larger than the limit can still be undone until the next one.
+void TSyntMemoStrings::TrimUndo(int Keep)
 {
-    while (FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit) {
-        FUndoList.pop_front();
-        FModified = true; // the saved state can no longer be reached by undo
+    auto over = [&] {
+        return FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit && int(FUndoList.size()) > Keep;
+    };
+    while (over()) {
+        const int group = FUndoList.front().GroupIndex;
+        do {
+            FUndoList.pop_front();
+            FModified = true; // the saved state can no longer be reached by undo
+        } while (
+            group != -1 && int(FUndoList.size()) > Keep && FUndoList.front().GroupIndex == group);
     }
+}
+
+int TSyntMemoStrings::OpenGroupRecords() const
+{
+    if (FGroupIndex == -1)
+        return 0;
+    int n = 0;
+    for (auto it = FUndoList.rbegin(); it != FUndoList.rend() && it->GroupIndex == FGroupIndex;
+         ++it)
+        ++n;
+    return n;
 }
 
 void TSyntMemoStrings::SetUndoLimit(int Value)
@@ -86,7 +107,7 @@ void TSyntMemoStrings::SetUndoLimit(int Value)
     TModifiedWatch watch(*this);
     FUndoLimit = Value;
     ClearRedo();
-    TrimUndo();
+    TrimUndo(OpenGroupRecords());
 }
 
 void TSyntMemoStrings::AddUndo(
@@ -95,7 +116,8 @@ void TSyntMemoStrings::AddUndo(
     TModifiedWatch watch(*this);
     ClearRedo();
     FUndoList.push_back(TUndoRec {op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex});
-    TrimUndo();
+    if (FGroupUndoCount == 0)
+        TrimUndo(); // a group is trimmed when it closes
 }
 
 void TSyntMemoStrings::BeginUndoGroup()
@@ -109,7 +131,12 @@ void TSyntMemoStrings::BeginUndoGroup()
 
 void TSyntMemoStrings::EndUndoGroup()
 {
+    TModifiedWatch watch(*this);
     FGroupUndoCount = std::max(FGroupUndoCount - 1, 0);
-    if (FGroupUndoCount == 0)
+    if (FGroupUndoCount == 0) {
+        const int keep = OpenGroupRecords();
         FGroupIndex = -1;
+        if (keep > 0) // a group that recorded nothing leaves the list as it was
+            TrimUndo(keep);
+    }
 }

@@ -128,3 +128,47 @@ TEST(TSyntMemoStringsUndo, GroupsShareAnIndex)
     EXPECT_EQ(t.S.GroupIndex(), -1);
     t.S.CheckInvariants();
 }
+
+// The limit drops whole groups: undoing part of one change would leave a text never seen.
+TEST(TSyntMemoStringsUndo, LimitNeverCutsAGroup)
+{
+    auto group = [](TUndoStore &t, int records) {
+        TUndoGroupGuard g(t.S);
+        for (int i = 0; i < records; ++i)
+            t.Type(QStringLiteral("g"));
+    };
+    // A group larger than the limit stays whole until the next change drops it whole.
+    TUndoStore big;
+    big.S.SetUndoLimit(3);
+    group(big, 5);
+    EXPECT_EQ(big.S.UndoList().size(), 5u);
+    big.S.CheckInvariants();
+    big.Type(QStringLiteral("x"));
+    ASSERT_EQ(big.S.UndoList().size(), 1u);
+    EXPECT_EQ(big.S.UndoList().front().InsText, QStringLiteral("x"));
+
+    // An older group over the limit goes whole, not its first records only.
+    TUndoStore old;
+    old.S.SetUndoLimit(4);
+    group(old, 3);
+    old.Type(QStringLiteral("x"));
+    old.Type(QStringLiteral("y"));
+    ASSERT_EQ(old.S.UndoList().size(), 2u);
+    EXPECT_EQ(old.S.UndoList().front().InsText, QStringLiteral("x"));
+    old.S.CheckInvariants();
+
+    // Lowering the limit while a group records keeps that group's records.
+    TUndoStore open;
+    open.Type(QStringLiteral("a"));
+    {
+        TUndoGroupGuard g(open.S);
+        open.Type(QStringLiteral("b"));
+        open.Type(QStringLiteral("c"));
+        open.S.SetUndoLimit(1);
+        EXPECT_EQ(open.S.UndoList().size(), 2u);
+        open.Type(QStringLiteral("d"));
+    }
+    ASSERT_EQ(open.S.UndoList().size(), 3u);
+    EXPECT_EQ(open.S.UndoList().front().InsText, QStringLiteral("b"));
+    open.S.CheckInvariants();
+}

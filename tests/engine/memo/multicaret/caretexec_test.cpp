@@ -319,3 +319,22 @@ TEST(CaretExec, ShiftCaretsAfterAnEdit)
 }
 
 } // namespace
+
+// Typing at more carets than the undo limit holds records still undoes as one whole step.
+TEST(CaretExec, UndoOfMoreCaretsThanTheUndoLimit)
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line");
+    TView v(lines.join(QLatin1Char('\n')));
+    v.Memo.Lines()->SetUndoLimit(10);
+    std::vector<QPoint> carets;
+    for (int i = 0; i < 30; ++i)
+        carets.push_back({2, i});
+    v.Memo.SetCarets(carets, std::vector<int>(carets.size(), 0));
+    const QString before = v.Memo.Lines()->Text();
+    Exec(v.Memo, 341, QStringLiteral("x"));
+    ASSERT_EQ(v.Memo.Lines()->Text().count(QLatin1Char('x')), 30);
+    Exec(v.Memo, 304);
+    EXPECT_EQ(v.Memo.Lines()->Text(), before);
+}
