@@ -1,5 +1,7 @@
 #include "engine/text/chars/textcoding.h"
 
+#include "engine/text/chars/utf8decode.h"
+
 #include "platform/core/codepage.h"
 
 #include <QIODevice>
@@ -115,7 +117,59 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
     return decoder.Replaced();
 }
 
+// A stream of known size is read with one call into the upper half of the string's own
+// buffer and decoded downwards in place, so the bytes never take memory of their own.
+bool ReadUtf8(QString &S, QIODevice &Stream, TDecodedBreaks *Breaks)
+{
+    S.clear();
+    const qint64 left = BytesLeft(Stream);
+    qint64 done = 0;
+    char *bytes = nullptr;
+    if (left > 0) {
+        ReserveText(S, left);
+        S.resize(left);
+        bytes = reinterpret_cast<char *>(S.data()) + left;
+        while (done < left) {
+            const qint64 got = Stream.read(bytes + done, left - done);
+            if (got < 0)
+                RaiseRead(Stream);
+            if (got == 0)
+                break;
+            done += got;
+        }
+    }
+    // A stream of unknown size, or one that grew while it was read, is gathered first.
+    QByteArray gathered;
+    QByteArray piece(left < 0 || done == left ? ReadPiece : 0, Qt::Uninitialized);
+    while (!piece.isEmpty()) {
+        const qint64 got = Stream.read(piece.data(), piece.size());
+        if (got < 0)
+            RaiseRead(Stream);
+        if (got == 0)
+            break;
+        if (gathered.isEmpty())
+            gathered.append(bytes, done);
+        gathered.append(piece.constData(), got);
+    }
+    bool replaced = false;
+    if (!gathered.isEmpty()) {
+        S = QString();
+        S.resize(gathered.size());
+        S.resize(DecodeUtf8Text(gathered.constData(), gathered.size(),
+            reinterpret_cast<char16_t *>(S.data()), replaced, Breaks));
+    } else {
+        S.resize(
+            DecodeUtf8Text(bytes, done, reinterpret_cast<char16_t *>(S.data()), replaced, Breaks));
+    }
+    return replaced;
+}
+
 } // namespace
+
+bool ReadUtf8StreamText(QString &S, QIODevice &Stream, TDecodedBreaks &Breaks)
+{
+    return ReadUtf8(S, Stream, &Breaks);
+}
 
 void SetTextHugePageAdvice(bool Enabled)
 {
@@ -173,7 +227,7 @@ bool ReadStreamText(
     case tcSwapUnicode:
         return ReadUtf16(S, Stream, true);
     case tcUTF8:
-        return ReadCoded(S, Stream, CP_UTF8);
+        return ReadUtf8(S, Stream, nullptr);
     case tcAnsi:
         break;
     }
