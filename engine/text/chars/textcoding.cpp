@@ -4,12 +4,15 @@
 
 #include "platform/core/codepage.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,12 +120,83 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
     return decoder.Replaced();
 }
 
+constexpr qint64 MapFrom = qint64(1) << 20;
+constexpr qint64 MapWindow = qint64(4) << 20;
+
+const char *PageDown(const char *P)
+{
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    return reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(P) & ~(page - 1));
+}
+
+// A file of a megabyte or more is decoded from its mapping, a window at a time, each window
+// dropped from the process once decoded: the pages are the system's file cache, so the text's
+// own buffer is the only memory the load adds. Empty when the file cannot be mapped or changed
+// size meanwhile; the stream is then where it was.
+std::optional<bool> ReadUtf8Mapped(
+    QString &S, QIODevice &Stream, qint64 Left, TDecodedBreaks *Breaks)
+{
+    auto *file = qobject_cast<QFileDevice *>(&Stream);
+    if (!file || Left < MapFrom)
+        return std::nullopt;
+    const qint64 pos = Stream.pos();
+    uchar *map = file->map(pos, Left);
+    if (!map)
+        return std::nullopt;
+    const char *bytes = reinterpret_cast<const char *>(map);
+    const auto advise = [](const char *From, const char *To, int Advice) {
+        From = PageDown(From);
+        if (To > From)
+            madvise(const_cast<char *>(From), size_t(To - From), Advice);
+    };
+    advise(bytes, bytes + Left, MADV_SEQUENTIAL);
+    ReserveText(S, Left);
+    S.resize(Left);
+    char16_t *text = reinterpret_cast<char16_t *>(S.data());
+    TUtf8TextDecoder decoder(text, Breaks, Left);
+    qint64 done = 0;
+    qint64 ready = 0; // characters of the text's buffer faulted in
+    while (done < Left) {
+        qint64 end = std::min(done + MapWindow, Left);
+        if (end < Left) {
+            // A window ends after an ASCII byte other than CR, or the rest goes at once.
+            qint64 cut = end;
+            while (cut > done && (uchar(bytes[cut - 1]) >= 0x80 || bytes[cut - 1] == '\r'))
+                --cut;
+            end = cut > done ? cut : Left;
+        }
+        // Faulting the next stretch of the text's buffer in with one call costs far less
+        // than a fault per page as the decoding first writes it.
+        const qint64 need = std::min(decoder.Written() + (end - done), Left);
+#if defined(MADV_POPULATE_WRITE)
+        if (need > ready) {
+            const auto *from = reinterpret_cast<const char *>(text + ready);
+            advise(from, reinterpret_cast<const char *>(text + need), MADV_POPULATE_WRITE);
+            ready = need;
+        }
+#endif
+        decoder.Decode(bytes + done, end - done);
+        advise(bytes + done, PageDown(bytes + end), MADV_DONTNEED);
+        done = end;
+    }
+    S.resize(decoder.Finish());
+    file->unmap(map);
+    if (Stream.size() != pos + Left || !Stream.seek(pos + Left)) {
+        Stream.seek(pos);
+        S.clear();
+        return std::nullopt;
+    }
+    return decoder.Replaced();
+}
+
 // A stream of known size is read with one call into the upper half of the string's own
 // buffer and decoded downwards in place, so the bytes never take memory of their own.
 bool ReadUtf8(QString &S, QIODevice &Stream, TDecodedBreaks *Breaks)
 {
     S.clear();
     const qint64 left = BytesLeft(Stream);
+    if (const std::optional<bool> replaced = ReadUtf8Mapped(S, Stream, left, Breaks))
+        return *replaced;
     qint64 done = 0;
     char *bytes = nullptr;
     if (left > 0) {

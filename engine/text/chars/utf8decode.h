@@ -22,6 +22,34 @@ struct TDecodedBreaks
     bool Other = false;
 };
 
+// The same decoding fed piece by piece into one output. A piece ends where the text ends or
+// after an ASCII byte other than CR: from there on every decoding agrees.
+class TUtf8TextDecoder
+{
+public:
+    // Out has room for as many characters as there are bytes; Breaks, when given, is filled
+    // afresh. Size: the bytes of the whole text, when known.
+    TUtf8TextDecoder(char16_t *Out, TDecodedBreaks *Breaks, qsizetype Size = 0);
+    void Decode(const char *In, qsizetype Size);
+    qsizetype Written() const { return FO; }
+    // The number of characters written.
+    qsizetype Finish();
+    bool Replaced() const { return FReplaced; }
+
+private:
+    void Break(unsigned char C, qsizetype I, qsizetype O);
+    void NonAscii();
+    void Invalid();
+
+    const unsigned char *FIn = nullptr;
+    qsizetype FSize = 0;
+    char16_t *FOut;
+    TDecodedBreaks *FBreaks;
+    qsizetype FI = 0;
+    qsizetype FO = 0;
+    bool FReplaced = false;
+};
+
 // Decodes Size bytes at In into Out and returns the number of characters written, at most
 // Size. Replaced tells whether invalid bytes became U+FFFD; an incomplete sequence at the end
 // becomes one U+FFFD. Out may share its buffer with In when the bytes fill the upper half of

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <random>
@@ -118,19 +120,26 @@ TEST(Utf8Decode, InvalidBytesBecomeWhatTheGeneralDecoderGives)
         }
 }
 
+namespace {
+
+QByteArray RandomText(std::mt19937 &Rng, int Pieces)
+{
+    static const QByteArray pieces[] = {"a", "bc", "0123456789abcdef", "\r", "\n", "\r\n",
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC2\x85", "\xE2\x80\xA9",
+        "\x80", "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF"};
+    QByteArray bytes;
+    for (int i = 0; i < Pieces; ++i)
+        bytes += pieces[Rng() % std::size(pieces)];
+    return bytes;
+}
+
+} // namespace
+
 TEST(Utf8Decode, SeededRandomTextsFromTrickyPieces)
 {
-    const QByteArray pieces[] = {"a", "bc", "0123456789abcdef", "\r", "\n", "\r\n", "\xC3\xA9",
-        "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC2\x85", "\xE2\x80\xA9", "\x80",
-        "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF"};
     std::mt19937 rng(32);
-    for (int round = 0; round < 2000; ++round) {
-        QByteArray bytes;
-        const int count = int(rng() % 60);
-        for (int i = 0; i < count; ++i)
-            bytes += pieces[rng() % std::size(pieces)];
-        ExpectSameAsGeneral(bytes);
-    }
+    for (int round = 0; round < 2000; ++round)
+        ExpectSameAsGeneral(RandomText(rng, int(rng() % 60)));
 }
 
 namespace {
@@ -161,6 +170,22 @@ private:
     qint64 FPos = 0;
 };
 
+// The same text loaded as UTF-16 goes the general way: the loaded store must agree with it.
+void ExpectLoadedAsUtf16(TSyntMemoStrings &s, const QString &text)
+{
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2)
+        + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    TSyntMemoStrings want;
+    QBuffer wantStream(&utf16);
+    wantStream.open(QIODevice::ReadOnly);
+    want.LoadFromStream(wantStream);
+    EXPECT_EQ(s.Text(), text);
+    EXPECT_EQ(s.TextFormat, want.TextFormat);
+    ASSERT_EQ(s.Count(), want.Count());
+    for (int line = 0; line < s.Count(); ++line)
+        ASSERT_EQ(s.LineIndex(line), want.LineIndex(line));
+}
+
 } // namespace
 
 // Loading UTF-8 builds the line index and finds the line-end format in the decoding pass; the
@@ -177,13 +202,6 @@ TEST(Utf8Decode, StoreLoadsAsFromTheSameTextInUtf16)
         const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
         bool replaced = false;
         const QString text = GeneralDecode(body, replaced);
-        QByteArray utf16 = QByteArray("\xFF\xFE", 2)
-            + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        TSyntMemoStrings want;
-        QBuffer wantStream(&utf16);
-        wantStream.open(QIODevice::ReadOnly);
-        want.LoadFromStream(wantStream);
-
         QByteArray copy = bytes;
         QBuffer stream(&copy);
         stream.open(QIODevice::ReadOnly);
@@ -191,11 +209,7 @@ TEST(Utf8Decode, StoreLoadsAsFromTheSameTextInUtf16)
         s.SkipSignature = true;
         s.TextCoding = tcUTF8;
         EXPECT_EQ(s.LoadFromStream(stream), replaced);
-        EXPECT_EQ(s.Text(), text);
-        EXPECT_EQ(s.TextFormat, want.TextFormat);
-        ASSERT_EQ(s.Count(), want.Count());
-        for (int line = 0; line < s.Count(); ++line)
-            EXPECT_EQ(s.LineIndex(line), want.LineIndex(line));
+        ExpectLoadedAsUtf16(s, text);
         s.CheckInvariants();
 
         // A stream without a size gives the same.
@@ -205,5 +219,32 @@ TEST(Utf8Decode, StoreLoadsAsFromTheSameTextInUtf16)
         EXPECT_EQ(ReadUtf8StreamText(read, unsized, breaks), replaced);
         EXPECT_EQ(read, text);
         EXPECT_EQ(breaks.Starts, SplitLineStarts(text));
+    }
+}
+
+// Files of megabytes are decoded from their mapping a window at a time; a window ends after an
+// ASCII byte, so a text without one goes at once.
+TEST(Utf8Decode, LargeFilesLoadAsSmallOnes)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(5);
+    QByteArray wide;
+    for (int i = 0; i < 2300000; ++i)
+        wide += "\xC3\xA9";
+    const QByteArray texts[]
+        = {"x" + RandomText(rng, 2000000), wide + "\xE2\x80\xA8", "x\r\n" + wide};
+    for (const QByteArray &bytes : texts) {
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        bool replaced = false;
+        const QString text = GeneralDecode(bytes, replaced);
+        TSyntMemoStrings s;
+        s.SkipSignature = true;
+        s.TextCoding = tcUTF8;
+        EXPECT_EQ(s.LoadFromFile(path), replaced);
+        ExpectLoadedAsUtf16(s, text);
     }
 }
