@@ -22,16 +22,21 @@ bool HugePageAdvice = true;
 
 // A text of many megabytes is written once from end to end: asking for huge pages spares the
 // kernel one page fault per 4 KB, which costs more than the decoding itself.
+void AdviseHugePages(const void *Data, qint64 Bytes)
+{
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (!HugePageAdvice || Bytes < qint64(4 * Huge))
+        return;
+    const auto begin = (reinterpret_cast<uintptr_t>(Data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(Data) + uintptr_t(Bytes)) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 void ReserveText(QString &S, qint64 Chars)
 {
     S.reserve(Chars);
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    if (!HugePageAdvice || Chars * 2 < qint64(4 * Huge))
-        return;
-    const auto begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(S.data() + Chars)) & ~(Huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    AdviseHugePages(S.constData(), Chars * 2);
 }
 
 [[noreturn]] void RaiseRead(QIODevice &Stream)
@@ -154,6 +159,8 @@ std::optional<bool> ReadUtf8Mapped(
     S.resize(Left);
     char16_t *text = reinterpret_cast<char16_t *>(S.data());
     TUtf8TextDecoder decoder(text, Breaks, Left);
+    if (Breaks)
+        AdviseHugePages(Breaks->Starts.data(), qint64(Breaks->Starts.capacity() * sizeof(int)));
     qint64 done = 0;
     qint64 ready = 0; // characters of the text's buffer faulted in
     while (done < Left) {
