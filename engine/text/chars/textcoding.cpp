@@ -312,7 +312,10 @@ bool ReadStreamText(
     case tcAnsi:
         break;
     }
-    return ReadCoded(S, Stream, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet));
+    const int codePage = CodePage != 0 ? CodePage : CharsetToCodePage(CharSet);
+    if (ResolveCodePage(codePage) == CP_UTF8)
+        return ReadUtf8(S, Stream, nullptr);
+    return ReadCoded(S, Stream, codePage);
 }
 
 bool WriteStreamText(

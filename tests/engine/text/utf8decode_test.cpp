@@ -232,7 +232,9 @@ TEST(Utf8Decode, LargeFilesLoadAsSmallOnes)
     for (int i = 0; i < 2300000; ++i)
         wide += "\xC3\xA9";
     const QByteArray texts[]
-        = {"x" + RandomText(rng, 2000000), wide + "\xE2\x80\xA8", "x\r\n" + wide};
+        = {"x" + RandomText(rng, 2000000), wide + "\xE2\x80\xA8", "x\r\n" + wide,
+            // A cut sequence at a megabyte's end still becomes U+FFFD.
+            QByteArray((1 << 20) - 1, 'a') + "\xE2\x82" + "A\r\n"};
     for (const QByteArray &bytes : texts) {
         const QString path = dir.filePath(QStringLiteral("large.txt"));
         QFile f(path);
