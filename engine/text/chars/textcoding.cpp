@@ -4,7 +4,6 @@
 
 #include "platform/core/codepage.h"
 
-#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
@@ -125,72 +124,69 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
     return decoder.Replaced();
 }
 
-constexpr qint64 MapFrom = qint64(1) << 20;
-constexpr qint64 MapWindow = qint64(4) << 20;
+constexpr qint64 WindowFrom = qint64(1) << 20;
 
-const char *PageDown(const char *P)
-{
-    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    return reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(P) & ~(page - 1));
-}
-
-// A file of a megabyte or more is decoded from its mapping, a window at a time, each window
-// dropped from the process once decoded: the pages are the system's file cache, so the text's
-// own buffer is the only memory the load adds. Empty when the file cannot be mapped or changed
-// size meanwhile; the stream is then where it was.
-std::optional<bool> ReadUtf8Mapped(
+// A stream of a megabyte or more is read and decoded a window at a time into the text's
+// reserved buffer, which is faulted in ahead with one call per window: first touches of fresh
+// pages are most of a load's time, so the window is the only other memory the load adds.
+// Empty when the stream changed size meanwhile; it is then where it was.
+std::optional<bool> ReadUtf8Windows(
     QString &S, QIODevice &Stream, qint64 Left, TDecodedBreaks *Breaks)
 {
-    auto *file = qobject_cast<QFileDevice *>(&Stream);
-    if (!file || Left < MapFrom)
+    if (Left < WindowFrom)
         return std::nullopt;
     const qint64 pos = Stream.pos();
-    uchar *map = file->map(pos, Left);
-    if (!map)
-        return std::nullopt;
-    const char *bytes = reinterpret_cast<const char *>(map);
-    const auto advise = [](const char *From, const char *To, int Advice) {
-        From = PageDown(From);
-        if (To > From)
-            madvise(const_cast<char *>(From), size_t(To - From), Advice);
-    };
-    advise(bytes, bytes + Left, MADV_SEQUENTIAL);
     ReserveText(S, Left);
     S.resize(Left);
     char16_t *text = reinterpret_cast<char16_t *>(S.data());
     TUtf8TextDecoder decoder(text, Breaks, Left);
     if (Breaks)
         AdviseHugePages(Breaks->Starts.data(), qint64(Breaks->Starts.capacity() * sizeof(int)));
-    qint64 done = 0;
+    QByteArray window(ReadPiece, Qt::Uninitialized);
+    qint64 total = 0; // bytes read
+    qint64 have = 0;  // bytes of the window not decoded yet
     qint64 ready = 0; // characters of the text's buffer faulted in
-    while (done < Left) {
-        qint64 end = std::min(done + MapWindow, Left);
-        if (end < Left) {
-            // A window ends after an ASCII byte other than CR, or the rest goes at once.
-            qint64 cut = end;
-            while (cut > done && (uchar(bytes[cut - 1]) >= 0x80 || bytes[cut - 1] == '\r'))
+    for (;;) {
+        const qint64 room = std::min<qint64>(window.size() - have, Left - total);
+        const qint64 got = room > 0 ? Stream.read(window.data() + have, room) : 0;
+        if (got < 0)
+            RaiseRead(Stream);
+        total += got;
+        have += got;
+        const bool last = got == 0 || total == Left;
+        qint64 cut = have;
+        if (!last) {
+            // A window is decoded up to its last ASCII byte other than CR; one without such a
+            // byte grows.
+            while (cut > 0 && (uchar(window[cut - 1]) >= 0x80 || window[cut - 1] == '\r'))
                 --cut;
-            end = cut > done ? cut : Left;
+            if (cut == 0) {
+                if (have == window.size())
+                    window.resize(window.size() * 2);
+                continue;
+            }
         }
-        // Faulting the next stretch of the text's buffer in with one call costs far less
-        // than a fault per page as the decoding first writes it.
-        const qint64 need = std::min(decoder.Written() + (end - done), Left);
 #if defined(MADV_POPULATE_WRITE)
+        const qint64 need = std::min<qint64>(decoder.Written() + cut, Left);
         if (need > ready) {
-            const auto *from = reinterpret_cast<const char *>(text + ready);
-            advise(from, reinterpret_cast<const char *>(text + need), MADV_POPULATE_WRITE);
+            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            const auto from = reinterpret_cast<uintptr_t>(text + ready) & ~(page - 1);
+            const auto to = reinterpret_cast<uintptr_t>(text + need);
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
             ready = need;
         }
 #endif
-        decoder.Decode(bytes + done, end - done);
-        advise(bytes + done, PageDown(bytes + end), MADV_DONTNEED);
-        done = end;
+        decoder.Decode(window.constData(), cut);
+        std::memmove(window.data(), window.constData() + cut, size_t(have - cut));
+        have -= cut;
+        if (last)
+            break;
     }
     S.resize(decoder.Finish());
-    file->unmap(map);
-    if (Stream.size() != pos + Left || !Stream.seek(pos + Left)) {
-        Stream.seek(pos);
+    if (Stream.size() != pos + total || total != Left) {
         S.clear();
+        if (!Stream.seek(pos))
+            RaiseRead(Stream);
         return std::nullopt;
     }
     return decoder.Replaced();
@@ -202,7 +198,7 @@ bool ReadUtf8(QString &S, QIODevice &Stream, TDecodedBreaks *Breaks)
 {
     S.clear();
     const qint64 left = BytesLeft(Stream);
-    if (const std::optional<bool> replaced = ReadUtf8Mapped(S, Stream, left, Breaks))
+    if (const std::optional<bool> replaced = ReadUtf8Windows(S, Stream, left, Breaks))
         return *replaced;
     qint64 done = 0;
     char *bytes = nullptr;
