@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,8 +128,8 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
 constexpr qint64 WindowFrom = qint64(1) << 20;
 
 // A stream of a megabyte or more is read and decoded a window at a time into the text's
-// reserved buffer, which is faulted in ahead with one call per window: first touches of fresh
-// pages are most of a load's time, so the window is the only other memory the load adds.
+// reserved buffer: first touches of fresh pages are most of a load's time, so the window is
+// the only other memory the load adds.
 // Empty when the stream changed size meanwhile; it is then where it was.
 std::optional<bool> ReadUtf8Windows(
     QString &S, QIODevice &Stream, qint64 Left, TDecodedBreaks *Breaks)
@@ -142,10 +143,21 @@ std::optional<bool> ReadUtf8Windows(
     TUtf8TextDecoder decoder(text, Breaks, Left);
     if (Breaks)
         AdviseHugePages(Breaks->Starts.data(), qint64(Breaks->Starts.capacity() * sizeof(int)));
+#if defined(MADV_POPULATE_WRITE)
+    // Fresh pages cost their first touch: another thread faults the text's buffer in ahead of
+    // the decoding, a stretch per call, so the two overlap.
+    std::jthread prefault([text, Left](std::stop_token Stop) {
+        constexpr qint64 Stretch = qint64(4) << 20;
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        auto *const end = reinterpret_cast<char *>(text + Left);
+        for (auto *p = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(text) & ~(page - 1));
+             p < end && !Stop.stop_requested(); p += Stretch)
+            madvise(p, size_t(std::min<qint64>(Stretch, end - p)), MADV_POPULATE_WRITE);
+    });
+#endif
     QByteArray window(ReadPiece, Qt::Uninitialized);
     qint64 total = 0; // bytes read
     qint64 have = 0;  // bytes of the window not decoded yet
-    qint64 ready = 0; // characters of the text's buffer faulted in
     for (;;) {
         const qint64 room = std::min<qint64>(window.size() - have, Left - total);
         const qint64 got = room > 0 ? Stream.read(window.data() + have, room) : 0;
@@ -166,22 +178,16 @@ std::optional<bool> ReadUtf8Windows(
                 continue;
             }
         }
-#if defined(MADV_POPULATE_WRITE)
-        const qint64 need = std::min<qint64>(decoder.Written() + cut, Left);
-        if (need > ready) {
-            const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-            const auto from = reinterpret_cast<uintptr_t>(text + ready) & ~(page - 1);
-            const auto to = reinterpret_cast<uintptr_t>(text + need);
-            madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-            ready = need;
-        }
-#endif
         decoder.Decode(window.constData(), cut);
         std::memmove(window.data(), window.constData() + cut, size_t(have - cut));
         have -= cut;
         if (last)
             break;
     }
+#if defined(MADV_POPULATE_WRITE)
+    prefault.request_stop();
+    prefault.join();
+#endif
     S.resize(decoder.Finish());
     if (Stream.size() != pos + total || total != Left) {
         S.clear();

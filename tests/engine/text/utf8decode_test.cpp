@@ -222,8 +222,8 @@ TEST(Utf8Decode, StoreLoadsAsFromTheSameTextInUtf16)
     }
 }
 
-// Files of megabytes are decoded from their mapping a window at a time; a window ends after an
-// ASCII byte, so a text without one goes at once.
+// Files of megabytes are read and decoded a window at a time; a window ends after an
+// ASCII byte other than CR, and one without such a byte grows.
 TEST(Utf8Decode, LargeFilesLoadAsSmallOnes)
 {
     QTemporaryDir dir;
