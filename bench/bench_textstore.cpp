@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <spawn.h>
@@ -109,7 +110,8 @@ double MedianOf(std::vector<double> v)
 
 // Loading a file, whole process, against iconv decoding the same file to UTF-16: each program
 // runs in turn, so both see the same state of the machine. Argument: 1 with the huge-page
-// advice, 0 without. Figures are medians; time is ours.
+// advice, 0 without. Figures are medians and worsts of eleven runs, each process started
+// afresh, so its peak memory is the load's alone; time is ours.
 void BM_TextStoreLoadVersusIconv(benchmark::State &state)
 {
     const std::string path = SampleFile().toStdString();
@@ -122,9 +124,16 @@ void BM_TextStoreLoadVersusIconv(benchmark::State &state)
     std::vector<double> oursSeconds, iconvSeconds, oursPeak, iconvPeak;
     std::vector<double> oursUser, oursSystem, iconvUser, iconvSystem;
     for (auto _ : state) {
-        for (int round = 0; round < 7; ++round) {
-            const TProcessRun a = RunProcess(ours);
-            const TProcessRun b = RunProcess(iconv);
+        for (int round = 0; round < 11; ++round) {
+            // Taking turns at going first, so neither always follows the other's cache state.
+            TProcessRun a, b;
+            if (round % 2 == 0) {
+                a = RunProcess(ours);
+                b = RunProcess(iconv);
+            } else {
+                b = RunProcess(iconv);
+                a = RunProcess(ours);
+            }
             if (!a.Ok || !b.Ok) {
                 state.SkipWithError("a loading process failed");
                 return;
@@ -156,6 +165,11 @@ void BM_TextStoreLoadVersusIconv(benchmark::State &state)
     state.counters["peak_MB"] = MedianOf(oursPeak);
     state.counters["peak_per_file"] = MedianOf(oursPeak) / fileMB;
     state.counters["iconv_peak_MB"] = MedianOf(iconvPeak);
+    state.counters["worst_vs_iconv"] = *std::max_element(oursSeconds.begin(), oursSeconds.end())
+        / *std::max_element(iconvSeconds.begin(), iconvSeconds.end());
+    double load[1] = {};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load_avg"] = load[0];
     state.SetLabel(state.range(0) ? "huge-page advice" : "no huge-page advice");
 }
 BENCHMARK(BM_TextStoreLoadVersusIconv)

@@ -1,5 +1,7 @@
 #include "engine/text/chars/textcoding.h"
 
+#include "engine/text/chars/utf8decode.h"
+
 #include "platform/core/codepage.h"
 
 #include <QIODevice>
@@ -7,7 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -17,16 +22,21 @@ bool HugePageAdvice = true;
 
 // A text of many megabytes is written once from end to end: asking for huge pages spares the
 // kernel one page fault per 4 KB, which costs more than the decoding itself.
+void AdviseHugePages(const void *Data, qint64 Bytes)
+{
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (!HugePageAdvice || Bytes < qint64(4 * Huge))
+        return;
+    const auto begin = (reinterpret_cast<uintptr_t>(Data) + Huge - 1) & ~(Huge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(Data) + uintptr_t(Bytes)) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 void ReserveText(QString &S, qint64 Chars)
 {
     S.reserve(Chars);
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    if (!HugePageAdvice || Chars * 2 < qint64(4 * Huge))
-        return;
-    const auto begin = (reinterpret_cast<uintptr_t>(S.data()) + Huge - 1) & ~(Huge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(S.data() + Chars)) & ~(Huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    AdviseHugePages(S.constData(), Chars * 2);
 }
 
 [[noreturn]] void RaiseRead(QIODevice &Stream)
@@ -115,7 +125,134 @@ bool ReadCoded(QString &S, QIODevice &Stream, int CodePage)
     return decoder.Replaced();
 }
 
+constexpr qint64 WindowFrom = qint64(1) << 20;
+
+// A stream of a megabyte or more is read and decoded a window at a time into the text's
+// reserved buffer: first touches of fresh pages are most of a load's time, so the window is
+// the only other memory the load adds.
+// Empty when the stream changed size meanwhile; it is then where it was.
+std::optional<bool> ReadUtf8Windows(
+    QString &S, QIODevice &Stream, qint64 Left, TDecodedBreaks *Breaks)
+{
+    if (Left < WindowFrom)
+        return std::nullopt;
+    const qint64 pos = Stream.pos();
+    ReserveText(S, Left);
+    S.resize(Left);
+    char16_t *text = reinterpret_cast<char16_t *>(S.data());
+    TUtf8TextDecoder decoder(text, Breaks, Left);
+    if (Breaks)
+        AdviseHugePages(Breaks->Starts.data(), qint64(Breaks->Starts.capacity() * sizeof(int)));
+#if defined(MADV_POPULATE_WRITE)
+    // Fresh pages cost their first touch: another thread faults the text's buffer in ahead of
+    // the decoding, a stretch per call, so the two overlap.
+    std::jthread prefault([text, Left](std::stop_token Stop) {
+        constexpr qint64 Stretch = qint64(4) << 20;
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        auto *const end = reinterpret_cast<char *>(text + Left);
+        for (auto *p = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(text) & ~(page - 1));
+             p < end && !Stop.stop_requested(); p += Stretch)
+            madvise(p, size_t(std::min<qint64>(Stretch, end - p)), MADV_POPULATE_WRITE);
+    });
+#endif
+    QByteArray window(ReadPiece, Qt::Uninitialized);
+    qint64 total = 0; // bytes read
+    qint64 have = 0;  // bytes of the window not decoded yet
+    for (;;) {
+        const qint64 room = std::min<qint64>(window.size() - have, Left - total);
+        const qint64 got = room > 0 ? Stream.read(window.data() + have, room) : 0;
+        if (got < 0)
+            RaiseRead(Stream);
+        total += got;
+        have += got;
+        const bool last = got == 0 || total == Left;
+        qint64 cut = have;
+        if (!last) {
+            // A window is decoded up to its last ASCII byte other than CR; one without such a
+            // byte grows.
+            while (cut > 0 && (uchar(window[cut - 1]) >= 0x80 || window[cut - 1] == '\r'))
+                --cut;
+            if (cut == 0) {
+                if (have == window.size())
+                    window.resize(window.size() * 2);
+                continue;
+            }
+        }
+        decoder.Decode(window.constData(), cut);
+        std::memmove(window.data(), window.constData() + cut, size_t(have - cut));
+        have -= cut;
+        if (last)
+            break;
+    }
+#if defined(MADV_POPULATE_WRITE)
+    prefault.request_stop();
+    prefault.join();
+#endif
+    S.resize(decoder.Finish());
+    if (Stream.size() != pos + total || total != Left) {
+        S.clear();
+        if (!Stream.seek(pos))
+            RaiseRead(Stream);
+        return std::nullopt;
+    }
+    return decoder.Replaced();
+}
+
+// A stream of known size is read with one call into the upper half of the string's own
+// buffer and decoded downwards in place, so the bytes never take memory of their own.
+bool ReadUtf8(QString &S, QIODevice &Stream, TDecodedBreaks *Breaks)
+{
+    S.clear();
+    const qint64 left = BytesLeft(Stream);
+    if (const std::optional<bool> replaced = ReadUtf8Windows(S, Stream, left, Breaks))
+        return *replaced;
+    qint64 done = 0;
+    char *bytes = nullptr;
+    if (left > 0) {
+        ReserveText(S, left);
+        S.resize(left);
+        bytes = reinterpret_cast<char *>(S.data()) + left;
+        while (done < left) {
+            const qint64 got = Stream.read(bytes + done, left - done);
+            if (got < 0)
+                RaiseRead(Stream);
+            if (got == 0)
+                break;
+            done += got;
+        }
+    }
+    // A stream of unknown size, or one that grew while it was read, is gathered first.
+    QByteArray gathered;
+    QByteArray piece(left < 0 || done == left ? ReadPiece : 0, Qt::Uninitialized);
+    while (!piece.isEmpty()) {
+        const qint64 got = Stream.read(piece.data(), piece.size());
+        if (got < 0)
+            RaiseRead(Stream);
+        if (got == 0)
+            break;
+        if (gathered.isEmpty())
+            gathered.append(bytes, done);
+        gathered.append(piece.constData(), got);
+    }
+    bool replaced = false;
+    if (!gathered.isEmpty()) {
+        S = QString();
+        S.resize(gathered.size());
+        S.resize(DecodeUtf8Text(gathered.constData(), gathered.size(),
+            reinterpret_cast<char16_t *>(S.data()), replaced, Breaks));
+    } else {
+        S.resize(
+            DecodeUtf8Text(bytes, done, reinterpret_cast<char16_t *>(S.data()), replaced, Breaks));
+    }
+    return replaced;
+}
+
 } // namespace
+
+bool ReadUtf8StreamText(QString &S, QIODevice &Stream, TDecodedBreaks &Breaks)
+{
+    return ReadUtf8(S, Stream, &Breaks);
+}
 
 void SetTextHugePageAdvice(bool Enabled)
 {
@@ -173,11 +310,14 @@ bool ReadStreamText(
     case tcSwapUnicode:
         return ReadUtf16(S, Stream, true);
     case tcUTF8:
-        return ReadCoded(S, Stream, CP_UTF8);
+        return ReadUtf8(S, Stream, nullptr);
     case tcAnsi:
         break;
     }
-    return ReadCoded(S, Stream, CodePage != 0 ? CodePage : CharsetToCodePage(CharSet));
+    const int codePage = CodePage != 0 ? CodePage : CharsetToCodePage(CharSet);
+    if (ResolveCodePage(codePage) == CP_UTF8)
+        return ReadUtf8(S, Stream, nullptr);
+    return ReadCoded(S, Stream, codePage);
 }
 
 bool WriteStreamText(

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QIODevice;
+struct TDecodedBreaks;
 
 enum TTextCoding {
     tcAnsi = 0,
@@ -41,6 +42,8 @@ void WriteTextSignature(QIODevice &Stream, TTextCoding Coding);
 // A failing stream raises EReadError.
 bool ReadStreamText(
     QString &S, QIODevice &Stream, TTextCoding Coding, TFontCharset CharSet, int CodePage);
+// ReadStreamText for UTF-8, with the line starts and break kinds of the text read.
+bool ReadUtf8StreamText(QString &S, QIODevice &Stream, TDecodedBreaks &Breaks);
 // Whether a text of many megabytes being read asks the kernel for huge pages (on by default);
 // the load benchmark measures both ways.
 void SetTextHugePageAdvice(bool Enabled);

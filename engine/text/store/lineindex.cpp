@@ -109,6 +109,13 @@ void TLineIndex::Rebuild(QStringView Text)
     FStepDelta = 0;
 }
 
+void TLineIndex::Assign(std::vector<int> &&Starts)
+{
+    FStarts = std::move(Starts);
+    FStepFrom = 0;
+    FStepDelta = 0;
+}
+
 int TLineIndex::LineOf(int Offset) const
 {
     int line;

@@ -26,6 +26,8 @@ public:
     void Clear();
     // Starts of a text split at CR, LF and CR LF (none for an empty text).
     void Rebuild(QStringView Text);
+    // The same starts, found by whoever read the text.
+    void Assign(std::vector<int> &&Starts);
 
     // The last line whose start is <= Offset (-1 when none).
     int LineOf(int Offset) const;

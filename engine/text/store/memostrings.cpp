@@ -110,6 +110,12 @@ void TSyntMemoStrings::RebuildIndex()
 {
     CloseGap();
     FLines.Rebuild(FText);
+    FitLineLists();
+}
+
+// Line states and objects follow the line count of a rebuilt index.
+void TSyntMemoStrings::FitLineLists()
+{
     const size_t n = size_t(Count());
     FLineStates.resize(n, lsNormal);
     if (FObjects) {

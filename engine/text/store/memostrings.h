@@ -187,6 +187,8 @@ private:
     void CloseGap() const;
     void SetWhole(QString &&Value);
     void RebuildIndex();
+    void FitLineLists();
+    void DetectTextFormat();
     void Changed(int Pos, int Count, int LineChange);
     void InsertLines(int At, int StateAt, const std::vector<int> &Starts);
     void EraseLines(int Line, int StateLine, int Lines);

@@ -2,6 +2,8 @@
 // conversion.
 #include "engine/text/store/memostrings.h"
 
+#include "engine/text/chars/utf8decode.h"
+
 #include "platform/core/savefile.h"
 
 #include <QFile>
@@ -47,16 +49,37 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
     if (OnCheckTextCoding)
         OnCheckTextCoding(this, Stream, TextCoding);
 
-    // Read aside, so a failing stream leaves the text as it was.
+    // Read aside, so a failing stream leaves the text as it was. UTF-8 is decoded with its
+    // line index in one pass.
     QString text;
-    FLoadReplaced = ReadStreamText(text, Stream, TextCoding, CharSet, CodePage);
+    TDecodedBreaks breaks;
+    const bool utf8 = TextCoding == tcUTF8;
+    FLoadReplaced = utf8 ? ReadUtf8StreamText(text, Stream, breaks)
+                         : ReadStreamText(text, Stream, TextCoding, CharSet, CodePage);
     const int oldCount = Count();
     SetWhole(std::move(text));
-    RebuildIndex();
+    if (!utf8) {
+        RebuildIndex();
+        DetectTextFormat();
+    } else {
+        FLines.Assign(std::move(breaks.Starts));
+        FitLineLists();
+        // As DetectTextFormat finds it from the kinds of break met.
+        const int kinds = int(breaks.CR) + int(breaks.LF) + int(breaks.CRLF);
+        TextFormat = breaks.Other || kinds != 1 ? tfDefault
+            : breaks.CR                         ? tfCR
+            : breaks.LF                         ? tfNL
+                                                : tfCR_NL;
+    }
+    Changed(-1, 0, Count() - oldCount);
+    return FLoadReplaced;
+}
 
-    // The last break found sets the format; any break that disagrees makes it mixed, and so
-    // does a break the formats cannot write (U+0085, U+2028, U+2029), so an unedited text is
-    // saved with the breaks it was read with.
+// The last break found sets the format; any break that disagrees makes it mixed, and so does
+// a break the formats cannot write (U+0085, U+2028, U+2029), so an unedited text is saved with
+// the breaks it was read with.
+void TSyntMemoStrings::DetectTextFormat()
+{
     TextFormat = tfDefault;
     int seen = 0;
     for (int line = Count() - 1; line >= 0; --line) {
@@ -75,8 +98,6 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
             break;
         }
     }
-    Changed(-1, 0, Count() - oldCount);
-    return FLoadReplaced;
 }
 
 bool TSyntMemoStrings::SaveToStream(QIODevice &Stream)
