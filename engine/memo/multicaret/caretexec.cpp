@@ -7,4 +7,7 @@ void TSyntaxMemo::DeleteCaretSel(QPoint &, int, int &, int &) {}
 void TSyntaxMemo::BackspaceAtCaret(QPoint &, int &, int &) {}
 void TSyntaxMemo::MergeCaretSelections(bool) {}
 void TSyntaxMemo::PushCaretsUndo() {}
-bool TSyntaxMemo::PopCaretsUndo() { return false; }
+bool TSyntaxMemo::PopCaretsUndo()
+{
+    return false;
+}

@@ -16,7 +16,10 @@ int TSyntaxMemo::GetCaretSel(int N) const
     return N >= 0 && N < int(FCaretsSel.size()) ? FCaretsSel[size_t(N)] : 0;
 }
 
-bool TSyntaxMemo::IsSelectionExist() const { return false; }
+bool TSyntaxMemo::IsSelectionExist() const
+{
+    return false;
+}
 void TSyntaxMemo::AddCaret(QPoint, int, bool) {}
 void TSyntaxMemo::DoAddCaretInt(QPoint, int) {}
 void TSyntaxMemo::AddCaretsColumn(QPoint, QPoint, TCaretsColumnSelectionType) {}
@@ -29,7 +32,10 @@ void TSyntaxMemo::SetStaticDraw() {}
 void TSyntaxMemo::SetBlinkingDraw() {}
 void TSyntaxMemo::SortCarets() {}
 void TSyntaxMemo::RemoveDuplicateCarets() {}
-bool TSyntaxMemo::CanAddCarets() const { return false; }
+bool TSyntaxMemo::CanAddCarets() const
+{
+    return false;
+}
 void TSyntaxMemo::CaretsFromSelection(bool, bool) {}
 void TSyntaxMemo::CaretsAtLineEnds(bool, bool) {}
 void TSyntaxMemo::CaretsFromSearchMarks(bool, bool) {}
@@ -37,11 +43,21 @@ void TSyntaxMemo::AddCaretsVertical(bool, int) {}
 void TSyntaxMemo::CaretsProps(int &, int &) const {}
 void TSyntaxMemo::DoShowInfo() {}
 void TSyntaxMemo::DoUpdateMargins() {}
-bool TSyntaxMemo::IsTabstopMode() const { return false; }
+bool TSyntaxMemo::IsTabstopMode() const
+{
+    return false;
+}
 void TSyntaxMemo::DoJumpToNextTabstop() {}
-bool TSyntaxMemo::IsCaretLine(int) const { return false; }
-void TSyntaxMemo::ExecCommand(int Command, void *Data) { engine::TSyntaxMemo::ExecCommand(Command, Data); }
-void TSyntaxMemo::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double)
+bool TSyntaxMemo::IsCaretLine(int) const
+{
+    return false;
+}
+void TSyntaxMemo::ExecCommand(int Command, void *Data)
+{
+    engine::TSyntaxMemo::ExecCommand(Command, Data);
+}
+void TSyntaxMemo::MouseDown(
+    Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Double)
 {
     engine::TSyntaxMemo::MouseDown(Button, Shift, X, Y, Double);
 }
@@ -49,16 +65,40 @@ void TSyntaxMemo::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     engine::TSyntaxMemo::MouseMove(Shift, X, Y);
 }
-void TSyntaxMemo::SetCaretsEnabled(bool Value) { FCaretsEnabled = Value; }
-void TSyntaxMemo::SetCaretsSelEnabled(bool Value) { FCaretsSelEnabled = Value; }
-void TSyntaxMemo::SetCaretsColorIndicator(TCaretsColorIndicator Value) { FCaretsColorIndicator = Value; }
-void TSyntaxMemo::SetCaretsGutterColor(TColor Value) { FCaretsGutterColor = Value; }
-QString TSyntaxMemo::ColMarkersString() const { return {}; }
+void TSyntaxMemo::SetCaretsEnabled(bool Value)
+{
+    FCaretsEnabled = Value;
+}
+void TSyntaxMemo::SetCaretsSelEnabled(bool Value)
+{
+    FCaretsSelEnabled = Value;
+}
+void TSyntaxMemo::SetCaretsColorIndicator(TCaretsColorIndicator Value)
+{
+    FCaretsColorIndicator = Value;
+}
+void TSyntaxMemo::SetCaretsGutterColor(TColor Value)
+{
+    FCaretsGutterColor = Value;
+}
+QString TSyntaxMemo::ColMarkersString() const
+{
+    return {};
+}
 void TSyntaxMemo::SetColMarkersString(const QString &) {}
-void TSyntaxMemo::PaintToCanvas(TCanvas &Canvas) { engine::TSyntaxMemo::PaintToCanvas(Canvas); }
-void TSyntaxMemo::DoScroll() { engine::TSyntaxMemo::DoScroll(); }
+void TSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
+{
+    engine::TSyntaxMemo::PaintToCanvas(Canvas);
+}
+void TSyntaxMemo::DoScroll()
+{
+    engine::TSyntaxMemo::DoScroll();
+}
 void TSyntaxMemo::DrawCarets(TCanvas &) {}
-QSize TSyntaxMemo::CaretShapeSize() const { return {}; }
+QSize TSyntaxMemo::CaretShapeSize() const
+{
+    return {};
+}
 void TSyntaxMemo::BlinkTick() {}
 void TSyntaxMemo::GetCaretGutterColor(QObject *, int, int, TColor &) {}
 void TSyntaxMemo::CaretLineBeforeDraw(QObject *, const QRect &, int) {}

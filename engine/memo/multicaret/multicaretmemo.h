@@ -39,9 +39,17 @@ class TSyntaxMemo : public engine::TSyntaxMemo
     Q_CLASSINFO("Default.CaretsGutterColor", "clSilver")
 
 public:
-    enum TCaretsColorIndicator { cciNone, cciLineBg, cciGutterBg };
+    enum TCaretsColorIndicator {
+        cciNone,
+        cciLineBg,
+        cciGutterBg
+    };
     Q_ENUM(TCaretsColorIndicator)
-    enum TCaretsColumnSelectionType { ccsSelEmpty, ccsSelToLeft, ccsSelToRight };
+    enum TCaretsColumnSelectionType {
+        ccsSelEmpty,
+        ccsSelToLeft,
+        ccsSelToRight
+    };
     Q_ENUM(TCaretsColumnSelectionType)
 
     explicit TSyntaxMemo(QWidget *Parent = nullptr);
@@ -49,7 +57,8 @@ public:
 
     // --- caret list, modes, commands, mouse, drawing (multicaret/multicaretmemo.cpp)
 public:
-    // Extra carets; 0 outside multi-caret mode (one caret is never kept: it becomes the normal one).
+    // Extra carets; 0 outside multi-caret mode (one caret is never kept: it becomes the normal
+    // one).
     int CaretsCount() const { return int(FCarets.size()); }
     QPoint GetCaret(int N) const { return FCarets.at(size_t(N)); }
     int GetCaretSel(int N) const;
@@ -101,7 +110,8 @@ public:
 
     TCtrlClickEvent OnCtrlClick;
 
-    // Tab stops: one entry per marker of the marker stack, low 16 bits the length, high 16 the group.
+    // Tab stops: one entry per marker of the marker stack, low 16 bits the length, high 16 the
+    // group.
     std::vector<int> MarkersLen;
     // Column markers; 0 is an empty slot.
     std::array<int, 15> ColMarkers {};
