@@ -278,7 +278,12 @@ void TCustomSyntaxMemo::UpdateCaret()
     if (FDestroying || !FCaret || FUpdateCount > 0 || !HasWindow(*this))
         return;
     const QPoint p = CaretToMouse(FCaretPos.x(), FCaretPos.y());
-    const int bottomLine = MouseToCaret(FMargin.left(), viewport()->height()).y();
+    // Only the line at the bottom is wanted: finding the column there would lay that line out
+    // and measure its text at every keystroke.
+    int bottomY = viewport()->height();
+    int bottomLine = std::max(LineAtPos(bottomY), 0);
+    if (bottomLine >= Lines()->Count() && !FOptionsEx.testFlag(soVirtualCaretPos))
+        bottomLine = StrPosToCaretPos(TextLength()).y();
     if (FCaretPos.y() >= TopLine() && FCaretPos.y() <= bottomLine && p.x() >= FMargin.left())
         FCaret->Show(p);
     else

@@ -8,7 +8,9 @@
 #include "platform/core/runtime.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -184,13 +186,20 @@ TCustomSyntaxMemo *TUserRange::Memo() const
     return List ? List->Owner() : nullptr;
 }
 
+void TUserRange::Modified()
+{
+    if (auto *List = qobject_cast<TUserRanges *>(Collection()))
+        List->IndexChanged();
+    Changed(false);
+}
+
 void TUserRange::SetBounds(int AStartPos, int AEndPos)
 {
     if (FStartPos == AStartPos && FEndPos == AEndPos)
         return;
     FStartPos = AStartPos;
     FEndPos = AEndPos;
-    Changed(false);
+    Modified();
 }
 
 int TUserRange::StartLine() const
@@ -228,7 +237,7 @@ void TUserRange::SetStyle(const QString &Value)
     if (FStyle == Value)
         return;
     FStyle = Value;
-    Changed(false);
+    Modified();
     if (TCustomSyntaxMemo *M = Memo())
         M->ResetLineHeights(true, std::max(StartLine(), 0));
 }
@@ -243,7 +252,7 @@ void TUserRange::SetFlags(int Value)
     FLineBreaks = Value & (lbTop | lbBottom);
     FCollapsable = Value & 4;
     FHighlightLines = Value & 8;
-    Changed(false);
+    Modified();
 }
 
 QString TUserRange::AsString() const
@@ -277,7 +286,7 @@ bool TUserRange::SetAsString(const QString &Value)
     FStyle = Parts[3];
     FLineBreakColor = TColor(*Color);
     FTag = *Tag;
-    Changed(false);
+    Modified();
     return true;
 }
 
@@ -290,12 +299,244 @@ void TUserRange::Assign(const TUserRange *Source)
     FStyle = Source->FStyle;
     FStartPos = Source->FStartPos;
     FEndPos = Source->FEndPos;
-    Changed(false);
+    Modified();
 }
+
+// The index of user ranges ----------------------------------------------------------------
+
+namespace {
+
+struct TRangeEntry
+{
+    int Start;
+    int End;
+    int Ordinal; // the range's place in the list, which decides the order of answers
+    TUserRange *Range;
+};
+
+// Some of the ranges, sorted by start, under an implicit binary tree holding the largest end of
+// each subtree: the ranges crossing a window come out in O(log n) per hit.
+class TRangeSet
+{
+public:
+    void Clear() { FByStart.clear(); }
+    void Add(const TRangeEntry &E) { FByStart.push_back(E); }
+    void Build()
+    {
+        FSize = 1;
+        while (FSize < int(FByStart.size()))
+            FSize *= 2;
+        FMaxEnd.assign(size_t(2 * FSize), std::numeric_limits<int>::min());
+        for (size_t i = 0; i < FByStart.size(); ++i)
+            FMaxEnd[size_t(FSize) + i] = FByStart[i].End;
+        for (int n = FSize - 1; n >= 1; --n)
+            FMaxEnd[size_t(n)] = std::max(FMaxEnd[size_t(2 * n)], FMaxEnd[size_t(2 * n + 1)]);
+    }
+    // The ranges with Start <= A and End >= B.
+    void Crossing(int64_t A, int64_t B, std::vector<TRangeEntry> &Out) const
+    {
+        const int k = Below(A);
+        if (k > 0)
+            Visit(1, 0, FSize, k, B, Out);
+    }
+    // The ranges with Lo <= Start <= Hi.
+    void StartingIn(int64_t Lo, int64_t Hi, std::vector<TRangeEntry> &Out) const
+    {
+        const auto First = std::partition_point(
+            FByStart.begin(), FByStart.end(), [Lo](const TRangeEntry &E) { return E.Start < Lo; });
+        for (int i = int(First - FByStart.begin()), k = Below(Hi); i < k; ++i)
+            Out.push_back(FByStart[size_t(i)]);
+    }
+    // Moves every offset as a change of Count characters at Pos moves it. The rule never
+    // reorders offsets, so the order and the largest ends stay true.
+    void Shift(int Pos, int Count)
+    {
+        for (TRangeEntry &E : FByStart) {
+            E.Start = ShiftOffset(E.Start, Pos, Count);
+            E.End = ShiftOffset(E.End, Pos, Count);
+        }
+        for (int &End : FMaxEnd)
+            if (End != std::numeric_limits<int>::min())
+                End = ShiftOffset(End, Pos, Count);
+    }
+    // The smallest start after Pos, -1 when none.
+    int StartAfter(int Pos) const
+    {
+        const int i = Below(Pos);
+        return i < int(FByStart.size()) ? FByStart[size_t(i)].Start : -1;
+    }
+
+private:
+    // How many ranges start at or before A.
+    int Below(int64_t A) const
+    {
+        return int(std::partition_point(FByStart.begin(), FByStart.end(),
+                       [A](const TRangeEntry &E) { return E.Start <= A; })
+            - FByStart.begin());
+    }
+    void Visit(int Node, int Lo, int Hi, int K, int64_t B, std::vector<TRangeEntry> &Out) const
+    {
+        if (Lo >= K || FMaxEnd[size_t(Node)] < B)
+            return;
+        if (Hi - Lo == 1) {
+            Out.push_back(FByStart[size_t(Lo)]);
+            return;
+        }
+        const int Mid = (Lo + Hi) / 2;
+        Visit(2 * Node, Lo, Mid, K, B, Out);
+        Visit(2 * Node + 1, Mid, Hi, K, B, Out);
+    }
+
+    std::vector<TRangeEntry> FByStart;
+    std::vector<int> FMaxEnd;
+    int FSize = 1;
+};
+
+} // namespace
+
+class TUserRangeIndex
+{
+public:
+    // Reads every range again. The order by start of the last build is tried first: edits
+    // move ranges without reordering them, so the sort is mostly a check.
+    void Build(const TUserRanges &List)
+    {
+        const int n = List.Count();
+        if (int(FOrder.size()) != n) {
+            FOrder.resize(size_t(n));
+            std::iota(FOrder.begin(), FOrder.end(), 0);
+        }
+        FEntries.clear();
+        FEntries.reserve(size_t(n));
+        for (int o : FOrder) {
+            TUserRange *R = List.Items(o);
+            FEntries.push_back({R->StartPos(), R->EndPos(), o, R});
+        }
+        auto ByStart = [](const TRangeEntry &A, const TRangeEntry &B) {
+            return A.Start < B.Start || (A.Start == B.Start && A.Ordinal < B.Ordinal);
+        };
+        if (!std::is_sorted(FEntries.begin(), FEntries.end(), ByStart))
+            std::sort(FEntries.begin(), FEntries.end(), ByStart);
+        All.Clear();
+        Styled.Clear();
+        Folding.Clear();
+        Breaks.Clear();
+        BreakEnds.clear();
+        for (size_t i = 0; i < FEntries.size(); ++i) {
+            const TRangeEntry &E = FEntries[i];
+            FOrder[i] = E.Ordinal;
+            All.Add(E);
+            if (!E.Range->Style().isEmpty())
+                Styled.Add(E);
+            if (E.Range->Collapsable())
+                Folding.Add(E);
+            if (E.Range->LineBreaks()) {
+                Breaks.Add(E);
+                BreakEnds.push_back(E);
+            }
+        }
+        std::sort(BreakEnds.begin(), BreakEnds.end(),
+            [](const TRangeEntry &A, const TRangeEntry &B) { return A.End < B.End; });
+        for (TRangeSet *S : {&All, &Styled, &Folding, &Breaks})
+            S->Build();
+    }
+    // The ranges with line breaks whose end lies in Lo..Hi.
+    void BreaksEndingIn(int64_t Lo, int64_t Hi, std::vector<TRangeEntry> &Out) const
+    {
+        auto First = std::partition_point(
+            BreakEnds.begin(), BreakEnds.end(), [Lo](const TRangeEntry &E) { return E.End < Lo; });
+        for (; First != BreakEnds.end() && First->End <= Hi; ++First)
+            Out.push_back(*First);
+    }
+
+    void Shift(int Pos, int Count)
+    {
+        for (TRangeSet *S : {&All, &Styled, &Folding, &Breaks})
+            S->Shift(Pos, Count);
+        for (TRangeEntry &E : BreakEnds) {
+            E.Start = ShiftOffset(E.Start, Pos, Count);
+            E.End = ShiftOffset(E.End, Pos, Count);
+        }
+    }
+
+    TRangeSet All, Styled, Folding, Breaks;
+
+private:
+    std::vector<int> FOrder;
+    std::vector<TRangeEntry> FEntries;
+    std::vector<TRangeEntry> BreakEnds;
+};
+
+namespace {
+
+// Offsets that every position of Line lies between, widened where unsure: the line of an offset
+// grows with it, so a range whose start (or end) is on Line has it inside. The exact test on
+// each range follows.
+struct TLineSpan
+{
+    int64_t Lo, Hi;
+};
+
+TLineSpan LineSpan(const TCustomSyntaxMemo *Memo, int64_t Line)
+{
+    constexpr int64_t Min = std::numeric_limits<int64_t>::min();
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    if (!Memo)
+        return {Min, Max};
+    const TSyntMemoStrings *L = Memo->Lines();
+    const int64_t n = L->Count();
+    const int64_t Lo
+        = Line <= 0 || n == 0 ? Min : L->CaretToStr(QPoint(0, int(std::min(Line, n - 1))));
+    const int64_t Hi
+        = Line + 1 >= n ? Max : L->CaretToStr(QPoint(0, int(std::max<int64_t>(Line, 0) + 1)));
+    return {Lo, Hi};
+}
+
+// The ranges a query on the index finds, in list order. A range no longer where the index saw
+// it (the list was reordered inside an update bracket, which reports nothing) has the index
+// built again and the query asked again.
+template <class F> std::vector<TRangeEntry> Collect(const TUserRanges &List, F &&Query)
+{
+    std::vector<TRangeEntry> Hits;
+    for (int Try = 0; Try < 2; ++Try) {
+        Hits.clear();
+        Query(List.RangeIndex(), Hits);
+        const bool Current = std::all_of(Hits.begin(), Hits.end(), [&List](const TRangeEntry &E) {
+            return E.Ordinal < List.Count() && List.Items(E.Ordinal) == E.Range;
+        });
+        if (Current)
+            break;
+        List.IndexChanged();
+    }
+    std::sort(Hits.begin(), Hits.end(),
+        [](const TRangeEntry &A, const TRangeEntry &B) { return A.Ordinal < B.Ordinal; });
+    return Hits;
+}
+
+} // namespace
 
 TUserRanges::TUserRanges(TCustomSyntaxMemo *Owner)
     : TTypedCollection(static_cast<QObject *>(Owner)), FOwner(Owner)
 {}
+
+TUserRanges::~TUserRanges() = default;
+
+const TUserRangeIndex &TUserRanges::RangeIndex() const
+{
+    if (!FIndex)
+        FIndex = std::make_unique<TUserRangeIndex>();
+    if (FIndexDirty) {
+        FIndex->Build(*this);
+        FIndexDirty = false;
+    }
+    return *FIndex;
+}
+
+void TUserRanges::Notify(TCollectionItem *Item, TCollectionNotification Action)
+{
+    TTypedCollection::Notify(Item, Action);
+    FIndexDirty = true;
+}
 
 void TUserRanges::SetActive(bool Value)
 {
@@ -388,22 +629,19 @@ int TUserRanges::GetRangeStyles(int Pos, TStyleEntries &List) const
 {
     if (!FActive)
         return -1;
-    int Next = -1;
-    auto Nearer = [&Next](int P) {
-        if (Next == -1 || P < Next)
-            Next = P;
-    };
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TUserRange *R = Items(i);
-        if (R->Style().isEmpty())
-            continue;
-        if (Pos >= R->StartPos() && Pos < R->EndPos()) {
-            if (TSyntaxFormat *F = FindStyle(R->Style())) {
-                List.Add(F, R->StartPos(), R->EndPos(), false);
-                Nearer(R->EndPos());
-            }
-        } else if (R->StartPos() > Pos)
-            Nearer(R->StartPos());
+    const std::vector<TRangeEntry> Hits
+        = Collect(*this, [Pos](const TUserRangeIndex &I, auto &Out) {
+              I.Styled.Crossing(Pos, int64_t(Pos) + 1, Out);
+          });
+    int Next = RangeIndex().Styled.StartAfter(Pos);
+    // Later ranges first, as they lie over the earlier ones.
+    for (auto It = Hits.rbegin(); It != Hits.rend(); ++It) {
+        const TUserRange *R = It->Range;
+        if (TSyntaxFormat *F = FindStyle(R->Style())) {
+            List.Add(F, R->StartPos(), R->EndPos(), false);
+            if (Next == -1 || R->EndPos() < Next)
+                Next = R->EndPos();
+        }
     }
     return Next;
 }
@@ -422,10 +660,12 @@ void TUserRanges::GetLineHighlight(int Line, bool &InvSel, TColor &BgColor, TCol
 {
     if (!FActive)
         return;
-    for (int i = 0; i < Count(); ++i) {
-        const TUserRange *R = Items(i);
-        if (R->Style().isEmpty() || !R->HighlightLines() || Line < R->StartLine()
-            || Line > R->EndLine())
+    const TLineSpan Span = LineSpan(FOwner, Line);
+    for (const TRangeEntry &E : Collect(*this, [&Span](const TUserRangeIndex &I, auto &Out) {
+             I.Styled.Crossing(Span.Hi, Span.Lo, Out);
+         })) {
+        const TUserRange *R = E.Range;
+        if (!R->HighlightLines() || Line < R->StartLine() || Line > R->EndLine())
             continue;
         const TSyntaxFormat *F = FindStyle(R->Style());
         if (!F || !F->Enabled())
@@ -442,10 +682,14 @@ TColor TUserRanges::GetLineBreak(int Line) const
 {
     if (!FActive)
         return clNone;
-    for (int i = 0; i < Count(); ++i) {
-        const TUserRange *R = Items(i);
-        if (!R->LineBreaks())
-            continue;
+    // A top separator starts on Line, a bottom one ends on the line before.
+    const TLineSpan Span = LineSpan(FOwner, Line), Before = LineSpan(FOwner, int64_t(Line) - 1);
+    std::vector<TRangeEntry> Hits = Collect(*this, [&](const TUserRangeIndex &I, auto &Out) {
+        I.Breaks.StartingIn(Span.Lo, Span.Hi, Out);
+        I.BreaksEndingIn(Before.Lo, Span.Hi, Out);
+    });
+    for (const TRangeEntry &E : Hits) {
+        const TUserRange *R = E.Range;
         if (((R->LineBreaks() & TUserRange::lbTop) && R->StartLine() == Line)
             || ((R->LineBreaks() & TUserRange::lbBottom) && R->EndLine() == Line - 1))
             return R->LineBreakColor();
@@ -457,9 +701,12 @@ TUserRange *TUserRanges::GetCollapsible(int Line) const
 {
     if (!FActive)
         return nullptr;
-    for (int i = 0; i < Count(); ++i) {
-        TUserRange *R = Items(i);
-        if (R->Collapsable() && R->StartLine() == Line && R->EndLine() > R->StartLine())
+    const TLineSpan Span = LineSpan(FOwner, Line);
+    for (const TRangeEntry &E : Collect(*this, [&Span](const TUserRangeIndex &I, auto &Out) {
+             I.Folding.StartingIn(Span.Lo, Span.Hi, Out);
+         })) {
+        TUserRange *R = E.Range;
+        if (R->StartLine() == Line && R->EndLine() > R->StartLine())
             return R;
     }
     return nullptr;
@@ -470,11 +717,11 @@ int TUserRanges::GetLineState(int Line) const
     int State = -3;
     if (!FActive)
         return State;
-    for (int i = 0; i < Count(); ++i) {
-        const TUserRange *R = Items(i);
-        // Line look-ups cost a search each: ranges that cannot fold are passed over first.
-        if (!R->Collapsable())
-            continue;
+    const TLineSpan Span = LineSpan(FOwner, Line);
+    for (const TRangeEntry &E : Collect(*this, [&Span](const TUserRangeIndex &I, auto &Out) {
+             I.Folding.Crossing(Span.Hi, Span.Lo, Out);
+         })) {
+        const TUserRange *R = E.Range;
         const int First = R->StartLine(), Last = R->EndLine();
         if (Last <= First)
             continue;
@@ -493,12 +740,11 @@ TUserRange *TUserRanges::RangeAtPos(int Pos) const
     if (!FActive)
         return nullptr;
     TUserRange *Best = nullptr;
-    for (int i = 0; i < Count(); ++i) {
-        TUserRange *R = Items(i);
-        if (Pos >= R->StartPos() && Pos < R->EndPos()
-            && (!Best || R->StartPos() > Best->StartPos()))
-            Best = R;
-    }
+    for (const TRangeEntry &E : Collect(*this, [Pos](const TUserRangeIndex &I, auto &Out) {
+             I.All.Crossing(Pos, int64_t(Pos) + 1, Out);
+         }))
+        if (!Best || E.Range->StartPos() > Best->StartPos())
+            Best = E.Range;
     return Best;
 }
 
@@ -506,11 +752,11 @@ TUserRange *TUserRanges::RangeAtSel(int SelStart, int SelLength) const
 {
     if (!FActive)
         return nullptr;
-    for (int i = 0; i < Count(); ++i) {
-        TUserRange *R = Items(i);
-        if (R->StartPos() == SelStart && R->EndPos() == SelStart + SelLength)
-            return R;
-    }
+    for (const TRangeEntry &E : Collect(*this, [SelStart](const TUserRangeIndex &I, auto &Out) {
+             I.All.StartingIn(SelStart, SelStart, Out);
+         }))
+        if (E.Range->EndPos() == SelStart + SelLength)
+            return E.Range;
     return nullptr;
 }
 
@@ -519,15 +765,22 @@ void TUserRanges::TextChanged(int Pos, int Count)
     if (Pos < 0)
         return;
     TCollectionUpdate Bracket(this);
+    // The ends are written here rather than through SetBounds: the index then moves its own
+    // copies by the same rule instead of being built again at every keystroke.
+    const bool KeepIndex = FIndex && !FIndexDirty;
     for (int i = this->Count() - 1; i >= 0; --i) {
         TUserRange *R = Items(i);
-        const int Start = ShiftOffset(R->StartPos(), Pos, Count);
-        const int End = ShiftOffset(R->EndPos(), Pos, Count);
+        const int Start = ShiftOffset(R->FStartPos, Pos, Count);
+        const int End = ShiftOffset(R->FEndPos, Pos, Count);
         if (Start >= End)
             delete R;
-        else
-            R->SetBounds(Start, End);
+        else {
+            R->FStartPos = Start;
+            R->FEndPos = End;
+        }
     }
+    if (KeepIndex && !FIndexDirty)
+        FIndex->Shift(Pos, Count);
 }
 
 void FollowTextChange(TBookmarks &Bookmarks, std::vector<std::unique_ptr<TMarker>> &Markers,

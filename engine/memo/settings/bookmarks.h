@@ -15,6 +15,7 @@
 
 class TCanvas;
 class TCustomSyntaxMemo;
+class TUserRangeIndex;
 class TSyntaxFormat;
 class TStyleEntries;
 
@@ -161,13 +162,17 @@ public:
     void Assign(const TUserRange *Source);
 
 private:
+    friend class TUserRanges;
     template <class T> void Set(T &Field, const T &Value)
     {
         if (Field == Value)
             return;
         Field = Value;
-        Changed(false);
+        Modified();
     }
+    // Every change goes through here: the list's index must hear it even inside an update
+    // bracket, where the collection reports nothing.
+    void Modified();
     TCustomSyntaxMemo *Memo() const;
 
     int FStartPos = 0;
@@ -189,6 +194,7 @@ class TUserRanges : public TTypedCollection<TUserRange>
 
 public:
     explicit TUserRanges(TCustomSyntaxMemo *Owner);
+    ~TUserRanges() override;
 
     TCustomSyntaxMemo *Owner() const { return FOwner; }
     bool Active() const { return FActive; }
@@ -223,12 +229,20 @@ public:
     // Follows a change of Count characters at Pos; ranges left empty are freed.
     void TextChanged(int Pos, int Count);
 
+    // The ranges by offset, built again on the first query after any change, so that a query
+    // costs a search plus its hits rather than a pass over every range.
+    const TUserRangeIndex &RangeIndex() const;
+    void IndexChanged() const { FIndexDirty = true; }
+
 protected:
     void Update(TCollectionItem *Item) override;
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
 
 private:
     TCustomSyntaxMemo *FOwner;
     bool FActive = true;
+    mutable std::unique_ptr<TUserRangeIndex> FIndex;
+    mutable bool FIndexDirty = true;
 };
 
 // Moves bookmarks, markers and user ranges after a change of Count characters at Pos; a change

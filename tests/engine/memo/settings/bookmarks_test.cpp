@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -324,4 +328,253 @@ TEST(UserRanges, FreeingAStyledRangeLaysItsLinesOutAgain)
     EXPECT_FALSE(invalid(2));
     for (int line = 3; line < 10; ++line)
         EXPECT_TRUE(invalid(line)) << line;
+}
+
+// What each query answers by a pass over every range, to hold the indexed answers against.
+struct Scan
+{
+    const TUserRanges &r;
+
+    std::vector<const TUserRange *> All() const
+    {
+        std::vector<const TUserRange *> all;
+        for (int i = 0; i < r.Count(); ++i)
+            all.push_back(r.Items(i));
+        return all;
+    }
+    int RangeStyles(int pos, std::vector<std::tuple<TSyntaxFormat *, int, int>> &list) const
+    {
+        int next = -1;
+        auto nearer = [&next](int p) { next = next == -1 ? p : std::min(next, p); };
+        const std::vector<const TUserRange *> all = All();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            const TUserRange *u = *it;
+            if (u->Style().isEmpty())
+                continue;
+            if (pos >= u->StartPos() && pos < u->EndPos()) {
+                if (TSyntaxFormat *f = r.FindStyle(u->Style())) {
+                    list.emplace_back(f, u->StartPos(), u->EndPos());
+                    nearer(u->EndPos());
+                }
+            } else if (u->StartPos() > pos)
+                nearer(u->StartPos());
+        }
+        return next;
+    }
+    std::tuple<bool, TColor, TColor> Highlight(int line) const
+    {
+        std::tuple<bool, TColor, TColor> got {false, clNone, clNone};
+        for (const TUserRange *u : All()) {
+            if (u->Style().isEmpty() || !u->HighlightLines() || line < u->StartLine()
+                || line > u->EndLine())
+                continue;
+            const TSyntaxFormat *f = r.FindStyle(u->Style());
+            if (!f || !f->Enabled())
+                continue;
+            if (f->BgColor() != clNone)
+                std::get<1>(got) = f->BgColor();
+            if (f->Font().Color() != clNone && f->FormatType() != TSyntaxFormat::ftBackGround)
+                std::get<2>(got) = f->Font().Color();
+            std::get<0>(got) = true;
+        }
+        return got;
+    }
+    TColor LineBreak(int line) const
+    {
+        for (const TUserRange *u : All())
+            if (((u->LineBreaks() & TUserRange::lbTop) && u->StartLine() == line)
+                || ((u->LineBreaks() & TUserRange::lbBottom) && u->EndLine() == line - 1))
+                return u->LineBreakColor();
+        return clNone;
+    }
+    const TUserRange *Collapsible(int line) const
+    {
+        for (const TUserRange *u : All())
+            if (u->Collapsable() && u->StartLine() == line && u->EndLine() > u->StartLine())
+                return u;
+        return nullptr;
+    }
+    int LineState(int line) const
+    {
+        int state = -3;
+        for (const TUserRange *u : All()) {
+            const int first = u->StartLine(), last = u->EndLine();
+            if (!u->Collapsable() || last <= first)
+                continue;
+            state = std::max(state,
+                line == first                     ? 0
+                    : line == last                ? -1
+                    : line > first && line < last ? -2
+                                                  : -3);
+        }
+        return state;
+    }
+    const TUserRange *AtPos(int pos) const
+    {
+        const TUserRange *best = nullptr;
+        for (const TUserRange *u : All())
+            if (pos >= u->StartPos() && pos < u->EndPos()
+                && (!best || u->StartPos() > best->StartPos()))
+                best = u;
+        return best;
+    }
+    const TUserRange *AtSel(int start, int length) const
+    {
+        for (const TUserRange *u : All())
+            if (u->StartPos() == start && u->EndPos() == start + length)
+                return u;
+        return nullptr;
+    }
+};
+
+// Every query at every offset and line, indexed and scanned; the first difference is reported.
+void ExpectIndexedAsScanned(const TUserRanges &ranges, const std::string &where)
+{
+    const Scan scan {ranges};
+    const int length = ranges.Owner()->Lines()->TextLength();
+    const int lines = ranges.Owner()->Lines()->Count();
+    for (int pos = -2; pos <= length + 2; ++pos) {
+        TStyleEntries list;
+        const int next = ranges.GetRangeStyles(pos, list);
+        std::vector<std::tuple<TSyntaxFormat *, int, int>> got, want;
+        for (int i = 0; i < list.Count(); ++i)
+            got.emplace_back(list.Items(i).Style, list.Items(i).StartPos(), list.Items(i).EndPos());
+        ASSERT_EQ(next, scan.RangeStyles(pos, want)) << where << " styles at " << pos;
+        ASSERT_EQ(got, want) << where << " styles at " << pos;
+        ASSERT_EQ(ranges.RangeAtPos(pos), scan.AtPos(pos)) << where << " range at " << pos;
+        for (int len : {0, 1, 3, 7})
+            ASSERT_EQ(ranges.RangeAtSel(pos, len), scan.AtSel(pos, len))
+                << where << " range at selection " << pos << '+' << len;
+    }
+    for (int line = -2; line <= lines + 2; ++line) {
+        std::tuple<bool, TColor, TColor> got {false, clNone, clNone};
+        ranges.GetLineHighlight(line, std::get<0>(got), std::get<1>(got), std::get<2>(got));
+        ASSERT_EQ(got, scan.Highlight(line)) << where << " highlight of line " << line;
+        ASSERT_EQ(ranges.GetLineBreak(line), scan.LineBreak(line)) << where << " line " << line;
+        ASSERT_EQ(ranges.GetCollapsible(line), scan.Collapsible(line)) << where << " line " << line;
+        ASSERT_EQ(ranges.GetLineState(line), scan.LineState(line)) << where << " line " << line;
+    }
+}
+
+TEST(UserRanges, IndexedQueriesAnswerAsAPlainScanThroughEditsAndChanges)
+{
+    // Lines of every length and every line end, empty ones among them.
+    const QStringList pieces {QStringLiteral("abc\r\n"), QStringLiteral("\n"),
+        QStringLiteral("defgh\r"), QStringLiteral("\r\n"), QStringLiteral("ij\n"),
+        QStringLiteral("klmnopq\r\n"), QStringLiteral("\r")};
+    QString text;
+    for (int i = 0; i < 21; ++i)
+        text += pieces[i % pieces.size()];
+    Memo m(0);
+    m.memo.Lines()->SetTextStr(text);
+    TSyntStyles styles;
+    for (auto [name, bg, fr] : {std::tuple {"hot", clYellow, clNone},
+             std::tuple {"cold", clNone, clBlue}, std::tuple {"both", clGreen, clRed}}) {
+        TSyntaxFormat *f = styles.Styles()->Add();
+        f->SetDisplayName(QLatin1String(name));
+        f->SetBgColor(bg);
+        f->SetFontColor(fr);
+    }
+    m.memo.SetUserStyles(&styles);
+    TUserRanges *ranges = m.memo.UserRanges();
+    TSyntMemoStrings *store = m.memo.Lines();
+    const QStringList names {QString(), QStringLiteral("hot"), QStringLiteral("cold"),
+        QStringLiteral("both"), QStringLiteral("missing")};
+
+    enum Kind {
+        Add,
+        Insert,
+        Remove,
+        Bounds,
+        Style,
+        Flags,
+        Move,
+        MoveInBracket,
+        Free,
+        Whole
+    };
+    struct Step
+    {
+        Kind kind;
+        int a, b, c;
+    };
+    auto apply = [&](const Step &s) {
+        const int n = ranges->Count();
+        switch (s.kind) {
+        case Add: {
+            TUserRange *u = ranges->AddRange(s.a, s.b, s.c & 4, names[s.c % names.size()], s.c & 3);
+            u->SetHighlightLines(s.c & 8);
+            u->SetLineBreakColor(TColor(s.c));
+            break;
+        }
+        case Insert:
+            store->InsertTxt(pieces[s.b % pieces.size()].repeated(s.c % 3 + 1),
+                std::clamp(s.a, 0, store->TextLength()));
+            break;
+        case Remove:
+            store->DeleteTxt(std::clamp(s.a, 0, store->TextLength()), s.b % 9 + 1);
+            break;
+        case Bounds:
+            if (n)
+                ranges->Items(s.a % n)->SetBounds(s.b, s.b + s.c % 40 - 5);
+            break;
+        case Style:
+            if (n)
+                ranges->Items(s.a % n)->SetStyle(names[s.b % names.size()]);
+            break;
+        case Flags:
+            if (n)
+                ranges->Items(s.a % n)->SetFlags(s.b);
+            break;
+        case Move:
+            if (n)
+                ranges->Items(s.a % n)->SetIndex(s.b % n);
+            break;
+        case MoveInBracket:
+            // The collection reports nothing inside the bracket: the answers must hold there.
+            if (n) {
+                TCollectionUpdate bracket(ranges);
+                ranges->Items(s.a % n)->SetIndex(s.b % n);
+                ExpectIndexedAsScanned(*ranges, "inside a bracket");
+            }
+            break;
+        case Free:
+            if (n)
+                ranges->Delete(s.a % n);
+            break;
+        case Whole:
+            store->SetTextStr(text.left(s.a));
+            break;
+        }
+    };
+
+    // Nested and overlapping ranges, empty and reversed ones, every line end at their ends.
+    const Step table[] = {{Add, 0, 5, 1 | 8}, {Add, 3, 40, 4 | 2 | 3 * 5}, {Add, 5, 6, 2 | 8},
+        {Add, 6, 30, 4 | 1}, {Add, 10, 10, 1}, {Add, 20, 12, 3}, {Add, 3, 40, 4 | 1 | 8 | 10},
+        {Add, 7, 9, 4 | 3 | 8}, {Add, 40, 80, 4 | 3 | 15}, {Add, 0, 200, 4}, {Insert, 6, 0, 2},
+        {Insert, 0, 1, 0}, {Remove, 4, 3, 0}, {Remove, 30, 8, 0}, {Bounds, 1, 8, 30},
+        {Style, 2, 4, 0}, {Style, 3, 0, 0}, {Flags, 4, 15, 0}, {Flags, 0, 0, 0}, {Move, 0, 5, 0},
+        {MoveInBracket, 6, 1, 0}, {Free, 2, 0, 0}, {Remove, 0, 8, 0}, {Whole, 90, 0, 0}};
+    int step = 0;
+    for (const Step &s : table) {
+        apply(s);
+        ExpectIndexedAsScanned(*ranges, "step " + std::to_string(step++));
+        if (HasFatalFailure())
+            return;
+    }
+    // Then a long series of the same changes, drawn from a fixed seed.
+    uint32_t seed = 12345;
+    auto draw = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int length = std::max(store->TextLength(), 1);
+        const Step s {Kind(draw(Whole + 1)), draw(length + 3), draw(length + 3), draw(64)};
+        apply(s);
+        ExpectIndexedAsScanned(*ranges, "drawn step " + std::to_string(i));
+        if (HasFatalFailure())
+            return;
+    }
+    m.memo.SetUserStyles(nullptr);
 }
