@@ -21,27 +21,6 @@ bool HoldsText(const QMimeData *Data)
     return Data && (Data->hasText() || Data->hasFormat(QLatin1StringView(kAnsiTextMimeType)));
 }
 
-// The lines of a pasted block: broken at CR LF, CR and LF; a break at the very end opens no
-// further line.
-QStringList SplitBlockLines(const QString &Text)
-{
-    QStringList lines;
-    const int n = int(Text.size());
-    int start = 0;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = Text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << Text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << Text.mid(start);
-    return lines;
-}
-
 } // namespace
 
 const QMimeData *TCustomSyntaxMemo::ClipboardContents() const
@@ -118,7 +97,7 @@ void TCustomSyntaxMemo::PasteFromClipboard()
         InsertText(text);
         return;
     }
-    const QStringList block = SplitBlockLines(text);
+    const QStringList block = ClipboardLines(text);
     if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks))
         ClearSelection();
     const QPoint at = FCaretPos;

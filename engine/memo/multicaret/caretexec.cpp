@@ -95,25 +95,6 @@ int FirstLineLength(const QString &S)
     return int(S.size());
 }
 
-// Clipboard lines as a string list cuts them: a break at the very end opens no further line.
-QStringList ClipLines(const QString &Text)
-{
-    QStringList lines;
-    int start = 0;
-    const int n = int(Text.size());
-    for (int i = 0; i < n; ++i) {
-        if (Text[i] != u'\r' && Text[i] != u'\n')
-            continue;
-        lines << Text.mid(start, i - start);
-        if (Text[i] == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << Text.mid(start);
-    return lines;
-}
-
 } // namespace
 
 // The carets done so far (indexes First..n-1, in text order) as offsets: caret j stands at
@@ -558,7 +539,7 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
         } catch (const Exception &) {
             clip.clear(); // a clipboard that cannot be read pastes nothing
         }
-        FListClip = ClipLines(clip);
+        FListClip = ClipboardLines(clip);
         if (FListClip.size() != n)
             FListClip.clear();
     }

@@ -148,3 +148,22 @@ uint8_t MimeDataBlockType(const QMimeData *Data)
     const QByteArray b = Data->data(QLatin1StringView(kBlockTypeMimeType));
     return b.isEmpty() ? 0 : uint8_t(b[0]);
 }
+
+QStringList ClipboardLines(const QString &Text)
+{
+    QStringList lines;
+    const int n = int(Text.size());
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << Text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << Text.mid(start);
+    return lines;
+}

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,10 @@ KORVEX_EXCEPTION(EClipboardBusy, Exception);
 inline constexpr char kAnsiTextMimeType[] = "application/x-korvex-ansi-text";
 inline constexpr char kBlockTypeMimeType[] = "application/x-korvex-block-type";
 inline constexpr char kRtfMimeType[] = "text/rtf";
+
+// The lines of a pasted text: broken at CR LF, CR and LF; a break at the very end opens no
+// further line.
+QStringList ClipboardLines(const QString &Text);
 
 class TClipboardWriter
 {

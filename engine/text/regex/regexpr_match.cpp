@@ -104,14 +104,7 @@ private:
             return false;
         if (c < 128)
             return n->FOneAscii.Has(char16_t(c));
-        switch (n->FKind) {
-        case TReNodeKind::CharSeq:
-            return static_cast<const TCharSeqNode *>(n)->Test(char16_t(c));
-        case TReNodeKind::CharSet:
-            return static_cast<const TCharSetNode *>(n)->Test(char16_t(c));
-        default:
-            return static_cast<const TSpecCheckNode *>(n)->TestChar(char16_t(c));
-        }
+        return ReTestOne(n, c);
     }
     void LazyRun(TRENodeBase *n, int &pos, int &count, int &lastOwn);
     int SpecCheck(const TSpecCheckNode *n, int &pos);
