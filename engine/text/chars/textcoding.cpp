@@ -266,22 +266,27 @@ bool TextHugePageAdvice()
 
 TTextCoding ReadTextSignature(QIODevice &Stream)
 {
-    if (BytesLeft(Stream) >= 0 ? BytesLeft(Stream) < 2 : Stream.bytesAvailable() < 2)
-        return tcAnsi;
-    const qint64 start = Stream.pos();
+    // Peeked and then read, never sought back: a sequential stream cannot go back.
     char b[3] = {};
-    if (Stream.read(b, 2) != 2)
+    const qint64 got = Stream.peek(b, 3);
+    if (got < 0)
         RaiseRead(Stream);
     const auto u = [&](int i) { return static_cast<unsigned char>(b[i]); };
-    if (u(0) == 0xFF && u(1) == 0xFE)
-        return tcUnicode;
-    if (u(0) == 0xFE && u(1) == 0xFF)
-        return tcSwapUnicode;
-    if (u(0) == 0xEF && u(1) == 0xBB && Stream.read(b + 2, 1) == 1 && u(2) == 0xBF)
-        return tcUTF8;
-    if (!Stream.seek(start))
+    TTextCoding coding = tcAnsi;
+    qint64 length = 0;
+    if (got >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
+        coding = tcUnicode;
+        length = 2;
+    } else if (got >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
+        coding = tcSwapUnicode;
+        length = 2;
+    } else if (got == 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF) {
+        coding = tcUTF8;
+        length = 3;
+    }
+    if (length > 0 && Stream.read(b, length) != length)
         RaiseRead(Stream);
-    return tcAnsi;
+    return coding;
 }
 
 void WriteTextSignature(QIODevice &Stream, TTextCoding Coding)

@@ -40,9 +40,8 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
         return false;
     }
     // A mark decides; without one the text is 8-bit unless the preset coding is to be kept.
-    const qint64 start = Stream.pos();
     const TTextCoding found = ReadTextSignature(Stream);
-    if (Stream.pos() != start)
+    if (found != tcAnsi)
         TextCoding = found;
     else if (!SkipSignature)
         TextCoding = tcAnsi;

@@ -219,6 +219,14 @@ TEST(Utf8Decode, StoreLoadsAsFromTheSameTextInUtf16)
         EXPECT_EQ(ReadUtf8StreamText(read, unsized, breaks), replaced);
         EXPECT_EQ(read, text);
         EXPECT_EQ(breaks.Starts, SplitLineStarts(text));
+
+        // So does loading from a stream that cannot seek back over a missing mark.
+        TSequentialBytes whole(bytes);
+        TSyntMemoStrings fromPipe;
+        fromPipe.SkipSignature = true;
+        fromPipe.TextCoding = tcUTF8;
+        EXPECT_EQ(fromPipe.LoadFromStream(whole), replaced);
+        ExpectLoadedAsUtf16(fromPipe, text);
     }
 }
 
