@@ -1,11 +1,13 @@
 #pragma once
 // What the editor needs to turn visual line indexes and pixel offsets into text lines without
-// walking the text: per text line its visual sub-line count (0 for a folded or hidden line) and
-// its height in pixels, each kept in a Fenwick tree, so prefix sums and the line holding a
-// visual index or a pixel offset cost O(log n). Inserting or removing lines rebuilds in O(n).
-// A third tree marks the lines that hold a layout record, so a pass over the records of a span
-// visits those records only, however long the span.
+// walking the text: per text line its visual sub-line count (0 for a folded or hidden line), its
+// height in pixels and whether it holds a layout record (so a pass over the records of a span
+// visits those records only, however long the span). Lines are kept in blocks of a few hundred,
+// with Fenwick trees over the blocks' sums: a prefix sum or the line holding a visual index or a
+// pixel offset costs O(log blocks + block), and inserting or removing a line (Enter, a join)
+// moves only its block's entries plus O(blocks), not every line after it.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,11 +17,13 @@ class TCustomSyntaxMemo;
 class TVisualLines
 {
 public:
-    TVisualLines() = default;
+    // Lines per block as blocks are cut (a block is split past twice as many); tests make it
+    // small to reach splits and merges.
+    explicit TVisualLines(int BlockLines = 256);
     TVisualLines(const TVisualLines &) = delete;
     TVisualLines &operator=(const TVisualLines &) = delete;
 
-    int Count() const { return int(FCounts.size()) - 1; }
+    int Count() const { return FLineCount; }
     // Replaces everything; the lists have one entry per line (Records: 1 where a line holds a
     // record; empty: none does).
     void Assign(std::vector<int> Counts, std::vector<int> Heights, std::vector<int> Records = {});
@@ -29,21 +33,21 @@ public:
     void Insert(int Line, int N, int Count, int Height);
     void Remove(int Line, int N);
 
-    int CountOf(int Line) const { return Prefix(FCounts, Line + 1) - Prefix(FCounts, Line); }
-    int HeightOf(int Line) const { return Prefix(FHeights, Line + 1) - Prefix(FHeights, Line); }
+    int CountOf(int Line) const { return ValueOf(kCount, Line); }
+    int HeightOf(int Line) const { return ValueOf(kHeight, Line); }
     // Sums over the lines before Line (Line is clamped to 0 .. Count()).
-    int CountBefore(int Line) const { return Prefix(FCounts, Line); }
-    int HeightBefore(int Line) const { return Prefix(FHeights, Line); }
-    int TotalCount() const { return Prefix(FCounts, Count()); }
-    int TotalHeight() const { return Prefix(FHeights, Count()); }
+    int CountBefore(int Line) const { return Before(kCount, Line); }
+    int HeightBefore(int Line) const { return Before(kHeight, Line); }
+    int TotalCount() const { return Total(kCount); }
+    int TotalHeight() const { return Total(kHeight); }
     // The line whose share of the sum holds Value (0-based); Count() when Value is at or past
     // the total, 0 for a negative Value. The line found never has a zero share.
-    int LineAtCount(int Value) const { return Find(FCounts, Value); }
-    int LineAtHeight(int Value) const { return Find(FHeights, Value); }
-    bool HasRecord(int Line) const { return RecordsBefore(Line + 1) > RecordsBefore(Line); }
-    int RecordsBefore(int Line) const { return Prefix(FRecords, Line); }
+    int LineAtCount(int Value) const { return LineAt(kCount, Value); }
+    int LineAtHeight(int Value) const { return LineAt(kHeight, Value); }
+    bool HasRecord(int Line) const { return ValueOf(kRecord, Line) != 0; }
+    int RecordsBefore(int Line) const { return Before(kRecord, Line); }
     // The first line at or after Line that holds a record; Count() when none does.
-    int NextRecord(int Line) const { return Find(FRecords, RecordsBefore(Line)); }
+    int NextRecord(int Line) const { return LineAt(kRecord, RecordsBefore(Line)); }
 
     void CheckInvariants() const;
 
@@ -51,16 +55,40 @@ public:
     int DefaultHeight = 1;
 
 private:
-    // Fenwick trees, 1-based; entry 0 unused.
-    static int Prefix(const std::vector<int> &Tree, int Line);
-    static void Add(std::vector<int> &Tree, int Line, int Delta);
-    static int Find(const std::vector<int> &Tree, int Value);
-    static void Build(std::vector<int> &Tree);
-    static void Unbuild(std::vector<int> &Tree);
+    enum TKind {
+        kCount,
+        kHeight,
+        kRecord,
+        kKinds
+    };
+    struct TBlock
+    {
+        std::array<std::vector<int>, kKinds> Values;
+        std::array<int, kKinds> Sums {};
+        int Size() const { return int(Values[0].size()); }
+    };
 
-    std::vector<int> FCounts {0};
-    std::vector<int> FHeights {0};
-    std::vector<int> FRecords {0};
+    // The block holding Line (0 <= Line < Count()) and Line's index in it.
+    void Locate(int Line, int &Block, int &Offset) const;
+    int ValueOf(TKind Kind, int Line) const;
+    int Before(TKind Kind, int Line) const;
+    int Total(TKind Kind) const;
+    int LineAt(TKind Kind, int Value) const;
+    void Change(TKind Kind, int Line, int Value);
+    // Cuts a block longer than twice the block size into blocks of the block size.
+    void SplitLong(int Block);
+    void Rebuild();
+
+    // Fenwick trees over blocks, 1-based; entry 0 unused.
+    static int Prefix(const std::vector<int> &Tree, int Index);
+    static void Add(std::vector<int> &Tree, int Index, int Delta);
+    static int Find(const std::vector<int> &Tree, int Value);
+
+    int FBlockLines;
+    int FLineCount = 0;
+    std::vector<TBlock> FBlocks;
+    // Per block: its line count (tree 0), then its sums of each kind.
+    std::array<std::vector<int>, kKinds + 1> FTrees;
 };
 
 // The control measures lines outside a paint on a canvas of its own (no painter: text is
