@@ -1,11 +1,11 @@
 // Typing in the editor control: 1000 characters typed one by one in the middle of a text of a
 // million lines that carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each
-// keystroke followed by a repaint of the visible area; beside the reference editor component
-// typing the same into the same text with the same decorations (indicators, hidden lines,
-// markers) in the same run. Each editor types once with a repaint after every keystroke and
-// once without, which shows what the bookkeeping alone costs; the painted keystrokes give their
-// mean and their median. Plain text, and C++ with each editor's C++ lexer. Run it alone
-// (--benchmark_filter=Editing): it needs a widget application.
+// keystroke followed by a repaint of the visible area, then 100 new lines typed the same way;
+// beside the reference editor component typing the same into the same text with the same
+// decorations (indicators, hidden lines, markers) in the same run. Each editor types once with
+// a repaint after every keystroke and once without, which shows what the bookkeeping alone
+// costs; the painted keystrokes give their mean and their median. Plain text, and C++ with each
+// editor's C++ lexer. Run it alone (--benchmark_filter=Editing): it needs a widget application.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
@@ -32,6 +32,7 @@ namespace {
 
 constexpr int LineCount = 1000 * 1000;
 constexpr int Keystrokes = 1000;
+constexpr int NewLines = 100;
 constexpr int UserRanges = 10 * 1000;
 constexpr int Folds = 1000;
 constexpr int Bookmarks = 10;
@@ -236,13 +237,20 @@ void BM_EditingKeystroke(benchmark::State &State)
         State.SetIterationTime(paintedMs / 1000);
         if (editor->TextLength() != before + 2 * Keystrokes)
             State.SkipWithError("the editor did not take every keystroke");
+        // Enter adds a line: what follows it moves in every per-line record.
+        clock.restart();
+        for (int i = 0; i < NewLines; ++i) {
+            editor->Type(QLatin1Char('\n'));
+            editor->Paint();
+        }
+        const double newLineMs = clock.nsecsElapsed() / 1e6 / NewLines;
 
         const struct
         {
             const char *Name;
             double Value;
         } steps[] = {{"keystroke_painted_ms", paintedMs}, {"keystroke_painted_median_ms", medianMs},
-            {"keystroke_only_ms", typedMs}};
+            {"keystroke_only_ms", typedMs}, {"new_line_painted_ms", newLineMs}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
             Results()[QStringLiteral("%1/%2/%3")
@@ -268,8 +276,8 @@ void BM_EditingRatios(benchmark::State &State)
 {
     const int cpp = int(State.range(0));
     for (auto _ : State) {}
-    for (const char *step :
-        {"keystroke_painted_ms", "keystroke_painted_median_ms", "keystroke_only_ms"}) {
+    for (const char *step : {"keystroke_painted_ms", "keystroke_painted_median_ms",
+             "keystroke_only_ms", "new_line_painted_ms"}) {
         const QString key = QStringLiteral("/%1/%2").arg(cpp).arg(QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);
