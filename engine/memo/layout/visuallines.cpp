@@ -157,6 +157,7 @@ void TVisualLines::SplitLong(int Block)
 // The block trees again from the blocks' sizes and sums: O(blocks).
 void TVisualLines::Rebuild()
 {
+    FHintBlock = -1;
     const size_t n = FBlocks.size();
     for (size_t t = 0; t < FTrees.size(); ++t) {
         std::vector<int> &tree = FTrees[t];
@@ -174,8 +175,23 @@ void TVisualLines::Rebuild()
 void TVisualLines::Locate(int Line, int &Block, int &Offset) const
 {
     assert(Line >= 0 && Line < FLineCount);
+    if (FHintBlock >= 0) {
+        int b = FHintBlock, start = FHintStart;
+        if (Line >= start + FBlocks[size_t(b)].Size() && b + 1 < int(FBlocks.size())) {
+            start += FBlocks[size_t(b)].Size();
+            ++b;
+        }
+        if (Line >= start && Line < start + FBlocks[size_t(b)].Size()) {
+            FHintBlock = Block = b;
+            FHintStart = start;
+            Offset = Line - start;
+            return;
+        }
+    }
     Block = Find(FTrees[0], Line);
-    Offset = Line - Prefix(FTrees[0], Block);
+    FHintBlock = Block;
+    FHintStart = Prefix(FTrees[0], Block);
+    Offset = Line - FHintStart;
 }
 
 int TVisualLines::ValueOf(TKind Kind, int Line) const

@@ -89,6 +89,10 @@ private:
     std::vector<TBlock> FBlocks;
     // Per block: its line count (tree 0), then its sums of each kind.
     std::array<std::vector<int>, kKinds + 1> FTrees;
+    // The block last located and its first line: lookups come in runs along the text (a
+    // paint, the carets), so most land in it or the next one. Dropped when blocks change.
+    mutable int FHintBlock = -1;
+    mutable int FHintStart = 0;
 };
 
 // The control measures lines outside a paint on a canvas of its own (no painter: text is
