@@ -13,6 +13,8 @@ void TVisualLines::Assign(
     assert(Records.empty() || Records.size() == Counts.size());
     if (Records.empty())
         Records.assign(Counts.size(), 0);
+    FCountValues = Counts;
+    FHeightValues = Heights;
     for (auto *list : {&Counts, &Heights, &Records}) {
         list->insert(list->begin(), 0);
         Build(*list);
@@ -26,8 +28,12 @@ void TVisualLines::Set(int Line, int Count, int Height)
 {
     if (Line < 0 || Line >= this->Count())
         return;
-    Add(FCounts, Line, Count - CountOf(Line));
-    Add(FHeights, Line, Height - HeightOf(Line));
+    int &count = FCountValues[size_t(Line)];
+    int &height = FHeightValues[size_t(Line)];
+    Add(FCounts, Line, Count - count);
+    Add(FHeights, Line, Height - height);
+    count = Count;
+    height = Height;
 }
 
 void TVisualLines::SetRecord(int Line, bool Held)
@@ -48,6 +54,8 @@ void TVisualLines::Insert(int Line, int N, int Count, int Height)
         tree->insert(tree->begin() + 1 + Line, size_t(N), value);
         Build(*tree);
     }
+    FCountValues.insert(FCountValues.begin() + Line, size_t(N), Count);
+    FHeightValues.insert(FHeightValues.begin() + Line, size_t(N), Height);
 }
 
 void TVisualLines::Remove(int Line, int N)
@@ -61,6 +69,8 @@ void TVisualLines::Remove(int Line, int N)
         tree->erase(tree->begin() + 1 + Line, tree->begin() + 1 + Line + N);
         Build(*tree);
     }
+    FCountValues.erase(FCountValues.begin() + Line, FCountValues.begin() + Line + N);
+    FHeightValues.erase(FHeightValues.begin() + Line, FHeightValues.begin() + Line + N);
 }
 
 int TVisualLines::Prefix(const std::vector<int> &Tree, int Line)
@@ -124,6 +134,8 @@ void TVisualLines::Unbuild(std::vector<int> &Tree)
 
 void TVisualLines::CheckInvariants() const
 {
+    if (FCountValues.size() != size_t(Count()) || FHeightValues.size() != size_t(Count()))
+        throw std::logic_error("line values and visual sums differ in count");
     int count = 0, height = 0, records = 0;
     for (int line = 0; line < Count(); ++line) {
         if (CountOf(line) < 0 || HeightOf(line) < 0)
@@ -131,6 +143,9 @@ void TVisualLines::CheckInvariants() const
         const int held = RecordsBefore(line + 1) - RecordsBefore(line);
         if (held != 0 && held != 1)
             throw std::logic_error("a line holds a record other than once or not at all");
+        if (Prefix(FCounts, line + 1) - Prefix(FCounts, line) != CountOf(line)
+            || Prefix(FHeights, line + 1) - Prefix(FHeights, line) != HeightOf(line))
+            throw std::logic_error("line values disagree with the visual sums");
         count += CountOf(line);
         height += HeightOf(line);
         records += held;

@@ -4,7 +4,8 @@
 // its height in pixels, each kept in a Fenwick tree, so prefix sums and the line holding a
 // visual index or a pixel offset cost O(log n). Inserting or removing lines rebuilds in O(n).
 // A third tree marks the lines that hold a layout record, so a pass over the records of a span
-// visits those records only, however long the span.
+// visits those records only, however long the span. Each line's own values are kept beside the
+// trees too, so reading or re-setting one line (every edit does) needs no walk.
 
 #include <cstdint>
 #include <vector>
@@ -29,8 +30,8 @@ public:
     void Insert(int Line, int N, int Count, int Height);
     void Remove(int Line, int N);
 
-    int CountOf(int Line) const { return Prefix(FCounts, Line + 1) - Prefix(FCounts, Line); }
-    int HeightOf(int Line) const { return Prefix(FHeights, Line + 1) - Prefix(FHeights, Line); }
+    int CountOf(int Line) const { return ValueOf(FCountValues, Line); }
+    int HeightOf(int Line) const { return ValueOf(FHeightValues, Line); }
     // Sums over the lines before Line (Line is clamped to 0 .. Count()).
     int CountBefore(int Line) const { return Prefix(FCounts, Line); }
     int HeightBefore(int Line) const { return Prefix(FHeights, Line); }
@@ -57,10 +58,17 @@ private:
     static int Find(const std::vector<int> &Tree, int Value);
     static void Build(std::vector<int> &Tree);
     static void Unbuild(std::vector<int> &Tree);
+    int ValueOf(const std::vector<int> &Values, int Line) const
+    {
+        return Line >= 0 && Line < Count() ? Values[size_t(Line)] : 0;
+    }
 
     std::vector<int> FCounts {0};
     std::vector<int> FHeights {0};
     std::vector<int> FRecords {0};
+    // The values of each line (0-based), as summed in FCounts and FHeights.
+    std::vector<int> FCountValues;
+    std::vector<int> FHeightValues;
 };
 
 // The control measures lines outside a paint on a canvas of its own (no painter: text is
