@@ -87,6 +87,12 @@ void TSyntMemoStrings::OpenGap(int Offset, int Length)
     FGapLen += int(grow);
 }
 
+void TSyntMemoStrings::ReserveInsertions(int Length)
+{
+    if (Length > FGapLen)
+        OpenGap(FGap, Length);
+}
+
 void TSyntMemoStrings::CloseGap() const
 {
     if (FGapLen == 0)

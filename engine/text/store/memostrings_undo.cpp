@@ -58,7 +58,7 @@ void TSyntMemoStrings::ClearRedo()
     TModifiedWatch watch(*this);
     if (FRedoCount <= 0)
         return;
-    FUndoList.erase(FUndoList.end() - FRedoCount, FUndoList.end());
+    FUndoList.truncate(FUndoList.size() - size_t(FRedoCount));
     FRedoCount = 0;
     if (FUndoCountAfterSave > int(FUndoList.size())) {
         // The saved state lay in the dropped redo part: no undo can bring it back.
