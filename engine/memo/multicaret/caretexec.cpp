@@ -14,6 +14,7 @@
 #include "engine/text/store/memostrings.h"
 
 #include <QMimeData>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -109,6 +110,40 @@ struct TSyntaxMemo::TCaretTrack
     bool Changed = false;
     int At(int J) const { return Offs[size_t(J)] + Delta; }
 };
+
+// Every change of a command at many carets would otherwise ask for a repaint and report a
+// change (to OnChange and the screen readers) once per caret; the command asks and reports
+// once, after the text is done.
+class TSyntaxMemo::TQuietScope
+{
+public:
+    explicit TQuietScope(TSyntaxMemo &Memo)
+        : FMemo(Memo), FWasQuiet(Memo.FQuiet), FUpdates(Memo.viewport()->updatesEnabled())
+    {
+        FMemo.FQuiet = true;
+        if (FUpdates)
+            FMemo.viewport()->setUpdatesEnabled(false);
+    }
+    ~TQuietScope()
+    {
+        FMemo.FQuiet = FWasQuiet;
+        if (FUpdates)
+            FMemo.viewport()->setUpdatesEnabled(true); // repaints the whole view
+    }
+    TQuietScope(const TQuietScope &) = delete;
+    TQuietScope &operator=(const TQuietScope &) = delete;
+
+private:
+    TSyntaxMemo &FMemo;
+    bool FWasQuiet;
+    bool FUpdates;
+};
+
+void TSyntaxMemo::DoChange()
+{
+    if (!FQuiet)
+        engine::TSyntaxMemo::DoChange();
+}
 
 void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
 {
@@ -545,6 +580,8 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     }
     const bool anySel
         = std::any_of(FCaretsSel.begin(), FCaretsSel.end(), [](int s) { return s != 0; });
+    if ((Command == 341 || Command == 342) && !clip.isEmpty())
+        Lines()->ReserveInsertions(int(std::min<qint64>(qint64(n) * clip.size(), INT_MAX / 4)));
 
     // The loop, last caret to first; the carets done follow the text through FTrack.
     TCaretTrack track;
@@ -553,6 +590,7 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     track.Pts = FCarets;
     track.First = n;
     {
+        TQuietScope quiet(*this);
         TUpdateBracket bracket(*this);
         struct TTrackScope
         {
@@ -611,7 +649,10 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
         && FCarets.back().y() >= TopLine() + VisibleLines() - 2)
         ExecCommand(312);
     if (Command == 304) {
-        Undo();
+        {
+            TQuietScope quiet(*this);
+            Undo();
+        }
         if (!PopCaretsUndo())
             for (QPoint &c : FCarets)
                 c = ClampedCaret(c);
