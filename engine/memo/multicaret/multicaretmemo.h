@@ -174,9 +174,13 @@ private:
     void RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip);
     bool NavigateCaret(int Command, QPoint &P);
     bool ReplaceAtCaret(int Pos, int Count, const QString &Text);
-    QPoint ClampedCaret(QPoint P) const;
-    TCaretTrack *FTrack = nullptr; // the running command's, on its stack
-    bool FQuiet = false;           // a command at the carets is changing the text
+    // Len, when given, receives the length of the clamped caret's line.
+    QPoint ClampedCaret(QPoint P, int *Len = nullptr) const;
+    // CaretPosToStrPos(P) when Len is the length of P's line: no second look at the line.
+    int CaretOffset(QPoint P, int Len) const;
+    TCaretTrack *FTrack = nullptr;            // the running command's, on its stack
+    bool FQuiet = false;                      // a command at the carets is changing the text
+    std::vector<int> FTrackOffs, FTrackExtra; // the room of TCaretTrack, kept between commands
 
     // --- state shared by both files
 protected:
