@@ -14,6 +14,7 @@
 #include "engine/text/store/memostrings.h"
 
 #include <QMimeData>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -102,13 +103,46 @@ int FirstLineLength(const QString &S)
 // the few carets a change reaches into are set one by one.
 struct TSyntaxMemo::TCaretTrack
 {
-    std::vector<int> Offs, Extra;
-    std::vector<QPoint> Pts; // positions as stored, used when the text did not change
+    std::vector<int> &Offs, &Extra;
     int Delta = 0;
     int First = 0;
     bool Changed = false;
     int At(int J) const { return Offs[size_t(J)] + Delta; }
 };
+
+// Every change of a command at many carets would otherwise ask for a repaint and report a
+// change (to OnChange and the screen readers) once per caret; the command asks and reports
+// once, after the text is done.
+class TSyntaxMemo::TQuietScope
+{
+public:
+    explicit TQuietScope(TSyntaxMemo &Memo)
+        : FMemo(Memo), FWasQuiet(Memo.FQuiet), FUpdates(Memo.viewport()->updatesEnabled())
+    {
+        FMemo.FQuiet = true;
+        if (FUpdates)
+            FMemo.viewport()->setUpdatesEnabled(false);
+    }
+    ~TQuietScope()
+    {
+        FMemo.FQuiet = FWasQuiet;
+        if (FUpdates)
+            FMemo.viewport()->setUpdatesEnabled(true); // repaints the whole view
+    }
+    TQuietScope(const TQuietScope &) = delete;
+    TQuietScope &operator=(const TQuietScope &) = delete;
+
+private:
+    TSyntaxMemo &FMemo;
+    bool FWasQuiet;
+    bool FUpdates;
+};
+
+void TSyntaxMemo::DoChange()
+{
+    if (!FQuiet)
+        engine::TSyntaxMemo::DoChange();
+}
 
 void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
 {
@@ -167,14 +201,27 @@ void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     t->Delta -= len;
 }
 
-QPoint TSyntaxMemo::ClampedCaret(QPoint P) const
+QPoint TSyntaxMemo::ClampedCaret(QPoint P, int *Len) const
 {
     const int count = Lines()->Count();
     P.setY(std::clamp(P.y(), 0, std::max(count - 1, 0)));
     P.setX(std::max(P.x(), 0));
+    const int len = count == 0 ? 0 : LineLength(P.y());
     if (Options().testFlag(soKeepCaretInText) || count == 0)
-        P.setX(std::min(P.x(), count == 0 ? 0 : LineLength(P.y())));
+        P.setX(std::min(P.x(), len));
+    if (Len)
+        *Len = len;
     return P;
+}
+
+int TSyntaxMemo::CaretOffset(QPoint P, int Len) const
+{
+    const TSyntMemoStrings *lines = Lines();
+    if (P.y() >= lines->Count())
+        return lines->TextLength();
+    if (P.y() < 0)
+        return 0;
+    return lines->LineIndex(P.y()) - 1 + std::clamp(P.x(), 0, Len);
 }
 
 bool TSyntaxMemo::ReplaceAtCaret(int Pos, int Count, const QString &Text)
@@ -188,13 +235,13 @@ bool TSyntaxMemo::ReplaceAtCaret(int Pos, int Count, const QString &Text)
 
 void TSyntaxMemo::InsertAtCaret(const QString &Text, QPoint &P, int &DX, int &DY)
 {
-    P = ClampedCaret(P);
-    const int len = LineLength(P.y());
+    int len = 0;
+    P = ClampedCaret(P, &len);
     // Virtual space is filled up to the caret with the same change, so one refusal keeps both.
     const QString fill = P.x() > len ? QString(P.x() - len, QLatin1Char(' ')) : QString();
     const int over
         = ReplaceMode() ? std::clamp(std::min(int(Text.size()), len - P.x()), 0, len) : 0;
-    const int at = CaretPosToStrPos(P);
+    const int at = CaretOffset(P, len);
     if (!ReplaceAtCaret(at, over, fill.isEmpty() ? Text : fill + Text))
         return;
     const int k = FirstLineLength(Text);
@@ -398,9 +445,12 @@ void TSyntaxMemo::RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QStri
     }
     int dx = 0, dy = 0;
     TSyntMemoStrings *lines = Lines();
-    const int len = LineLength(P.y());
-    const int lineStart = CaretPosToStrPos(QPoint(0, P.y()));
-    const int off = CaretPosToStrPos(P);
+    // The caret's line, for the commands that read it (typing and pasting go by the caret).
+    const bool byCaret = Command == 303 || Command == 331 || Command == 341 || Command == 342
+        || Command == 352 || Command == 353;
+    const int len = byCaret ? 0 : LineLength(P.y());
+    const int lineStart = byCaret ? 0 : CaretOffset(QPoint(0, P.y()), len);
+    const int off = byCaret ? 0 : CaretOffset(P, len);
     switch (Command) {
     case 301:
     case 302:
@@ -545,14 +595,19 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     }
     const bool anySel
         = std::any_of(FCaretsSel.begin(), FCaretsSel.end(), [](int s) { return s != 0; });
+    if ((Command == 341 || Command == 342) && !clip.isEmpty())
+        Lines()->ReserveInsertions(int(std::min<qint64>(qint64(n) * clip.size(), INT_MAX / 4)));
 
     // The loop, last caret to first; the carets done follow the text through FTrack.
-    TCaretTrack track;
+    // The offsets reuse the room of the last command: fresh memory costs more than the edits.
+    std::vector<int> nestedOffs, nestedExtra;
+    const bool nested = FTrack != nullptr;
+    TCaretTrack track {nested ? nestedOffs : FTrackOffs, nested ? nestedExtra : FTrackExtra};
     track.Offs.assign(size_t(n), 0);
     track.Extra.assign(size_t(n), 0);
-    track.Pts = FCarets;
     track.First = n;
     {
+        TQuietScope quiet(*this);
         TUpdateBracket bracket(*this);
         struct TTrackScope
         {
@@ -561,13 +616,14 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
         } scope {FTrack};
         FTrack = &track;
         for (int i = n - 1; i >= 0; --i) {
-            QPoint p = ClampedCaret(FCarets[size_t(i)]);
+            int len = 0;
+            QPoint p = ClampedCaret(FCarets[size_t(i)], &len);
             if (track.Changed) {
                 // An edit of a later caret may have taken this caret's text: it goes no
                 // further than the first caret done.
                 if (track.First < n) {
                     const int front = track.At(track.First);
-                    if (CaretPosToStrPos(p) > front)
+                    if (CaretOffset(p, len) > front)
                         p = StrPosToCaretPos(front);
                 }
             }
@@ -578,20 +634,20 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
                     // this caret's step ends; the others go on
                 }
             }
-            const int len = p.y() < Lines()->Count() ? LineLength(p.y()) : 0;
-            track.Offs[size_t(i)] = CaretPosToStrPos(p) - track.Delta;
+            len = p.y() < Lines()->Count() ? LineLength(p.y()) : 0;
+            track.Offs[size_t(i)] = CaretOffset(p, len) - track.Delta;
             track.Extra[size_t(i)] = std::max(p.x() - len, 0);
-            track.Pts[size_t(i)] = p;
+            FCarets[size_t(i)] = p; // read no more: the steps left are those of earlier carets
             track.First = i;
         }
         if (track.Changed) {
             for (int i = 0; i < n; ++i) {
+                // In the text already unless it stands beyond its line's end.
                 QPoint c = StrPosToCaretPos(track.At(i));
-                c.rx() += track.Extra[size_t(i)];
-                FCarets[size_t(i)] = ClampedCaret(c);
+                if (const int extra = track.Extra[size_t(i)]; extra != 0)
+                    c = ClampedCaret(QPoint(c.x() + extra, c.y()));
+                FCarets[size_t(i)] = c;
             }
-        } else {
-            FCarets = std::move(track.Pts);
         }
         if (Command == 301 || Command == 302) {
             try {
@@ -611,7 +667,10 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
         && FCarets.back().y() >= TopLine() + VisibleLines() - 2)
         ExecCommand(312);
     if (Command == 304) {
-        Undo();
+        {
+            TQuietScope quiet(*this);
+            Undo();
+        }
         if (!PopCaretsUndo())
             for (QPoint &c : FCarets)
                 c = ClampedCaret(c);

@@ -165,14 +165,22 @@ protected:
     // While a command runs at the carets, the carets already done follow every change of the
     // text (see caretexec.cpp); outside it the override only passes the change on.
     void DoTextChanged(int Pos, int Count, int LineChange) override;
+    // Held back while a command runs at the carets: the command reports once, at its end.
+    void DoChange() override;
 
 private:
     struct TCaretTrack;
+    class TQuietScope;
     void RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip);
     bool NavigateCaret(int Command, QPoint &P);
     bool ReplaceAtCaret(int Pos, int Count, const QString &Text);
-    QPoint ClampedCaret(QPoint P) const;
-    TCaretTrack *FTrack = nullptr; // the running command's, on its stack
+    // Len, when given, receives the length of the clamped caret's line.
+    QPoint ClampedCaret(QPoint P, int *Len = nullptr) const;
+    // CaretPosToStrPos(P) when Len is the length of P's line: no second look at the line.
+    int CaretOffset(QPoint P, int Len) const;
+    TCaretTrack *FTrack = nullptr;            // the running command's, on its stack
+    bool FQuiet = false;                      // a command at the carets is changing the text
+    std::vector<int> FTrackOffs, FTrackExtra; // the room of TCaretTrack, kept between commands
 
     // --- state shared by both files
 protected:

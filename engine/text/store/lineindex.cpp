@@ -118,9 +118,28 @@ void TLineIndex::Assign(std::vector<int> &&Starts)
 
 int TLineIndex::LineOf(int Offset) const
 {
+    const int n = Count();
+    const int h = FHint.Line.load(std::memory_order_relaxed);
+    if (h < n && Offset >= 0) {
+        // Offset in line h, h + 1 or h - 1: two or three reads instead of a search.
+        const int start = Start(h);
+        if (start <= Offset) {
+            if (h + 1 == n || Offset < Start(h + 1))
+                return h;
+            if (h + 2 == n || Offset < Start(h + 2)) {
+                FHint.Line.store(h + 1, std::memory_order_relaxed);
+                return h + 1;
+            }
+        } else if (h > 0 && Start(h - 1) <= Offset) {
+            FHint.Line.store(h - 1, std::memory_order_relaxed);
+            return h - 1;
+        }
+    }
     int line;
     BinarySearchCount(
-        Count(), [&](int I) { return Start(I) - Offset; }, line);
+        n, [&](int I) { return Start(I) - Offset; }, line);
+    if (line >= 0)
+        FHint.Line.store(line, std::memory_order_relaxed);
     return line;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <atomic>
 #include <vector>
 
 class TLineIndex
@@ -29,7 +30,9 @@ public:
     // The same starts, found by whoever read the text.
     void Assign(std::vector<int> &&Starts);
 
-    // The last line whose start is <= Offset (-1 when none).
+    // The last line whose start is <= Offset (-1 when none). Edits and the carets of one
+    // command look up offsets near the previous one, so the line last found and its
+    // neighbours are tried before the halving search.
     int LineOf(int Offset) const;
 
     // Raises when the index is not strictly increasing from 0.
@@ -38,9 +41,20 @@ public:
 private:
     void MoveStepTo(int Line);
 
+    // The line last found; only a guess, checked against the starts before use. Atomic since
+    // readers on other threads may look lines up at the same time.
+    struct THint
+    {
+        mutable std::atomic<int> Line {0};
+        THint() = default;
+        THint(const THint &) {}
+        THint &operator=(const THint &) { return *this; }
+    };
+
     std::vector<int> FStarts;
     int FStepFrom = 0;
     int FStepDelta = 0;
+    THint FHint;
 };
 
 // The line-splitting rule of the text store, as a list of starts.

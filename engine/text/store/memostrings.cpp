@@ -87,6 +87,12 @@ void TSyntMemoStrings::OpenGap(int Offset, int Length)
     FGapLen += int(grow);
 }
 
+void TSyntMemoStrings::ReserveInsertions(int Length)
+{
+    if (Length > FGapLen)
+        OpenGap(FGap, Length);
+}
+
 void TSyntMemoStrings::CloseGap() const
 {
     if (FGapLen == 0)
@@ -588,9 +594,12 @@ void TSyntMemoStrings::CheckInvariants() const
     if (FRedoCount < 0 || FRedoCount > int(FUndoList.size()))
         InvariantBroken("redo count outside the undo list");
     if (FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit && FGroupUndoCount == 0
-        && (FUndoList.front().GroupIndex == -1
-            || std::any_of(FUndoList.begin(), FUndoList.end(),
-                [&](const TUndoRec &R) { return R.GroupIndex != FUndoList.front().GroupIndex; })))
+        && (FUndoList.GroupIndexAt(0) == -1 || [&] {
+               for (size_t i = 1; i < FUndoList.size(); ++i)
+                   if (FUndoList.GroupIndexAt(i) != FUndoList.GroupIndexAt(0))
+                       return true;
+               return false;
+           }()))
         InvariantBroken("undo list above its limit"); // only one group may stand above it
     if (FGroupUndoCount < 0 || (FGroupUndoCount == 0) != (FGroupIndex == -1))
         InvariantBroken("undo group state inconsistent");

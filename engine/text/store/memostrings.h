@@ -12,6 +12,7 @@
 
 #include "engine/text/chars/textcoding.h"
 #include "engine/text/store/lineindex.h"
+#include "engine/text/store/undolist.h"
 
 #include "platform/core/exception.h"
 
@@ -36,22 +37,6 @@ enum TLineState : uint8_t {
     lsNew = 2,
     lsSaved = 3
 };
-enum TTextOperation {
-    toInsert = 0,
-    toDelete = 1,
-    toMoveCursor = 2
-};
-
-struct TUndoRec
-{
-    TTextOperation Operation = toInsert;
-    int Position = 0;
-    QString InsText;
-    QString DelText;
-    bool CaretChanged = false; // the caret stood after the changed text
-    int GroupIndex = -1;
-};
-
 // The string-list errors ("Index %d is out of range").
 KORVEX_EXCEPTION(EStringListError, Exception);
 
@@ -138,6 +123,9 @@ public:
     QChar Chars(int Index) const { return GetChar(Index); }
     void InsertTxt(const QString &s, int Pos);
     void DeleteTxt(int Pos, int Count);
+    // Room for Length more characters in the buffer, so that a run of insertions (one per
+    // caret) grows it at most once; the text does not change.
+    void ReserveInsertions(int Length);
     bool IsNullEnd() const;
     bool IsLineEmpty(int Line) const;
     int RealCount() const;
@@ -156,7 +144,7 @@ public:
     void SaveLineStates();
 
     // --- undo (memostrings_undo.cpp) ---------------------------------------------------
-    const std::deque<TUndoRec> &UndoList() const { return FUndoList; }
+    const TUndoList &UndoList() const { return FUndoList; }
     void AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos,
         bool MovedCaret);
     void BeginUndoGroup();
@@ -211,7 +199,7 @@ private:
     std::optional<QStringConverter::Encoding> FEncoding;
     bool FLoadReplaced = false;
 
-    std::deque<TUndoRec> FUndoList;
+    TUndoList FUndoList;
     int FRedoCount = 0;
     bool FModified = false;
     int FUndoCountAfterSave = 0;

@@ -58,7 +58,7 @@ void TSyntMemoStrings::ClearRedo()
     TModifiedWatch watch(*this);
     if (FRedoCount <= 0)
         return;
-    FUndoList.erase(FUndoList.end() - FRedoCount, FUndoList.end());
+    FUndoList.truncate(FUndoList.size() - size_t(FRedoCount));
     FRedoCount = 0;
     if (FUndoCountAfterSave > int(FUndoList.size())) {
         // The saved state lay in the dropped redo part: no undo can bring it back.
@@ -82,12 +82,11 @@ void TSyntMemoStrings::TrimUndo(int Keep)
         return FUndoLimit > 0 && int(FUndoList.size()) > FUndoLimit && int(FUndoList.size()) > Keep;
     };
     while (over()) {
-        const int group = FUndoList.front().GroupIndex;
+        const int group = FUndoList.GroupIndexAt(0);
         do {
             FUndoList.pop_front();
             FModified = true; // the saved state can no longer be reached by undo
-        } while (
-            group != -1 && int(FUndoList.size()) > Keep && FUndoList.front().GroupIndex == group);
+        } while (group != -1 && int(FUndoList.size()) > Keep && FUndoList.GroupIndexAt(0) == group);
     }
 }
 
@@ -95,11 +94,10 @@ int TSyntMemoStrings::OpenGroupRecords() const
 {
     if (FGroupIndex == -1)
         return 0;
-    int n = 0;
-    for (auto it = FUndoList.rbegin(); it != FUndoList.rend() && it->GroupIndex == FGroupIndex;
-         ++it)
-        ++n;
-    return n;
+    size_t i = FUndoList.size();
+    while (i > 0 && FUndoList.GroupIndexAt(i - 1) == FGroupIndex)
+        --i;
+    return int(FUndoList.size() - i);
 }
 
 void TSyntMemoStrings::SetUndoLimit(int Value)
@@ -115,7 +113,7 @@ void TSyntMemoStrings::AddUndo(
 {
     TModifiedWatch watch(*this);
     ClearRedo();
-    FUndoList.push_back(TUndoRec {op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex});
+    FUndoList.Add(op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex);
     if (FGroupUndoCount == 0)
         TrimUndo(); // a group is trimmed when it closes
 }
@@ -124,7 +122,7 @@ void TSyntMemoStrings::BeginUndoGroup()
 {
     if (FGroupUndoCount == 0) {
         const int undoPart = int(FUndoList.size()) - FRedoCount;
-        FGroupIndex = undoPart == 0 ? 0 : FUndoList[size_t(undoPart - 1)].GroupIndex + 1;
+        FGroupIndex = undoPart == 0 ? 0 : FUndoList.GroupIndexAt(size_t(undoPart - 1)) + 1;
     }
     ++FGroupUndoCount;
 }

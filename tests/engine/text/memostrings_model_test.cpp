@@ -171,3 +171,29 @@ TEST(TSyntMemoStringsModel, RandomEditsUndosAndRedosMatchAPlainString)
 }
 
 } // namespace
+
+// A line lookup first tries the line found last and its neighbours: whatever was looked up
+// before, and after the index shrank below that line, the answer is the plain search's.
+TEST(TLineIndex, LineOfIsThePlainSearchWhateverCameBefore)
+{
+    const QString text = QStringLiteral("ab\ncd\r\n\nefg\rh\n\n");
+    TLineIndex index;
+    index.Rebuild(text);
+    const auto plain = [](const TLineIndex &I, int Offset) {
+        int line = -1;
+        while (line + 1 < I.Count() && I.Start(line + 1) <= Offset)
+            ++line;
+        return line;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const int end = int(text.size()) + 2;
+        for (int before = -1; before <= end; ++before)
+            for (int offset = -1; offset <= end; ++offset) {
+                index.LineOf(before);
+                ASSERT_EQ(index.LineOf(offset), plain(index, offset)) << before << " " << offset;
+            }
+        // The last line looked up is gone now.
+        index.LineOf(int(text.size()));
+        index.Erase(2, index.Count());
+    }
+}

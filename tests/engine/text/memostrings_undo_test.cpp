@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
 namespace {
 
 // Counts OnModifiedChanged and checks that every notice is a real flip.
@@ -171,4 +174,76 @@ TEST(TSyntMemoStringsUndo, LimitNeverCutsAGroup)
     ASSERT_EQ(open.S.UndoList().size(), 3u);
     EXPECT_EQ(open.S.UndoList().front().InsText, QStringLiteral("b"));
     open.S.CheckInvariants();
+}
+
+// The record list against a plain deque through random adds and drops at both ends, over
+// several blocks: texts equal to the one stored before (shared or not) are kept once, and every
+// record still reads back as it was added.
+TEST(TUndoList, ReadsBackWhatWasAddedThroughDropsAtBothEnds)
+{
+    const unsigned seed = 20261217;
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const QString shared = QStringLiteral("x");
+    const auto text = [&]() -> QString {
+        switch (random() % 6) {
+        case 0:
+            return QString();
+        case 1:
+            return shared;
+        case 2:
+            return QString(QLatin1Char('x')); // equal to the shared one, apart from it
+        case 3:
+            return QString::number(random() % 3);
+        case 4:
+            return QString(int(random() % 3) + 17, QLatin1Char('y')); // long, equal but apart
+        default:
+            return QString(int(random() % 30) + 1, QLatin1Char('z'));
+        }
+    };
+    const auto same = [](const TUndoRec &A, const TUndoRec &B) {
+        return A.Operation == B.Operation && A.Position == B.Position && A.InsText == B.InsText
+            && A.DelText == B.DelText && A.CaretChanged == B.CaretChanged
+            && A.GroupIndex == B.GroupIndex;
+    };
+    TUndoList list;
+    std::deque<TUndoRec> model;
+    for (int round = 0; round < 24000; ++round) {
+        const unsigned op = random() % 100;
+        if (op < 70 || model.empty()) {
+            const TUndoRec r {TTextOperation(random() % 3), int(random() % 1000), text(), text(),
+                random() % 2 == 0, int(random() % 50) - 1};
+            list.push_back(r);
+            model.push_back(r);
+        } else if (op < 85) {
+            list.pop_front();
+            model.pop_front();
+        } else if (op < 93) {
+            list.pop_back();
+            model.pop_back();
+        } else {
+            const size_t n = model.size() - std::min<size_t>(model.size(), random() % 8);
+            list.truncate(n);
+            model.resize(n);
+        }
+        ASSERT_EQ(list.size(), model.size());
+        if (!model.empty()) {
+            ASSERT_TRUE(same(list.front(), model.front())) << round;
+            ASSERT_TRUE(same(list.back(), model.back())) << round;
+        }
+        if (round % 500 == 0 || round == 23999) {
+            size_t i = 0;
+            for (const TUndoRec &r : list) {
+                ASSERT_TRUE(same(r, model[i])) << round << " " << i;
+                ASSERT_EQ(list.GroupIndexAt(i), model[i].GroupIndex);
+                ++i;
+            }
+            ASSERT_EQ(i, model.size());
+        }
+    }
+    EXPECT_GT(model.size(), 2 * TUndoList::BlockSize) << "the run reaches several blocks";
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    list.push_back(TUndoRec {toDelete, 7, QString(), shared, true, 3});
+    EXPECT_TRUE(same(list.front(), TUndoRec {toDelete, 7, QString(), shared, true, 3}));
 }

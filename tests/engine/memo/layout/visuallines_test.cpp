@@ -20,7 +20,7 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
         const auto pick = [&](int Max) { return int(random() % unsigned(Max + 1)); };
         for (int round = 0; round < 300; ++round) {
             const int n = int(counts.size());
-            switch (pick(3)) {
+            switch (pick(4)) {
             case 0: {
                 // Now and then a paste of many lines.
                 const int at = pick(n), k = 1 + (pick(9) == 0 ? pick(40) : pick(4)), c = pick(2);
@@ -40,6 +40,10 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
                     lines.Remove(at, k);
                 }
                 break;
+            case 2:
+                if (pick(9) == 0) // now and then everything at once
+                    lines.Assign(counts, heights, records);
+                break;
             default:
                 if (n > 0) {
                     const int at = pick(n - 1), c = pick(3);
@@ -57,6 +61,8 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
             for (int line = 0; line < lines.Count(); ++line) {
                 ASSERT_EQ(lines.CountBefore(line), sum);
                 ASSERT_EQ(lines.HeightBefore(line), height);
+                ASSERT_EQ(lines.CountOf(line), counts[size_t(line)]);
+                ASSERT_EQ(lines.HeightOf(line), heights[size_t(line)]);
                 for (int v = sum; v < sum + counts[size_t(line)]; ++v)
                     ASSERT_EQ(lines.LineAtCount(v), line) << v;
                 if (heights[size_t(line)] > 0) {

@@ -338,3 +338,34 @@ TEST(CaretExec, UndoOfMoreCaretsThanTheUndoLimit)
     Exec(v.Memo, 304);
     EXPECT_EQ(v.Memo.Lines()->Text(), before);
 }
+
+// A command at many carets tells OnChange, and asks for repaints, as often as one at two carets
+// (not once per caret); the view takes repaints again afterwards, also after an undo.
+TEST(CaretExec, ChangesAreToldPerCommandNotPerCaret)
+{
+    const auto told = [](int Carets) {
+        QStringList lines;
+        std::vector<QPoint> carets;
+        for (int i = 0; i < Carets; ++i) {
+            lines << QStringLiteral("line");
+            carets.push_back({2, i});
+        }
+        TView v(lines.join(QLatin1Char('\n')));
+        v.Memo.SetCarets(carets, std::vector<int>(carets.size(), 0));
+        std::vector<int> counts;
+        int changes = 0;
+        v.Memo.OnChange = [&](QObject *) { ++changes; };
+        for (const int command : {341, 332, 304}) {
+            changes = 0;
+            Exec(v.Memo, command, QStringLiteral("x"));
+            counts.push_back(changes);
+            EXPECT_TRUE(v.Memo.viewport()->updatesEnabled());
+        }
+        EXPECT_EQ(v.Memo.Lines()->Text().count(QLatin1Char('x')), Carets) << "undo of the delete";
+        return counts;
+    };
+    const std::vector<int> two = told(2);
+    EXPECT_EQ(told(40), two);
+    for (const int n : two)
+        EXPECT_GE(n, 1);
+}
