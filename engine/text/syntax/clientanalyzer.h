@@ -168,6 +168,8 @@ public:
 
     // Length of one idle time slice in milliseconds.
     static constexpr int IdleSliceMs = 8;
+    // Analysis steps between two looks at the clock in a slice.
+    static constexpr unsigned IdleClockSteps = 64;
 
 protected:
     // One analysis step from the 1-based P; True at the text end.

@@ -276,7 +276,11 @@ void TClientSyntAnalyzer::IdleSlice()
     TFlagGuard inSlice(FInIdleSlice);
     QElapsedTimer clock;
     clock.start();
-    const auto timeUp = [&clock] { return clock.hasExpired(IdleSliceMs); };
+    // Reading the clock costs as much as analysing a few tokens: it is read every few steps.
+    unsigned steps = 0;
+    const auto timeUp = [&clock, &steps] {
+        return ++steps % IdleClockSteps == 0 && clock.hasExpired(IdleSliceMs);
+    };
     const auto nextSlice = [this] {
         if (FIdleTimer)
             FIdleTimer->start(0);
