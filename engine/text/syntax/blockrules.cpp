@@ -407,7 +407,7 @@ void TTagBlockCondition::SetGrammaRuleName(const QString &Value)
         return;
     FGrammaRuleName = Value;
     if (TSyntAnalyzer *lexer = SyntOwner())
-        FGrammaRule = lexer->GrammaRuleByName(Value);
+        SetGrammaRule(lexer->GrammaRuleByName(Value));
 }
 
 void TTagBlockCondition::SetAutoCloseText(const QString &Value)
