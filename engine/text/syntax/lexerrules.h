@@ -267,6 +267,14 @@ private:
     int FTagMinLen = 0;
     int FTagMaxLen = -1;
     uint64_t FTagFirst[2] = {0, 0};
+    // Exact comparison finds a tag by the hash of its code units (open addressing, at most a
+    // quarter full, so a text that is no tag mostly meets an empty slot at once).
+    struct TTagSlot
+    {
+        uint32_t Hash = 0;
+        uint32_t Tag = 0; // index in FTagList + 1; 0: empty
+    };
+    std::vector<TTagSlot> FTagSlots;
     TTagConditionType FCondType = tcEqual;
     uint32_t FTokenTypes = 0;
     bool FIgnoreCase = false;
