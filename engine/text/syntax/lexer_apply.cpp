@@ -116,7 +116,11 @@ void TSyntAnalyzer::ApplyTagDetect(
     TClientSyntAnalyzer *Client, const QString &Source, bool OnlyGlobal)
 {
     const int n = Client->TagCount();
+    // The rules whose first condition the new token fails would fail Check at once.
+    const uint64_t candidates = BlockRuleCandidates(Source, Client, n);
     for (int i = 0; i < FBlockRules->Count(); ++i) {
+        if (i < 64 && !((candidates >> i) & 1))
+            continue;
         TTagBlockCondition *rule = FBlockRules->Items(i);
         if (!rule->Enabled() || rule->BlockType() != btTagDetect || rule->Block()
             || rule->GrammaRule() || (OnlyGlobal && !rule->AlwaysEnabled())
