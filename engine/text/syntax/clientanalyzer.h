@@ -167,8 +167,8 @@ public:
     // Raises when the range lists are inconsistent.
     void CheckInvariants() const;
 
-    // Length of one idle time slice in milliseconds.
-    static constexpr int IdleSliceMs = 8;
+    // Length of one idle time slice in milliseconds: one frame at 60 Hz.
+    static constexpr int IdleSliceMs = 16;
     // Analysis steps between two looks at the clock in a slice.
     static constexpr unsigned IdleClockSteps = 64;
     // Length of a slice while painting waits for text the idle pass has not reached: the
