@@ -159,9 +159,12 @@ bool TClientSyntAnalyzer::ExtractTag(const QString &Source, int &P)
     int result;
     if (current->SkipSpaces()) {
         const bool keepBreaks = current->ParseEndOfLine();
-        while (P <= size && IsSpaceChar(Source[P - 1])
-            && !(keepBreaks && IsLineBreakChar(Source[P - 1])))
-            ++P;
+        // A local position: indentation makes this the loop most characters go through.
+        int p = P;
+        while (p <= size && IsSpaceChar(Source[p - 1])
+            && !(keepBreaks && IsLineBreakChar(Source[p - 1])))
+            ++p;
+        P = p;
         result = P > size ? -1 : 0;
     } else {
         result = P > size ? -1 : 0;
