@@ -27,6 +27,22 @@ void TSingleTagCondition::SortTags(bool DropDuplicates)
     UpdateTagFilter();
 }
 
+namespace {
+
+// From the length and three code units only: a few steps whatever the length, and the full
+// comparison settles the rare texts that share a tag's hash.
+uint32_t TagHash(QStringView S)
+{
+    const uint32_t n = uint32_t(S.size());
+    if (n == 0)
+        return 0;
+    const uint32_t h = n * 0x9E3779B1u ^ S[0].unicode() * 0x85EBCA77u
+        ^ S[n - 1].unicode() * 0xC2B2AE3Du ^ S[n / 2].unicode() * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
+}
+
+} // namespace
+
 void TSingleTagCondition::UpdateTagFilter()
 {
     FTagMinLen = std::numeric_limits<int>::max();
@@ -40,6 +56,20 @@ void TSingleTagCondition::UpdateTagFilter()
             FTagFirst[0] = FTagFirst[1] = ~uint64_t(0); // no filter on the first character
         else
             FTagFirst[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    FTagSlots.clear();
+    if (FIgnoreCase || FTagList.isEmpty())
+        return;
+    size_t size = 16;
+    while (size < size_t(FTagList.size()) * 4)
+        size *= 2;
+    FTagSlots.resize(size);
+    for (qsizetype i = 0; i < FTagList.size(); ++i) {
+        const uint32_t h = TagHash(FTagList[i]);
+        size_t at = h & (size - 1);
+        while (FTagSlots[at].Tag != 0)
+            at = (at + 1) & (size - 1);
+        FTagSlots[at] = {h, uint32_t(i + 1)};
     }
 }
 
@@ -110,17 +140,22 @@ bool TSingleTagCondition::HasTag(QStringView S) const
             return false;
     }
     if (!FIgnoreCase) {
-        // Exact tags are sorted by their code units: compared here inline, as keywords are
-        // looked up for most tokens.
-        const auto less = [](const QString &tag, QStringView s) {
-            return std::lexicographical_compare(reinterpret_cast<const char16_t *>(tag.data()),
-                reinterpret_cast<const char16_t *>(tag.data()) + tag.size(), s.utf16(),
-                s.utf16() + s.size());
-        };
-        const auto it = std::lower_bound(FTagList.cbegin(), FTagList.cend(), S, less);
-        return it != FTagList.cend() && it->size() == S.size()
-            && std::equal(
-                S.utf16(), S.utf16() + S.size(), reinterpret_cast<const char16_t *>(it->data()));
+        // Keywords are looked up for most tokens: by hash, the tag text read only when the
+        // whole hash agrees.
+        const size_t mask = FTagSlots.size() - 1;
+        const uint32_t h = TagHash(S);
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            const TTagSlot slot = FTagSlots[at];
+            if (slot.Tag == 0)
+                return false;
+            if (slot.Hash != h)
+                continue;
+            const QString &tag = FTagList[slot.Tag - 1];
+            if (tag.size() == S.size()
+                && std::equal(S.utf16(), S.utf16() + S.size(),
+                    reinterpret_cast<const char16_t *>(tag.data())))
+                return true;
+        }
     }
     const Qt::CaseSensitivity cs = FIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto it = std::lower_bound(FTagList.cbegin(), FTagList.cend(), S,
@@ -407,7 +442,7 @@ void TTagBlockCondition::SetGrammaRuleName(const QString &Value)
         return;
     FGrammaRuleName = Value;
     if (TSyntAnalyzer *lexer = SyntOwner())
-        FGrammaRule = lexer->GrammaRuleByName(Value);
+        SetGrammaRule(lexer->GrammaRuleByName(Value));
 }
 
 void TTagBlockCondition::SetAutoCloseText(const QString &Value)

@@ -23,6 +23,7 @@
 
 class QObject;
 class QTimer;
+class TPageFaulter;
 class TSyntFinishThread;
 
 class TClientSyntAnalyzer : public TParserResults
@@ -166,8 +167,13 @@ public:
     // Raises when the range lists are inconsistent.
     void CheckInvariants() const;
 
-    // Length of one idle time slice in milliseconds.
-    static constexpr int IdleSliceMs = 8;
+    // Length of one idle time slice in milliseconds: one frame at 60 Hz.
+    static constexpr int IdleSliceMs = 16;
+    // Analysis steps between two looks at the clock in a slice.
+    static constexpr unsigned IdleClockSteps = 64;
+    // Length of a slice while painting waits for text the idle pass has not reached: the
+    // user is waiting for it, and typing and painting still get a turn this often.
+    static constexpr int WaitSliceMs = 40;
 
 protected:
     // One analysis step from the 1-based P; True at the text end.
@@ -210,8 +216,15 @@ private:
     // Text offsets of line Line and of the next line start, mapped to the analysed text.
     bool LineExtent(int Line, int &S, int &E) const;
 
+    // Reports how far the token list is written to the thread faulting its pages in.
+    void TokenPagesReached();
+
     bool FBreakIdle = false;
     bool FIdleProc = false;
+    // The text offset painting waits for (TryAppendNear left it to the idle pass); -1: none.
+    int FWaitedPos = -1;
+    // Faults the pages of a large token list's reservation in ahead of the analysis.
+    std::unique_ptr<TPageFaulter> FTokenPages;
     bool FInIdleSlice = false;
     int FIdleP = 0;
     bool FIdleFailureReported = false;

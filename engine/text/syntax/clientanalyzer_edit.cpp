@@ -6,6 +6,7 @@
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/finishthread.h"
 #include "engine/text/syntax/lexer.h"
+#include "engine/text/syntax/pagefaulter.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -57,6 +58,8 @@ void TClientSyntAnalyzer::Clear()
         FFailedRules.clear();
         FNextTokIndex = -1;
         FIdleFailureReported = false;
+        FWaitedPos = -1;
+        FTokenPages.reset();
     }
     IdleAppend();
 }
@@ -66,6 +69,8 @@ void TClientSyntAnalyzer::Finished()
     if (FFinished)
         return;
     TParserResults::Finished();
+    FTokenPages.reset();
+    FWaitedPos = -1;
     const int length = TextSource()->TextLength();
     for (const auto &range : FSubLexerBlocks)
         if (range->IsOpen() && range->Rule() && range->Rule()->ToTextEnd())

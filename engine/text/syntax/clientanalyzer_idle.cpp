@@ -11,6 +11,7 @@
 #include "engine/text/chars/charclasses.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/lexer.h"
+#include "engine/text/syntax/pagefaulter.h"
 #include "platform/gui/application.h"
 
 #include <QCoreApplication>
@@ -24,14 +25,15 @@ namespace {
 
 // The token list of a large text, reserved for TextLength characters, is written once from end
 // to end: huge pages spare the kernel one fault per 4 KB, which on a busy machine costs more
-// than matching the tokens. The room is the reservation's (one token per six characters).
-void AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype TextLength)
+// than matching the tokens, and a thread of its own clears them ahead of the analysis. The room
+// is the reservation's (one token per six characters).
+std::unique_ptr<TPageFaulter> AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype TextLength)
 {
     constexpr uintptr_t Huge = uintptr_t(2) << 20;
     const qsizetype count = std::min<qsizetype>(TextLength / 6 + 16, 1 << 27);
     const auto bytes = uintptr_t(count) * sizeof(TSyntToken);
     if (List.Count() != 0 || bytes < 4 * Huge)
-        return;
+        return nullptr;
     List.Add(TSyntToken());
     const auto data = reinterpret_cast<uintptr_t>(&List.ItemData(0));
     List.Truncate(0);
@@ -39,6 +41,7 @@ void AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype TextLength)
     const uintptr_t end = (data + bytes) & ~(Huge - 1);
     if (end > begin)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    return std::make_unique<TPageFaulter>(reinterpret_cast<void *>(data), size_t(bytes));
 }
 
 class TFlagGuard
@@ -156,9 +159,12 @@ bool TClientSyntAnalyzer::ExtractTag(const QString &Source, int &P)
     int result;
     if (current->SkipSpaces()) {
         const bool keepBreaks = current->ParseEndOfLine();
-        while (P <= size && IsSpaceChar(Source[P - 1])
-            && !(keepBreaks && IsLineBreakChar(Source[P - 1])))
-            ++P;
+        // A local position: indentation makes this the loop most characters go through.
+        int p = P;
+        while (p <= size && IsSpaceChar(Source[p - 1])
+            && !(keepBreaks && IsLineBreakChar(Source[p - 1])))
+            ++p;
+        P = p;
         result = P > size ? -1 : 0;
     } else {
         result = P > size ? -1 : 0;
@@ -208,9 +214,17 @@ bool TClientSyntAnalyzer::ApplyPendingBlockRules(const QString &Source, F &&Shou
 {
     TSyntAnalyzer *main = Owner();
     const int count = TagCount();
+    // Finding a rule's lexer takes two casts: most tokens come from a rule of the main
+    // lexer's own collections.
+    const TCollection *mainTokens = main->TokenRules();
+    const TCollection *mainBlocks = main->BlockRules();
     for (int i = FStartSepRangeAnal + 1; i <= count; ++i) {
         TRuleCollectionItem *rule = Tags(i - 1).Rule();
-        TSyntAnalyzer *lexer = rule ? rule->SyntOwner() : nullptr;
+        TSyntAnalyzer *lexer = nullptr;
+        if (rule)
+            lexer = rule->Collection() == mainTokens || rule->Collection() == mainBlocks
+                ? main
+                : rule->SyntOwner();
         const bool sub = lexer && lexer != main;
         main->ApplyBlockRules(this, Source, sub, i);
         if (sub)
@@ -253,6 +267,7 @@ void TClientSyntAnalyzer::IdleParse()
     const int from = ParsedTo();
     const bool wasFinished = FFinished;
     IdleSlice();
+    TokenPagesReached();
     // Told once the slice is over: the client may repaint, and painting may parse.
     if (IecSyntClient *client = Client();
         client && (ParsedTo() != from || FFinished != wasFinished))
@@ -274,9 +289,16 @@ void TClientSyntAnalyzer::IdleSlice()
         ResetFailedBlockRules();
     }
     TFlagGuard inSlice(FInIdleSlice);
+    if (FWaitedPos >= 0 && ParsedTo() > FWaitedPos + 1)
+        FWaitedPos = -1;
+    const int sliceMs = FWaitedPos >= 0 ? WaitSliceMs : IdleSliceMs;
     QElapsedTimer clock;
     clock.start();
-    const auto timeUp = [&clock] { return clock.hasExpired(IdleSliceMs); };
+    // Reading the clock costs as much as analysing a few tokens: it is read every few steps.
+    unsigned steps = 0;
+    const auto timeUp = [&clock, &steps, sliceMs] {
+        return ++steps % IdleClockSteps == 0 && clock.hasExpired(sliceMs);
+    };
     const auto nextSlice = [this] {
         if (FIdleTimer)
             FIdleTimer->start(0);
@@ -286,7 +308,7 @@ void TClientSyntAnalyzer::IdleSlice()
         const QString &source = TextSource()->Text();
         if (TagCount() == 0) {
             ReserveTokens(source.size());
-            AdviseTokenPages(FTagList, source.size());
+            FTokenPages = AdviseTokenPages(FTagList, source.size());
         }
         while (!FBreakIdle && !FFinished) {
             FIdleP = std::max(FIdleP, NextParsePos());
@@ -340,7 +362,7 @@ void TClientSyntAnalyzer::AppendToPos(int APos)
         return;
     if (TagCount() == 0) {
         ReserveTokens(source.size());
-        AdviseTokenPages(FTagList, source.size());
+        FTokenPages = AdviseTokenPages(FTagList, source.size());
     }
     int p = NextParsePos();
     while (p - 1 <= APos + 1) {
@@ -352,6 +374,13 @@ void TClientSyntAnalyzer::AppendToPos(int APos)
             IdleAppend();
         break;
     }
+    TokenPagesReached();
+}
+
+void TClientSyntAnalyzer::TokenPagesReached()
+{
+    if (FTokenPages)
+        FTokenPages->Reached(size_t(TagCount()) * sizeof(TSyntToken));
 }
 
 int TClientSyntAnalyzer::AppendTarget(int APos) const
@@ -391,6 +420,7 @@ bool TClientSyntAnalyzer::TryAppendNear(int APos)
         return true;
     }
     // A far target is left to the idle pass, which must then be on its way.
+    FWaitedPos = std::max(FWaitedPos, target);
     if (!FInIdleSlice && !IdleTimerActive())
         IdleAppend();
     return false;

@@ -216,24 +216,26 @@ private:
 
     // Which rules are worth trying on a character or token, so that each token does not walk
     // every rule. Bit i stands for rule i; a table holds at most 64 rules (more: no table).
-    // Rules whose handlers or grammar may change at any time are looked at on every use.
-    // What a rule table was made for: its rule count and TecRegExpr::FirstCharsStamp. Above 64
-    // rules the table is not usable and every rule is tried.
+    // Rules with a handler or a grammar rule (Handlers) are tried whatever the character.
+    // What a rule table was made for: its rule count, TecRegExpr::FirstCharsStamp and
+    // RuleEventsStamp. Above 64 rules the table is not usable and every rule is tried.
     struct TRuleTableState
     {
         bool Valid = false;
         bool Usable = false;
         int Count = 0;
         uint64_t Stamp = 0;
-        bool Answers(int ACount, uint64_t AStamp) const
+        uint64_t Events = 0;
+        bool Answers(int ACount, uint64_t AStamp, uint64_t AEvents) const
         {
-            return Valid && Count == ACount && Stamp == AStamp;
+            return Valid && Count == ACount && Stamp == AStamp && Events == AEvents;
         }
-        void Made(int ACount, uint64_t AStamp)
+        void Made(int ACount, uint64_t AStamp, uint64_t AEvents)
         {
             Valid = true;
             Count = ACount;
             Stamp = AStamp;
+            Events = AEvents;
             Usable = ACount <= 64;
         }
     };
@@ -242,6 +244,7 @@ private:
         std::vector<const TTokenRule *> Rules;
         uint64_t Always = 0;
         uint64_t NonAscii = 0;
+        uint64_t Handlers = 0;
         uint64_t ByFirst[128] = {};
     };
     struct TBlockRuleTable : TRuleTableState
@@ -249,6 +252,7 @@ private:
         std::vector<const TTagBlockCondition *> Rules;
         uint64_t Always = 0;
         uint64_t NonAscii = 0;
+        uint64_t Handlers = 0;
         uint64_t ByType[32] = {};
         uint64_t ByFirst[128] = {};
     };

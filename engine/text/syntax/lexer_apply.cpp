@@ -31,13 +31,16 @@ const TSyntAnalyzer::TTokenRuleTable &TSyntAnalyzer::TokenRuleTable()
     TTokenRuleTable &t = FTokenTable;
     const int count = FTokenRules->Count();
     const uint64_t stamp = TecRegExpr::FirstCharsStamp();
-    if (t.Answers(count, stamp))
+    const uint64_t events = RuleEventsStamp();
+    if (t.Answers(count, stamp, events))
         return t;
     t = TTokenRuleTable();
-    t.Made(count, stamp);
+    t.Made(count, stamp, events);
     for (int i = 0; t.Usable && i < count; ++i) {
         const uint64_t bit = uint64_t(1) << i;
         t.Rules.push_back(FTokenRules->Items(i));
+        if (t.Rules.back()->OnMatchToken)
+            t.Handlers |= bit;
         uint64_t first[2];
         bool nonAscii;
         if (!t.Rules.back()->RegExpr().FirstChars(first, nonAscii)) {
@@ -71,14 +74,11 @@ std::optional<TSyntToken> TSyntAnalyzer::MatchToken(
     // answer as each expression's first-character test.
     uint64_t candidates = ~uint64_t(0);
     if (table.Usable) {
-        candidates = table.Always;
+        candidates = table.Always | table.Handlers;
         if (APos >= 1 && APos <= Source.size()) {
             const char16_t c = Source[APos - 1].unicode();
             candidates |= c < 128 ? table.ByFirst[c] : table.NonAscii;
         }
-        for (int i = 0; i < count; ++i)
-            if (table.Rules[size_t(i)]->OnMatchToken)
-                candidates |= uint64_t(1) << i;
     }
     for (int i = 0; i < count; ++i) {
         if (i < 64 && !((candidates >> i) & 1)) {
@@ -116,7 +116,11 @@ void TSyntAnalyzer::ApplyTagDetect(
     TClientSyntAnalyzer *Client, const QString &Source, bool OnlyGlobal)
 {
     const int n = Client->TagCount();
+    // The rules whose first condition the new token fails would fail Check at once.
+    const uint64_t candidates = BlockRuleCandidates(Source, Client, n);
     for (int i = 0; i < FBlockRules->Count(); ++i) {
+        if (i < 64 && !((candidates >> i) & 1))
+            continue;
         TTagBlockCondition *rule = FBlockRules->Items(i);
         if (!rule->Enabled() || rule->BlockType() != btTagDetect || rule->Block()
             || rule->GrammaRule() || (OnlyGlobal && !rule->AlwaysEnabled())
@@ -206,14 +210,17 @@ const TSyntAnalyzer::TBlockRuleTable &TSyntAnalyzer::BlockRuleTable()
     TBlockRuleTable &t = FBlockTable;
     const int count = FBlockRules->Count();
     const uint64_t stamp = TecRegExpr::FirstCharsStamp();
-    if (t.Answers(count, stamp))
+    const uint64_t events = RuleEventsStamp();
+    if (t.Answers(count, stamp, events))
         return t;
     t = TBlockRuleTable();
-    t.Made(count, stamp);
+    t.Made(count, stamp, events);
     for (int i = 0; t.Usable && i < count; ++i) {
         const uint64_t bit = uint64_t(1) << i;
         const TTagBlockCondition *rule = FBlockRules->Items(i);
         t.Rules.push_back(rule);
+        if (rule->OnBlockCheck || rule->GrammaRule())
+            t.Handlers |= bit;
         const TSingleTagCondition *cond
             = rule->ConditionList()->Count() > 0 ? rule->ConditionList()->Items(0) : nullptr;
         // What LastTokenRejects cannot judge by the last token is always tried.
@@ -262,11 +269,7 @@ uint64_t TSyntAnalyzer::BlockRuleCandidates(
         }
         result |= t.Always;
     }
-    // Handlers and grammar rules may be given to a rule at any time.
-    for (size_t i = 0; i < t.Rules.size(); ++i)
-        if (t.Rules[i]->OnBlockCheck || t.Rules[i]->GrammaRule())
-            result |= uint64_t(1) << i;
-    return result;
+    return result | t.Handlers;
 }
 
 void TSyntAnalyzer::ApplyBlockRules(

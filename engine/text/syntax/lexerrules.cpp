@@ -5,6 +5,24 @@
 #include "engine/text/chars/textcoding.h"
 #include "engine/text/syntax/lexer.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<uint64_t> GRuleEventsStamp {0};
+
+} // namespace
+
+uint64_t RuleEventsStamp()
+{
+    return GRuleEventsStamp.load(std::memory_order_relaxed);
+}
+
+void RuleEventsChanged()
+{
+    GRuleEventsStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SetDefaultRuleModifiers(TecRegExpr &RegExpr)
 {
     RegExpr.SetModifierI(true);

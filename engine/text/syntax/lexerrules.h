@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class TSyntAnalyzer;
@@ -29,6 +30,37 @@ class TSyntToken;
 
 // Gives a lexer rule's expression its modifiers: i, g, m and x on, s and r off.
 void SetDefaultRuleModifiers(TecRegExpr &RegExpr);
+
+// Moves on whenever a rule's handler or grammar rule is set: the lexer's rule tables note
+// which rules have one when they are made, instead of looking at every rule for every token.
+uint64_t RuleEventsStamp();
+void RuleEventsChanged();
+
+// A rule's handler: a std::function whose every setting moves RuleEventsStamp on.
+template <class Sig> class TRuleEvent
+{
+public:
+    TRuleEvent() = default;
+    TRuleEvent(const TRuleEvent &) = delete;
+    TRuleEvent &operator=(const TRuleEvent &Other)
+    {
+        FHandler = Other.FHandler;
+        RuleEventsChanged();
+        return *this;
+    }
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TRuleEvent>) TRuleEvent &operator=(F &&Handler)
+    {
+        FHandler = std::forward<F>(Handler);
+        RuleEventsChanged();
+        return *this;
+    }
+    explicit operator bool() const { return bool(FHandler); }
+    template <class... A> void operator()(A &&...Args) const { FHandler(std::forward<A>(Args)...); }
+
+private:
+    std::function<Sig> FHandler;
+};
 
 class TRuleCollectionItem : public TSyntCollectionItem
 {
@@ -115,7 +147,7 @@ private:
 };
 
 // Client, the text, the 1-based position and the match length the handler may change.
-using TOnMatchToken = std::function<void(
+using TOnMatchToken = TRuleEvent<void(
     QObject *Sender, TParserResults *Client, const QString &Text, int APos, int &MatchLen)>;
 // Editor, token index, mouse button (Qt::MouseButton), keyboard modifiers; kept, never called.
 using TMouseClickEvent
@@ -235,6 +267,14 @@ private:
     int FTagMinLen = 0;
     int FTagMaxLen = -1;
     uint64_t FTagFirst[2] = {0, 0};
+    // Exact comparison finds a tag by the hash of its code units (open addressing, at most a
+    // quarter full, so a text that is no tag mostly meets an empty slot at once).
+    struct TTagSlot
+    {
+        uint32_t Hash = 0;
+        uint32_t Tag = 0; // index in FTagList + 1; 0: empty
+    };
+    std::vector<TTagSlot> FTagSlots;
     TTagConditionType FCondType = tcEqual;
     uint32_t FTokenTypes = 0;
     bool FIgnoreCase = false;
@@ -264,7 +304,7 @@ private:
 };
 
 // Rule, client, text, reference token index and answer, the last two changeable.
-using TOnBlockCheck = std::function<void(
+using TOnBlockCheck = TRuleEvent<void(
     QObject *Sender, TClientSyntAnalyzer *Client, const QString &Text, int &RefIdx, bool &Accept)>;
 
 class TTagBlockCondition : public TRuleCollectionItem
@@ -444,7 +484,11 @@ public:
     // True when the condition on the last token already fails, so Check would too and nothing
     // else can observe the attempt: most rules are passed over this way at every token.
     bool LastTokenRejects(const QString &Source, const TParserResults *Tags, int N) const;
-    void SetGrammaRule(TParserRule *Value) { FGrammaRule = Value; }
+    void SetGrammaRule(TParserRule *Value)
+    {
+        FGrammaRule = Value;
+        RuleEventsChanged();
+    }
     int TokenType() const { return FTokenType; }
     void SetTokenType(int Value) { SetNotifying(FTokenType, Value); }
     QString TreeItemStyle() const;

@@ -55,13 +55,16 @@ TEST(SingleTagCondition, CheckToken)
 }
 
 // Exact tags are searched by code units: every listed word is found, and nothing else, among
-// neighbours in the sort order, prefixes, case variants and characters beyond ASCII.
+// neighbours in the sort order, prefixes, case variants, characters beyond ASCII and words
+// that share a tag's length and its first, middle and last characters.
 TEST(SingleTagCondition, ExactTagsFoundAmongNeighbours)
 {
-    const QStringList tags = {u"a"_qs, u"ab"_qs, u"abc"_qs, u"b"_qs, u"Z"_qs, u"_x"_qs,
-        u"\u00e9t\u00e9"_qs, u"\U0001F600"_qs, u"\uFFFD"_qs, u"int"_qs, u"int8_t"_qs};
-    const QStringList others = {u"aa"_qs, u"abd"_qs, u"A"_qs, u"z"_qs, u"in"_qs, u"int8"_qs,
-        u"\u00e9"_qs, u"\U0001F601"_qs, u"x"_qs, u"int8_t_"_qs, u"_"_qs};
+    const QStringList tags
+        = {u"a"_qs, u"ab"_qs, u"abc"_qs, u"b"_qs, u"Z"_qs, u"_x"_qs, u"\u00e9t\u00e9"_qs,
+            u"\U0001F600"_qs, u"\uFFFD"_qs, u"int"_qs, u"int8_t"_qs, u"static_cast"_qs};
+    const QStringList others
+        = {u"aa"_qs, u"abd"_qs, u"A"_qs, u"z"_qs, u"in"_qs, u"int8"_qs, u"\u00e9"_qs,
+            u"\U0001F601"_qs, u"x"_qs, u"int8_t_"_qs, u"_"_qs, u"ixx8yt"_qs, u"sxxxxcxxxxt"_qs};
     TConditionCollection list;
     TSingleTagCondition *cond = list.Add();
     cond->SetTagList({tags.join(u' ')});
