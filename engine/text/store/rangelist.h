@@ -141,6 +141,27 @@ public:
     void Clear() { FList.clear(); }
     void Reserve(int Count) { FList.reserve(size_t(std::max(Count, 0))); }
 
+    // Takes Other's ranges from Index on, and the memory they lie in, in place of its own;
+    // Other keeps a copy of the ranges before Index in memory of its own for as many as it
+    // held. Ranges of no length are not taken, as TryAdd would not take them.
+    void TakeTail(TRangeList &Other, int Index)
+    {
+        Index = std::clamp(Index, 0, Other.Count());
+        const size_t room = Other.FList.capacity();
+        std::vector<R> head;
+        head.reserve(room);
+        head.assign(Other.FList.begin(), Other.FList.begin() + Index);
+        FList.swap(Other.FList);
+        Other.FList.swap(head);
+        size_t to = 0;
+        for (size_t i = size_t(Index); i < FList.size(); ++i)
+            if (FList[i].FEndPos > FList[i].FStartPos)
+                FList[to++] = std::move(FList[i]);
+        FList.resize(to);
+        FPrevIdx = -1;
+        Other.FPrevIdx = -1;
+    }
+
     // Removes every range from the one at or after APos; with CopyTo they move there instead.
     // Returns the offset from which ranges were removed.
     int ClearFromPos(int APos, TRangeList *CopyTo = nullptr)

@@ -124,7 +124,12 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
         // Tokens from the one holding r on. The first cut since the last hand-over is kept
         // for painting, in positions of the analysed text.
         const int first = FTagList.NextAt(r);
-        if (first >= 0) {
+        if (first >= 0 && FSavedTags.Count() == 0 && FChanges.Count() == 0
+            && first <= FTagList.Count() / 2) {
+            // Nothing moved since the analysis, so the tail keeps its positions: its memory
+            // becomes the saved list, and only the head is copied, not millions of tokens.
+            FSavedTags.TakeTail(FTagList, first);
+        } else if (first >= 0) {
             const bool keep = FSavedTags.Count() == 0;
             if (keep)
                 FSavedTags.Reserve(FTagList.Count() - first);

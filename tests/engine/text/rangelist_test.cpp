@@ -248,3 +248,27 @@ TEST(TRangeCollection, LevelsAndLookups)
     ASSERT_EQ(coll[0].Count(), 1);
     EXPECT_EQ(coll[0][0].StartPos(), 4);
 }
+
+// After an edit the analysis hands its token tail over whole: the tail, without ranges of no
+// length, becomes the other list's; the head stays, and both still answer look-ups.
+TEST(RangeList, TakeTailHandsTheTailOverAndKeepsTheHead)
+{
+    TRangeList<> from(false);
+    for (auto [s, e] : Spans {{0, 2}, {2, 4}, {4, 4}, {5, 7}, {7, 9}})
+        from.Add(TRange(s, e));
+    ASSERT_EQ(from.Count(), 5);
+    EXPECT_EQ(from.RangeAt(8), 4); // a look-up remembered before the hand-over
+    TRangeList<> to(false);
+    to.TakeTail(from, 1);
+    EXPECT_EQ(SpansOf(to), (Spans {{2, 4}, {5, 7}, {7, 9}}));
+    EXPECT_EQ(SpansOf(from), (Spans {{0, 2}}));
+    EXPECT_EQ(to.RangeAt(6), 1);
+    EXPECT_EQ(from.RangeAt(8), -1);
+    from.Add(TRange(2, 3));
+    EXPECT_EQ(SpansOf(from), (Spans {{0, 2}, {2, 3}}));
+
+    TRangeList<> all(false);
+    all.TakeTail(from, 0);
+    EXPECT_EQ(SpansOf(all), (Spans {{0, 2}, {2, 3}}));
+    EXPECT_EQ(from.Count(), 0);
+}
