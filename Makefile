@@ -15,10 +15,7 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-# AUTOMOC can miss a Q_OBJECT class in a file added to an existing tree; asking it to look again
-# is cheap (it only regenerates what changed).
 build: deps $(BUILD)/build.ninja
-	@find $(BUILD) -path '*_autogen/timestamp' -delete 2>/dev/null || true
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -34,7 +31,7 @@ golden: build
 
 $(BUILD_BENCH)/build.ninja: | deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DKORVEX_BUILD_TESTS=OFF -DKORVEX_BUILD_BENCH=ON
+	    -DKORVEX_BUILD_TESTS=OFF -DKORVEX_BUILD_BENCH=ON -DKORVEX_WERROR=OFF
 
 bench: deps $(BUILD_BENCH)/build.ninja
 	@./scripts/install-deps.sh bench
@@ -43,7 +40,8 @@ bench: deps $(BUILD_BENCH)/build.ninja
 	./bench/korvexc.sh $(BUILD_BENCH)/bin/korvexc
 
 $(BUILD_ASAN)/build.ninja: | deps
-	cmake -S . -B $(BUILD_ASAN) -G Ninja -DKORVEX_SANITIZE=address -DKORVEX_PCH=OFF
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DKORVEX_SANITIZE=address -DKORVEX_PCH=OFF \
+	    -DKORVEX_WERROR=OFF
 
 asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
@@ -53,7 +51,7 @@ asan: deps $(BUILD_ASAN)/build.ninja
 fuzz:
 	@./scripts/install-deps.sh fuzz
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKORVEX_FUZZ=ON -DKORVEX_BUILD_TESTS=OFF \
-	    -DKORVEX_PCH=OFF
+	    -DKORVEX_PCH=OFF -DKORVEX_WERROR=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
 # Applies the committed .clang-format to every source file; `make test` fails while one differs.

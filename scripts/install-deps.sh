@@ -8,6 +8,8 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build ccache g++ make pkg-config clang-format python3
+    # A fast linker: links take a fraction of the default linker's time (lld is the fallback).
+    mold
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     libpcre2-dev libcurl4-openssl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -146,8 +146,9 @@ void RunModel(unsigned Seed, int Steps)
             m.Redo = 0;
             m.Undo.push_back({toDelete, at, gone});
         }
-        if (rng() % 97 == 0)
+        if (rng() % 97 == 0) {
             ASSERT_EQ(s.Text(), m.Text); // a whole-text read closes the gap
+        }
         Compare(s, m, rng);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -160,8 +161,9 @@ void RunModel(unsigned Seed, int Steps)
         ++m.Redo;
     }
     EXPECT_EQ(s.Text(), m.Text);
-    if (!moved)
+    if (!moved) {
         EXPECT_EQ(s.Text(), original);
+    }
 }
 
 TEST(TSyntMemoStringsModel, RandomEditsUndosAndRedosMatchAPlainString)

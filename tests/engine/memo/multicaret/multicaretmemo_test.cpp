@@ -186,8 +186,9 @@ TEST(MultiCaretCommands, MakeAndDropCarets)
         v.Memo.ExecCommand(c.Command);
         EXPECT_EQ(Carets(v.Memo), c.Carets);
         EXPECT_EQ(v.Memo.Lines()->GetTextStr(), c.Text2.isNull() ? before : c.Text2);
-        if (!c.NormalAt.isEmpty())
+        if (!c.NormalAt.isEmpty()) {
             EXPECT_EQ(Pt(v.Memo.CaretPos()), c.NormalAt);
+        }
         EXPECT_EQ(v.Memo.Caret()->Visible(), v.Memo.CaretsCount() == 0);
         EXPECT_EQ(v.Memo.SelLength() > 0, c.Command == 2005 && c.Carets.isEmpty())
             << "the editor's own selection stays empty while carets exist";
@@ -265,8 +266,9 @@ TEST(MultiCaretCommands, ColumnAndSelectAllCommandsDropTheCaretsFirst)
         v.Memo.ExecCommand(command);
         EXPECT_EQ(v.Memo.CaretsCount(), 0);
         EXPECT_TRUE(v.Memo.Caret()->Visible());
-        if (command == 306)
+        if (command == 306) {
             EXPECT_EQ(v.Memo.SelLength(), v.Memo.TextLength()) << "select all still ran";
+        }
     }
 }
 
