@@ -13,12 +13,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +62,30 @@ QPushButton *ActionButton(QAction *Action, QWidget *Parent)
     QObject::connect(Action, &QAction::changed, button,
         [button, Action] { button->setEnabled(Action->isEnabled()); });
     return button;
+}
+
+void CentreOnScreen(QWidget *Window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        Window->move(area.left() + (area.width() - Window->width()) / 2,
+            area.top() + (area.height() - Window->height()) / 2);
+    }
+}
+
+// A question with one answer line; Value is the proposed answer, then the confirmed one.
+bool Ask(QWidget *Parent, const QString &Caption, const QString &Prompt, QString &Value)
+{
+    QInputDialog ask(Parent);
+    ask.setWindowTitle(Caption);
+    ask.setLabelText(Prompt);
+    ask.setTextValue(Value);
+    ask.setOkButtonText(Button(QStringLiteral("OK"), QStringLiteral("&OK")));
+    ask.setCancelButtonText(Button(QStringLiteral("Annuler"), QStringLiteral("&Annuler")));
+    if (ask.exec() != QDialog::Accepted)
+        return false;
+    Value = ask.textValue();
+    return true;
 }
 
 bool IsInteger(const QString &Text)
@@ -426,15 +452,13 @@ void TMacrosEditDlg::MacroPlayXExecute()
 {
     if (SelectedMacro() < 0 || !FCanPlay)
         return;
-    QInputDialog ask(this);
-    ask.setWindowTitle(
-        Title(QStringLiteral("MacroExecution"), QStringLiteral("Exécution de la macro")));
-    ask.setLabelText(UiText(QStringLiteral("Query"), QStringLiteral("MacroCombienDeFois"),
-        QStringLiteral("Combien de fois ?")));
-    ask.setTextValue(QStringLiteral("1"));
+    QString answer = QStringLiteral("1");
     int times = 0;
-    if (ask.exec() == QDialog::Accepted)
-        times = std::min(StrToIntDef(ask.textValue(), 1), TecMacroRecorder::MaxPlayTimes);
+    if (Ask(this, Title(QStringLiteral("MacroExecution"), QStringLiteral("Exécution de la macro")),
+            UiText(QStringLiteral("Query"), QStringLiteral("MacroCombienDeFois"),
+                QStringLiteral("Combien de fois ?")),
+            answer))
+        times = std::min(StrToIntDef(answer, 1), TecMacroRecorder::MaxPlayTimes);
     // Also after a cancelled question: the edits are kept, and nothing is played.
     ChooseForPlay(times);
 }
@@ -445,14 +469,13 @@ void TMacrosEditDlg::MacrosRenameExecute()
     if (m < 0)
         return;
     TMacroRecord *macro = FRecorder->GetMacros(m);
-    QInputDialog ask(this);
-    ask.setWindowTitle(Title(QStringLiteral("MacroNom"), QStringLiteral("Nom de la macro")));
-    ask.setLabelText(UiText(QStringLiteral("Query"), QStringLiteral("MacroEntrezNom"),
-        QStringLiteral("Entrez un nom pour la macro")));
-    ask.setTextValue(macro->Name());
-    if (ask.exec() != QDialog::Accepted)
+    QString name = macro->Name();
+    if (!Ask(this, Title(QStringLiteral("MacroNom"), QStringLiteral("Nom de la macro")),
+            UiText(QStringLiteral("Query"), QStringLiteral("MacroEntrezNom"),
+                QStringLiteral("Entrez un nom pour la macro")),
+            name))
         return;
-    macro->SetName(ask.textValue());
+    macro->SetName(name);
     MacrosList->item(m)->setText(macro->Name().isEmpty() ? NoName() : macro->Name());
 }
 
@@ -693,6 +716,7 @@ bool ShowMacrosEditor(TecMacroRecorder *Recorder, bool PlayAllowed)
     TMacrosEditDlg dialog;
     dialog.SetMacroRecorder(Recorder);
     dialog.SetCanPlay(dialog.CanPlay() && PlayAllowed);
+    CentreOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Recorder->Assign(dialog.Recorder());
@@ -706,6 +730,7 @@ bool SelectMacroCommand(int &Command, QString &Data)
     TMacroCmdEditDlg dialog;
     dialog.DataEdit->setText(Data);
     dialog.SelectCommand(Command);
+    CentreOnScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Command = dialog.SelectedCommand();

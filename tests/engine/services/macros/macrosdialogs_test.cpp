@@ -204,8 +204,17 @@ TEST(MacrosEditDlg, OkTakesTheEdits)
 {
     TManaged m;
     EXPECT_TRUE(RunManager(m.Recorder, true, [](TMacrosEditDlg &D) {
-        Answer(QString()); // a cancelled rename changes nothing
+        WhenModal([](QWidget *W) {
+            auto *ask = qobject_cast<QInputDialog *>(W);
+            ASSERT_NE(ask, nullptr);
+            EXPECT_EQ(ask->windowTitle(), QStringLiteral("Nom de la macro"));
+            EXPECT_EQ(ask->labelText(), QStringLiteral("Entrez un nom pour la macro"));
+            EXPECT_EQ(ask->textValue(), QStringLiteral("first"));
+            EXPECT_EQ(ask->cancelButtonText(), QStringLiteral("&Annuler"));
+            ask->reject(); // a cancelled rename changes nothing
+        });
         D.MacrosRenameExecute();
+        EXPECT_EQ(D.MacrosList->item(0)->text(), QStringLiteral("first"));
         D.MacrosList->setCurrentRow(1);
         Answer(QStringLiteral("second"));
         D.MacrosRenameExecute();
@@ -258,7 +267,15 @@ TEST(MacrosEditDlg, PlayOnceOrXTimes)
     // A count past the cap is brought down to it.
     TMacrosEditDlg dialog;
     dialog.SetMacroRecorder(&m.Recorder);
-    Answer(QStringLiteral("1000000"));
+    WhenModal([](QWidget *W) {
+        auto *ask = qobject_cast<QInputDialog *>(W);
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->windowTitle(), QStringLiteral("Exécution de la macro"));
+        EXPECT_EQ(ask->labelText(), QStringLiteral("Combien de fois ?"));
+        EXPECT_EQ(ask->textValue(), QStringLiteral("1"));
+        ask->setTextValue(QStringLiteral("1000000"));
+        ask->accept();
+    });
     dialog.MacroPlayXExecute();
     EXPECT_EQ(dialog.NbFois(), TecMacroRecorder::MaxPlayTimes);
     EXPECT_EQ(dialog.PlayIdx(), 0);
