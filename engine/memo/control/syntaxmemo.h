@@ -882,6 +882,10 @@ public:
     // Data: a QPoint* for 17, 117, 217 and 430, a QChar* for 341, a zero-terminated const
     // QChar* for 342; nil for the others.
     virtual void ExecCommand(int Command, void *Data = nullptr);
+    // The number a caller gave ExecCommand for a command the hooks see as Command: an editor
+    // that exchanges numbers before dispatch gives them back here, so that a hook replaying a
+    // command (the macro recorder) replays what the caller asked for.
+    virtual int CallerCommand(int Command) const { return Command; }
     // Whether a command can run now: the control's own answer, then every hook, then
     // OnEnableCommand. Navigation commands are asked as their plain form (Command mod 100).
     virtual bool IsCommandEnabled(int Command, void *Data = nullptr);

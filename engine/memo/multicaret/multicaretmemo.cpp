@@ -605,6 +605,12 @@ bool IsPerCaretCommand(int C)
 
 } // namespace
 
+// A caller asking for 17 gets the move that selects, one asking for 117 the plain move.
+int TSyntaxMemo::CallerCommand(int Command) const
+{
+    return Command == 17 ? 117 : Command == 117 ? 17 : Command;
+}
+
 void TSyntaxMemo::ExecCommand(int Command, void *Data)
 {
     if (Command >= 2000 && Command <= 2014) {
@@ -656,10 +662,7 @@ void TSyntaxMemo::ExecCommand(int Command, void *Data)
         }
         return;
     }
-    if (Command == 17)
-        Command = 117;
-    else if (Command == 117)
-        Command = 17;
+    Command = CallerCommand(Command);
     if (!FCarets.empty() && !(Command == 352 && IsTabstopMode())) {
         if (IsPerCaretCommand(Command)) {
             ExecCommandForCarets(Command, Data);

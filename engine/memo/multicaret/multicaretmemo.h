@@ -91,6 +91,8 @@ public:
     bool IsCaretLine(int Line) const;
 
     void ExecCommand(int Command, void *Data = nullptr) override;
+    // 17 and 117 are exchanged before dispatch; this exchanges them back.
+    int CallerCommand(int Command) const override;
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y,
         bool Double = false) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
