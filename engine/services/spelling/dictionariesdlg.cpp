@@ -105,10 +105,15 @@ void TDictionariesDlg::SetDictionary(TecDictionary *Value)
 
 QTreeWidgetItem *TDictionariesDlg::AddRow(TecDictionaryWords *List)
 {
-    auto *item = new QTreeWidgetItem(LV);
+    // Filled before it joins the view: a half-filled row must not be read back into the list.
+    auto *item = new QTreeWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(List)));
     FillRow(item, List);
+    const bool old = FSelfChange;
+    FSelfChange = true;
+    LV->addTopLevelItem(item);
+    FSelfChange = old;
     return item;
 }
 

@@ -77,11 +77,16 @@ bool TecDictionary::CanDelete(const TecDictionaryWords *List) const
 bool TecDictionary::CheckWord(const QString &Word) const
 {
     bool result = true;
+    QString key; // folded once, for the first list that has words
     for (const auto &list : FDictionaries) {
         if (!list->Active())
             continue;
-        if (list->Contains(Word))
-            return true;
+        if (list->Count() > 0) {
+            if (key.isNull())
+                key = TecDictionaryWords::Key(Word);
+            if (list->ContainsKey(key))
+                return true;
+        }
         if (!(IsSpecial(list.get()) && list->Count() == 0))
             result = false;
     }

@@ -332,9 +332,8 @@ bool TecDictionaryWords::SaveIfSafe(const QString &AFileName)
     return true;
 }
 
-bool TecDictionaryWords::Find(const QString &Word, int &Index) const
+bool TecDictionaryWords::FindKey(const QString &key, int &Index) const
 {
-    const QString key = Key(Word);
     int low = 0;
     int high = int(FKeys.size()) - 1;
     bool found = false;
@@ -359,6 +358,12 @@ bool TecDictionaryWords::Contains(const QString &Word) const
 {
     int index;
     return Find(Word, index);
+}
+
+bool TecDictionaryWords::ContainsKey(const QString &AKey) const
+{
+    int index;
+    return FindKey(AKey, index);
 }
 
 bool TecDictionaryWords::AddWord(const QString &Word)

@@ -58,7 +58,9 @@ public:
     // Case ignored.
     bool Contains(const QString &Word) const;
     // Binary search: true when found; Index is the match or the insertion place.
-    bool Find(const QString &Word, int &Index) const;
+    bool Find(const QString &Word, int &Index) const { return FindKey(Key(Word), Index); }
+    bool FindKey(const QString &AKey, int &Index) const;
+    bool ContainsKey(const QString &AKey) const;
     // Replaces the words (sorted, duplicates dropped case-insensitively, first spelling kept).
     void SetWords(const QStringList &Words);
 

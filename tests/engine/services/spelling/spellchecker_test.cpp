@@ -161,10 +161,10 @@ TEST_F(SpellCheckerTest, TypingReChecksTheEditedWord)
     EXPECT_EQ(Marked("hello wrld foo"), QStringList {"wrld"});
     Memo.SetCaretStrPos(8);
     QChar o(u'o');
-    Memo.ExecCommand(341, &o); // "wolrd"
+    Memo.ExecCommand(341, &o); // "wrold"
     EXPECT_EQ(Checker.ToCheck().Count(), 1);
     Checker.Analyze(false);
-    EXPECT_EQ(MarkedNow(), QStringList {"wolrd"});
+    EXPECT_EQ(MarkedNow(), QStringList {"wrold"});
     Memo.Lines()->SetTextStr(QStringLiteral("hello world foo")); // whole text: all again
     EXPECT_EQ(Checker.Ranges().Count(), 0);
     Checker.Analyze(false);
