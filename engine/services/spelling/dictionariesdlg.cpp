@@ -57,6 +57,7 @@ TDictionariesDlg::TDictionariesDlg(QWidget *Parent) : QDialog(Parent), ChooseFil
         Text("ajouter", "Add dictionary"), this, &TDictionariesDlg::AddDictionary);
     actSaveDict = ToolBar->addAction(s->standardIcon(QStyle::SP_DialogSaveButton),
         Text("enregistrer", "Save dictionary as ..."), this, &TDictionariesDlg::SaveDictionary);
+    actSaveDict->setIconText(actSaveDict->text()); // a tool button would drop the "..."
     ToolBar->addSeparator();
     actDelDict = ToolBar->addAction(s->standardIcon(QStyle::SP_TrashIcon),
         Text("supprimer", "Delete dictionary"), this, &TDictionariesDlg::DeleteDictionary);

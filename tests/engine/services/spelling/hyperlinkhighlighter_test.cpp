@@ -209,6 +209,30 @@ TEST(HyperlinkHighlighter, StateSwitches)
     EXPECT_EQ(e.Links.HltRangeAt(3), QString());
 }
 
+TEST(HyperlinkHighlighter, StyleIndexPicksFromTheStylesComponent)
+{
+    TLinkEditor e(QStringLiteral("www.a.org x@y.org"));
+    e.Links.Rules()->Items(3)->SetStyleIndex(0);
+    e.Links.Rules()->Items(1)->SetStyleIndex(5); // beyond the styles: the own style
+    auto styles = std::make_unique<TSyntStyles>();
+    TSyntaxFormat *red = styles->Styles()->Add();
+    red->SetFontColor(clRed);
+    e.Links.SetStyles(styles.get());
+    e.Links.Analyze(false);
+    TStyleEntries entries;
+    EXPECT_EQ(e.Links.GetStyleEntries(0, entries), 9);
+    EXPECT_EQ(e.Links.GetStyleEntries(9, entries), 10);
+    EXPECT_EQ(e.Links.GetStyleEntries(10, entries), 17);
+    ASSERT_EQ(entries.Count(), 2);
+    EXPECT_EQ(entries.Items(0).Style, e.Links.Style());
+    EXPECT_EQ(entries.Items(1).Style, red);
+    styles.reset(); // freed first: forgotten
+    EXPECT_EQ(e.Links.Styles(), nullptr);
+    entries.Clear();
+    e.Links.GetStyleEntries(10, entries);
+    EXPECT_EQ(entries.Items(0).Style, e.Links.Style());
+}
+
 TEST(HyperlinkHighlighter, EditorFreedFirstIsForgotten)
 {
     THyperlinkHighlighter links;

@@ -177,4 +177,18 @@ TEST_F(SpellCheckerTest, TypingReChecksTheEditedWord)
     EXPECT_EQ(entries.Items(0).Style->BorderColorBottom(), clRed);
 }
 
+TEST_F(SpellCheckerTest, PendingReChecksFollowLaterEdits)
+{
+    EXPECT_EQ(Marked("hello world hello world"), QStringList {});
+    Memo.Lines()->InsertTxt(QStringLiteral("x"), 17); // "hellox", queued for a re-check
+    ASSERT_EQ(Checker.ToCheck().Count(), 1);
+    Memo.Lines()->DeleteTxt(0, 6); // the queued word moves back by six
+    ASSERT_EQ(Checker.ToCheck().Count(), 2); // and the word at the deletion is queued too
+    EXPECT_EQ(Checker.ToCheck()[1].StartPos(), 6);
+    EXPECT_EQ(Checker.ToCheck()[1].EndPos(), 12);
+    Checker.Analyze(false);
+    EXPECT_EQ(MarkedNow(), QStringList {"hellox"});
+    Checker.Ranges().CheckInvariants();
+}
+
 } // namespace
