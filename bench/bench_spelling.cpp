@@ -61,8 +61,8 @@ QString MakeText(int Size, bool Links)
         if (rng() % 10 == 0)
             w.insert(int(rng() % w.size()), u'k');
         if (Links && rng() % 40 == 0) {
-            static const char *forms[] = {"http://www.site%1.org/page?id=%1#top", "www.site%1.fr/doc",
-                "mailto:user%1@mail.fr", "user%1@example.com"};
+            static const char *forms[] = {"http://www.site%1.org/page?id=%1#top",
+                "www.site%1.fr/doc", "mailto:user%1@mail.fr", "user%1@example.com"};
             w = QString::fromLatin1(forms[rng() % 4]).arg(rng() % 1000);
         }
         text += w;
@@ -212,7 +212,8 @@ void BM_LoadSorted200k(benchmark::State &state)
     for (auto _ : state) {
         TecDictionary set;
         set.SetBaseFolder(b.Dir.path());
-        benchmark::DoNotOptimize(set.Add(QStringLiteral("x"), QStringLiteral("bench.dic"))->Count());
+        benchmark::DoNotOptimize(
+            set.Add(QStringLiteral("x"), QStringLiteral("bench.dic"))->Count());
     }
 }
 BENCHMARK(BM_LoadSorted200k)->Unit(benchmark::kMillisecond)->Iterations(3);

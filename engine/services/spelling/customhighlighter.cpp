@@ -162,8 +162,7 @@ void TCustomHighlighter::Analyze(bool Background)
                     break;
             }
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     FChecking = false;
     if (repaint)
         InvalidateEditor();
@@ -180,7 +179,7 @@ void TCustomHighlighter::ShiftForEdit(int Pos, int Count)
     };
     for (int i = FToCheck.Count() - 1; i >= 0; --i) {
         const int s = FToCheck[i].StartPos() >= Pos && Count > 0 ? FToCheck[i].StartPos() + Count
-                                                                   : move(FToCheck[i].StartPos());
+                                                                 : move(FToCheck[i].StartPos());
         const int e = move(FToCheck[i].EndPos());
         if (e <= s)
             FToCheck.Delete(i);

@@ -20,7 +20,8 @@ namespace {
 
 QString Text(const char *Key, const char *BuiltIn)
 {
-    return UiText(QStringLiteral("Dictionnaires"), QString::fromLatin1(Key), QString::fromUtf8(BuiltIn));
+    return UiText(
+        QStringLiteral("Dictionnaires"), QString::fromLatin1(Key), QString::fromUtf8(BuiltIn));
 }
 
 QString FileFilter()
@@ -28,7 +29,8 @@ QString FileFilter()
     return Text("filtre", "Dictionaries (*.dic);;Text files (*.txt);;All files (*)");
 }
 
-QString DefaultChooseFile(QWidget *Parent, const QString &Caption, const QString &FileName, bool Save)
+QString DefaultChooseFile(
+    QWidget *Parent, const QString &Caption, const QString &FileName, bool Save)
 {
     QFileDialog dialog(Parent, Caption, QString(), FileFilter());
     dialog.setDefaultSuffix(QStringLiteral("dic"));
@@ -138,8 +140,9 @@ int TDictionariesDlg::RowCount() const
 TecDictionaryWords *TDictionariesDlg::ListOfRow(int Row) const
 {
     QTreeWidgetItem *item = LV->topLevelItem(Row);
-    return item ? reinterpret_cast<TecDictionaryWords *>(item->data(0, Qt::UserRole).value<quintptr>())
-                : nullptr;
+    return item
+        ? reinterpret_cast<TecDictionaryWords *>(item->data(0, Qt::UserRole).value<quintptr>())
+        : nullptr;
 }
 
 TecDictionaryWords *TDictionariesDlg::SelectedList() const
@@ -173,8 +176,7 @@ void TDictionariesDlg::ItemChanged(QTreeWidgetItem *Item, int Column)
 
 void TDictionariesDlg::SaveListAs(TecDictionaryWords *List, const QString &FileName)
 {
-    const QString target
-        = ChooseFile(this, Text("sauverTitre", "Save dictionary"), FileName, true);
+    const QString target = ChooseFile(this, Text("sauverTitre", "Save dictionary"), FileName, true);
     if (target.isEmpty())
         return;
     try {

@@ -28,8 +28,8 @@ public:
 
     // Chooses a file to open (Save false) or to save under; empty when cancelled. Replaceable
     // so that tests answer without a file dialog.
-    std::function<QString(QWidget *Parent, const QString &Caption, const QString &FileName,
-        bool Save)>
+    std::function<QString(
+        QWidget *Parent, const QString &Caption, const QString &FileName, bool Save)>
         ChooseFile;
 
     TecDictionaryWords *ListOfRow(int Row) const;

@@ -179,7 +179,8 @@ void TecDictionary::SaveCfg(const QString &IniFileName) const
     int n = 0;
     for (const auto &list : FDictionaries)
         if (!IsSpecial(list.get()))
-            ini.WriteString(kSection, QStringLiteral("Dectionary%1").arg(++n), EntryText(list.get()));
+            ini.WriteString(
+                kSection, QStringLiteral("Dectionary%1").arg(++n), EntryText(list.get()));
     ini.UpdateFile();
 }
 

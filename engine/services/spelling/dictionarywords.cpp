@@ -49,7 +49,8 @@ bool DecodeWordList(const QByteArray &Bytes, QString &Text, TTextCoding &Coding,
     case TTextBomKind::None:
         break;
     }
-    const bool ascii = std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return uchar(c) < 128; });
+    const bool ascii
+        = std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return uchar(c) < 128; });
     if (!ascii && DecodeUtf8Checked(Bytes, Text)) {
         Coding = tcUTF8;
         Unmarked = true;

@@ -197,12 +197,11 @@ bool THyperlinkHighlighter::ExecuteRange(const THyperlinkRange &Range)
     const QUrl url = SafeLinkUrl(Range.FShellCommand);
     if (!url.isValid())
         return false; // not an address the desktop may open for a document
-    OpenLink(url); // a failure to open is not reported
+    OpenLink(url);    // a failure to open is not reported
     return true;
 }
 
-bool THyperlinkHighlighter::HandleMouseDown(
-    Qt::MouseButton, Qt::KeyboardModifiers Shift, int, int)
+bool THyperlinkHighlighter::HandleMouseDown(Qt::MouseButton, Qt::KeyboardModifiers Shift, int, int)
 {
     if (!Active() || !(Shift & Qt::AltModifier))
         return false;

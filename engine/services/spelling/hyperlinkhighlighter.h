@@ -88,7 +88,8 @@ public:
     // True when the link was handled or opened.
     bool ExecuteRange(const THyperlinkRange &Range);
 
-    bool HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    bool HandleMouseDown(
+        Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
 
 protected:
     int CheckRange(const QString &Text, int AStart, int AEnd) override;

@@ -39,7 +39,9 @@ protected:
 
 TEST_F(DictionariesDlgTest, SpecialListsComeFirstAndAreNeverDeletable)
 {
-    WriteFileBytes(TempFile("fr.dic"), "ESWL;\"Fran\xC3\xA7" "ais\";\"fr\"\r\nun\r\ndeux\r\n");
+    WriteFileBytes(TempFile("fr.dic"),
+        "ESWL;\"Fran\xC3\xA7"
+        "ais\";\"fr\"\r\nun\r\ndeux\r\n");
     Set.Add(QStringLiteral("x"), QStringLiteral("fr.dic"));
     Dlg.SetDictionary(&Set);
     EXPECT_EQ(Dlg.windowTitle(), "Dictionaries");
@@ -86,8 +88,8 @@ TEST_F(DictionariesDlgTest, AddPlainFileAndSaveItSorted)
     Answers = {true, true};
     Dlg.AddDictionary();
     EXPECT_EQ(Chosen, (QStringList {"Load dictionary||O", "Save dictionary|words.txt|S"}));
-    EXPECT_EQ(ReadFileBytes(TempFile("sorted.dic")),
-        "ESWL;\"New dictionary\";\"\"\r\nalpha\r\nbeta\r\n");
+    EXPECT_EQ(
+        ReadFileBytes(TempFile("sorted.dic")), "ESWL;\"New dictionary\";\"\"\r\nalpha\r\nbeta\r\n");
     EXPECT_TRUE(Set.GetItems(2)->SortedSource());
     EXPECT_EQ(Row(2), "New dictionary|x|sorted.dic|2");
 }

@@ -17,8 +17,10 @@ protected:
     }
     TecDictionaryWords *AddList(const QString &Name, const QStringList &Words)
     {
-        WriteFileBytes(TempFile(Name), ("ESWL;\"" + Name + "\";\"fr\"\r\n" + Words.join("\r\n")
-            + (Words.isEmpty() ? "" : "\r\n")).toUtf8());
+        WriteFileBytes(TempFile(Name),
+            ("ESWL;\"" + Name + "\";\"fr\"\r\n" + Words.join("\r\n")
+                + (Words.isEmpty() ? "" : "\r\n"))
+                .toUtf8());
         return Set.Add(QStringLiteral("New dictionary"), Name);
     }
     TecDictionary Set;

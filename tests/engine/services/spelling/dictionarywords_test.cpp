@@ -73,7 +73,8 @@ TEST_F(DictionaryWordsTest, SortedFileIsReadAsItStandsAndRoundTripsByteForByte)
         SCOPED_TRACE(c.Label);
         const QByteArray bytes = c.Mark + c.Encode(text);
         WriteFileBytes(TempFile("in.dic"), bytes);
-        TecDictionaryWords *list = Set.Add(QStringLiteral("New dictionary"), QStringLiteral("in.dic"));
+        TecDictionaryWords *list
+            = Set.Add(QStringLiteral("New dictionary"), QStringLiteral("in.dic"));
         EXPECT_TRUE(list->Active());
         EXPECT_TRUE(list->SortedSource());
         EXPECT_EQ(list->Title(), "T");
@@ -113,7 +114,8 @@ TEST_F(DictionaryWordsTest, PlainTextIsImportedOnYes)
 {
     WriteFileBytes(TempFile("words.txt"), "Hello, world! l'arbre 3d hello\nWorld last");
     Answers = {true};
-    TecDictionaryWords *list = Set.Add(QStringLiteral("New dictionary"), QStringLiteral("words.txt"));
+    TecDictionaryWords *list
+        = Set.Add(QStringLiteral("New dictionary"), QStringLiteral("words.txt"));
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions[0].startsWith("This file is not a valid dictionary."));
     EXPECT_TRUE(list->Active());
@@ -138,7 +140,9 @@ TEST_F(DictionaryWordsTest, PlainTextDeclinedLeavesTheListEmptyAndTheFileUnwritt
 TEST_F(DictionaryWordsTest, UnreadableListIsReportedOnceAndNeverSavedOver)
 {
     // A marked UTF-8 file with bytes that are not UTF-8: reading it would lose words.
-    const QByteArray broken = "\xEF\xBB\xBF" "ESWL;\"U\";\"\"\r\nna\xFF" "ve\r\nmine\r\n";
+    const QByteArray broken = "\xEF\xBB\xBF"
+                              "ESWL;\"U\";\"\"\r\nna\xFF"
+                              "ve\r\nmine\r\n";
     WriteFileBytes(TempFile("dico_user.dic"), broken);
     TecDictionaryWords *user = Set.UserDictionary();
     user->Load(QStringLiteral("dico_user.dic"));
@@ -168,7 +172,8 @@ TEST_F(DictionaryWordsTest, AddWordKeepsOrderAndNonAnsiWordsAreSavedAsUtf8)
     EXPECT_TRUE(user->SaveIfSafe(QStringLiteral("dico_user.dic")));
     EXPECT_EQ(user->TextCoding(), tcUTF8);
     const QByteArray bytes = ReadFileBytes(TempFile("dico_user.dic"));
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "ESWL;"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "ESWL;"));
     TecDictionary again;
     again.SetBaseFolder(TempPath());
     again.UserDictionary()->Load(QStringLiteral("dico_user.dic"));

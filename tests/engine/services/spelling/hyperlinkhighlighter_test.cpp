@@ -78,8 +78,9 @@ TEST(HyperlinkHighlighter, AltClickOpensTheBuiltAddressPlainClickNothing)
     EXPECT_TRUE(e.AltClickAt(int(text.indexOf("a@b"))));
     EXPECT_TRUE(e.AltClickAt(int(text.indexOf("d.org"))));
     EXPECT_FALSE(e.AltClickAt(int(text.indexOf("now"))));
-    EXPECT_EQ(e.Opened, (QList<QUrl> {QUrl("http://www.korvex.org"), QUrl("mailto:a@b.fr"),
-                            QUrl("mailto:c@d.org")}));
+    EXPECT_EQ(e.Opened,
+        (QList<QUrl> {
+            QUrl("http://www.korvex.org"), QUrl("mailto:a@b.fr"), QUrl("mailto:c@d.org")}));
     // Through the editor's own mouse handling.
     e.Opened.clear();
     const QPoint at = e.Memo.CaretToMouse(int(text.indexOf("korvex")), 0) + QPoint(2, 2);

@@ -92,7 +92,7 @@ TEST_F(SpellCheckerTest, AddToDictionaryDropsTheMarksOfThatWord)
 {
     EXPECT_EQ(Marked("Wrld wrld wrld helo"), (QStringList {"Wrld", "wrld", "wrld", "helo"}));
     EXPECT_TRUE(Checker.AddToDictionary(QStringLiteral("wrld")));
-    EXPECT_EQ(MarkedNow(), (QStringList {"Wrld", "helo"})); // case-sensitive
+    EXPECT_EQ(MarkedNow(), (QStringList {"Wrld", "helo"}));        // case-sensitive
     EXPECT_FALSE(Checker.AddToDictionary(QStringLiteral("WRLD"))); // already there
     EXPECT_EQ(MarkedNow(), (QStringList {"Wrld", "helo"}));
     EXPECT_TRUE(Checker.AddToDictionary(QStringLiteral("helo"), Set.SkippedDictionary()));
@@ -182,7 +182,7 @@ TEST_F(SpellCheckerTest, PendingReChecksFollowLaterEdits)
     EXPECT_EQ(Marked("hello world hello world"), QStringList {});
     Memo.Lines()->InsertTxt(QStringLiteral("x"), 17); // "hellox", queued for a re-check
     ASSERT_EQ(Checker.ToCheck().Count(), 1);
-    Memo.Lines()->DeleteTxt(0, 6); // the queued word moves back by six
+    Memo.Lines()->DeleteTxt(0, 6);           // the queued word moves back by six
     ASSERT_EQ(Checker.ToCheck().Count(), 2); // and the word at the deletion is queued too
     EXPECT_EQ(Checker.ToCheck()[1].StartPos(), 6);
     EXPECT_EQ(Checker.ToCheck()[1].EndPos(), 12);
