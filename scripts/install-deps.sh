@@ -21,10 +21,10 @@ PACKAGES=(
 if [[ "${1:-}" == "fuzz" ]]; then
     PACKAGES+=(clang libclang-rt-14-dev)
 fi
-# The benchmarks compare our analysis with two command-line highlighters and the editor
-# control with a reference editor component.
+# The benchmarks compare our analysis with two command-line highlighters, the editor
+# control with a reference editor component, and the spell checker with hunspell.
 if [[ "${1:-}" == "bench" ]]; then
-    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev)
+    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr)
 fi
 
 missing=()
