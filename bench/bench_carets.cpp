@@ -4,8 +4,12 @@
 // reference editor component does the same with its multiple selections in the same run
 // (selections added one by one, typing into all of them, the extending move, one undo); its
 // typing costs grow with the square of the selections (about 6 s per key at 10 000), so both
-// editors also run the steps at 10 000 lines, which is where the ratios come from. Run it alone
-// (--benchmark_filter=Carets): it needs a widget application.
+// editors also run the steps at 10 000 lines, which is where the ratios come from. The reference
+// makes its carets two ways: selections added one by one, and the rectangular selection a user
+// makes with Alt+Shift+Down (the third argument). Run it alone (--benchmark_filter=Carets): it
+// needs a widget application. A run warms the next one in the same process, so the 10 000-line
+// runs come first; the 100 000-line figure is fair only from a process of its own:
+// --benchmark_filter='CaretsEveryLine/0/100000'.
 
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
@@ -84,6 +88,7 @@ struct TOurs : TCaretDriver
 struct TReference : TCaretDriver
 {
     QsciScintilla Editor;
+    bool Rectangular = false;
     long Send(unsigned Message, unsigned long W = 0, long L = 0)
     {
         return Editor.SendScintilla(Message, W, L);
@@ -104,6 +109,11 @@ struct TReference : TCaretDriver
     int CaretsBelow() override
     {
         const long lines = Send(QsciScintillaBase::SCI_GETLINECOUNT);
+        if (Rectangular) {
+            for (long line = 1; line < lines; ++line)
+                Send(QsciScintillaBase::SCI_LINEDOWNRECTEXTEND);
+            return int(Send(QsciScintillaBase::SCI_GETSELECTIONS));
+        }
         for (long line = 1; line < lines; ++line) {
             const long pos = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
             Send(QsciScintillaBase::SCI_ADDSELECTION, pos, pos);
@@ -136,12 +146,16 @@ std::map<QString, double> &Results()
     return results;
 }
 
-std::unique_ptr<TCaretDriver> MakeDriver(bool Reference)
+std::unique_ptr<TCaretDriver> MakeDriver(bool Reference, bool Rectangular = false)
 {
 #ifdef KORVEX_HAVE_QSCINTILLA
-    if (Reference)
-        return std::make_unique<TReference>();
+    if (Reference) {
+        auto driver = std::make_unique<TReference>();
+        driver->Rectangular = Rectangular;
+        return driver;
+    }
 #endif
+    Q_UNUSED(Rectangular);
     if (Reference)
         return nullptr;
     return std::make_unique<TOurs>();
@@ -161,19 +175,22 @@ void Record(benchmark::State &State, bool Reference, const QString &Name, double
     Results()[(Reference ? QStringLiteral("1/") : QStringLiteral("0/")) + Name] = Ms;
 }
 
-// Arguments: editor (0 ours, 1 the reference) and lines (a caret on each), one step of each kind.
+// Arguments: editor (0 ours, 1 the reference), lines (a caret on each) and for the reference
+// whether the carets come from a rectangular selection; one step of each kind.
 void BM_CaretsEveryLine(benchmark::State &State)
 {
     const bool reference = State.range(0) == 1;
+    const bool rectangular = State.range(2) == 1;
     if (!EnsureWidgets()) {
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Carets");
         return;
     }
     const int lines = int(State.range(1));
-    const QString at = QStringLiteral("@%1").arg(lines);
+    const QString at
+        = QStringLiteral("@%1").arg(lines) + (rectangular ? QStringLiteral("r") : QString());
     const QString text = Text(lines);
     for (auto _ : State) {
-        std::unique_ptr<TCaretDriver> editor = MakeDriver(reference);
+        std::unique_ptr<TCaretDriver> editor = MakeDriver(reference, rectangular);
         if (!editor) {
             State.SkipWithError("the reference editor component is not installed");
             return;
@@ -202,12 +219,14 @@ void BM_CaretsEveryLine(benchmark::State &State)
         Record(State, reference, QStringLiteral("shift_right_ms") + at, select);
         Record(State, reference, QStringLiteral("undo_ms") + at, undo);
     }
-    State.SetLabel(reference ? "reference" : "ours");
+    State.SetLabel(
+        reference ? (rectangular ? "reference, rectangular selection" : "reference") : "ours");
 }
 BENCHMARK(BM_CaretsEveryLine)
-    ->Args({0, 100 * 1000})
-    ->Args({0, 10 * 1000})
-    ->Args({1, 10 * 1000})
+    ->Args({0, 10 * 1000, 0})
+    ->Args({1, 10 * 1000, 0})
+    ->Args({1, 10 * 1000, 1})
+    ->Args({0, 100 * 1000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -258,6 +277,9 @@ void BM_CaretsRatios(benchmark::State &State)
         const auto theirs = Results().find(QStringLiteral("1/") + QLatin1String(step));
         if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
             State.counters[step] = ours->second / theirs->second;
+        const auto rect = Results().find(QStringLiteral("1/") + QLatin1String(step) + u'r');
+        if (ours != Results().end() && rect != Results().end() && rect->second > 0)
+            State.counters[std::string(step) + "_vs_rect"] = ours->second / rect->second;
     }
 }
 BENCHMARK(BM_CaretsRatios)->Iterations(1);

@@ -1,20 +1,34 @@
-// Typing in the editor control: 1000 characters typed one by one in the middle of a text of a
-// million lines that carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each
-// keystroke followed by a repaint of the visible area, then 100 new lines typed the same way;
-// beside the reference editor component typing the same into the same text with the same
-// decorations (indicators, hidden lines, markers) in the same run. Each editor types once with
-// a repaint after every keystroke and once without, which shows what the bookkeeping alone
-// costs; the painted keystrokes give their mean and their median. Plain text, and C++ with each
-// editor's C++ lexer. Run it alone (--benchmark_filter=Editing): it needs a widget application.
+// Typing in the editor control: characters typed one by one into a text of a million lines that
+// carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each keystroke followed by a
+// repaint of the visible area, then new lines typed the same way; beside the reference editor
+// component typing the same into the same text with the same decorations (indicators, hidden
+// lines, markers) in the same run. Each editor types once with a repaint after every keystroke
+// and once without, which shows what the bookkeeping alone costs; the painted keystrokes give
+// their mean and their median. Plain text, and C++ with each editor's C++ lexer (the
+// reference's with its defaults, preprocessor tracking on). Run it alone
+// (--benchmark_filter=Editing): it needs a widget application.
+//
+// Both sides end a step the same way: the visible lines show in their styles. The reference
+// styles what it shows while it paints; ours paints, and when its analysis has not reached the
+// bottom of the view (it leaves far stretches to idle time, which never comes inside the loop)
+// the step analyses up to there and paints again, inside the timing.
+//
+// Typing near the top (line 20) and deep in the text (line 500 000). The reference, as Debian
+// builds it, pays at each change for counting the characters up to it (its accessibility
+// support), which grows with the position: deep in the text that defect dominates its figure,
+// so the deep run types fewer keystrokes and both positions are reported. After the steps the
+// two editors' texts are compared whole.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/core/paths.h"
 
@@ -31,12 +45,14 @@
 namespace {
 
 constexpr int LineCount = 1000 * 1000;
+// Keystrokes and new lines typed near the top; deep in the text, a tenth of them.
 constexpr int Keystrokes = 1000;
 constexpr int NewLines = 100;
+constexpr int TopLine = 20;
 constexpr int UserRanges = 10 * 1000;
 constexpr int Folds = 1000;
 constexpr int Bookmarks = 10;
-constexpr int TypingLine = LineCount / 2;
+constexpr int DeepLine = LineCount / 2;
 
 using benchwidgets::EnsureWidgets;
 
@@ -90,11 +106,17 @@ struct TEditorDriver
 {
     virtual ~TEditorDriver() = default;
     virtual QWidget *Widget() = 0;
-    virtual void Load(bool Cpp) = 0;
+    virtual void Load(bool Cpp, int Line) = 0;
     virtual void Type(QChar C) = 0;
     // Lines and length of the text, for the check that both typed the same.
     virtual int TextLength() = 0;
-    void Paint() { benchmark::DoNotOptimize(Widget()->grab().toImage().constBits()); }
+    virtual QString Text() = 0;
+    // Paints the visible area; True when it had to be painted again once styled.
+    virtual bool Paint()
+    {
+        benchmark::DoNotOptimize(Widget()->grab().toImage().constBits());
+        return false;
+    }
 };
 
 struct TOurs : TEditorDriver
@@ -103,7 +125,7 @@ struct TOurs : TEditorDriver
     TSyntStyles Styles;
     engine::TSyntaxMemo Memo;
     QWidget *Widget() override { return &Memo; }
-    void Load(bool Cpp) override
+    void Load(bool Cpp, int Line) override
     {
         Memo.resize(1000, 700);
         Memo.show();
@@ -132,10 +154,34 @@ struct TOurs : TEditorDriver
             b->SetBmIndex(Memo.BookmarkObj()->Count() - 1);
             b->SetPosition(lines.CaretToStr(QPoint(0, line)));
         }
-        Memo.SetCaretPos(QPoint(0, TypingLine));
+        Memo.SetCaretPos(QPoint(0, Line));
     }
     void Type(QChar C) override { Memo.InsertText(QString(C)); }
     int TextLength() override { return Memo.TextLength(); }
+    QString Text() override { return Memo.Lines()->Text(); }
+    bool Paint() override
+    {
+        TEditorDriver::Paint();
+        const int last = LastUnstyled();
+        if (last < 0)
+            return false;
+        Memo.SyntObj()->AppendToPos(Memo.CaretPosToStrPos(QPoint(0, last + 1)));
+        TEditorDriver::Paint();
+        return true;
+    }
+    // The last line of the view laid out in the plain style (its analysis not reached); -1
+    // when every line on screen shows its styles.
+    int LastUnstyled()
+    {
+        if (!Memo.SyntObj())
+            return -1;
+        int last = -1;
+        const int end = std::min(Memo.TopLine() + Memo.VisibleLines() + 1, Memo.Lines()->Count());
+        for (int line = std::max(Memo.TopLine(), 0); line < end; ++line)
+            if (const TLineInfo *info = Memo.CachedLineInfo(line); info && info->Unstyled())
+                last = line;
+        return last;
+    }
 };
 
 #ifdef KORVEX_HAVE_QSCINTILLA
@@ -144,7 +190,7 @@ struct TReference : TEditorDriver
     QsciScintilla Editor;
     QsciLexerCPP Lexer;
     QWidget *Widget() override { return &Editor; }
-    void Load(bool Cpp) override
+    void Load(bool Cpp, int Line) override
     {
         Editor.resize(1000, 700);
         Editor.show();
@@ -168,7 +214,7 @@ struct TReference : TEditorDriver
         const int marker = Editor.markerDefine(QsciScintilla::Circle);
         for (int line : Spread(Bookmarks, 11))
             Editor.markerAdd(line, marker);
-        Editor.setCursorPosition(TypingLine, 0);
+        Editor.setCursorPosition(Line, 0);
         Editor.ensureCursorVisible();
     }
     void Type(QChar C) override
@@ -177,8 +223,16 @@ struct TReference : TEditorDriver
         Editor.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0ul, s.constData());
     }
     int TextLength() override { return Editor.text().size(); }
+    QString Text() override { return Editor.text(); }
 };
 #endif
+
+// Per text and position: a digest of the text the first editor ended with.
+std::map<QString, size_t> &Digests()
+{
+    static std::map<QString, size_t> digests;
+    return digests;
+}
 
 std::map<QString, double> &Results()
 {
@@ -186,11 +240,15 @@ std::map<QString, double> &Results()
     return results;
 }
 
-// Arguments: editor (0 ours, 1 the reference) and text (0 plain, 1 C++).
+// Arguments: editor (0 ours, 1 the reference), text (0 plain, 1 C++) and where the typing goes
+// (0 line 20, 1 line 500 000).
 void BM_EditingKeystroke(benchmark::State &State)
 {
     const bool reference = State.range(0) == 1;
     const bool cpp = State.range(1) == 1;
+    const bool deep = State.range(2) == 1;
+    const int keystrokes = deep ? Keystrokes / 10 : Keystrokes;
+    const int newLines = deep ? NewLines / 10 : NewLines;
     if (!EnsureWidgets()) {
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Editing");
         return;
@@ -212,38 +270,51 @@ void BM_EditingKeystroke(benchmark::State &State)
             State.SkipWithError("the reference editor component is not installed");
             return;
         }
-        editor->Load(cpp);
+        editor->Load(cpp, deep ? DeepLine : TopLine);
+        // Set-up: both start from a screen shown in its styles (the reference lexes up to it
+        // while it paints; ours leaves a far screen to idle time, analysed here).
         editor->Paint();
         const int before = editor->TextLength();
 
         QElapsedTimer clock;
         clock.start();
         std::vector<double> each;
-        for (int i = 0; i < Keystrokes; ++i) {
+        int repainted = 0;
+        for (int i = 0; i < keystrokes; ++i) {
             QElapsedTimer one;
             one.start();
             editor->Type(typed.at(i % typed.size()));
-            editor->Paint();
+            repainted += editor->Paint() ? 1 : 0;
             each.push_back(one.nsecsElapsed() / 1e6);
         }
-        const double paintedMs = clock.nsecsElapsed() / 1e6 / Keystrokes;
+        const double paintedMs = clock.nsecsElapsed() / 1e6 / keystrokes;
         // The median beside the mean: one slow keystroke moves the mean only.
         std::sort(each.begin(), each.end());
         const double medianMs = each[each.size() / 2];
         clock.restart();
-        for (int i = 0; i < Keystrokes; ++i)
+        for (int i = 0; i < keystrokes; ++i)
             editor->Type(typed.at(i % typed.size()));
-        const double typedMs = clock.nsecsElapsed() / 1e6 / Keystrokes;
+        const double typedMs = clock.nsecsElapsed() / 1e6 / keystrokes;
         State.SetIterationTime(paintedMs / 1000);
-        if (editor->TextLength() != before + 2 * Keystrokes)
+        if (editor->TextLength() != before + 2 * keystrokes)
             State.SkipWithError("the editor did not take every keystroke");
         // Enter adds a line: what follows it moves in every per-line record.
         clock.restart();
-        for (int i = 0; i < NewLines; ++i) {
+        for (int i = 0; i < newLines; ++i) {
             editor->Type(QLatin1Char('\n'));
             editor->Paint();
         }
-        const double newLineMs = clock.nsecsElapsed() / 1e6 / NewLines;
+        const double newLineMs = clock.nsecsElapsed() / 1e6 / newLines;
+        // The whole text, to compare with the other editor's once both have typed.
+        const QString key = QStringLiteral("%1/%2").arg(cpp ? 1 : 0).arg(deep ? 1 : 0);
+        QString all = editor->Text();
+        all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const size_t digest = qHash(all);
+        const auto other = Digests().find(key);
+        if (other != Digests().end() && other->second != digest)
+            State.SkipWithError("the two editors' texts differ after typing");
+        Digests()[key] = digest;
+        State.counters["repainted_once_styled"] = repainted;
 
         const struct
         {
@@ -253,20 +324,22 @@ void BM_EditingKeystroke(benchmark::State &State)
             {"keystroke_only_ms", typedMs}, {"new_line_painted_ms", newLineMs}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
-            Results()[QStringLiteral("%1/%2/%3")
+            Results()[QStringLiteral("%1/%2/%3/%4")
                           .arg(reference ? 1 : 0)
                           .arg(cpp ? 1 : 0)
+                          .arg(deep ? 1 : 0)
                           .arg(QLatin1String(s.Name))]
                 = s.Value;
         }
     }
-    State.SetLabel(QStringLiteral("%1, %2")
+    State.SetLabel(QStringLiteral("%1, %2, %3")
                        .arg(reference ? QStringLiteral("reference") : QStringLiteral("ours"),
-                           cpp ? QStringLiteral("C++") : QStringLiteral("plain"))
+                           cpp ? QStringLiteral("C++") : QStringLiteral("plain"),
+                           deep ? QStringLiteral("line 500000") : QStringLiteral("line 20"))
                        .toStdString());
 }
 BENCHMARK(BM_EditingKeystroke)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -275,17 +348,18 @@ BENCHMARK(BM_EditingKeystroke)
 void BM_EditingRatios(benchmark::State &State)
 {
     const int cpp = int(State.range(0));
+    const int deep = int(State.range(1));
     for (auto _ : State) {}
     for (const char *step : {"keystroke_painted_ms", "keystroke_painted_median_ms",
              "keystroke_only_ms", "new_line_painted_ms"}) {
-        const QString key = QStringLiteral("/%1/%2").arg(cpp).arg(QLatin1String(step));
+        const QString key = QStringLiteral("/%1/%2/%3").arg(cpp).arg(deep).arg(QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);
         if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
             State.counters[step] = ours->second / theirs->second;
     }
-    State.SetLabel(cpp ? "C++" : "plain");
+    State.SetLabel(std::string(cpp ? "C++" : "plain") + (deep ? ", line 500000" : ", line 20"));
 }
-BENCHMARK(BM_EditingRatios)->DenseRange(0, 1)->Iterations(1);
+BENCHMARK(BM_EditingRatios)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1);
 
 } // namespace

@@ -1,9 +1,15 @@
 // Folding everything on 50 MB of C++ with the shipped C++ lexer, beside the reference editor
 // component folding all with its own C++ lexer in the same run. Both start from a text just set,
-// so both include analysing the whole text: ours completes its analysis in FullCollapse, the
-// reference styles the whole document before it folds. Ours also runs on a text already
-// analysed, which is the folding alone. Run it alone (--benchmark_filter=Fold): it needs a
-// widget application of its own.
+// so both include analysing the whole text once: ours completes its analysis in FullCollapse,
+// the reference's fold-all styles the whole document as it goes (it is called alone, with no
+// full re-lex before it). Ours also runs on a text already analysed, which is the folding alone.
+//
+// Like with like: the two lexers do not fold the same things. The reference folds, besides
+// braces, multi-line comments and preprocessor blocks, and makes a fold point of any line
+// where a brace opens a block spanning further lines; ours folds the ranges its C++ lexer's
+// block rules make (braces, and region markers). The reference here folds braces only (comment
+// and preprocessor folding off), and both report how many folds they made. Run it alone
+// (--benchmark_filter=Fold): it needs a widget application of its own.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
@@ -77,14 +83,22 @@ void BM_FoldAllReference(benchmark::State &State)
         editor.show();
         editor.setUtf8(true);
         editor.setLexer(&lexer);
+        lexer.setFoldComments(false);
+        lexer.setFoldPreprocessor(false);
         editor.setFolding(QsciScintilla::BoxedTreeFoldStyle);
         editor.setText(Text());
         State.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
         editor.foldAll(true);
         State.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        State.PauseTiming();
+        int folds = 0;
+        for (int line = 0; line < editor.lines(); ++line)
+            if (!editor.SendScintilla(QsciScintillaBase::SCI_GETFOLDEXPANDED, line))
+                ++folds;
+        State.ResumeTiming();
+        State.counters["folds"] = folds;
         State.counters["lines"] = editor.lines();
     }
 }

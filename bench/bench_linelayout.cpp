@@ -2,6 +2,12 @@
 // the C++-like lexer) laid out and drawn into an offscreen image, and one screen of a 1 MB
 // single line laid out with word wrap; beside them the same work of the reference editor
 // component (when its library is installed), so the ratio is read from one run.
+//
+// The fair screen figure is "Screen_Korvex_Viewport" against "Screen_QScintilla": both render
+// the widget's viewport into an image, laying every line out again (the reference with its
+// layout cache off, ours with its line records dropped before each render). "Screen_Korvex"
+// times the layout-and-draw routine alone, without the widget's paint around it: it says what
+// the routine costs, not how ours compares.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
@@ -157,6 +163,23 @@ void BM_LineLayout_Screen_Korvex(benchmark::State &State)
     }
 }
 BENCHMARK(BM_LineLayout_Screen_Korvex)->Unit(benchmark::kMillisecond);
+
+void BM_LineLayout_Screen_Korvex_Viewport(benchmark::State &State)
+{
+    if (!HaveWidgets()) {
+        State.SkipWithError("a widget application is needed");
+        return;
+    }
+    TMemoScreen screen(ScreenText(), true, false);
+    screen.Memo.show();
+    QCoreApplication::processEvents();
+    QImage image(ScreenColumns * 9, 1000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : State) {
+        screen.Memo.ResetLineHeights(true);
+        screen.Memo.viewport()->render(&image);
+    }
+}
+BENCHMARK(BM_LineLayout_Screen_Korvex_Viewport)->Unit(benchmark::kMillisecond);
 
 void BM_LineLayout_WrappedMegabyte_Korvex(benchmark::State &State)
 {

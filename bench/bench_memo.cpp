@@ -1,12 +1,19 @@
 // The editor control on 100 MB of C++ with the shipped C++ lexer, beside the reference editor
-// component with its own C++ lexer in the same run: setting the text and painting the first
-// screen, Ctrl+End then paint, the time until the end shows in the lexer's styles (ours analyses
-// in the background, the reference before its paint), 1000 pages down with a paint each, a thumb
-// drag to the middle then paint, a character typed at the start then Ctrl+End until the end
-// shows in its styles, and the peak memory of loading per byte of the file. Each editor
-// runs plain, word wrapped, and with 1000 folds; the reference does not get through word wrapping
-// 100 MB in useful time, so that mode runs ours alone unless KORVEX_BENCH_REFERENCE_WRAP is set.
-// Run it alone (--benchmark_filter=Memo): it needs a widget application of its own.
+// component with its own C++ lexer in the same run: opening the same UTF-8 file from disk and
+// painting the first screen (ours loads it into its text store; the reference gets the file's
+// bytes as they are, which is its own storage), Ctrl+End until the end shows in the lexer's
+// styles (ours analyses in the background, the reference before its paint; an unstyled end is
+// not reported), 1000 pages down with a paint each, a thumb drag to the middle then paint, a
+// character typed at the start then Ctrl+End until the end shows in its styles, 100 characters
+// typed in the middle of the text (the first edit and the median one apart: the first one
+// is where a text store would copy a large text), and the peak memory per byte of the file
+// after loading and after those edits, each editor's own copy of the text counted. Each editor
+// runs plain, word wrapped, and with 1000 folds; the reference does not get through word
+// wrapping 100 MB in useful time, so that mode runs ours alone unless
+// KORVEX_BENCH_REFERENCE_WRAP is set. The reference's C++ lexer tracks preprocessor state by
+// default and ours does not: the plain mode runs the reference both ways (the third argument),
+// and the ratios use the default. Run it alone (--benchmark_filter=Memo): it needs a widget
+// application of its own.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
@@ -24,10 +31,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
+#include <algorithm>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -42,6 +52,19 @@ const QString &Text()
 {
     static const QString text = benchcpp::CorpusOfSize(TextSize);
     return text;
+}
+
+// The same text as a UTF-8 file, written once per run; both editors open it.
+const QString &TextFile()
+{
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("korvex_bench_memo.cpp"));
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(Text().toUtf8());
+        return file;
+    }();
+    return path;
 }
 
 int64_t StatusKb(const char *Key)
@@ -76,7 +99,9 @@ struct TEditorDriver
 {
     virtual ~TEditorDriver() = default;
     virtual QWidget *Widget() = 0;
-    virtual void Load(const QString &Text, TMode Mode) = 0;
+    virtual void Load(const QString &File, TMode Mode) = 0;
+    virtual int LineCount() = 0;
+    virtual void GoToLine(int Line) = 0;
     virtual void CtrlEnd() = 0;
     virtual void CtrlHome() = 0;
     virtual void PageDown() = 0;
@@ -108,13 +133,15 @@ struct TOurs : TEditorDriver
             QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
     }
     QWidget *Widget() override { return &Memo; }
-    void Load(const QString &Text, TMode Mode) override
+    void Load(const QString &File, TMode Mode) override
     {
         Memo.resize(1000, 700);
         Memo.show();
         Memo.SetSyntaxAnalyzer(&Lexer);
         Memo.SetWordWrap(Mode == mdWrap);
-        Memo.Lines()->SetTextStr(Text);
+        Memo.Lines()->TextCoding = tcUTF8;
+        Memo.Lines()->SkipSignature = true;
+        Memo.Lines()->LoadFromFile(File);
         if (Mode == mdFolds) {
             for (int line : FoldStarts(Memo.Lines()->Count()))
                 Memo.Collapsed()->Add(
@@ -124,6 +151,8 @@ struct TOurs : TEditorDriver
         }
     }
     void CtrlEnd() override { Memo.SetCaretPos(QPoint(0, Memo.Lines()->Count() - 1)); }
+    int LineCount() override { return Memo.Lines()->Count(); }
+    void GoToLine(int Line) override { Memo.SetCaretPos(QPoint(0, Line)); }
     void Type(QChar C) override { Memo.InsertText(QString(C)); }
     void CtrlHome() override { Memo.SetCaretPos(QPoint(0, 0)); }
     void PageDown() override
@@ -150,21 +179,31 @@ struct TReference : TEditorDriver
 {
     QsciScintilla Editor;
     QsciLexerCPP Lexer;
+    bool TrackPreprocessor = true;
     QWidget *Widget() override { return &Editor; }
-    void Load(const QString &Text, TMode Mode) override
+    void Load(const QString &File, TMode Mode) override
     {
         Editor.resize(1000, 700);
         Editor.show();
         Editor.setUtf8(true);
         Editor.setLexer(&Lexer);
+        Editor.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "lexer.cpp.track.preprocessor",
+            TrackPreprocessor ? "1" : "0");
         Editor.setMarginLineNumbers(0, false);
         Editor.setWrapMode(Mode == mdWrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
-        Editor.setText(Text);
+        QFile f(File);
+        QByteArray bytes;
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        Editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, bytes.constData());
+        bytes = QByteArray();
         if (Mode == mdFolds)
             for (int line : FoldStarts(Editor.lines()))
                 Editor.SendScintilla(QsciScintillaBase::SCI_HIDELINES, line + 1, line + 9);
     }
     void CtrlEnd() override { Editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }
+    int LineCount() override { return Editor.lines(); }
+    void GoToLine(int Line) override { Editor.setCursorPosition(Line, 0); }
     void Type(QChar C) override
     {
         const QByteArray s = QString(C).toUtf8();
@@ -192,11 +231,19 @@ const char *ModeName(int Mode)
     return Mode == mdWrap ? "wrap" : (Mode == mdFolds ? "folds" : "plain");
 }
 
-// Arguments: editor (0 ours, 1 the reference) and mode.
+double Median(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    return V.empty() ? 0 : V[V.size() / 2];
+}
+
+// Arguments: editor (0 ours, 1 the reference), mode, and for the reference whether its C++
+// lexer tracks preprocessor state (1, its default) or not.
 void BM_MemoSteps(benchmark::State &State)
 {
     const bool reference = State.range(0) == 1;
     const int mode = int(State.range(1));
+    const bool track = State.range(2) == 1;
     if (!EnsureWidgets()) {
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Memo");
         return;
@@ -205,7 +252,7 @@ void BM_MemoSteps(benchmark::State &State)
         State.SkipWithError("no C++ headers under /usr/include/c++");
         return;
     }
-    const double fileMB = double(Text().toUtf8().size()) / 1e6;
+    const double fileMB = double(QFileInfo(TextFile()).size()) / 1e6;
     for (auto _ : State) {
         const int64_t baseKb = ResetPeak();
         QElapsedTimer clock;
@@ -221,13 +268,17 @@ void BM_MemoSteps(benchmark::State &State)
             State.SkipWithError("the reference editor component is not installed");
             return;
         }
+#ifdef KORVEX_HAVE_QSCINTILLA
+        if (reference)
+            static_cast<TReference *>(editor.get())->TrackPreprocessor = track;
+#endif
         if (reference && mode == mdWrap
             && qEnvironmentVariableIsEmpty("KORVEX_BENCH_REFERENCE_WRAP")) {
             State.SkipWithError(
                 "word wrap: the reference does not finish (KORVEX_BENCH_REFERENCE_WRAP=1 runs it)");
             return;
         }
-        editor->Load(Text(), TMode(mode));
+        editor->Load(TextFile(), TMode(mode));
         editor->Paint();
         const double openMs = clock.nsecsElapsed() / 1e6;
         const double peakPerFile = double(StatusKb("VmHWM:") - baseKb) / 1000.0 / fileMB;
@@ -235,7 +286,6 @@ void BM_MemoSteps(benchmark::State &State)
         clock.restart();
         editor->CtrlEnd();
         editor->Paint();
-        const double endMs = clock.nsecsElapsed() / 1e6;
         editor->WaitStyled();
         editor->Paint();
         const double styledMs = clock.nsecsElapsed() / 1e6;
@@ -267,29 +317,49 @@ void BM_MemoSteps(benchmark::State &State)
         const double changedMs = clock.nsecsElapsed() / 1e6;
         State.SetIterationTime(openMs / 1000);
 
+        // Edits in the middle: the first one apart from the rest.
+        editor->GoToLine(editor->LineCount() / 2);
+        editor->Paint();
+        std::vector<double> edits;
+        for (int i = 0; i < 100; ++i) {
+            QElapsedTimer one;
+            one.start();
+            editor->Type(QLatin1Char('y'));
+            edits.push_back(one.nsecsElapsed() / 1e6);
+        }
+        editor->Paint();
+        const double firstEditMs = edits.front();
+        const double medianEditMs = Median(std::vector<double>(edits.begin() + 1, edits.end()));
+        const double peakAfterEdits = double(StatusKb("VmHWM:") - baseKb) / 1000.0 / fileMB;
+
         const struct
         {
             const char *Name;
             double Value;
-        } steps[] = {{"open_ms", openMs}, {"ctrl_end_ms", endMs}, {"end_styled_ms", styledMs},
-            {"page_down_ms", pageMs}, {"thumb_50_ms", thumbMs}, {"change_end_styled_ms", changedMs},
-            {"peak_per_file", peakPerFile}};
+        } steps[] = {{"open_ms", openMs}, {"end_styled_ms", styledMs}, {"page_down_ms", pageMs},
+            {"thumb_50_ms", thumbMs}, {"change_end_styled_ms", changedMs},
+            {"first_edit_ms", firstEditMs}, {"median_edit_ms", medianEditMs},
+            {"peak_per_file", peakPerFile}, {"peak_after_edits_per_file", peakAfterEdits}};
         for (const auto &s : steps) {
             State.counters[s.Name] = s.Value;
-            Results()[QStringLiteral("%1/%2/%3")
+            Results()[QStringLiteral("%1%2/%3/%4")
                           .arg(reference ? 1 : 0)
+                          .arg(reference && !track ? QStringLiteral("n") : QString())
                           .arg(ModeName(mode), QLatin1String(s.Name))]
                 = s.Value;
         }
     }
     State.SetLabel(QStringLiteral("%1, %2, %3 lines")
-                       .arg(reference ? QStringLiteral("reference") : QStringLiteral("ours"),
+                       .arg(reference ? (track ? QStringLiteral("reference")
+                                               : QStringLiteral("reference, no preprocessor"))
+                                      : QStringLiteral("ours"),
                            QLatin1String(ModeName(mode)))
                        .arg(Text().count(QLatin1Char('\n')) + 1)
                        .toStdString());
 }
 BENCHMARK(BM_MemoSteps)
-    ->ArgsProduct({{0, 1}, {mdPlain, mdWrap, mdFolds}})
+    ->ArgsProduct({{0, 1}, {mdPlain, mdWrap, mdFolds}, {1}})
+    ->Args({1, mdPlain, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -299,13 +369,18 @@ void BM_MemoRatios(benchmark::State &State)
 {
     const int mode = int(State.range(0));
     for (auto _ : State) {}
-    for (const char *step : {"open_ms", "ctrl_end_ms", "end_styled_ms", "page_down_ms",
-             "thumb_50_ms", "change_end_styled_ms", "peak_per_file"}) {
+    for (const char *step :
+        {"open_ms", "end_styled_ms", "page_down_ms", "thumb_50_ms", "change_end_styled_ms",
+            "first_edit_ms", "median_edit_ms", "peak_per_file", "peak_after_edits_per_file"}) {
         const QString key = QStringLiteral("/%1/%2").arg(ModeName(mode), QLatin1String(step));
         const auto ours = Results().find(QStringLiteral("0") + key);
         const auto theirs = Results().find(QStringLiteral("1") + key);
         if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
             State.counters[step] = ours->second / theirs->second;
+        // Against the reference without preprocessor tracking, where it ran.
+        const auto plain = Results().find(QStringLiteral("1n") + key);
+        if (ours != Results().end() && plain != Results().end() && plain->second > 0)
+            State.counters[std::string(step) + "_vs_no_preproc"] = ours->second / plain->second;
     }
     State.SetLabel(ModeName(mode));
 }

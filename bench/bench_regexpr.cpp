@@ -4,6 +4,7 @@
 // PCRE2 (16-bit, unanchored, interpreted and JIT) with the ratios of the times.
 
 #include "engine/text/regex/regexpr.h"
+#include "engine/text/store/memostrings.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -252,6 +253,85 @@ void BM_RegExprSearchVersusPcre2(benchmark::State &state)
     state.SetLabel(pattern.toStdString());
 }
 BENCHMARK(BM_RegExprSearchVersusPcre2)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// "Find next" as a user steps through hits: the text store's Find with a regular expression,
+// called again from the end of each match over the same 100 MB, against PCRE2 interpreted
+// stepping the same way (one pcre2_match per hit, the compiled pattern kept, as an editor
+// would keep it). Three turns each; medians; the match counts must agree.
+void BM_StoreFindVersusPcre2(benchmark::State &state)
+{
+    const QString pattern = QString::fromUtf16(kComparePatterns[state.range(0)]);
+    static TSyntMemoStrings store;
+    if (store.TextLength() != SearchText().size())
+        store.SetTextStr(SearchText());
+    const QString &text = store.Text();
+
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
+        PCRE2_SIZE(pattern.size()), PCRE2_MULTILINE, &errorCode, &errorOffset, nullptr);
+    if (!code) {
+        state.SkipWithError("PCRE2 could not compile the pattern");
+        return;
+    }
+    pcre2_match_data *md = pcre2_match_data_create_from_pattern(code, nullptr);
+    const auto *subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
+    const PCRE2_SIZE length = PCRE2_SIZE(text.size());
+
+    const auto ours = [&] {
+        int64_t count = 0;
+        int pos = 1;
+        for (;;) {
+            int start = pos;
+            int end = 0;
+            if (!store.Find(start, end, pattern, 1 | 8))
+                break;
+            ++count;
+            pos = end > start ? end : start + 1;
+        }
+        return count;
+    };
+    const auto pcre = [&] {
+        int64_t count = 0;
+        PCRE2_SIZE p = 0;
+        while (p <= length) {
+            if (pcre2_match(code, subject, length, p, 0, md, nullptr) <= 0)
+                break;
+            const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(md);
+            ++count;
+            p = ov[1] > ov[0] ? ov[1] : ov[0] + 1;
+        }
+        return count;
+    };
+    const auto timed = [](auto &&run, int64_t &count) {
+        const auto t0 = std::chrono::steady_clock::now();
+        count = run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> oursSeconds, pcreSeconds;
+    int64_t oursCount = 0, pcreCount = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            oursSeconds.push_back(timed(ours, oursCount));
+            pcreSeconds.push_back(timed(pcre, pcreCount));
+        }
+        state.SetIterationTime(Median(oursSeconds));
+    }
+    pcre2_match_data_free(md);
+    pcre2_code_free(code);
+    if (oursCount != pcreCount)
+        state.SkipWithError("the match counts differ");
+    state.counters["ours_ms"] = Median(oursSeconds) * 1000;
+    state.counters["pcre2_ms"] = Median(pcreSeconds) * 1000;
+    state.counters["vs_pcre2"] = Median(oursSeconds) / Median(pcreSeconds);
+    state.counters["matches"] = double(oursCount);
+    state.SetLabel(pattern.toStdString());
+}
+BENCHMARK(BM_StoreFindVersusPcre2)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -1,7 +1,10 @@
-// One undo and one redo of a group of 100 000 replacements spread over a text of 1 000 000
-// lines (a replace-all), in the editor control and beside it, in the same run, the reference
-// editor component doing the same. Each side times only the undo and the redo; building the
-// group is set-up. Run it alone (--benchmark_filter=Undo): it needs a widget application.
+// One undo and one redo of a group of 1000 replacements spread over a text of 100 000 lines (a
+// replace-all), in the editor control and beside it, in the same run, the reference editor
+// component doing the same. Each side times only the undo and the redo; building the group is
+// set-up. The size is what the reference gets through: at 100 000 replacements over a million
+// lines its set-up alone would take hours (each change pays for counting the characters up to
+// it). After the undo each text must be the original, after the redo the two editors' texts
+// must be equal. Run it alone (--benchmark_filter=Undo): it needs a widget application.
 
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
@@ -16,8 +19,8 @@
 
 namespace {
 
-constexpr int LineCount = 1000 * 1000;
-constexpr int Records = 100 * 1000;
+constexpr int LineCount = 100 * 1000;
+constexpr int Records = 1000;
 constexpr int Every = LineCount / Records;
 
 using benchwidgets::EnsureWidgets;
@@ -46,6 +49,7 @@ struct TUndoDriver
     virtual void Undo() = 0;
     virtual void Redo() = 0;
     virtual int Length() = 0;
+    virtual QString Text() = 0;
 };
 
 struct TOurs : TUndoDriver
@@ -68,6 +72,7 @@ struct TOurs : TUndoDriver
     void Undo() override { Memo.Undo(); }
     void Redo() override { Memo.Redo(); }
     int Length() override { return Memo.TextLength(); }
+    QString Text() override { return Memo.Lines()->Text(); }
 };
 
 #ifdef KORVEX_HAVE_QSCINTILLA
@@ -95,6 +100,7 @@ struct TReference : TUndoDriver
     void Undo() override { Editor.undo(); }
     void Redo() override { Editor.redo(); }
     int Length() override { return int(Editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); }
+    QString Text() override { return Editor.text(); }
 };
 #endif
 
@@ -133,7 +139,7 @@ void BM_UndoGroup(benchmark::State &State)
         clock.start();
         editor->Undo();
         const double undoMs = clock.nsecsElapsed() / 1e6;
-        const bool undone = editor->Length() == before;
+        const bool undone = editor->Length() == before && editor->Text() == Text();
         clock.restart();
         editor->Redo();
         const double redoMs = clock.nsecsElapsed() / 1e6;
@@ -141,6 +147,14 @@ void BM_UndoGroup(benchmark::State &State)
             State.SkipWithError("the undo or the redo did not give the text back");
             return;
         }
+        // The text after the redo, to compare with the other editor's.
+        static size_t redone = 0;
+        const size_t digest = qHash(editor->Text());
+        if (redone != 0 && redone != digest) {
+            State.SkipWithError("the two editors' texts differ after the redo");
+            return;
+        }
+        redone = digest;
         State.SetIterationTime((undoMs + redoMs) / 1000);
         State.counters["undo_ms"] = undoMs;
         State.counters["redo_ms"] = redoMs;

@@ -100,14 +100,42 @@ void TSyntMemoStrings::CloseGap() const
     const qsizetype tail = FText.size() - FGap - FGapLen;
     char16_t *p = reinterpret_cast<char16_t *>(FText.data());
     std::memmove(p + FGap, p + FGap + FGapLen, size_t(tail) * 2);
+    FLastGap = FGap;
     FText.truncate(FText.size() - FGapLen); // the capacity stays for the next gap
     FGap = int(FText.size());
     FGapLen = 0;
 }
 
+QString TSyntMemoStrings::TextView(int End) const
+{
+    // Read in place, never shared: an edit writing to a shared text would copy it whole.
+    const int length = TextLength();
+    if (FGapLen == 0 || End >= length)
+        return QString::fromRawData(Text().constData(), length);
+    if (FGap < End)
+        const_cast<TSyntMemoStrings *>(this)->MoveGapTo(End);
+    return QString::fromRawData(FText.constData(), FGap);
+}
+
+void TSyntMemoStrings::ReopenGap()
+{
+    if (FGapLen > 0 || FLastGap < 0 || FLastGap >= FText.size())
+        return;
+    OpenGap(FLastGap, 1);
+}
+
 void TSyntMemoStrings::SetWhole(QString &&Value)
 {
+    FLastGap = -1;
     FText = std::move(Value);
+    // A text shared with the caller would be copied whole by the first edit, with the window
+    // frozen meanwhile: the copy is made here, with room for the gap.
+    if (!FText.isDetached() && !FText.isEmpty()) {
+        QString own;
+        own.reserve(FText.size() + std::max<qsizetype>(4096, FText.size() / 64) + 1);
+        own.append(FText);
+        FText = std::move(own);
+    }
     FGap = int(FText.size());
     FGapLen = 0;
 }

@@ -30,6 +30,7 @@
 
 class QIODevice;
 class QObject;
+class TTextFinder;
 
 enum TLineState : uint8_t {
     lsNormal = 0,
@@ -85,6 +86,14 @@ public:
             CloseGap();
         return FText;
     }
+    // The text from its start to at least offset End (0-based), without closing the gap: the
+    // gap is moved past End when it lies before, and the answer is the text before the gap
+    // (the whole text when there is none), read in place. Valid until the next change of the
+    // text or of the gap; it may end before the text does (its size says where).
+    QString TextView(int End) const;
+    // Opens the gap again where the last edit left it before the whole text was read, so the
+    // next keystroke there finds room; for idle time (it moves the text after that point).
+    void ReopenGap();
     void SetTextStr(const QString &Value);
     void AddStrings(const TSyntMemoStrings &Strings);
     void AddStrings(const QStringList &Strings);
@@ -192,6 +201,14 @@ private:
     mutable QString FText;
     mutable int FGap = 0;
     mutable int FGapLen = 0;
+    // The compiled expression of the last regular-expression Find, kept for the next call (a
+    // user stepping through hits asks again and again): compiling and planning the search
+    // cost more than finding a frequent word.
+    mutable std::shared_ptr<TTextFinder> FFinder;
+    mutable QString FFinderExpression;
+    mutable bool FFinderCase = false;
+    // Where the gap was when the whole text was last read (-1: none since the last load).
+    mutable int FLastGap = -1;
     TLineIndex FLines;
     std::vector<TLineState> FLineStates;
     std::unique_ptr<std::vector<QObject *>> FObjects;

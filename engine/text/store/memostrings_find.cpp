@@ -84,7 +84,14 @@ bool TSyntMemoStrings::Find(int &StrtPos, int &EndPos, const QString &FindText, 
 
     if (Flags & 8) {
         // Backwards: anchored matching at each tried position.
-        const std::unique_ptr<TTextFinder> finder = CreateRegExprFinder(FindText, Flags & 1);
+        const bool caseSensitive = Flags & 1;
+        if (!FFinder || FFinderExpression != FindText || FFinderCase != caseSensitive) {
+            FFinder.reset();
+            FFinder = CreateRegExprFinder(FindText, caseSensitive);
+            FFinderExpression = FindText;
+            FFinderCase = caseSensitive;
+        }
+        TTextFinder *finder = FFinder.get();
         const auto tryAt = [&](int pos, bool zeroOk) {
             const int n = finder->MatchLength(all, pos);
             if (n < 0 || (n == 0 && !zeroOk) || (wholeWords && !IsWholeWord(all, pos - 1, n)))

@@ -17,6 +17,7 @@
 #include "engine/text/syntax/parserresults.h"
 
 #include <QPoint>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -44,8 +45,9 @@ public:
     // --- analysis (clientanalyzer_idle.cpp) ---
     // Arms the idle timer unless the analysis is finished.
     void IdleAppend();
-    // Parses synchronously until text offset APos is covered.
-    void AppendToPos(int APos);
+    // Parses synchronously until text offset APos is covered. StopAtRejoin: stops once the
+    // saved tokens of the last analysis are valid again (painting reads them from there).
+    void AppendToPos(int APos, bool StopAtRejoin = false);
     // AppendToPos, stopping where the saved tokens of the last analysis are valid again.
     void TryAppend(int APos);
     // TryAppend for painting: it parses only when at most NearParseLimit characters are
@@ -58,6 +60,8 @@ public:
     bool Covers(int APos) const;
     // Characters painting may have parsed on its way to the screen.
     static constexpr int NearParseLimit = 32 * 1024;
+    // Characters past its target a synchronous stretch reads the text to, in place.
+    static constexpr int ViewMargin = 64 * 1024;
     // The whole text at once; with ResetContent from scratch, block rules included.
     void Analyze(bool ResetContent = true);
     // The whole text and every pending block rule, then finished.
@@ -164,6 +168,17 @@ public:
     // A new analysis pass begins.
     void ResetFailedBlockRules() { FFailedRules.clear(); }
 
+    // --- re-joining the last analysis after an edit ---
+    // Lines the token step has read (counted per stretch analysed, both ends included).
+    uint64_t LinesAnalysed() const { return FLinesAnalysed; }
+    void ResetLinesAnalysed() { FLinesAnalysed = 0; }
+    // The analysis after an edit met the saved tokens again, in the same state: the saved
+    // tokens from there on are the analysis's, shifted, and are copied rather than analysed.
+    bool Rejoined() const { return FRejoinAt >= 0; }
+    // Whether this lexer's analysis can re-join (no sub-lexers, block rules in their own pass
+    // and tag detection looking back a bounded number of tokens).
+    bool CanRejoin() const;
+
     // Raises when the range lists are inconsistent.
     void CheckInvariants() const;
 
@@ -216,6 +231,21 @@ private:
     // Text offsets of line Line and of the next line start, mapped to the analysed text.
     bool LineExtent(int Line, int &S, int &E) const;
 
+    // The token step over Source until APos is covered (AppendToPos's loop). False when it
+    // went past TrustedEnd or met Source's end, which is then not the text's.
+    bool AppendFrom(const QString &Source, int APos, bool StopAtRejoin, int TrustedEnd);
+    // After the token step appended a token: is the analysis back on the saved tokens?
+    void CheckRejoin();
+    // Appends saved tokens, shifted, until offset UpTo (0-based) is covered or StopNow()
+    // says so; True when the saved tokens are all copied.
+    template <class F> bool CopySaved(int UpTo, F &&StopNow);
+    // The parser state after the saved token starting at old offset OldPos.
+    int SavedStateAt(int OldPos) const;
+    // Keeps the state records from token First on for the saved tokens (old offsets).
+    void SaveTailStates(int First);
+    void ResetRejoin();
+    void CountLines(int FromP, int ToP);
+
     // Reports how far the token list is written to the thread faulting its pages in.
     void TokenPagesReached();
 
@@ -248,4 +278,21 @@ private:
     int FNextTokIndex = -1;
     bool FDisableIdleAppend = false;
     bool FRepeateAnalysis = false;
+    // State records of the saved tokens: StartPos the old offset of a token, EndPos the state
+    // after it; FSavedBaseState is in force before the first of them.
+    std::vector<TRange> FSavedStates;
+    int FSavedBaseState = 0;
+    // Index of the next saved token to copy once re-joined; -1 while not re-joined.
+    int FRejoinAt = -1;
+    // The run of analysed tokens equal to saved ones: its length and the last saved index.
+    int FRejoinRun = 0;
+    int FRejoinLast = -1;
+    // Current offset from which tokens may re-join (the line after the edited zone); -1: not
+    // yet computed for the last edit.
+    int FRejoinFrom = -1;
+    // Current offset minus old offset past the edited zone, fixed at the re-join.
+    int FRejoinDelta = 0;
+    // Tokens a tag detection looks back over (0: this lexer cannot re-join); -1: not known.
+    mutable int FRejoinWindow = -1;
+    uint64_t FLinesAnalysed = 0;
 };

@@ -51,6 +51,8 @@ void TClientSyntAnalyzer::Clear()
         FLineBreakRanges.Clear();
         FChanges.Clear();
         FSavedTags.Clear();
+        FSavedStates.clear();
+        ResetRejoin();
         FFinished = false;
         BreakIdle();
         FLastAnalPos = 0;
@@ -124,6 +126,9 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
         // Tokens from the one holding r on. The first cut since the last hand-over is kept
         // for painting, in positions of the analysed text.
         const int first = FTagList.NextAt(r);
+        ResetRejoin();
+        if (first >= 0 && FSavedTags.Count() == 0)
+            SaveTailStates(first);
         if (first >= 0 && FSavedTags.Count() == 0 && FChanges.Count() == 0
             && first <= FTagList.Count() / 2) {
             // Nothing moved since the analysis, so the tail keeps its positions: its memory

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <climits>
 #include <cstdint>
 #include <sys/mman.h>
 
@@ -235,6 +236,24 @@ bool TClientSyntAnalyzer::ApplyPendingBlockRules(const QString &Source, F &&Shou
     return true;
 }
 
+template <class F> bool TClientSyntAnalyzer::CopySaved(int UpTo, F &&StopNow)
+{
+    const int count = FSavedTags.Count();
+    while (FRejoinAt < count) {
+        TSyntToken token = FSavedTags[FRejoinAt];
+        const int state = SavedStateAt(token.StartPos());
+        token.SetStartPos(token.StartPos() + FRejoinDelta);
+        token.SetEndPos(token.EndPos() + FRejoinDelta);
+        FCurState = state;
+        AppendToken(token);
+        ++FRejoinAt;
+        FLastAnalPos = token.EndPos() + 1;
+        if (token.EndPos() - 1 > UpTo || StopNow())
+            return FRejoinAt >= count;
+    }
+    return true;
+}
+
 // --- idle pass ------------------------------------------------------------------------------
 
 void TClientSyntAnalyzer::IdleAppend()
@@ -310,18 +329,44 @@ void TClientSyntAnalyzer::IdleSlice()
             ReserveTokens(source.size());
             FTokenPages = AdviseTokenPages(FTagList, source.size());
         }
+        // The stretch the token step read in this slice, for the count of lines analysed.
+        int lexFrom = -1;
+        const auto counted = [this, &lexFrom] {
+            if (lexFrom >= 0)
+                CountLines(lexFrom, FIdleP);
+            lexFrom = -1;
+        };
         while (!FBreakIdle && !FFinished) {
-            FIdleP = std::max(FIdleP, NextParsePos());
-            if (!ExtractTag(source, FIdleP)) {
-                if (timeUp())
+            if (FRejoinAt >= 0 && FRejoinAt < FSavedTags.Count()) {
+                counted();
+                if (!CopySaved(INT_MAX, timeUp))
                     return nextSlice();
                 continue;
             }
+            FIdleP = std::max(FIdleP, NextParsePos());
+            if (lexFrom < 0)
+                lexFrom = FIdleP;
+            const int before = TagCount();
+            if (!ExtractTag(source, FIdleP)) {
+                if (TagCount() > before)
+                    CheckRejoin();
+                if (timeUp()) {
+                    counted();
+                    return nextSlice();
+                }
+                continue;
+            }
+            counted();
             if (Owner()->SeparateBlockAnalysis() && !ApplyPendingBlockRules(source, timeUp))
                 return nextSlice();
             Finished();
         }
+        counted();
         FIdleProc = false;
+        // The pass read the whole text, which closed the gap the last edit left: opened again
+        // now, the next keystroke there does not move the text after it.
+        if (FFinished)
+            TextSource()->ReopenGap();
     } catch (const std::exception &e) {
         // Painting and folding stay consistent with what was analysed: finish with it.
         FIdleProc = false;
@@ -352,29 +397,85 @@ void TClientSyntAnalyzer::SetDisableIdleAppend(bool Value)
 
 // --- synchronous parsing --------------------------------------------------------------------
 
-void TClientSyntAnalyzer::AppendToPos(int APos)
+void TClientSyntAnalyzer::AppendToPos(int APos, bool StopAtRejoin)
 {
     TSyntAnalyzer *lexer = Owner();
     if (FFinished || !lexer)
         return;
-    const QString &source = TextSource()->Text();
-    if (source.isEmpty())
+    const TSyntMemoStrings *text = TextSource();
+    const int length = text->TextLength();
+    if (length == 0)
         return;
     if (TagCount() == 0) {
-        ReserveTokens(source.size());
-        FTokenPages = AdviseTokenPages(FTagList, source.size());
+        ReserveTokens(length);
+        FTokenPages = AdviseTokenPages(FTagList, length);
     }
+    // A short stretch reads the text where it lies, up to a margin past the target: closing
+    // the gap an edit left would move the whole text after it at every keystroke. A token or
+    // a blank run reaching into the margin sends the stretch back to the whole text.
+    if (CanRejoin() && APos < length - ViewMargin) {
+        const int count = TagCount();
+        const int lastAnalPos = FLastAnalPos;
+        const int rejoinAt = FRejoinAt;
+        const int rejoinRun = FRejoinRun;
+        const int rejoinLast = FRejoinLast;
+        const int rejoinDelta = FRejoinDelta;
+        const QString view = text->TextView(APos + ViewMargin);
+        if (AppendFrom(view, APos, StopAtRejoin, view.size() - ViewMargin / 2))
+            return TokenPagesReached();
+        FTagList.Truncate(count);
+        RestoreState();
+        FLastAnalPos = lastAnalPos;
+        FRejoinAt = rejoinAt;
+        FRejoinRun = rejoinRun;
+        FRejoinLast = rejoinLast;
+        FRejoinDelta = rejoinDelta;
+    }
+    AppendFrom(text->Text(), APos, StopAtRejoin, INT_MAX);
+    TokenPagesReached();
+}
+
+bool TClientSyntAnalyzer::AppendFrom(
+    const QString &Source, int APos, bool StopAtRejoin, int TrustedEnd)
+{
+    TSyntAnalyzer *lexer = Owner();
+    const bool whole = TrustedEnd == INT_MAX;
     int p = NextParsePos();
+    int lexFrom = -1;
+    bool trusted = true;
     while (p - 1 <= APos + 1) {
-        if (!ExtractTag(source, p))
+        if (FRejoinAt >= 0 && FRejoinAt < FSavedTags.Count()) {
+            if (StopAtRejoin)
+                break;
+            if (lexFrom >= 0)
+                CountLines(lexFrom, p);
+            lexFrom = -1;
+            CopySaved(APos, [] { return false; });
+            p = NextParsePos();
             continue;
+        }
+        if (lexFrom < 0)
+            lexFrom = p;
+        const int before = TagCount();
+        const bool atEnd = ExtractTag(Source, p);
+        if (!whole && (atEnd || p - 1 > TrustedEnd)) {
+            trusted = false;
+            break;
+        }
+        if (!atEnd) {
+            if (TagCount() > before)
+                CheckRejoin();
+            continue;
+        }
         if (!lexer->SeparateBlockAnalysis())
             Finished();
         else if (!FIdleProc)
             IdleAppend();
         break;
     }
-    TokenPagesReached();
+    if (lexFrom >= 0)
+        CountLines(lexFrom, p);
+    return trusted;
 }
 
 void TClientSyntAnalyzer::TokenPagesReached()
@@ -385,7 +486,9 @@ void TClientSyntAnalyzer::TokenPagesReached()
 
 int TClientSyntAnalyzer::AppendTarget(int APos) const
 {
-    if (FSavedTags.Count() > 0) {
+    // Re-joining tells where the saved tokens answer again; else they answer from the end of
+    // the edited zone, as they did before the edit.
+    if (FSavedTags.Count() > 0 && !CanRejoin()) {
         const int p
             = std::max(FChanges.OldToCur(FSavedTags[0].StartPos()), FChanges.UpOldNoChange());
         if (p != 0 && p < APos)
@@ -396,13 +499,13 @@ int TClientSyntAnalyzer::AppendTarget(int APos) const
 
 void TClientSyntAnalyzer::TryAppend(int APos)
 {
-    AppendToPos(AppendTarget(APos));
+    AppendToPos(AppendTarget(APos), true);
 }
 
 bool TClientSyntAnalyzer::Covers(int APos) const
 {
     // AppendToPos stops once its next step starts two characters past the target.
-    return FFinished || !Owner() || ParsedTo() > AppendTarget(APos) + 1;
+    return FFinished || !Owner() || FRejoinAt >= 0 || ParsedTo() > AppendTarget(APos) + 1;
 }
 
 bool TClientSyntAnalyzer::IdleWillRun() const
@@ -416,8 +519,15 @@ bool TClientSyntAnalyzer::TryAppendNear(int APos)
         return true;
     const int target = AppendTarget(APos);
     if (target - ParsedTo() <= NearParseLimit || !IdleWillRun()) {
-        AppendToPos(target);
+        AppendToPos(target, true);
         return true;
+    }
+    // After an edit the saved tokens answer once the analysis re-joins them, which is
+    // usually a line or two further: that much is parsed now.
+    if (FSavedTags.Count() > 0 && CanRejoin()) {
+        AppendToPos(ParsedTo() + NearParseLimit, true);
+        if (Covers(APos))
+            return true;
     }
     // A far target is left to the idle pass, which must then be on its way.
     FWaitedPos = std::max(FWaitedPos, target);

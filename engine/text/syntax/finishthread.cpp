@@ -236,6 +236,8 @@ void TClientSyntAnalyzer::FinishThreadDone(quint64 Generation)
         std::lock_guard<std::mutex> lock(FDataAccess);
         FChanges.Clear();
         FSavedTags.Clear();
+        FSavedStates.clear();
+        ResetRejoin();
         std::swap(FRangeStyles, FFinishThread->FRangeStyles);
         std::swap(FDynoConditions, FFinishThread->FDynoConditions);
         std::swap(FCollapsables, FFinishThread->FCollapsables);

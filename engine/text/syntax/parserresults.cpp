@@ -43,6 +43,28 @@ TDynoRange::TDynoRange(int AStart, int AEnd, TTextRange *ARange)
 
 // --- TChangeFixer -------------------------------------------------------------------------
 
+void TChangeFixer::Add(int Pos, int Count)
+{
+    if (!FList.empty()) {
+        TTextChangeInfo &last = FList.back();
+        const int lastEnd = last.FPos + std::max(last.FCount, 0);
+        if (last.FCount > 0 && Pos >= last.FPos && Pos - std::min(Count, 0) <= lastEnd) {
+            // Typing on, or taking back what was typed.
+            last.FCount += Count;
+            if (last.FCount == 0)
+                FList.pop_back();
+            return;
+        }
+        if (last.FCount < 0 && Count < 0 && (Pos - Count == last.FPos || Pos == last.FPos)) {
+            // Backspace or Delete held down.
+            last.FPos = Pos;
+            last.FCount += Count;
+            return;
+        }
+    }
+    FList.push_back({Pos, Count});
+}
+
 int TChangeFixer::CurToOld(int CurPos) const
 {
     int p = CurPos;

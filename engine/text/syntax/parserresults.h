@@ -224,7 +224,9 @@ struct TTextChangeInfo
 class TChangeFixer
 {
 public:
-    void Add(int Pos, int Count) { FList.push_back({Pos, Count}); }
+    // An edit inside or right after the text the last one inserted, or a deletion joining the
+    // last one, merges with it: typing keeps one entry, so every mapping stays short.
+    void Add(int Pos, int Count);
     void Clear() { FList.clear(); }
     int Count() const { return int(FList.size()); }
     int CurToOld(int CurPos) const;

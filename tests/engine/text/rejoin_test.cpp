@@ -1,0 +1,317 @@
+// Typing into a large analysed C++ text: the analysis after each keystroke reads a bounded
+// number of lines (it re-joins the saved tokens of the last analysis), and what it ends with
+// equals a fresh analysis of the new text. The edit log's merged entries map positions as the
+// entries one by one did.
+
+#include "tests/engine/text/analysisfixture.h"
+
+#include "platform/core/paths.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// Every token as "start-end type rule", where the rule is the one that styles it.
+QString TokenDump(const TClientSyntAnalyzer &A)
+{
+    QStringList out;
+    out.reserve(A.TagCount());
+    for (int i = 0; i < A.TagCount(); ++i) {
+        const TSyntToken &t = A.Tags(i);
+        out << QStringLiteral("%1-%2 %3 %4")
+                   .arg(t.StartPos())
+                   .arg(t.EndPos())
+                   .arg(t.TokenType())
+                   .arg(t.Rule() ? t.Rule()->DisplayName() : QString());
+    }
+    return out.join(u'\n');
+}
+
+// The first line where two dumps differ, for a readable failure.
+QString FirstDifference(const QString &A, const QString &B)
+{
+    const QStringList a = A.split(u'\n');
+    const QStringList b = B.split(u'\n');
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return QStringLiteral("token %1: %2 / %3").arg(i).arg(a[i], b[i]);
+    return QStringLiteral("%1 tokens / %2").arg(a.size()).arg(b.size());
+}
+
+class TRejoinTest : public TAnalysisFixture
+{
+protected:
+    static constexpr int Copies = 2500; // of a 12-line piece: 30 000 lines
+
+    TRejoinTest()
+    {
+        FLexer.LoadFromFile(DataDir() + u"/surligneurs/classique/C++.sur"_qs);
+        FLexer.SetIdleAppendDelayInit(0);
+        FLexer.SetIdleAppendDelay(0);
+    }
+
+    static QString Piece()
+    {
+        return u"#include <vector>\n"
+               "/* a comment\n"
+               "   over two lines */\n"
+               "template <class T> struct Box {\n"
+               "    // holds one value\n"
+               "    T value = T();\n"
+               "    int size() const { return int(sizeof(T)) * 2 + 0x1f; }\n"
+               "    const char *name() const { return \"box \\\" name\"; }\n"
+               "};\n"
+               "\n"
+               "static int counter = 'a' + 3;\n"
+               "namespace n { using box = Box<int>; }\n"_qs;
+    }
+
+    // Opens the text and analyses it to the end, as the idle pass leaves it.
+    TClientSyntAnalyzer &Analysed(const QString &Text)
+    {
+        TClientSyntAnalyzer &a = Open(Text);
+        a.SetDisableIdleAppend(true);
+        a.CompleteAnalysis();
+        EXPECT_TRUE(a.IsFinished());
+        a.ResetLinesAnalysed();
+        return a;
+    }
+
+    // Painting a screen of 60 lines from the caret's line: the analysis it asks for.
+    void PaintFrom(TClientSyntAnalyzer &A, int Line)
+    {
+        const int last = std::min(Line + 60, FText.Count() - 1);
+        A.TryAppendNear(FText.LineIndex(last) - 1);
+    }
+
+    QString Fresh()
+    {
+        TSyntMemoStrings text;
+        text.SetTextStr(FText.Text());
+        auto fresh = FLexer.AddClient(nullptr, [&text] { return &text; });
+        fresh->SetDisableIdleAppend(true);
+        fresh->CompleteAnalysis();
+        return TokenDump(*fresh) + u"\n#"_qs + Ranges(*fresh);
+    }
+
+    void ExpectFresh(TClientSyntAnalyzer &A)
+    {
+        A.CompleteAnalysis();
+        const QString mine = TokenDump(A) + u"\n#"_qs + Ranges(A);
+        const QString fresh = Fresh();
+        EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+        A.CheckInvariants();
+    }
+};
+
+TEST_F(TRejoinTest, TypingReadsABoundedNumberOfLinesAndEndsAsAFreshAnalysis)
+{
+    QString text;
+    for (int i = 0; i < Copies; ++i)
+        text += Piece();
+    const struct
+    {
+        const char *Label;
+        int Line; // typed at the start of this line, after its indentation
+        QString Typed;
+        int Deleted; // characters deleted first, from there on
+    } cases[] = {
+        {"a statement near the top", 20, u"int value = compute(a, b) * 2; "_qs, 0},
+        {"a statement deep in the text", 15005, u"int value = compute(a, b) * 2; "_qs, 0},
+        {"new lines", 15005, u"\n\n\n"_qs, 0},
+        {"inside a string", 15007, u"x\\\"y"_qs, 0},
+        {"deleting a keyword's letters", 15006, QString(), 3},
+        {"a brace that opens a range", 15009, u"{"_qs, 0},
+        {"a comment on one line", 15010, u"// note "_qs, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TClientSyntAnalyzer &a = Analysed(text);
+        ASSERT_TRUE(a.CanRejoin()) << "the C++ lexer re-joins";
+        const int lineStart = FText.LineIndex(c.Line) - 1;
+        int pos = lineStart;
+        while (pos < FText.TextLength() && FText.Text()[pos] == u' ')
+            ++pos;
+        if (c.Deleted > 0) {
+            FText.DeleteTxt(pos, c.Deleted);
+            PaintFrom(a, c.Line);
+            EXPECT_TRUE(a.Rejoined());
+        }
+        for (const QChar ch : c.Typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            PaintFrom(a, c.Line);
+            EXPECT_TRUE(a.Rejoined()) << "at " << pos;
+        }
+        const int keystrokes = int(c.Typed.size()) + (c.Deleted > 0 ? 1 : 0);
+        // The edited line and the next few, where a run of tokens meets the saved ones.
+        EXPECT_LE(a.LinesAnalysed(), uint64_t(6 * keystrokes)) << "painting after each keystroke";
+        ExpectFresh(a);
+        EXPECT_LE(a.LinesAnalysed(), uint64_t(6 * keystrokes + 6))
+            << "the rest of the text is copied, not analysed";
+        EXPECT_LT(a.LinesAnalysed(), 100u);
+    }
+}
+
+// The idle pass copies the saved tokens in its time slices and hands the analysis over; the
+// text store's gap is open again where the typing left it.
+TEST_F(TRejoinTest, TheIdlePassCopiesTheRestAndFinishes)
+{
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += Piece();
+    TClientSyntAnalyzer &a = Analysed(text);
+    int pos = FText.LineIndex(6005) - 1 + 4;
+    for (const QChar ch : u"x = y;"_qs) {
+        FText.InsertTxt(QString(ch), pos++);
+        PaintFrom(a, 6005);
+    }
+    EXPECT_TRUE(a.Rejoined());
+    a.SetDisableIdleAppend(false);
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_LE(a.LinesAnalysed(), 40u);
+    EXPECT_EQ(a.SavedTags().Count(), 0) << "emptied at the hand-over";
+    const QString mine = TokenDump(a) + u"\n#"_qs + Ranges(a);
+    const QString fresh = Fresh();
+    EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+    a.CheckInvariants();
+    FText.CheckInvariants();
+    FText.InsertTxt(u"z"_qs, pos);
+    EXPECT_EQ(FText.Text().mid(pos - 6, 8), u"x = y;zT"_qs);
+}
+
+// Where the edit changes the lexer's view of the rest (a comment opened, a string left open),
+// the analysis goes on until it meets the saved tokens again, and is still right.
+TEST_F(TRejoinTest, EditsThatChangeWhatFollowsStillEndAsAFreshAnalysis)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += Piece();
+    const struct
+    {
+        const char *Label;
+        int Line;
+        QString Typed;
+    } cases[] = {
+        {"a comment opened", 1200, u"/*"_qs},
+        {"a comment opened and closed again", 1200, u"/* x */"_qs},
+        {"a comment's end removed", 1202, u"**"_qs},
+        {"a quote", 1207, u"\""_qs},
+        {"a preprocessor line", 1210, u"#define X \\"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TClientSyntAnalyzer &a = Analysed(text);
+        int pos = FText.LineIndex(c.Line) - 1;
+        for (const QChar ch : c.Typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            PaintFrom(a, c.Line);
+        }
+        ExpectFresh(a);
+    }
+
+    // Seeded random edits, some between analyses, some one after the other.
+    for (const quint32 seed : {3u, 11u, 2024u}) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        TClientSyntAnalyzer &a = Analysed(text.left(20000));
+        const QStringList pieces = {u"x"_qs, u" "_qs, u"\n"_qs, u"{"_qs, u"}"_qs, u"/*"_qs,
+            u"*/"_qs, u"\""_qs, u"int "_qs, u"// c\n"_qs, u"'"_qs, u"#if"_qs};
+        for (int step = 0; step < 60; ++step) {
+            const int length = FText.TextLength();
+            const int pos = int(random.bounded(length + 1));
+            if (random.bounded(3) != 0 || length < 10)
+                FText.InsertTxt(pieces[int(random.bounded(pieces.size()))], pos);
+            else
+                FText.DeleteTxt(std::min(pos, length - 3), int(random.bounded(1, 4)));
+            if (random.bounded(2) == 0)
+                PaintFrom(a, FText.StrToCaret(std::min(pos, FText.TextLength())).y());
+            if (random.bounded(5) == 0)
+                a.CompleteAnalysis();
+            a.CheckInvariants();
+        }
+        ExpectFresh(a);
+    }
+}
+
+// The merged entries of the edit log against the entries one by one.
+TEST(TChangeFixerTest, MergedEditsMapAsTheEditsOneByOne)
+{
+    struct TOneByOne
+    {
+        std::vector<TTextChangeInfo> List;
+        int OldToCur(int P) const
+        {
+            for (const TTextChangeInfo &c : List) {
+                if (P < c.FPos)
+                    continue;
+                if (c.FCount < 0 && P < c.FPos - c.FCount)
+                    P = c.FPos;
+                else
+                    P += c.FCount;
+            }
+            return P;
+        }
+        int CurToOld(int P) const
+        {
+            for (auto it = List.rbegin(); it != List.rend(); ++it) {
+                if (it->FPos >= P)
+                    continue;
+                if (it->FCount > 0 && P < it->FPos + it->FCount)
+                    P = it->FPos;
+                else
+                    P -= it->FCount;
+            }
+            return P;
+        }
+    };
+    for (const quint32 seed : {1u, 5u, 99u, 1234u}) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        TChangeFixer merged;
+        TOneByOne plain;
+        int length = 200;
+        int caret = 100;
+        for (int step = 0; step < 300; ++step) {
+            // Mostly typing, Backspace and Delete at a caret, now and then a jump.
+            const int kind = int(random.bounded(10));
+            if (kind == 0)
+                caret = int(random.bounded(length + 1));
+            int pos = caret;
+            int count;
+            if (kind <= 5) {
+                count = int(random.bounded(1, 3));
+                caret += count;
+            } else if (kind <= 7 && caret > 0) {
+                count = -1;
+                pos = --caret;
+            } else if (caret < length) {
+                count = -1;
+            } else {
+                continue;
+            }
+            merged.Add(pos, count);
+            plain.List.push_back({pos, count});
+            length += count;
+            for (int p = 0; p <= length + 2; ++p)
+                ASSERT_EQ(merged.CurToOld(p), plain.CurToOld(p)) << "step " << step << " at " << p;
+            for (int p = 0; p <= 202; ++p)
+                ASSERT_EQ(merged.OldToCur(p), plain.OldToCur(p)) << "step " << step << " at " << p;
+        }
+    }
+
+    // Typing, taking some back with Backspace, typing on, then Delete held down elsewhere.
+    TChangeFixer log;
+    for (int i = 0; i < 50; ++i)
+        log.Add(100 + i, 1);
+    for (int i = 0; i < 10; ++i)
+        log.Add(149 - i, -1);
+    for (int i = 0; i < 20; ++i)
+        log.Add(140 + i, 1);
+    EXPECT_EQ(log.Count(), 1);
+    for (int i = 0; i < 5; ++i)
+        log.Add(10, -1);
+    EXPECT_EQ(log.Count(), 2);
+    EXPECT_EQ(log.OldToCur(200), 200 + 60 - 5);
+}
+
+} // namespace
