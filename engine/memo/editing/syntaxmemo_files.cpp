@@ -204,6 +204,12 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
         return ReadStateInt(ini, Section, Key).value_or(Default);
     };
     const QString &E = Keys::Editor;
+    // Horizontal scrolls stay within the widest line, so no pixel sum made of them overflows.
+    int widest = 0;
+    if (FSaveState.testFlag(ssoScrollPos) || FSaveState.testFlag(ssoMarkers))
+        for (int y = 0; y <= lastLine; ++y)
+            widest = std::max(widest, LineLength(y));
+    widest = std::min(widest, MaxScrollPosX());
 
     if (FSaveState.testFlag(ssoUserRanges))
         FUserRanges->LoadFromIniText(ini.GetStrings().join(QStringLiteral("\r\n")));
@@ -245,9 +251,6 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
             FNonPrinted->SetVisible(*shown);
     if (FSaveState.testFlag(ssoScrollPos)) {
         SetTopLine(std::clamp(read(E, QStringLiteral("TopLine"), TopLine()), 0, lastLine));
-        int widest = 0;
-        for (int y = 0; y <= lastLine; ++y)
-            widest = std::max(widest, LineLength(y));
         SetScrollPosX(std::clamp(read(E, QStringLiteral("ScrollPosX"), ScrollPosX()), 0, widest));
         if (FWordWrap) {
             const int visualLines = std::max(CalcLineCount(false) - 1, 0);
@@ -275,7 +278,7 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
             marker.SetCaretPos(QPoint(column(caret.x(), caret.y()), caret.y()));
             const QPoint scroll = marker.ScrollPos();
             marker.SetScrollPos(
-                QPoint(std::max(scroll.x(), 0), std::clamp(scroll.y(), 0, lastLine)));
+                QPoint(std::clamp(scroll.x(), 0, widest), std::clamp(scroll.y(), 0, lastLine)));
             FMarkers.push_back(std::make_unique<TMarker>(marker));
         }
     }

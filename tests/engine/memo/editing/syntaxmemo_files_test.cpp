@@ -8,6 +8,7 @@
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 namespace {
@@ -380,6 +381,67 @@ TEST_F(MemoFiles, ASaveDropsTrailingBlanksFromFileAndTextAfterwards)
     v.Memo.SetOptions(v.Memo.Options() | M::soKeepTrailingBlanks);
     v.Memo.SaveToFile(path);
     EXPECT_EQ(ReadFileBytes(path), QByteArray("kept  "));
+}
+
+// Values at the ends of the int range, where any sum made of them would overflow: every one is
+// clamped to the text before the editor computes with it, markers too when they are collected.
+TEST_F(MemoFiles, ExtremeValuesAreBoundedBeforeAnyArithmetic)
+{
+    const QString path = TempFile(QStringLiteral("extreme.txt"));
+    WriteFileBytes(path, "abc def\r\n\tghi jkl\r\nlast");
+    const char *big = "2147483647";
+    const char *small = "-2147483648";
+    for (const char *value : {big, small}) {
+        SCOPED_TRACE(value);
+        const QByteArray n(value);
+        QByteArray ini = "[Editor]\r\n";
+        for (const char *key :
+            {"CaretPosX", "CaretPosY", "SelRect_Left", "SelRect_Top", "SelRect_Right",
+                "SelRect_Bottom", "TopLine", "ScrollPosX", "ScrollPosY", "SelStart", "SelLength"})
+            ini += QByteArray(key) + '=' + n + "\r\n";
+        ini += "SelectMode=2\r\nWordWrap=1\r\n[Markers]\r\n";
+        ini += "0=0;0;0;" + n + ";0\r\n1=" + n + ";" + n + ";" + n + ";" + n + ";" + n
+            + "\r\n2=3;1;1;" + n + ";" + n + "\r\n";
+        ini += "[USER_RANGES]\r\n0=" + n + ";" + n + ";0;\"\";0;0\r\n";
+        WriteFileBytes(TempFile(QStringLiteral("extreme.esi")), ini);
+
+        TMemoView v {QString()};
+        M &m = v.Memo;
+        Prepare(m);
+        m.LoadFromFile(path);
+        ExpectInsideText(m);
+        const auto expectBounded = [&m](const char *step) {
+            SCOPED_TRACE(step);
+            EXPECT_GE(m.ScrollPosX(), 0);
+            EXPECT_LE(m.ScrollPosX(), 8) << "no further than the widest line";
+            EXPECT_LE(m.TopLine(), 2);
+            EXPECT_LE(m.ScrollPosY(), m.CalcLineCount(false));
+        };
+        expectBounded("loaded");
+        while (m.CollectMarker())
+            expectBounded("marker collected");
+        (void)m.grab(); // a paint at these positions
+    }
+}
+
+// Scroll requests from anywhere (a command, a plugin, a marker) stop where the pixel sums of a
+// paint still fit in an int.
+TEST_F(MemoFiles, TheHorizontalScrollHasABoundInPixels)
+{
+    TMemoView v(Lines(3));
+    M &m = v.Memo;
+    const int cw = m.DefTextExt().width();
+    m.SetScrollPosX(std::numeric_limits<int>::max());
+    EXPECT_EQ(m.ScrollPosX(), m.MaxScrollPosX());
+    EXPECT_LE(int64_t(m.ScrollPosX()) * cw, std::numeric_limits<int>::max() / 4);
+    EXPECT_LT(m.LineRect(0).left(), 0);
+    m.ExecScrollCommand(318); // a page to the right, from the bound
+    EXPECT_EQ(m.ScrollPosX(), m.MaxScrollPosX());
+    m.ExecScrollCommand(322);
+    EXPECT_LE(m.ScrollPosX(), m.MaxScrollPosX());
+    m.ScrollText(-5, 0, 0);
+    EXPECT_EQ(m.ScrollPosX(), 0);
+    (void)m.grab();
 }
 
 } // namespace
