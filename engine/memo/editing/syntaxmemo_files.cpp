@@ -189,7 +189,8 @@ void TCustomSyntaxMemo::SaveStateToFile(const QString &FileName, const QString &
 
 void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString &OwnerName)
 {
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.isFile() || info.size() > EditorStateLimits::MaxFileBytes)
         return;
     TMemIniFile ini(FileName);
     if (!StateBelongsTo(ini, OwnerName))
@@ -265,7 +266,9 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
         FMarkers.clear();
         QStringList keys;
         ini.ReadSection(Keys::Markers, keys);
-        for (int i = 0; i < keys.size(); ++i) {
+        // The newest markers, the top of the stack, when there are too many.
+        const int count = int(keys.size());
+        for (int i = std::max(count - EditorStateLimits::MaxMarkers, 0); i < count; ++i) {
             TMarker marker;
             try {
                 marker.SetAsString(ini.ReadString(Keys::Markers, QString::number(i), QString()));

@@ -8,6 +8,8 @@
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 #include <limits>
 #include <random>
 
@@ -442,6 +444,45 @@ TEST_F(MemoFiles, TheHorizontalScrollHasABoundInPixels)
     m.ScrollText(-5, 0, 0);
     EXPECT_EQ(m.ScrollPosX(), 0);
     (void)m.grab();
+}
+
+// A side file with more markers and user ranges than any editing gives: the newest markers and
+// the first ranges up to the bounds are restored, and a side file past the size bound is not
+// read at all. (Reading is linear in the keys: see the INI document's look-up count.)
+TEST_F(MemoFiles, AbsurdCountsInTheSideFileAreBounded)
+{
+    const QString path = TempFile(QStringLiteral("many.txt"));
+    WriteFileBytes(path, Lines(50).toUtf8());
+    const int markers = EditorStateLimits::MaxMarkers + 3;
+    const int ranges = EditorStateLimits::MaxUserRanges + 2;
+    QByteArray ini = "[Markers]\r\n";
+    ini.reserve(markers * 24 + ranges * 24);
+    for (int i = 0; i < markers; ++i)
+        ini += QByteArray::number(i) + '=' + QByteArray::number(i % 500) + ";"
+            + QByteArray::number(i % 50) + ";0;0;0\r\n";
+    ini += "[USER_RANGES]\r\n";
+    for (int i = 0; i < ranges; ++i)
+        ini += QByteArray::number(i) + '=' + QByteArray::number(i % 400) + ';'
+            + QByteArray::number(i % 400 + 3) + ";0;\"\";0;0\r\n";
+    WriteFileBytes(TempFile(QStringLiteral("many.esi")), ini);
+    {
+        TMemoView v {QString()};
+        Prepare(v.Memo);
+        v.Memo.LoadFromFile(path);
+        ASSERT_EQ(v.Memo.MarkerCount(), EditorStateLimits::MaxMarkers);
+        EXPECT_EQ(v.Memo.Markers(0)->Position(), 3) << "the oldest markers give way";
+        EXPECT_EQ(v.Memo.Markers(v.Memo.MarkerCount() - 1)->Position(), (markers - 1) % 500);
+        EXPECT_EQ(v.Memo.UserRanges()->Count(), EditorStateLimits::MaxUserRanges);
+    }
+    QFile big(TempFile(QStringLiteral("many.esi")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[Markers]\r\n0=1;0;0;0;0\r\n");
+    ASSERT_TRUE(big.resize(EditorStateLimits::MaxFileBytes + 1));
+    big.close();
+    TMemoView v {QString()};
+    Prepare(v.Memo);
+    v.Memo.LoadFromFile(path);
+    EXPECT_EQ(v.Memo.MarkerCount(), 0);
 }
 
 } // namespace
