@@ -110,7 +110,9 @@ bool TCustomSyntaxMemo::LoadFromFile(const QString &AFileName)
 void TCustomSyntaxMemo::SaveToFile(const QString &FileName)
 {
     TSyntMemoStrings *lines = Lines();
-    const bool strip = !FOptions.testFlag(soKeepTrailingBlanks);
+    // A text read with bytes its coding could not hold is written back as read, or not at all:
+    // dropping blanks would be an edit of its own.
+    const bool strip = !FOptions.testFlag(soKeepTrailingBlanks) && !lines->HasUndecodedBytes();
     std::optional<QString> stripped;
     if (strip && !ReadOnly())
         stripped = WithoutTrailingBlanks(*lines);

@@ -485,4 +485,24 @@ TEST_F(MemoFiles, AbsurdCountsInTheSideFileAreBounded)
     EXPECT_EQ(v.Memo.MarkerCount(), 0);
 }
 
+// An unedited text read with bytes its coding could not hold is saved with the bytes it had,
+// trailing blanks included; edited, the save is refused and the file stays as it was.
+TEST_F(MemoFiles, AnUneditedSaveKeepsUndecodableBytes)
+{
+    const QString path = TempFile(QStringLiteral("raw.txt"));
+    const QByteArray bytes = "\xEF\xBB\xBFgood  \r\nbad \xFF\xC0 byte\t\r\nend";
+    WriteFileBytes(path, bytes);
+    TMemoView v {QString()};
+    M &m = v.Memo;
+    m.LoadFromFile(path);
+    m.SaveToFile(path);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_FALSE(m.Modified());
+    m.SetCaretPos(QPoint(0, 2));
+    m.InsertText(QStringLiteral("the "));
+    EXPECT_THROW(m.SaveToFile(path), EUndecodedBytesError);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_TRUE(m.Modified());
+}
+
 } // namespace
