@@ -1,6 +1,6 @@
 // The editor-state side file read into an editor: whatever the file says, nothing it restores
 // lies outside the text (caret, selection, column block, top line, markers, bookmarks, user
-// ranges).
+// ranges), and going to each marker it loads keeps the view inside the text as well.
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/settings/bookmarks.h"
@@ -42,6 +42,18 @@ bool Inside(TCustomSyntaxMemo &Memo)
     return true;
 }
 
+// The view after going to a marker: the top line in the text, the horizontal scroll within the
+// widest line.
+bool ViewInside(TCustomSyntaxMemo &Memo)
+{
+    const int lastLine = std::max(Memo.Lines()->Count() - 1, 0);
+    int widest = 0;
+    for (int y = 0; y <= lastLine; ++y)
+        widest = std::max(widest, Memo.LineLength(y));
+    return Memo.TopLine() >= 0 && Memo.TopLine() <= lastLine && Memo.ScrollPosX() >= 0
+        && Memo.ScrollPosX() <= widest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -64,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Exception &) {
         return 0;
     }
-    if (!Inside(memo))
+    if (!Inside(memo) || !ViewInside(memo))
         std::abort();
+    while (memo.CollectMarker())
+        if (!ViewInside(memo))
+            std::abort();
     return 0;
 }

@@ -64,8 +64,10 @@ TCollection::TCollection(const QMetaObject &ItemClass, QObject *Owner)
 TCollection::~TCollection()
 {
     FUpdateCount = 1; // no notifications while the list goes away
+    // From the front: the first item is first in both lists it leaves (ours and the QObject
+    // children, which Qt searches from the front), so a clear stays linear in the items.
     while (!FItems.isEmpty())
-        delete FItems.last();
+        delete FItems.first();
 }
 
 void TCollection::RaiseIndexError(int Index)
@@ -105,7 +107,7 @@ void TCollection::Clear()
         return;
     BeginUpdate();
     while (!FItems.isEmpty())
-        delete FItems.last();
+        delete FItems.first(); // from the front, as the destructor does
     EndUpdate();
 }
 

@@ -94,14 +94,21 @@ int TIniDocument::FindSection(const QString &section) const
     return FIndex.value(Fold(TrimBlanks(section)), -1);
 }
 
-int TIniDocument::FindKey(const TSection &s, const QString &ident)
+int TIniDocument::FindKey(const TSection &s, const QString &ident) const
 {
-    const QString key = Fold(TrimBlanks(ident));
-    for (int i = 0; i < int(s.Lines.size()); ++i) {
-        if (!s.Lines[i].Key.isEmpty() && Fold(s.Lines[i].Key) == key)
-            return i;
+    if (!s.Indexed) {
+        s.KeyIndex.clear();
+        s.KeyIndex.reserve(qsizetype(s.Lines.size()));
+        // From the end, so the first line of a key is the one kept, as the profile calls read.
+        for (int i = int(s.Lines.size()) - 1; i >= 0; --i) {
+            if (!s.Lines[i].Key.isEmpty())
+                s.KeyIndex.insert(Fold(s.Lines[i].Key), i);
+        }
+        FKeyProbes += int64_t(s.Lines.size());
+        s.Indexed = true;
     }
-    return -1;
+    ++FKeyProbes;
+    return s.KeyIndex.value(Fold(TrimBlanks(ident)), -1);
 }
 
 QString TIniDocument::Read(const QString &section, const QString &ident, bool &found) const
@@ -153,6 +160,9 @@ void TIniDocument::Write(const QString &section, const QString &ident, const QSt
     line.Key = key;
     line.Value = OneLine(value);
     s.Lines.insert(s.Lines.begin() + qsizetype(pos), std::move(line));
+    // Only blank lines follow pos, none of them a key: the index stays true with one entry more.
+    if (s.Indexed)
+        s.KeyIndex.insert(Fold(key), int(pos));
 }
 
 bool TIniDocument::EraseSection(const QString &section)
@@ -182,6 +192,7 @@ bool TIniDocument::DeleteKey(const QString &section, const QString &ident)
     if (ki < 0)
         return false;
     FSections[si].Lines.erase(FSections[si].Lines.begin() + ki);
+    FSections[si].Indexed = false;
     return true;
 }
 

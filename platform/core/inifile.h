@@ -33,6 +33,10 @@ public:
     QStringList KeyValues(const QString &section) const; // "key=value"
     void Clear();
 
+    // Lines looked at by key look-ups so far: a look-up costs O(1) lines, not the section's
+    // length, so a side file of many keys reads in linear time (tests count these).
+    int64_t KeyProbes() const { return FKeyProbes; }
+
 private:
     struct TLine
     {
@@ -46,15 +50,20 @@ private:
         bool HasHeader = false;
         QString HeaderRaw;
         std::vector<TLine> Lines;
+        // Folded key -> its first line, built on the first look-up and kept through appends;
+        // any other change of Lines drops it.
+        mutable QHash<QString, int> KeyIndex;
+        mutable bool Indexed = false;
     };
 
     static QString Fold(const QString &s) { return s.toCaseFolded(); }
     int FindSection(const QString &section) const;
-    static int FindKey(const TSection &s, const QString &ident);
+    int FindKey(const TSection &s, const QString &ident) const;
     void Reindex();
 
     std::vector<TSection> FSections;
     QHash<QString, int> FIndex; // folded name -> first section of that name
+    mutable int64_t FKeyProbes = 0;
 };
 
 // Common interface of the two forms below.

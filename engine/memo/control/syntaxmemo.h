@@ -672,6 +672,9 @@ public:
     int ScrollPosY();
     void SetScrollPosY(int Value);
     void SetScrollPosX(int Value);
+    // The furthest horizontal scroll in columns: that many cells of the character width still
+    // leave room in an int for the pixel sums of a paint (margins, view width, the jump made).
+    int MaxScrollPosX() const;
     // Sets the horizontal scroll and the top line with its sub-line; true when anything moved.
     bool ScrollText(int XScrollPos, int YScrollPos, int YSubLine);
     // The scrolling commands 311 to 322; the caret never moves.

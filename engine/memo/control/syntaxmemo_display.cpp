@@ -198,13 +198,14 @@ void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
 
 bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
 {
+    XScrollPos = std::clamp(XScrollPos, 0, MaxScrollPosX());
     YScrollPos = std::max(YScrollPos, 0);
     const bool window = HasWindow(*this);
     bool changed = false;
     if (XScrollPos != ScrollPosX()) {
         const int cw = DefTextExt().width();
         const int old = ScrollPosX();
-        FLeftTopPos.setX(std::max(XScrollPos, 0));
+        FLeftTopPos.setX(XScrollPos);
         QRect area = TextArea();
         if (FOptions.testFlag(soDrawCurLineFocus))
             area.adjust(1, 0, -1, 0);

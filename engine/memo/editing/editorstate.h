@@ -4,6 +4,7 @@
 // checked by the caller against the text it is applied to.
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 class TCustomIniFile;
@@ -17,6 +18,14 @@ inline const QString UserRanges = QStringLiteral("USER_RANGES");
 // "main.c" and "main.h" both have "main.esi").
 inline const QString FileName = QStringLiteral("FileName");
 } // namespace EditorStateKeys
+
+// Bounds on what a side file may ask for: a larger file is not read, and only the newest
+// markers and the first user ranges up to these counts are restored.
+namespace EditorStateLimits {
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+constexpr int MaxMarkers = 100000;
+constexpr int MaxUserRanges = 100000;
+} // namespace EditorStateLimits
 
 // The text's name with its extension replaced by ".esi" (appended when it has none); empty for
 // a text that is itself an ".esi" file, which has no side file.

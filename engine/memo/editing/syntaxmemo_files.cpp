@@ -110,7 +110,9 @@ bool TCustomSyntaxMemo::LoadFromFile(const QString &AFileName)
 void TCustomSyntaxMemo::SaveToFile(const QString &FileName)
 {
     TSyntMemoStrings *lines = Lines();
-    const bool strip = !FOptions.testFlag(soKeepTrailingBlanks);
+    // A text read with bytes its coding could not hold is written back as read, or not at all:
+    // dropping blanks would be an edit of its own.
+    const bool strip = !FOptions.testFlag(soKeepTrailingBlanks) && !lines->HasUndecodedBytes();
     std::optional<QString> stripped;
     if (strip && !ReadOnly())
         stripped = WithoutTrailingBlanks(*lines);
@@ -189,7 +191,8 @@ void TCustomSyntaxMemo::SaveStateToFile(const QString &FileName, const QString &
 
 void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString &OwnerName)
 {
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.isFile() || info.size() > EditorStateLimits::MaxFileBytes)
         return;
     TMemIniFile ini(FileName);
     if (!StateBelongsTo(ini, OwnerName))
@@ -204,6 +207,12 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
         return ReadStateInt(ini, Section, Key).value_or(Default);
     };
     const QString &E = Keys::Editor;
+    // Horizontal scrolls stay within the widest line, so no pixel sum made of them overflows.
+    int widest = 0;
+    if (FSaveState.testFlag(ssoScrollPos) || FSaveState.testFlag(ssoMarkers))
+        for (int y = 0; y <= lastLine; ++y)
+            widest = std::max(widest, LineLength(y));
+    widest = std::min(widest, MaxScrollPosX());
 
     if (FSaveState.testFlag(ssoUserRanges))
         FUserRanges->LoadFromIniText(ini.GetStrings().join(QStringLiteral("\r\n")));
@@ -245,9 +254,6 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
             FNonPrinted->SetVisible(*shown);
     if (FSaveState.testFlag(ssoScrollPos)) {
         SetTopLine(std::clamp(read(E, QStringLiteral("TopLine"), TopLine()), 0, lastLine));
-        int widest = 0;
-        for (int y = 0; y <= lastLine; ++y)
-            widest = std::max(widest, LineLength(y));
         SetScrollPosX(std::clamp(read(E, QStringLiteral("ScrollPosX"), ScrollPosX()), 0, widest));
         if (FWordWrap) {
             const int visualLines = std::max(CalcLineCount(false) - 1, 0);
@@ -262,7 +268,9 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
         FMarkers.clear();
         QStringList keys;
         ini.ReadSection(Keys::Markers, keys);
-        for (int i = 0; i < keys.size(); ++i) {
+        // The newest markers, the top of the stack, when there are too many.
+        const int count = int(keys.size());
+        for (int i = std::max(count - EditorStateLimits::MaxMarkers, 0); i < count; ++i) {
             TMarker marker;
             try {
                 marker.SetAsString(ini.ReadString(Keys::Markers, QString::number(i), QString()));
@@ -275,7 +283,7 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
             marker.SetCaretPos(QPoint(column(caret.x(), caret.y()), caret.y()));
             const QPoint scroll = marker.ScrollPos();
             marker.SetScrollPos(
-                QPoint(std::max(scroll.x(), 0), std::clamp(scroll.y(), 0, lastLine)));
+                QPoint(std::clamp(scroll.x(), 0, widest), std::clamp(scroll.y(), 0, lastLine)));
             FMarkers.push_back(std::make_unique<TMarker>(marker));
         }
     }

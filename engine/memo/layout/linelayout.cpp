@@ -565,7 +565,7 @@ QPoint TLineWalk::Run()
     if (Decorate) {
         if (TClientSyntAnalyzer *anal = M.SyntObj())
             if (!External || printOpts.testFlag(TCustomSyntaxMemo::mpBlockStaples))
-                anal->GetStaples(Line, Staples);
+                GatherStaples(anal);
         if (!External) {
             const bool floating = M.FOptions.testFlag(TCustomSyntaxMemo::soFloatMarkers);
             for (const auto &marker : M.FMarkers) {
@@ -723,16 +723,15 @@ QPoint TLineWalk::Run()
 
         // Staples stand in the leading white space only.
         const bool startsWhite = count > 0 && IsSpaceChar(Text.at(Index));
-        if (!Staples.empty()) {
+        if (StaplesPending()) {
             if (startsWhite) {
                 int k = Index;
                 while (k < Index + count && IsSpaceChar(Text.at(k)))
                     ++k;
                 count = k - Index;
             } else
-                std::erase_if(Staples, [&](const TBlockStaple *s) {
-                    return StapleX(s) + RLeft - M.FStapleOffset > X;
-                });
+                while (StaplesPending() && Staples[StaplesTo - 1].X - M.FStapleOffset > X)
+                    --StaplesTo;
         }
 
         if (count > 0) {
@@ -818,7 +817,7 @@ QPoint TLineWalk::Run()
                 SegIndex = -1;
             }
             if (!startsWhite)
-                Staples.clear();
+                DropStaples();
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
@@ -861,7 +860,7 @@ QPoint TLineWalk::Run()
             SubStart = Index;
             SubH = Info.Heights(SubLine);
             X = SubLineLeft(SubLine);
-            Staples.clear(); // staples stand in the first sub-line only
+            DropStaples(); // staples stand in the first sub-line only
         }
     }
 

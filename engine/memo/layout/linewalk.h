@@ -9,11 +9,13 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 class TLineInfo;
 class TTabList;
 class TBlockStaple;
+class TClientSyntAnalyzer;
 class TecCustomEmbeddedObject;
 
 // Longest run measured or drawn in one piece, so very long lines are handled in bounded parts.
@@ -26,6 +28,9 @@ constexpr int OverhangWidth = 6;
 
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
 extern bool RethrowLineDrawErrors;
+// Staples the line walks have gathered, looked up or handled, so tests can bound that work by
+// the staples there are rather than by time.
+extern int64_t StapleWalkWork;
 
 // The resolution text is drawn at on the control's canvas: the screen's logical pixels per inch
 // scaled by Zoom per cent, rounded.
@@ -142,7 +147,22 @@ private:
     int SegX = 0, SegW = 0, SegIndex = -1, SegCol = 0;
     std::vector<TecCustomEmbeddedObject *> Objects;
     int ObjectsPassed = 0;
-    std::vector<const TBlockStaple *> Staples;
+    // The staples pending in the line, sorted by X (the list order among equals): the ones a
+    // run reaches are a prefix [StaplesFrom, ...), the ones a run of text drops a suffix
+    // (..., StaplesTo), so every staple is handled or dropped once however many runs the line
+    // has. Order is its place in the analysis's list, the order staples are handled in.
+    struct TPendingStaple
+    {
+        int X; // StapleX + RLeft
+        int Order;
+        const TBlockStaple *Staple;
+    };
+    void GatherStaples(TClientSyntAnalyzer *Anal);
+    bool StaplesPending() const { return StaplesFrom < StaplesTo; }
+    void DropStaples() { StaplesFrom = StaplesTo; }
+    std::vector<TPendingStaple> Staples;
+    std::vector<TPendingStaple> StapleBatch;
+    size_t StaplesFrom = 0, StaplesTo = 0;
     int StapleLevel = 0;
     std::vector<int> Markers; // character indexes
     bool Ascii = true;

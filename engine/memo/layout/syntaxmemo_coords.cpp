@@ -16,6 +16,8 @@
 #include "platform/gui/canvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -252,12 +254,12 @@ int TCustomSyntaxMemo::GetLineTop(int Line, int &Top, int &Bottom, bool NeedInfo
                 if (!IsFolded(i))
                     GetLineInfo(i);
     }
-    Top = TopLineY();
     Visual();
-    if (Line < top)
-        Top -= FVisual->HeightBefore(top) - FVisual->HeightBefore(std::max(Line, 0));
-    else
-        Top += FVisual->HeightBefore(Line) - FVisual->HeightBefore(top);
+    // Far lines of a tall text lie billions of pixels away: the distance is taken in 64 bits and
+    // kept where later sums of a few heights cannot overflow.
+    const int64_t distance = FVisual->HeightBefore(std::max(Line, 0)) - FVisual->HeightBefore(top);
+    constexpr int64_t kFar = std::numeric_limits<int>::max() / 4;
+    Top = int(std::clamp(TopLineY() + distance, -kFar, kFar));
     const int height = GetLineInfo(Line)->Height();
     Bottom = Top + height;
     return height;
@@ -291,29 +293,29 @@ int TCustomSyntaxMemo::LineAtPos(int &Y)
     const int n = Lines()->Count();
     const int top = TopLine();
     const int r = Y - TopLineY();
-    const int topSum = FVisual->HeightBefore(top);
+    const int64_t topSum = FVisual->HeightBefore(top);
     int line = 0;
     int rest = 0;
     if (r >= 0) {
-        const int at = topSum + r;
+        const int64_t at = topSum + r;
         if (at >= FVisual->TotalHeight()) {
             line = n;
-            rest = at - FVisual->TotalHeight();
+            rest = int(at - FVisual->TotalHeight());
         } else {
             line = FVisual->LineAtHeight(at);
-            rest = at - FVisual->HeightBefore(line);
+            rest = int(at - FVisual->HeightBefore(line));
         }
     } else if (top <= 0) {
         Y = 0;
         return 0;
     } else {
-        const int at = topSum + r;
+        const int64_t at = topSum + r;
         if (at < 0) {
             line = -1;
-            rest = FDefaultLineDesc->Height() + at;
+            rest = int(FDefaultLineDesc->Height() + at);
         } else {
             line = FVisual->LineAtHeight(at);
-            rest = at - FVisual->HeightBefore(line);
+            rest = int(at - FVisual->HeightBefore(line));
         }
     }
     const int def = DefLineHeight();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -586,9 +587,17 @@ void TCustomSyntaxMemo::SetScrollPosY(int Value)
     ScrollText(ScrollPosX(), line, sub);
 }
 
+int TCustomSyntaxMemo::MaxScrollPosX() const
+{
+    // A quarter of the int range: the scroll in pixels, its change and a view's width together
+    // stay far from overflowing.
+    constexpr int kMaxScrollPixels = std::numeric_limits<int>::max() / 4;
+    return kMaxScrollPixels / std::max(DefTextExt().width(), 1);
+}
+
 void TCustomSyntaxMemo::SetScrollPosX(int Value)
 {
-    Value = std::max(Value, 0);
+    Value = std::clamp(Value, 0, MaxScrollPosX());
     if (Value != ScrollPosX())
         ScrollText(Value, TopLine(), FTopSubLine);
 }

@@ -30,7 +30,7 @@ void TVisualLines::Assign(
             const std::vector<int> &list = *lists[size_t(kind)];
             block.Values[size_t(kind)].assign(list.begin() + first, list.begin() + last);
             block.Sums[size_t(kind)]
-                = std::accumulate(list.begin() + first, list.begin() + last, 0);
+                = std::accumulate(list.begin() + first, list.begin() + last, int64_t(0));
         }
     }
     Rebuild();
@@ -80,7 +80,7 @@ void TVisualLines::Insert(int Line, int N, int Count, int Height)
     for (int kind = 0; kind < kKinds; ++kind) {
         std::vector<int> &list = block.Values[size_t(kind)];
         list.insert(list.begin() + at, size_t(N), values[size_t(kind)]);
-        block.Sums[size_t(kind)] += N * values[size_t(kind)];
+        block.Sums[size_t(kind)] += int64_t(N) * values[size_t(kind)];
     }
     FLineCount += N;
     SplitLong(b);
@@ -103,7 +103,7 @@ void TVisualLines::Remove(int Line, int N)
         for (int kind = 0; kind < kKinds; ++kind) {
             std::vector<int> &list = block.Values[size_t(kind)];
             block.Sums[size_t(kind)]
-                -= std::accumulate(list.begin() + at, list.begin() + at + k, 0);
+                -= std::accumulate(list.begin() + at, list.begin() + at + k, int64_t(0));
             list.erase(list.begin() + at, list.begin() + at + k);
         }
         N -= k;
@@ -144,7 +144,8 @@ void TVisualLines::SplitLong(int Block)
         for (int kind = 0; kind < kKinds; ++kind) {
             const std::vector<int> &list = whole.Values[size_t(kind)];
             part.Values[size_t(kind)].assign(list.begin() + first, list.begin() + last);
-            part.Sums[size_t(kind)] = std::accumulate(list.begin() + first, list.begin() + last, 0);
+            part.Sums[size_t(kind)]
+                = std::accumulate(list.begin() + first, list.begin() + last, int64_t(0));
         }
         if (last == size)
             break;
@@ -160,7 +161,7 @@ void TVisualLines::Rebuild()
     FHintBlock = -1;
     const size_t n = FBlocks.size();
     for (size_t t = 0; t < FTrees.size(); ++t) {
-        std::vector<int> &tree = FTrees[t];
+        std::vector<int64_t> &tree = FTrees[t];
         tree.assign(n + 1, 0);
         for (size_t b = 0; b < n; ++b)
             tree[b + 1] = t == 0 ? FBlocks[b].Size() : FBlocks[b].Sums[t - 1];
@@ -190,7 +191,7 @@ void TVisualLines::Locate(int Line, int &Block, int &Offset) const
     }
     Block = Find(FTrees[0], Line);
     FHintBlock = Block;
-    FHintStart = Prefix(FTrees[0], Block);
+    FHintStart = int(Prefix(FTrees[0], Block));
     Offset = Line - FHintStart;
 }
 
@@ -203,7 +204,7 @@ int TVisualLines::ValueOf(TKind Kind, int Line) const
     return FBlocks[size_t(b)].Values[size_t(Kind)][size_t(at)];
 }
 
-int TVisualLines::Before(TKind Kind, int Line) const
+int64_t TVisualLines::Before(TKind Kind, int Line) const
 {
     if (Line <= 0)
         return 0;
@@ -213,43 +214,43 @@ int TVisualLines::Before(TKind Kind, int Line) const
     Locate(Line, b, at);
     const std::vector<int> &list = FBlocks[size_t(b)].Values[size_t(Kind)];
     return Prefix(FTrees[size_t(Kind) + 1], b)
-        + std::accumulate(list.begin(), list.begin() + at, 0);
+        + std::accumulate(list.begin(), list.begin() + at, int64_t(0));
 }
 
-int TVisualLines::Total(TKind Kind) const
+int64_t TVisualLines::Total(TKind Kind) const
 {
     return Prefix(FTrees[size_t(Kind) + 1], int(FBlocks.size()));
 }
 
-int TVisualLines::LineAt(TKind Kind, int Value) const
+int TVisualLines::LineAt(TKind Kind, int64_t Value) const
 {
     if (Value < 0)
         return 0;
-    const std::vector<int> &tree = FTrees[size_t(Kind) + 1];
+    const std::vector<int64_t> &tree = FTrees[size_t(Kind) + 1];
     const int b = Find(tree, Value);
     if (b >= int(FBlocks.size()))
         return FLineCount;
     // Value lies in block b: the first line whose running sum passes what is left.
-    int left = Value - Prefix(tree, b);
+    int64_t left = Value - Prefix(tree, b);
     const std::vector<int> &list = FBlocks[size_t(b)].Values[size_t(Kind)];
     int at = 0;
     while (left >= list[size_t(at)]) {
         left -= list[size_t(at)];
         ++at;
     }
-    return Prefix(FTrees[0], b) + at;
+    return int(Prefix(FTrees[0], b)) + at;
 }
 
-int TVisualLines::Prefix(const std::vector<int> &Tree, int Index)
+int64_t TVisualLines::Prefix(const std::vector<int64_t> &Tree, int Index)
 {
     int i = std::clamp(Index, 0, int(Tree.size()) - 1);
-    int sum = 0;
+    int64_t sum = 0;
     for (; i > 0; i &= i - 1)
         sum += Tree[size_t(i)];
     return sum;
 }
 
-void TVisualLines::Add(std::vector<int> &Tree, int Index, int Delta)
+void TVisualLines::Add(std::vector<int64_t> &Tree, int Index, int64_t Delta)
 {
     if (Delta == 0)
         return;
@@ -258,7 +259,7 @@ void TVisualLines::Add(std::vector<int> &Tree, int Index, int Delta)
         Tree[size_t(i)] += Delta;
 }
 
-int TVisualLines::Find(const std::vector<int> &Tree, int Value)
+int TVisualLines::Find(const std::vector<int64_t> &Tree, int64_t Value)
 {
     if (Value < 0)
         return 0;
@@ -282,7 +283,7 @@ int TVisualLines::Find(const std::vector<int> &Tree, int Value)
 void TVisualLines::CheckInvariants() const
 {
     int lines = 0;
-    std::array<int, kKinds> sums {};
+    std::array<int64_t, kKinds> sums {};
     for (size_t b = 0; b < FBlocks.size(); ++b) {
         const TBlock &block = FBlocks[b];
         if (block.Size() == 0)
@@ -295,7 +296,7 @@ void TVisualLines::CheckInvariants() const
                 throw std::logic_error("a block's lists differ in length");
             if (Prefix(FTrees[size_t(kind) + 1], int(b)) != sums[size_t(kind)])
                 throw std::logic_error("visual line sums disagree");
-            int sum = 0;
+            int64_t sum = 0;
             for (int v : list) {
                 if (v < 0)
                     throw std::logic_error("negative visual line share");

@@ -35,17 +35,18 @@ public:
 
     int CountOf(int Line) const { return ValueOf(kCount, Line); }
     int HeightOf(int Line) const { return ValueOf(kHeight, Line); }
-    // Sums over the lines before Line (Line is clamped to 0 .. Count()).
-    int CountBefore(int Line) const { return Before(kCount, Line); }
-    int HeightBefore(int Line) const { return Before(kHeight, Line); }
-    int TotalCount() const { return Total(kCount); }
-    int TotalHeight() const { return Total(kHeight); }
+    // Sums over the lines before Line (Line is clamped to 0 .. Count()). Heights are summed in
+    // 64 bits: a text of a few hundred million lines is taller than the int range in pixels.
+    int CountBefore(int Line) const { return int(Before(kCount, Line)); }
+    int64_t HeightBefore(int Line) const { return Before(kHeight, Line); }
+    int TotalCount() const { return int(Total(kCount)); }
+    int64_t TotalHeight() const { return Total(kHeight); }
     // The line whose share of the sum holds Value (0-based); Count() when Value is at or past
     // the total, 0 for a negative Value. The line found never has a zero share.
     int LineAtCount(int Value) const { return LineAt(kCount, Value); }
-    int LineAtHeight(int Value) const { return LineAt(kHeight, Value); }
+    int LineAtHeight(int64_t Value) const { return LineAt(kHeight, Value); }
     bool HasRecord(int Line) const { return ValueOf(kRecord, Line) != 0; }
-    int RecordsBefore(int Line) const { return Before(kRecord, Line); }
+    int RecordsBefore(int Line) const { return int(Before(kRecord, Line)); }
     // The first line at or after Line that holds a record; Count() when none does.
     int NextRecord(int Line) const { return LineAt(kRecord, RecordsBefore(Line)); }
 
@@ -64,31 +65,31 @@ private:
     struct TBlock
     {
         std::array<std::vector<int>, kKinds> Values;
-        std::array<int, kKinds> Sums {};
+        std::array<int64_t, kKinds> Sums {};
         int Size() const { return int(Values[0].size()); }
     };
 
     // The block holding Line (0 <= Line < Count()) and Line's index in it.
     void Locate(int Line, int &Block, int &Offset) const;
     int ValueOf(TKind Kind, int Line) const;
-    int Before(TKind Kind, int Line) const;
-    int Total(TKind Kind) const;
-    int LineAt(TKind Kind, int Value) const;
+    int64_t Before(TKind Kind, int Line) const;
+    int64_t Total(TKind Kind) const;
+    int LineAt(TKind Kind, int64_t Value) const;
     void Change(TKind Kind, int Line, int Value);
     // Cuts a block longer than twice the block size into blocks of the block size.
     void SplitLong(int Block);
     void Rebuild();
 
     // Fenwick trees over blocks, 1-based; entry 0 unused.
-    static int Prefix(const std::vector<int> &Tree, int Index);
-    static void Add(std::vector<int> &Tree, int Index, int Delta);
-    static int Find(const std::vector<int> &Tree, int Value);
+    static int64_t Prefix(const std::vector<int64_t> &Tree, int Index);
+    static void Add(std::vector<int64_t> &Tree, int Index, int64_t Delta);
+    static int Find(const std::vector<int64_t> &Tree, int64_t Value);
 
     int FBlockLines;
     int FLineCount = 0;
     std::vector<TBlock> FBlocks;
     // Per block: its line count (tree 0), then its sums of each kind.
-    std::array<std::vector<int>, kKinds + 1> FTrees;
+    std::array<std::vector<int64_t>, kKinds + 1> FTrees;
     // The block last located and its first line: lookups come in runs along the text (a
     // paint, the carets), so most land in it or the next one. Dropped when blocks change.
     mutable int FHintBlock = -1;

@@ -243,10 +243,12 @@ void TLineWalk::DrawBorders(int Left, int Right, int From, int To, bool Final)
     }
 }
 
+int64_t StapleWalkWork = 0;
+
 namespace {
 
 // Visual columns of the leading white space, tabs expanded; -1 for a line of white space only.
-int StringIndent(const QString &S, const TTabList &Tabs)
+int StringIndent(QStringView S, const TTabList &Tabs)
 {
     int col = 0;
     for (QChar c : S) {
@@ -260,6 +262,42 @@ int StringIndent(const QString &S, const TTabList &Tabs)
     return -1;
 }
 
+// Line Line of Lines, read in place: a staple's indent looks at the start of a line that may be
+// megabytes long.
+QStringView LineView(const TSyntMemoStrings &Lines, int Line)
+{
+    return QStringView(Lines.Text()).mid(Lines.LineIndex(Line) - 1, Lines.LineLength(Line));
+}
+
+// Whether any staple of the analysis can be drawn on Line: one reaching over a line break into
+// or out of it covers the line's first or last offset (or the break before it), so a few
+// look-ups per level answer, without gathering every staple of a long line (one per block of a
+// minified file).
+bool StapleCrossesLine(const TClientSyntAnalyzer &Anal, int Line)
+{
+    const TSyntMemoStrings *text = Anal.TextSource();
+    if (!text || Line < 0 || Line >= text->Count())
+        return false;
+    // The line's extent in the analysed text's offsets, as the staples are kept.
+    const int s = Anal.Changes().CurToOld(text->LineIndex(Line) - 1);
+    const int e = Anal.Changes().CurToOld(
+        Line + 1 < text->Count() ? text->LineIndex(Line + 1) - 1 : text->TextLength());
+    std::vector<const TBlockStaple *> probe;
+    if (s > 0) // one ending right at the line start
+        Anal.Staples().GetRangesAtPos(probe, s - 1);
+    Anal.Staples().GetRangesAtPos(probe, s);
+    if (e - 1 > s)
+        Anal.Staples().GetRangesAtPos(probe, e - 1);
+    StapleWalkWork += int64_t(probe.size());
+    for (const TBlockStaple *staple : probe) {
+        int first = 0, last = 0;
+        Anal.GetStapleLines(staple, first, last);
+        if (first < last && first <= Line && Line <= last)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int TLineWalk::StapleX(const TBlockStaple *Staple)
@@ -271,8 +309,8 @@ int TLineWalk::StapleX(const TBlockStaple *Staple)
     if (anal)
         anal->GetStapleLines(Staple, first, last);
     TSyntMemoStrings *lines = M.Lines();
-    const int indent = std::min(
-        StringIndent(lines->Get(first), *M.FTabList), StringIndent(lines->Get(last), *M.FTabList));
+    const int indent = std::min(StringIndent(LineView(*lines, first), *M.FTabList),
+        StringIndent(LineView(*lines, last), *M.FTabList));
     int space = CellSize().width();
     if (!MonoOwn) {
         const TFont font = C.Font();
@@ -291,17 +329,44 @@ int TLineWalk::StapleX(const TBlockStaple *Staple)
     return Staple->XPos();
 }
 
+// Staples are gathered only when one of them can show on the line; the handling still counts
+// every staple of the list for the levels, as the colours of those drawn depend on it.
+void TLineWalk::GatherStaples(TClientSyntAnalyzer *Anal)
+{
+    Staples.clear();
+    StaplesFrom = StaplesTo = 0;
+    if (!StapleCrossesLine(*Anal, Line))
+        return;
+    std::vector<const TBlockStaple *> list;
+    Anal->GetStaples(Line, list);
+    StapleWalkWork += int64_t(list.size());
+    Staples.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        Staples.push_back({StapleX(list[i]) + RLeft, int(i), list[i]});
+    std::stable_sort(Staples.begin(), Staples.end(),
+        [](const TPendingStaple &a, const TPendingStaple &b) { return a.X < b.X; });
+    StaplesTo = Staples.size();
+}
+
 void TLineWalk::HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool StartsWhite)
 {
+    if (!StaplesPending())
+        return;
+    // Left of this run's right edge (all of them at the line end); the others wait for a later
+    // run of the white space.
+    size_t reached = StaplesFrom;
+    while (reached < StaplesTo && (AtLineEnd || Staples[reached].X < RunX + RunWidth))
+        ++reached;
+    StapleBatch.assign(
+        Staples.begin() + qsizetype(StaplesFrom), Staples.begin() + qsizetype(reached));
+    StaplesFrom = reached;
+    StapleWalkWork += int64_t(StapleBatch.size());
+    std::sort(StapleBatch.begin(), StapleBatch.end(),
+        [](const TPendingStaple &a, const TPendingStaple &b) { return a.Order < b.Order; });
     TClientSyntAnalyzer *anal = M.SyntObj();
-    for (auto it = Staples.begin(); it != Staples.end();) {
-        const TBlockStaple *staple = *it;
-        const int x = StapleX(staple) + RLeft;
-        if (!AtLineEnd && x >= RunX + RunWidth) {
-            ++it; // right of this run: a later run of the white space places it
-            continue;
-        }
-        it = Staples.erase(it);
+    for (const TPendingStaple &pending : StapleBatch) {
+        const TBlockStaple *staple = pending.Staple;
+        const int x = pending.X;
         const int level = StapleLevel++;
         int first = 0, last = 0;
         if (anal)

@@ -1,6 +1,7 @@
 #include "engine/memo/settings/bookmarks.h"
 
 #include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/editing/editorstate.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/lexer.h"
@@ -593,6 +594,8 @@ void TUserRanges::LoadFromIniText(const QString &Text)
     TCollectionUpdate Bracket(this);
     Clear();
     for (const QString &Key : Doc.Keys(UserRangesSection)) {
+        if (Count() >= EditorStateLimits::MaxUserRanges)
+            break;
         bool Found = false;
         TUserRange Probe;
         if (!Probe.SetAsString(Doc.Read(UserRangesSection, Key, Found)))

@@ -29,6 +29,9 @@ TSyntMemoStrings::~TSyntMemoStrings()
 
 void TSyntMemoStrings::Changed(int Pos, int Count, int LineChange)
 {
+    ++FChangeStamp;
+    if (Pos < 0)
+        FUndecoded = false; // a new text; a load sets it again after this call
     if (OnChange)
         OnChange(this, Pos, Count, LineChange);
 }

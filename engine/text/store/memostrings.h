@@ -40,6 +40,9 @@ enum TLineState : uint8_t {
 };
 // The string-list errors ("Index %d is out of range").
 KORVEX_EXCEPTION(EStringListError, Exception);
+// A save refused because it would write U+FFFD where the file held bytes its coding could not
+// read; the file is left as it was.
+KORVEX_EXCEPTION(EUndecodedBytesError, EWriteError);
 
 class TSyntMemoStrings;
 
@@ -119,6 +122,14 @@ public:
     bool SaveToFile(const QString &FileName);
     std::optional<QStringConverter::Encoding> Encoding() const { return FEncoding; }
     bool LastLoadReplaced() const { return FLoadReplaced; }
+    // Bytes the coding could not read survive a save only as the file's own bytes: while the
+    // text and its coding are as loaded, a save writes the file's bytes back exactly; once the
+    // text is edited, a save in the coding it was read with raises EUndecodedBytesError rather
+    // than write U+FFFD in their place, until the loss is accepted (a user's choice, or another
+    // coding chosen for the save). A new text or a clean load ends it.
+    bool KeepsLoadedBytes() const;
+    bool HasUndecodedBytes() const { return FUndecoded; }
+    void AcceptUndecodedBytes();
 
     // --- text operations -------------------------------------------------------------
     int TextLength() const { return int(FText.size()) - FGapLen; }
@@ -215,6 +226,27 @@ private:
     bool FOwnObjects = false;
     std::optional<QStringConverter::Encoding> FEncoding;
     bool FLoadReplaced = false;
+
+    // What a lossy load read, to write back while nothing changed (see KeepsLoadedBytes).
+    struct TLoadedForm
+    {
+        TTextCoding Coding = tcAnsi;
+        TTextFormat Format = tfDefault;
+        bool SkipSignature = false;
+        TFontCharset CharSet = DEFAULT_CHARSET;
+        int CodePage = 0;
+        std::optional<QStringConverter::Encoding> Encoding;
+        bool operator==(const TLoadedForm &) const = default;
+    };
+    TLoadedForm CurrentForm() const;
+    void KeepLoaded(QIODevice &Stream, qint64 Start);
+    // True: write the kept bytes; raises, naming FileName, when the save would lose bytes.
+    bool CheckUndecoded(const QString &FileName);
+    bool FUndecoded = false;
+    QByteArray FLoadedBytes;
+    TLoadedForm FLoadedForm;
+    uint64_t FChangeStamp = 0; // counts the text's changes
+    uint64_t FLoadedStamp = 0;
 
     TUndoList FUndoList;
     int FRedoCount = 0;

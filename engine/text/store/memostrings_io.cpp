@@ -5,6 +5,7 @@
 #include "engine/text/chars/utf8decode.h"
 
 #include "platform/core/savefile.h"
+#include "platform/core/uitext.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -24,6 +25,12 @@ QStringView BreakOf(TTextFormat Format)
     }
 }
 
+void WriteBytes(QIODevice &Stream, const QByteArray &Bytes)
+{
+    if (Stream.write(Bytes) != Bytes.size())
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(Stream.errorString()));
+}
+
 bool StreamIsEmpty(QIODevice &Stream)
 {
     return Stream.isSequential() ? Stream.atEnd() && Stream.bytesAvailable() == 0
@@ -35,6 +42,7 @@ bool StreamIsEmpty(QIODevice &Stream)
 bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
 {
     FLoadReplaced = false;
+    const qint64 start = Stream.isSequential() ? -1 : Stream.pos();
     if (StreamIsEmpty(Stream)) {
         SetTextStr(QString());
         return false;
@@ -71,7 +79,60 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
                                                 : tfCR_NL;
     }
     Changed(-1, 0, Count() - oldCount);
+    if (FLoadReplaced)
+        KeepLoaded(Stream, start);
     return FLoadReplaced;
+}
+
+TSyntMemoStrings::TLoadedForm TSyntMemoStrings::CurrentForm() const
+{
+    return {TextCoding, TextFormat, SkipSignature, CharSet, CodePage, FEncoding};
+}
+
+// The file's bytes are read again from where the load began: a file, not a pipe, can give
+// them; a pipe's text can only refuse to be saved over.
+void TSyntMemoStrings::KeepLoaded(QIODevice &Stream, qint64 Start)
+{
+    FUndecoded = true;
+    FLoadedForm = CurrentForm();
+    FLoadedStamp = FChangeStamp;
+    FLoadedBytes.clear();
+    if (Start >= 0 && Stream.seek(Start))
+        FLoadedBytes = Stream.readAll();
+    if (FLoadedBytes.isEmpty())
+        FLoadedBytes = QByteArray();
+}
+
+bool TSyntMemoStrings::KeepsLoadedBytes() const
+{
+    return FUndecoded && !FLoadedBytes.isNull() && FChangeStamp == FLoadedStamp
+        && CurrentForm() == FLoadedForm;
+}
+
+void TSyntMemoStrings::AcceptUndecodedBytes()
+{
+    FUndecoded = false;
+    FLoadedBytes = QByteArray();
+}
+
+bool TSyntMemoStrings::CheckUndecoded(const QString &FileName)
+{
+    if (!FUndecoded)
+        return false;
+    if (KeepsLoadedBytes())
+        return true;
+    const TLoadedForm now = CurrentForm();
+    const bool sameCoding = now.Coding == FLoadedForm.Coding && now.CharSet == FLoadedForm.CharSet
+        && now.CodePage == FLoadedForm.CodePage && now.Encoding == FLoadedForm.Encoding;
+    if (!sameCoding)
+        return false; // a coding chosen for this save: the user converts the text knowingly
+    const QString name = FileName.isEmpty() ? QStringLiteral("?") : FileName;
+    throw EUndecodedBytesError(UiText(QStringLiteral("Messages"), QStringLiteral("UndecodedBytes"),
+        QStringLiteral("« $1 » contenait des octets illisibles dans son codage, remplacés à "
+                       "l'ouverture. Enregistrer le texte modifié dans ce codage les perdrait : le "
+                       "fichier n'a pas été modifié. Choisissez un autre codage pour "
+                       "l'enregistrer."),
+        name));
 }
 
 // The last break found sets the format; any break that disagrees makes it mixed, and so does
@@ -101,6 +162,10 @@ void TSyntMemoStrings::DetectTextFormat()
 
 bool TSyntMemoStrings::SaveToStream(QIODevice &Stream)
 {
+    if (CheckUndecoded(QString())) {
+        WriteBytes(Stream, FLoadedBytes);
+        return false;
+    }
     if (!SkipSignature)
         WriteTextSignature(Stream, TextCoding);
     if (TextFormat == tfDefault)
@@ -131,6 +196,12 @@ bool TSyntMemoStrings::LoadFromStream(
     FEncoding = Encoding;
     FLoadReplaced = decoder.hasError();
     SetTextStr(text);
+    if (FLoadReplaced) {
+        FUndecoded = true;
+        FLoadedForm = CurrentForm();
+        FLoadedStamp = FChangeStamp;
+        FLoadedBytes = bytes.isEmpty() ? QByteArray() : bytes;
+    }
     return FLoadReplaced;
 }
 
@@ -139,6 +210,10 @@ bool TSyntMemoStrings::SaveToStream(
 {
     if (!Encoding)
         return SaveToStream(Stream);
+    if (CheckUndecoded(QString())) {
+        WriteBytes(Stream, FLoadedBytes);
+        return false;
+    }
     QStringEncoder encoder(*Encoding, QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encoder.encode(Text());
     if (Stream.write(bytes) != bytes.size())
@@ -168,6 +243,7 @@ bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QStringConverter::E
 // failing save never leaves a half-written file behind.
 bool TSyntMemoStrings::SaveToFile(const QString &FileName)
 {
+    CheckUndecoded(FileName); // refused before the file is touched
     bool replaced = false;
     QString error;
     const bool saved = SaveFileSafely(

@@ -280,3 +280,75 @@ TEST_F(MemoFiles, OnlyTheFirstByteOrderMarkIsAMark)
         EXPECT_EQ(ReadFileBytes(path).toHex(' '), c.bytes.toHex(' '));
     }
 }
+
+// Files with bytes their coding cannot read: saved unedited, they keep every byte; once edited,
+// a save in the same coding is refused with the file left alone, until the loss is accepted or
+// another coding is chosen.
+TEST_F(MemoFiles, UndecodableBytesAreWrittenBackOrTheSaveIsRefused)
+{
+    QByteArray utf8 = "\xEF\xBB\xBF";
+    for (int i = 0; i < 6; ++i)
+        utf8 += QByteArray("line ") + char('0' + i) + "\xC3\xA9 \xFF\xFE\xC0\x80 end\r\n";
+    utf8 += "\xE2\x82"; // cut short at the end
+    const struct
+    {
+        const char *Label;
+        QByteArray Bytes;
+        std::optional<QStringConverter::Encoding> Encoding;
+    } cases[] = {
+        {"UTF-8 with a mark and invalid bytes", utf8, std::nullopt},
+        {"UTF-16 of an odd length", QByteArray("\xFF\xFEh\0i\0\r\0\n\0!", 11), std::nullopt},
+        {"UTF-16 of three bytes", QByteArray("\xFF\xFEx", 3), std::nullopt},
+        {"big-endian UTF-16 cut short", QByteArray("\xFE\xFF\0a\0", 5), std::nullopt},
+        {"a coding asked for", QByteArray("ab\xFF\xFE\r\ncd"), QStringConverter::Utf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path = TempFile(QStringLiteral("bad.txt"));
+        const QString copy = TempFile(QStringLiteral("copy.txt"));
+        WriteFileBytes(path, c.Bytes);
+        TSyntMemoStrings s;
+        EXPECT_TRUE(c.Encoding ? s.LoadFromFile(path, *c.Encoding) : s.LoadFromFile(path));
+        EXPECT_TRUE(s.KeepsLoadedBytes());
+        EXPECT_FALSE(s.SaveToFile(copy));
+        EXPECT_EQ(ReadFileBytes(copy), c.Bytes) << "unedited: every byte as read";
+        QByteArray streamed;
+        QBuffer buffer(&streamed);
+        buffer.open(QIODevice::WriteOnly);
+        s.SaveToStream(buffer, c.Encoding);
+        EXPECT_EQ(streamed, c.Bytes);
+
+        s.InsertTxt(QStringLiteral("x"), 0);
+        EXPECT_FALSE(s.KeepsLoadedBytes());
+        EXPECT_THROW(s.SaveToFile(path), EUndecodedBytesError);
+        EXPECT_EQ(ReadFileBytes(path), c.Bytes) << "a refused save leaves the file";
+        try {
+            s.SaveToFile(path);
+        } catch (const EUndecodedBytesError &e) {
+            EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        }
+        s.DeleteTxt(0, 1); // the text as read, but the edit happened: still refused
+        EXPECT_THROW(s.SaveToFile(path), EUndecodedBytesError);
+
+        s.AcceptUndecodedBytes();
+        EXPECT_NO_THROW(s.SaveToFile(copy));
+        EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(copy)).contains(QChar(0xFFFD))
+            || c.Bytes.startsWith("\xFF\xFE") || c.Bytes.startsWith("\xFE\xFF"));
+    }
+
+    // Another coding chosen for the save converts knowingly; a new text ends the refusal.
+    const QString path = TempFile(QStringLiteral("bad.txt"));
+    WriteFileBytes(path, utf8);
+    TSyntMemoStrings s;
+    s.LoadFromFile(path);
+    s.InsertTxt(QStringLiteral("x"), 0);
+    s.TextCoding = tcUnicode;
+    EXPECT_NO_THROW(s.SaveToFile(TempFile(QStringLiteral("wide.txt"))));
+    s.TextCoding = tcUTF8;
+    s.SetTextStr(QStringLiteral("fresh"));
+    EXPECT_FALSE(s.HasUndecodedBytes());
+    EXPECT_NO_THROW(s.SaveToFile(path));
+    EXPECT_EQ(ReadFileBytes(path),
+        QByteArray("\xEF\xBB\xBF"
+                   "fresh"));
+}

@@ -266,6 +266,46 @@ TEST_F(IniFileTest, OnlyTheFirstByteOrderMarkIsAMark)
     EXPECT_EQ(ReadFileBytes(Ini()), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n"));
 }
 
+// Look-ups go through an index: reading every key of a section of many keys costs a few line
+// visits per key however long the section, and the index answers as the line scan did (first
+// line of a key, any spelling) through writes and deletions.
+TEST(IniDocument, KeyLookupsStayLinearInTheSection)
+{
+    for (const int n : {1000, 20000}) {
+        SCOPED_TRACE(n);
+        QString text = QStringLiteral("[Markers]\r\n");
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("%1=v%1\r\n").arg(i);
+        TIniDocument doc;
+        doc.Parse(text);
+        const int64_t before = doc.KeyProbes();
+        bool found = false;
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(doc.Read(QStringLiteral("markers"), QString::number(i), found),
+                QStringLiteral("v%1").arg(i));
+        EXPECT_LE(doc.KeyProbes() - before, 2 * int64_t(n));
+    }
+
+    TIniDocument doc;
+    doc.Parse(QStringLiteral("[S]\r\nKey=first\r\nx=1\r\nKEY=second\r\n\r\n"));
+    bool found = false;
+    EXPECT_EQ(
+        doc.Read(QStringLiteral("s"), QStringLiteral(" key "), found), QStringLiteral("first"));
+    doc.Write(QStringLiteral("S"), QStringLiteral("New"), QStringLiteral("n"));
+    EXPECT_EQ(doc.Read(QStringLiteral("S"), QStringLiteral("new"), found), QStringLiteral("n"));
+    EXPECT_EQ(doc.Read(QStringLiteral("S"), QStringLiteral("x"), found), QStringLiteral("1"));
+    EXPECT_TRUE(doc.DeleteKey(QStringLiteral("S"), QStringLiteral("key")));
+    EXPECT_EQ(
+        doc.Read(QStringLiteral("S"), QStringLiteral("Key"), found), QStringLiteral("second"));
+    EXPECT_EQ(doc.Read(QStringLiteral("S"), QStringLiteral("NEW"), found), QStringLiteral("n"));
+    doc.Write(QStringLiteral("S"), QStringLiteral("key"), QStringLiteral("third"));
+    EXPECT_EQ(doc.Read(QStringLiteral("S"), QStringLiteral("KEY"), found), QStringLiteral("third"));
+    EXPECT_EQ(doc.Text(), QStringLiteral("[S]\r\nx=1\r\nKEY=third\r\nNew=n\r\n\r\n"));
+    EXPECT_TRUE(doc.EraseSection(QStringLiteral("s")));
+    EXPECT_FALSE(doc.Read(QStringLiteral("S"), QStringLiteral("x"), found).size());
+    EXPECT_FALSE(found);
+}
+
 TEST(TextFile, SplitLinesAndDecoding)
 {
     EXPECT_EQ(SplitLines(QString()), QStringList());

@@ -8,6 +8,9 @@
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <limits>
 #include <random>
 
 namespace {
@@ -380,6 +383,126 @@ TEST_F(MemoFiles, ASaveDropsTrailingBlanksFromFileAndTextAfterwards)
     v.Memo.SetOptions(v.Memo.Options() | M::soKeepTrailingBlanks);
     v.Memo.SaveToFile(path);
     EXPECT_EQ(ReadFileBytes(path), QByteArray("kept  "));
+}
+
+// Values at the ends of the int range, where any sum made of them would overflow: every one is
+// clamped to the text before the editor computes with it, markers too when they are collected.
+TEST_F(MemoFiles, ExtremeValuesAreBoundedBeforeAnyArithmetic)
+{
+    const QString path = TempFile(QStringLiteral("extreme.txt"));
+    WriteFileBytes(path, "abc def\r\n\tghi jkl\r\nlast");
+    const char *big = "2147483647";
+    const char *small = "-2147483648";
+    for (const char *value : {big, small}) {
+        SCOPED_TRACE(value);
+        const QByteArray n(value);
+        QByteArray ini = "[Editor]\r\n";
+        for (const char *key :
+            {"CaretPosX", "CaretPosY", "SelRect_Left", "SelRect_Top", "SelRect_Right",
+                "SelRect_Bottom", "TopLine", "ScrollPosX", "ScrollPosY", "SelStart", "SelLength"})
+            ini += QByteArray(key) + '=' + n + "\r\n";
+        ini += "SelectMode=2\r\nWordWrap=1\r\n[Markers]\r\n";
+        ini += "0=0;0;0;" + n + ";0\r\n1=" + n + ";" + n + ";" + n + ";" + n + ";" + n
+            + "\r\n2=3;1;1;" + n + ";" + n + "\r\n";
+        ini += "[USER_RANGES]\r\n0=" + n + ";" + n + ";0;\"\";0;0\r\n";
+        WriteFileBytes(TempFile(QStringLiteral("extreme.esi")), ini);
+
+        TMemoView v {QString()};
+        M &m = v.Memo;
+        Prepare(m);
+        m.LoadFromFile(path);
+        ExpectInsideText(m);
+        const auto expectBounded = [&m](const char *step) {
+            SCOPED_TRACE(step);
+            EXPECT_GE(m.ScrollPosX(), 0);
+            EXPECT_LE(m.ScrollPosX(), 8) << "no further than the widest line";
+            EXPECT_LE(m.TopLine(), 2);
+            EXPECT_LE(m.ScrollPosY(), m.CalcLineCount(false));
+        };
+        expectBounded("loaded");
+        while (m.CollectMarker())
+            expectBounded("marker collected");
+        (void)m.grab(); // a paint at these positions
+    }
+}
+
+// Scroll requests from anywhere (a command, a plugin, a marker) stop where the pixel sums of a
+// paint still fit in an int.
+TEST_F(MemoFiles, TheHorizontalScrollHasABoundInPixels)
+{
+    TMemoView v(Lines(3));
+    M &m = v.Memo;
+    const int cw = m.DefTextExt().width();
+    m.SetScrollPosX(std::numeric_limits<int>::max());
+    EXPECT_EQ(m.ScrollPosX(), m.MaxScrollPosX());
+    EXPECT_LE(int64_t(m.ScrollPosX()) * cw, std::numeric_limits<int>::max() / 4);
+    EXPECT_LT(m.LineRect(0).left(), 0);
+    m.ExecScrollCommand(318); // a page to the right, from the bound
+    EXPECT_EQ(m.ScrollPosX(), m.MaxScrollPosX());
+    m.ExecScrollCommand(322);
+    EXPECT_LE(m.ScrollPosX(), m.MaxScrollPosX());
+    m.ScrollText(-5, 0, 0);
+    EXPECT_EQ(m.ScrollPosX(), 0);
+    (void)m.grab();
+}
+
+// A side file with more markers and user ranges than any editing gives: the newest markers and
+// the first ranges up to the bounds are restored, and a side file past the size bound is not
+// read at all. (Reading is linear in the keys: see the INI document's look-up count.)
+TEST_F(MemoFiles, AbsurdCountsInTheSideFileAreBounded)
+{
+    const QString path = TempFile(QStringLiteral("many.txt"));
+    WriteFileBytes(path, Lines(50).toUtf8());
+    const int markers = EditorStateLimits::MaxMarkers + 3;
+    const int ranges = EditorStateLimits::MaxUserRanges + 2;
+    QByteArray ini = "[Markers]\r\n";
+    ini.reserve(markers * 24 + ranges * 24);
+    for (int i = 0; i < markers; ++i)
+        ini += QByteArray::number(i) + '=' + QByteArray::number(i % 500) + ";"
+            + QByteArray::number(i % 50) + ";0;0;0\r\n";
+    ini += "[USER_RANGES]\r\n";
+    for (int i = 0; i < ranges; ++i)
+        ini += QByteArray::number(i) + '=' + QByteArray::number(i % 400) + ';'
+            + QByteArray::number(i % 400 + 3) + ";0;\"\";0;0\r\n";
+    WriteFileBytes(TempFile(QStringLiteral("many.esi")), ini);
+    {
+        TMemoView v {QString()};
+        Prepare(v.Memo);
+        v.Memo.LoadFromFile(path);
+        ASSERT_EQ(v.Memo.MarkerCount(), EditorStateLimits::MaxMarkers);
+        EXPECT_EQ(v.Memo.Markers(0)->Position(), 3) << "the oldest markers give way";
+        EXPECT_EQ(v.Memo.Markers(v.Memo.MarkerCount() - 1)->Position(), (markers - 1) % 500);
+        EXPECT_EQ(v.Memo.UserRanges()->Count(), EditorStateLimits::MaxUserRanges);
+    }
+    QFile big(TempFile(QStringLiteral("many.esi")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[Markers]\r\n0=1;0;0;0;0\r\n");
+    ASSERT_TRUE(big.resize(EditorStateLimits::MaxFileBytes + 1));
+    big.close();
+    TMemoView v {QString()};
+    Prepare(v.Memo);
+    v.Memo.LoadFromFile(path);
+    EXPECT_EQ(v.Memo.MarkerCount(), 0);
+}
+
+// An unedited text read with bytes its coding could not hold is saved with the bytes it had,
+// trailing blanks included; edited, the save is refused and the file stays as it was.
+TEST_F(MemoFiles, AnUneditedSaveKeepsUndecodableBytes)
+{
+    const QString path = TempFile(QStringLiteral("raw.txt"));
+    const QByteArray bytes = "\xEF\xBB\xBFgood  \r\nbad \xFF\xC0 byte\t\r\nend";
+    WriteFileBytes(path, bytes);
+    TMemoView v {QString()};
+    M &m = v.Memo;
+    m.LoadFromFile(path);
+    m.SaveToFile(path);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_FALSE(m.Modified());
+    m.SetCaretPos(QPoint(0, 2));
+    m.InsertText(QStringLiteral("the "));
+    EXPECT_THROW(m.SaveToFile(path), EUndecodedBytesError);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_TRUE(m.Modified());
 }
 
 } // namespace

@@ -85,4 +85,25 @@ TEST(VisualLines, AgreesWithPlainSumsThroughEdits)
     }
 }
 
+// A text taller than the int range in pixels (three million lines of 1000 pixels): sums and
+// searches past 2^31 stay exact.
+TEST(VisualLines, HeightsBeyondTheIntRange)
+{
+    constexpr int n = 3000000;
+    constexpr int64_t h = 1000;
+    TVisualLines lines;
+    lines.Insert(0, n, 1, int(h));
+    lines.Set(n - 1, 1, 7);
+    EXPECT_EQ(lines.TotalHeight(), (n - 1) * h + 7);
+    EXPECT_EQ(lines.HeightBefore(n - 1), (n - 1) * h);
+    EXPECT_EQ(lines.HeightBefore(n / 2 + 3), (n / 2 + 3) * h);
+    EXPECT_EQ(lines.LineAtHeight((n - 2) * h + 999), n - 2);
+    EXPECT_EQ(lines.LineAtHeight((n - 1) * h + 6), n - 1);
+    EXPECT_EQ(lines.LineAtHeight((n - 1) * h + 7), n);
+    EXPECT_EQ(lines.TotalCount(), n);
+    lines.Remove(0, n / 2);
+    EXPECT_EQ(lines.TotalHeight(), (n - n / 2 - 1) * h + 7);
+    lines.CheckInvariants();
+}
+
 } // namespace

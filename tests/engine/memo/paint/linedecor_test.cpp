@@ -561,6 +561,73 @@ TEST(RunDrawing, StaplesStandInTheLeadingWhiteSpaceAndCycleFourColours)
     w.Memo.SetSyntaxAnalyzer(nullptr);
 }
 
+// A brace lexer whose blocks draw staples.
+void BraceStaples(TSyntAnalyzer &Lexer)
+{
+    for (const QString &expression : {QStringLiteral("\\w+"), QStringLiteral("[{}]")})
+        Lexer.TokenRules()->Add()->SetExpression(expression);
+    TTagBlockCondition *open = Lexer.BlockRules()->Add();
+    open->SetDisplayName(QStringLiteral("Braces"));
+    open->ConditionList()->Add()->SetTagList({QStringLiteral("{")});
+    open->SetDrawStaple(true);
+    TTagBlockCondition *close = Lexer.BlockRules()->Add();
+    close->SetDisplayName(QStringLiteral("Braces end"));
+    close->SetBlockType(btRangeEnd);
+    close->ConditionList()->Add()->SetTagList({QStringLiteral("}")});
+    open->SetBlockEnd(close->DisplayName());
+}
+
+// A long line of Blocks small blocks "{a}": alone, or inside a block opened on the line before
+// and closed on the line after. Drawing it costs work in proportion to its staples (none when
+// no staple reaches over a line break into it), and the one staple that crosses it is drawn.
+TEST(RunDrawing, StapleWorkOnALongLineGrowsWithItsStaples)
+{
+    const auto walk = [](int Blocks, bool Enclosed, QStringList *Drawn) {
+        QString line;
+        for (int i = 0; i < Blocks; ++i)
+            line += QStringLiteral("{a}");
+        const QString text
+            = Enclosed ? QStringLiteral("{\r\n") + line + QStringLiteral("\r\n}") : line;
+        TDecorWalk w(text);
+        TSyntAnalyzer lexer;
+        BraceStaples(lexer);
+        w.Memo.SetSyntaxAnalyzer(&lexer);
+        TClientSyntAnalyzer *anal = w.Memo.SyntObj();
+        anal->Analyze(true);
+        const int lineNo = Enclosed ? 1 : 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::vector<const TBlockStaple *> staples;
+                anal->GetStaples(lineNo, staples);
+                return int(staples.size()) >= Blocks;
+            },
+            60000));
+        w.Memo.SetStapleOffset(0);
+        StapleWalkWork = 0;
+        const QStringList log = w.Draw(lineNo, 16);
+        const int64_t work = StapleWalkWork;
+        if (Drawn)
+            *Drawn = log.filter(QStringLiteral("MoveTo"));
+        w.Memo.SetSyntaxAnalyzer(nullptr);
+        return work;
+    };
+    for (const bool enclosed : {false, true}) {
+        SCOPED_TRACE(enclosed ? "inside a block" : "alone");
+        QStringList drawn;
+        const int64_t small = walk(2000, enclosed, &drawn);
+        const int64_t large = walk(8000, enclosed, nullptr);
+        if (!enclosed) {
+            EXPECT_LE(large, 16) << "no staple crosses the line: none is gathered";
+            EXPECT_TRUE(drawn.isEmpty());
+        } else {
+            EXPECT_GE(large, 8000) << "every staple counts for the levels";
+            EXPECT_LE(large, 3 * 8001 + 16);
+            EXPECT_LE(large, 4 * small + 16);
+            EXPECT_EQ(drawn.size(), 1) << drawn.join(' ').toStdString();
+        }
+    }
+}
+
 TEST(LineLayout, WrappingAtTheRightMarginAsksTheEvent)
 {
     const struct
