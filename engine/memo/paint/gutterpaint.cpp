@@ -326,14 +326,14 @@ QMenu *TCustomSyntaxMemo::GutterPopupAt(const QPoint &P)
 Qt::CursorShape TCustomSyntaxMemo::GutterCursorAt(const QPoint &P)
 {
     const TCustomGutterObject *obj = CollectGutterObjectAt(P);
-    Qt::CursorShape shape = obj ? obj->Cursor() : crGutterDefault;
+    TGutterCursor shape = obj ? obj->Cursor() : crGutterDefault;
     ClearGutterObjects();
-    if (shape == crGutterDefault) {
+    if (shape.IsDefault()) {
         const int band = FGutter->BandAt(P.x());
         if (band >= 0)
             shape = FGutter->Bands()->Items(band)->Cursor();
     }
-    return shape == crGutterDefault ? FGutter->Cursor() : shape;
+    return shape.ShapeOr(FGutter->Cursor());
 }
 
 void TCustomSyntaxMemo::SetMouseCursor(int X, int Y)
