@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -43,14 +45,11 @@ TEST(Display, ZoomTakesValuesFrom11To999)
 
 TEST(Display, AutoPitchTurnsProportionalWhenALexerStyleUsesAnotherFont)
 {
+    ASSERT_TRUE(TestFontInstalled());
     engine::TSyntaxMemo memo;
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    TFont font = memo.Font();
-    font.SetName(fixed.family());
-    memo.SetFont(font);
+    UseTestFont(memo);
+    const TFont font = memo.Font();
     memo.show();
-    if (!QFontInfo(fixed).fixedPitch())
-        GTEST_SKIP() << "no fixed-pitch font on this system";
 
     memo.SetMonoFontMode(TCustomSyntaxMemo::mfVariable);
     EXPECT_FALSE(memo.MonoFont());

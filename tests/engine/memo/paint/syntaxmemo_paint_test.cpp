@@ -15,6 +15,7 @@
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
+#include "support/testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ class TPaintedMemo : public engine::TSyntaxMemo
 public:
     TPaintedMemo()
     {
+        EXPECT_TRUE(TestFontInstalled());
+        UseTestFont(*this);
+        UseTestFont(*LineNumbers());
         setFrameShape(QFrame::NoFrame);
         Size(300, 200);
         Caret()->SetVisible(false);
