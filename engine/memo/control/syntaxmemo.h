@@ -1403,7 +1403,8 @@ private:
     int FoldLastLine(int LastLine) const;
     void AutoScrollTimer();
     void DrawAutoScrollMark();
-    void ShowContextMenu(QContextMenuEvent *Event);
+    // The set popup menu, else a fresh default one; false when there is neither.
+    bool ShowContextMenu(QContextMenuEvent *Event);
     void FontChanged();
     void changeEvent(QEvent *Event) override;
     // Shows Text at client point Q for Time ms; without WholeWidth the width ends at the desktop's

@@ -419,19 +419,14 @@ QMenu *TCustomSyntaxMemo::CreateDefaultPopup()
     return menu;
 }
 
-void TCustomSyntaxMemo::ShowContextMenu(QContextMenuEvent *Event)
+bool TCustomSyntaxMemo::ShowContextMenu(QContextMenuEvent *Event)
 {
-    if (!FDefaultPopup || FPopupMenu) {
-        if (FPopupMenu) {
-            FPopupMenu->popup(Event->globalPos());
-            Event->accept();
-        }
-        return;
-    }
-    if (QMenu *menu = CreateDefaultPopup()) {
-        menu->popup(Event->globalPos());
-        Event->accept();
-    }
+    QMenu *menu = FPopupMenu ? FPopupMenu.data() : CreateDefaultPopup();
+    if (!menu)
+        return false;
+    menu->popup(Event->globalPos());
+    Event->accept();
+    return true;
 }
 
 void TCustomSyntaxMemo::CancelMode()

@@ -358,5 +358,6 @@ void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent *Event)
             return;
         }
     }
-    TKCustomControl::contextMenuEvent(Event);
+    if (!ShowContextMenu(Event))
+        TKCustomControl::contextMenuEvent(Event);
 }
