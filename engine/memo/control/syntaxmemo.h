@@ -1311,7 +1311,7 @@ private:
     // The visual share of a line from its record and the folds, written into FVisual.
     void SyncVisualLine(int Line);
     bool IsFolded(int Line) const;
-    void PlaceTarget(int L, int S, int V, bool IsCaret, int &TopL, int &TopS);
+    void PlaceTarget(int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS);
     void ConnectScrollBars();
     int HorzScrollRange(int &Page, bool &Visible);
     // The visual-line sums, rebuilt first when they do not match the text's line count.

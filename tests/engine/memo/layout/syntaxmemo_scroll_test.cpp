@@ -389,4 +389,30 @@ TEST(Scrolling, OnlyLayoutOptionsDropTheLayouts)
     EXPECT_GT(m.LayoutCount(), layouts) << "the drawn characters change";
 }
 
+// A partly visible bottom row does not count as showing the caret: moving down onto it, a line
+// break there and a character typed there scroll until the caret's whole line shows.
+TEST(Scrolling, TheCaretLineShowsWholeAboveAPartlyVisibleBottomRow)
+{
+    TMemoView v(Repeat(QStringLiteral("line"), 200));
+    M &m = v.Memo;
+    const int ch = v.Cell.height();
+    m.resize(m.width(), m.height() + ch / 3); // ten rows and a third
+    const auto caretLineShowsWhole = [&] {
+        const int top = m.CaretToMouse(0, m.CaretPos().y()).y();
+        return top >= m.Margin().top() && top + ch <= m.viewport()->height() - m.Margin().bottom();
+    };
+    QTest::keyClick(&m, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(&m, Qt::Key_Down);
+        ASSERT_TRUE(caretLineShowsWhole()) << "after Down " << i + 1;
+    }
+    EXPECT_GT(m.TopLine(), 0);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&m, Qt::Key_Return);
+        ASSERT_TRUE(caretLineShowsWhole()) << "after Enter " << i + 1;
+    }
+    QTest::keyClicks(&m, QStringLiteral("}"));
+    EXPECT_TRUE(caretLineShowsWhole());
+}
+
 } // namespace
