@@ -26,6 +26,7 @@
 #include "platform/gui/customcontrol.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <vector>
@@ -1077,8 +1078,11 @@ public:
     bool ShowLine(int aLine) { return ShowLines(aLine, aLine); }
     bool ShowLines(int FirstLine, int LastLine);
 
-    // Moves the pixels of Area by (Dx, Dy); what is uncovered is repainted.
+    // Moves the pixels of Area by (Dx, Dy); what is uncovered is repainted, and so is what the
+    // overlays had drawn there.
     virtual void ScrollArea(int Dx, int Dy, const QRect &Area);
+    // Where the paint draws over the text (carets, animation frames), in client pixels.
+    virtual QRegion PaintedOverlays() const;
     // Decides whether the font is measured as fixed-pitch (FMonoFont).
     void UpdateMonoFont();
     bool MonoFont() const { return FMonoFont; }

@@ -193,7 +193,22 @@ void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
 
 void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
 {
+    // What is drawn over the text does not move with it: where its moved pixels land is drawn
+    // again, or they would stay behind as ghosts.
+    const QRegion overlays = PaintedOverlays() & Area;
     viewport()->scroll(Dx, Dy, Area);
+    if (!overlays.isEmpty())
+        viewport()->update(overlays.translated(Dx, Dy) & Area);
+}
+
+QRegion TCustomSyntaxMemo::PaintedOverlays() const
+{
+    QRegion region;
+    if (FCaret && FCaret->IsShown())
+        region += FCaret->CaretRect();
+    if (FAnimation && FAnimation->Running())
+        region += FAnimation->FrameRect();
+    return region;
 }
 
 bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <functional>
 
@@ -413,6 +416,60 @@ TEST(Scrolling, TheCaretLineShowsWholeAboveAPartlyVisibleBottomRow)
     }
     QTest::keyClicks(&m, QStringLiteral("}"));
     EXPECT_TRUE(caretLineShowsWhole());
+}
+
+// The editor that records the pixel moves of its scrolls.
+struct TPixelScrolls : engine::TSyntaxMemo
+{
+    int Moves = 0;
+    void ScrollArea(int Dx, int Dy, const QRect &Area) override
+    {
+        ++Moves;
+        engine::TSyntaxMemo::ScrollArea(Dx, Dy, Area);
+    }
+};
+
+// The window's pixels as the window system holds them: what the paints left, not a fresh paint.
+QImage ShownPixels(QWidget &W)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return W.screen()->grabWindow(W.winId()).toImage();
+}
+
+// Moving down a line at a time through a scroll moves the drawn pixels; the caret drawn over
+// them must not move along and stay behind: after each key the window shows what a full repaint
+// draws.
+TEST(Scrolling, PixelScrollsLeaveNoCaretBehind)
+{
+    ASSERT_TRUE(TestFontInstalled());
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flash = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0); // a steady caret: every grab shows it
+    {
+        TPixelScrolls m;
+        UseTestFont(m);
+        m.SetBorderStyle(M::bsNone);
+        m.SetScrollBars(M::ssNone);
+        m.Lines()->SetTextStr(Repeat(QStringLiteral("line of text"), 100));
+        m.resize(300, 10 * m.DefTextExt().height() + 7);
+        m.show();
+        QApplication::setActiveWindow(&m);
+        m.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QTest::keyClick(&m, Qt::Key_Home, Qt::ControlModifier);
+        ShownPixels(m);
+        ASSERT_TRUE(m.Caret()->IsShown());
+        for (int i = 0; i < 25; ++i) {
+            QTest::keyClick(&m, Qt::Key_Down);
+            const QImage shown = ShownPixels(m);
+            m.viewport()->repaint();
+            ASSERT_EQ(shown, ShownPixels(m)) << "after Down " << i + 1;
+        }
+        EXPECT_GT(m.TopLine(), 10);
+        EXPECT_GT(m.Moves, 10) << "the scrolls moved pixels";
+    }
+    hints->setCursorFlashTime(flash);
 }
 
 } // namespace
