@@ -194,11 +194,12 @@ void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
 void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
 {
     // What is drawn over the text does not move with it: where its moved pixels land is drawn
-    // again, or they would stay behind as ghosts.
+    // again, or they would stay behind as ghosts, and so is where it was, which now holds
+    // moved text while the caret may well stay at that spot of the window.
     const QRegion overlays = PaintedOverlays() & Area;
     viewport()->scroll(Dx, Dy, Area);
     if (!overlays.isEmpty())
-        viewport()->update(overlays.translated(Dx, Dy) & Area);
+        viewport()->update((overlays + overlays.translated(Dx, Dy)) & Area);
 }
 
 QRegion TCustomSyntaxMemo::PaintedOverlays() const

@@ -4,11 +4,13 @@
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
+#include "support/testenv.h"
 #include "tests/engine/memo/layout/memoview.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QScreen>
 #include <QStyleHints>
@@ -464,7 +466,14 @@ TEST(Scrolling, PixelScrollsLeaveNoCaretBehind)
             QTest::keyClick(&m, Qt::Key_Down);
             const QImage shown = ShownPixels(m);
             m.viewport()->repaint();
-            ASSERT_EQ(shown, ShownPixels(m)) << "after Down " << i + 1;
+            const QImage full = ShownPixels(m);
+            if (shown != full) {
+                QDir().mkpath(korvex::test::OutputPath(QString()));
+                shown.save(korvex::test::OutputPath(QStringLiteral("scroll-shown.png")));
+                full.save(korvex::test::OutputPath(QStringLiteral("scroll-repainted.png")));
+            }
+            ASSERT_TRUE(shown == full)
+                << "after Down " << i + 1 << ": see test-output/scroll-*.png";
         }
         EXPECT_GT(m.TopLine(), 10);
         EXPECT_GT(m.Moves, 10) << "the scrolls moved pixels";
