@@ -321,7 +321,7 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         // The empty line after a final line break has no text to draw, but it has its number.
         if (paintGutter && line == count && count > 0 && count < Lines()->Count() && FMultiLine
             && gutterTop < clipBottom) {
-            const int bottom = gutterTop + DefLineHeight();
+            const int bottom = gutterTop + std::max(GetLineInfo(count)->Heights(0), 1);
             CollectGutterObjects(count);
             Canvas.SetClipRect(Edges(0, gutterTop, FGutter->Width(), bottom));
             PaintGutterLine(Canvas, gutterTop, bottom, count, -3);

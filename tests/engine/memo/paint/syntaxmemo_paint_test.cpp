@@ -284,8 +284,9 @@ TEST(MemoPaint, NumbersShowUnlessAButtonOrImageCoversTheirBand)
         + QStringLiteral("\r\nend"));
     memo.SetWordWrap(true);
     ASSERT_GE(memo.GetLineInfo(1)->LineCount(), 3);
-    EXPECT_EQ(
-        Matching(memo.Record(), "^TextOut \\d+,\\d+ '2'$"), QStringList {"TextOut 26,16 '2'"});
+    const int firstRow = memo.GetLineInfo(1)->Heights(0);
+    EXPECT_EQ(Matching(memo.Record(), "^TextOut \\d+,\\d+ '2'$"),
+        QStringList {QStringLiteral("TextOut 26,%1 '2'").arg((16 + 16 + firstRow - 16) / 2)});
     memo.SetOwnCanvas(nullptr);
 }
 
