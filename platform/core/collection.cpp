@@ -4,7 +4,9 @@
 
 TCollectionItem::TCollectionItem(TCollection *Collection)
 {
-    SetCollection(Collection);
+    // Under Add the derived parts do not exist yet: Add announces the item once they do.
+    if (Collection)
+        Collection->InsertItem(this, Collection->FAdding > 0);
 }
 
 TCollectionItem::~TCollectionItem()
@@ -20,7 +22,7 @@ void TCollectionItem::SetCollection(TCollection *Value)
     if (FCollection)
         FCollection->RemoveItem(this);
     if (Value)
-        Value->InsertItem(this);
+        Value->InsertItem(this, false);
 }
 
 int TCollectionItem::Index() const
@@ -51,7 +53,7 @@ void TCollectionItem::SetDisplayName(const QString &)
 
 void TCollectionItem::Changed(bool AllItems)
 {
-    if (FCollection && FCollection->FUpdateCount == 0)
+    if (FCollection && FCollection->FUpdateCount == 0 && !FBuilding)
         FCollection->Update(AllItems ? nullptr : this);
 }
 
@@ -77,13 +79,25 @@ void TCollection::RaiseIndexError(int Index)
 
 TCollectionItem *TCollection::Add()
 {
-    QObject *created = FItemClass->newInstance(Q_ARG(TCollection *, this));
+    struct TAdding
+    {
+        int &Count;
+        explicit TAdding(int &C) : Count(C) { ++Count; }
+        ~TAdding() { --Count; }
+    };
+    QObject *created;
+    {
+        TAdding adding(FAdding);
+        created = FItemClass->newInstance(Q_ARG(TCollection *, this));
+    }
     auto *item = qobject_cast<TCollectionItem *>(created);
     if (!item) {
         delete created;
         throw Exception(QStringLiteral("Cannot create an item of class %1")
                             .arg(PublishedClassName(*FItemClass)));
     }
+    if (item->FBuilding)
+        Announce(item);
     return item;
 }
 
@@ -141,21 +155,33 @@ void TCollection::Changed()
         Update(nullptr);
 }
 
-void TCollection::InsertItem(TCollectionItem *Item)
+void TCollection::InsertItem(TCollectionItem *Item, bool Building)
 {
     FItems.append(Item);
     Item->FCollection = this;
     Item->FID = FNextID++;
     Item->setParent(this);
+    Item->FBuilding = Building;
+    if (!Building)
+        Announce(Item);
+}
+
+void TCollection::Announce(TCollectionItem *Item)
+{
+    Item->FBuilding = false;
     Notify(Item, cnAdded);
     Changed();
 }
 
 void TCollection::RemoveItem(TCollectionItem *Item)
 {
-    Notify(Item, cnExtracting);
+    const bool announced = !Item->FBuilding;
+    if (announced)
+        Notify(Item, cnExtracting);
     FItems.removeOne(Item);
     Item->FCollection = nullptr;
+    Item->FBuilding = false;
     Item->setParent(nullptr);
-    Changed();
+    if (announced)
+        Changed();
 }

@@ -24,7 +24,9 @@ class TCollectionItem : public QObject
 
 public:
     // Every item class declares this constructor Q_INVOKABLE: the collection creates items
-    // from their meta-object.
+    // from their meta-object. Given a collection, the item joins it at once (a derived
+    // constructor may look at its collection) but is announced only when whole: the collection's
+    // Add reports it after the constructors have run, and changes until then report nothing.
     Q_INVOKABLE explicit TCollectionItem(TCollection *Collection = nullptr);
     ~TCollectionItem() override;
 
@@ -45,6 +47,8 @@ private:
     friend class TCollection;
     TCollection *FCollection = nullptr;
     int FID = 0;
+    // True while the collection is still building this item: no notice may reach it.
+    bool FBuilding = false;
 };
 
 class TCollection : public QObject
@@ -90,8 +94,11 @@ protected:
 
 private:
     friend class TCollectionItem;
-    void InsertItem(TCollectionItem *Item);
+    // Building: the item is still being constructed by Add, which announces it later.
+    void InsertItem(TCollectionItem *Item, bool Building);
     void RemoveItem(TCollectionItem *Item);
+    // Reports an item that Add has finished building.
+    void Announce(TCollectionItem *Item);
 
     const QMetaObject *FItemClass;
     QObject *FOwner;
@@ -99,6 +106,8 @@ private:
     QList<TCollectionItem *> FItems;
     int FNextID = 0;
     int FUpdateCount = 0;
+    // Items Add is constructing (an item's constructor may add to another collection).
+    int FAdding = 0;
 };
 
 // Keeps a collection inside BeginUpdate/EndUpdate for the guard's lifetime.

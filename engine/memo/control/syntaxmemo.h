@@ -26,6 +26,7 @@
 #include "platform/gui/customcontrol.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QSize>
 #include <memory>
 #include <vector>
@@ -1080,8 +1081,11 @@ public:
     bool ShowLine(int aLine) { return ShowLines(aLine, aLine); }
     bool ShowLines(int FirstLine, int LastLine);
 
-    // Moves the pixels of Area by (Dx, Dy); what is uncovered is repainted.
+    // Moves the pixels of Area by (Dx, Dy); what is uncovered is repainted, and so is what the
+    // overlays had drawn there.
     virtual void ScrollArea(int Dx, int Dy, const QRect &Area);
+    // Where the paint draws over the text (carets, animation frames), in client pixels.
+    virtual QRegion PaintedOverlays() const;
     // Decides whether the font is measured as fixed-pitch (FMonoFont).
     void UpdateMonoFont();
     bool MonoFont() const { return FMonoFont; }
@@ -1314,7 +1318,7 @@ private:
     // The visual share of a line from its record and the folds, written into FVisual.
     void SyncVisualLine(int Line);
     bool IsFolded(int Line) const;
-    void PlaceTarget(int L, int S, int V, bool IsCaret, int &TopL, int &TopS);
+    void PlaceTarget(int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS);
     void ConnectScrollBars();
     int HorzScrollRange(int &Page, bool &Visible);
     // The visual-line sums, rebuilt first when they do not match the text's line count.
@@ -1406,7 +1410,8 @@ private:
     int FoldLastLine(int LastLine) const;
     void AutoScrollTimer();
     void DrawAutoScrollMark();
-    void ShowContextMenu(QContextMenuEvent *Event);
+    // The set popup menu, else a fresh default one; false when there is neither.
+    bool ShowContextMenu(QContextMenuEvent *Event);
     void FontChanged();
     void changeEvent(QEvent *Event) override;
     // Shows Text at client point Q for Time ms; without WholeWidth the width ends at the desktop's

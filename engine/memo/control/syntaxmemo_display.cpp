@@ -193,7 +193,23 @@ void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
 
 void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
 {
+    // What is drawn over the text does not move with it: where its moved pixels land is drawn
+    // again, or they would stay behind as ghosts, and so is where it was, which now holds
+    // moved text while the caret may well stay at that spot of the window.
+    const QRegion overlays = PaintedOverlays() & Area;
     viewport()->scroll(Dx, Dy, Area);
+    if (!overlays.isEmpty())
+        viewport()->update((overlays + overlays.translated(Dx, Dy)) & Area);
+}
+
+QRegion TCustomSyntaxMemo::PaintedOverlays() const
+{
+    QRegion region;
+    if (FCaret && FCaret->IsShown())
+        region += FCaret->CaretRect();
+    if (FAnimation && FAnimation->Running())
+        region += FAnimation->FrameRect();
+    return region;
 }
 
 bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
@@ -420,19 +436,14 @@ QMenu *TCustomSyntaxMemo::CreateDefaultPopup()
     return menu;
 }
 
-void TCustomSyntaxMemo::ShowContextMenu(QContextMenuEvent *Event)
+bool TCustomSyntaxMemo::ShowContextMenu(QContextMenuEvent *Event)
 {
-    if (!FDefaultPopup || FPopupMenu) {
-        if (FPopupMenu) {
-            FPopupMenu->popup(Event->globalPos());
-            Event->accept();
-        }
-        return;
-    }
-    if (QMenu *menu = CreateDefaultPopup()) {
-        menu->popup(Event->globalPos());
-        Event->accept();
-    }
+    QMenu *menu = FPopupMenu ? FPopupMenu.data() : CreateDefaultPopup();
+    if (!menu)
+        return false;
+    menu->popup(Event->globalPos());
+    Event->accept();
+    return true;
 }
 
 void TCustomSyntaxMemo::CancelMode()

@@ -432,6 +432,8 @@ int TLineWalk::FindBreak(int I, int Count)
     int width = X;
     int best = -1;
     int bestWidth = 0;
+    bool bestAfterSpace = false;
+    int bestCol = 0;
     const int spaceW = CharWidth(u' ');
     int column = Col;
     bool firstWord = X == SubLineLeft(SubLine) && !PrevSpace;
@@ -439,6 +441,7 @@ int TLineWalk::FindBreak(int I, int Count)
         const QChar c = Text.at(k);
         const bool space = IsSpaceChar(c);
         const int before = width;
+        const int columnBefore = column;
         if (c == QLatin1Char('\t')) {
             const int next = std::max(M.FTabList->NextTab(column, false), column);
             width += spaceW * (next - column);
@@ -452,6 +455,8 @@ int TLineWalk::FindBreak(int I, int Count)
             if (k + 1 > SubStart && k + 1 > best) {
                 best = k + 1;
                 bestWidth = width;
+                bestAfterSpace = true;
+                bestCol = column;
             }
             PrevSpace = true;
             if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soWordWrapAtSpace) && width > WrapEdge) {
@@ -463,6 +468,8 @@ int TLineWalk::FindBreak(int I, int Count)
         if ((PrevSpace || firstWord) && k > SubStart && k > best) {
             best = k;
             bestWidth = before;
+            bestAfterSpace = PrevSpace;
+            bestCol = columnBefore;
         }
         PrevSpace = false;
         // A character that ends exactly on the edge still fits.
@@ -471,11 +478,15 @@ int TLineWalk::FindBreak(int I, int Count)
                 BreakWidth = bestWidth - X;
                 return best;
             }
+            if (Carry.Index > SubStart)
+                return BackToCarry;
             // Nothing to break at: the word breaks at the character that overflows.
             BreakWidth = (k > SubStart ? before : width) - X;
             return std::max(k, SubStart + 1);
         }
     }
+    if (bestAfterSpace)
+        Carry = {best, bestWidth, bestCol};
     BreakWidth = width - X;
     return -1;
 }
@@ -690,6 +701,7 @@ QPoint TLineWalk::Run()
                 break;
             }
             ++ObjectsPassed;
+            Carry.Index = -1; // no going back over an object
             X += w;
             continue;
         }
@@ -709,6 +721,15 @@ QPoint TLineWalk::Run()
             if (!FixedHeight)
                 SubH = std::max(SubH, CharHeight());
             brk = FindBreak(Index, count);
+            if (brk == BackToCarry) {
+                // The sub-line ends at the earlier break: what follows it is measured again on
+                // the next one.
+                Index = brk = Carry.Index;
+                X = Carry.X;
+                Col = Carry.Col;
+                PrevSpace = true;
+                styleKept = -1;
+            }
             if (brk >= 0 && SubLine >= 2 && brk == SubStart) {
                 ++brk;
                 BreakWidth = Measure(RunText(Index, brk - Index, Col)).width();
@@ -836,6 +857,7 @@ QPoint TLineWalk::Run()
             Info.SetWidths(SubLine, X - RLeft);
             ++SubLine;
             SubStart = brk;
+            Carry.Index = -1;
             X = RLeft;
             SubH = FixedHeight ? CellSize().height() : 0;
             if (unchanged && SubLine >= UnchangedSubLinesToStop)

@@ -82,8 +82,11 @@ private:
     }
     int MeasureChar(QChar Ch);
     void CheckWidthFont();
-    // Break search inside the run [Index, Index + Count): the break index, or -1.
+    // Break search inside the run [Index, Index + Count): the break index, -1 when the run
+    // fits, or BackToCarry when it overflows without a break while an earlier run of the
+    // sub-line offers one after white space.
     int FindBreak(int Index, int Count);
+    static constexpr int BackToCarry = -2;
     int SubLineLeft(int SubLine) const;
     int RecordedBreak(int SubLine) const;
     int AvailableTop(int Height, bool First, bool Last, int &Top) const;
@@ -168,6 +171,12 @@ private:
     bool Ascii = true;
     // The break search's measures: the width up to its answer, the font of the cache.
     int BreakWidth = 0;
+    // The last break after white space in the runs already measured on this sub-line, with the
+    // width and column there: a later word that overflows breaks back there, not inside itself.
+    struct
+    {
+        int Index = -1, X = 0, Col = 0;
+    } Carry;
     TFont WidthFont;
     bool WidthFontSet = false;
     int AsciiWidths[128];

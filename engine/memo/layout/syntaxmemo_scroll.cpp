@@ -504,15 +504,16 @@ int TCustomSyntaxMemo::ScrollCaret(
     int topSub = FTopSubLine;
     if (VertAlign != saNone && VertAlign != saNearestEdge) {
         const int v = VertAlign == saMinEdge ? 0 : (VertAlign == saCenter ? a / 2 : a);
-        PlaceTarget(Cp.y(), sub, v, Cp == FCaretPos, topLine, topSub);
+        PlaceTarget(Cp.y(), sub, v, Cp == FCaretPos, VertAlign == saMaxEdge, topLine, topSub);
     }
     return ScrollText(newX, topLine, topSub) ? 1 : 0;
 }
 
 // The top that puts the top of the target sub-line V pixels below the top of the text area; when
 // no sub-line top lies exactly there, the one just above is taken, so the target lands less
-// than a sub-line lower.
-void TCustomSyntaxMemo::PlaceTarget(int L, int S, int V, bool IsCaret, int &TopL, int &TopS)
+// than a sub-line lower; with Whole the one just below, so it lands less than a sub-line higher.
+void TCustomSyntaxMemo::PlaceTarget(
+    int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS)
 {
     const int n = Lines()->Count();
     const int def = std::max(DefLineHeight(), 1);
@@ -539,28 +540,32 @@ void TCustomSyntaxMemo::PlaceTarget(int L, int S, int V, bool IsCaret, int &TopL
     TopS = S;
     if (V < 1)
         return;
-    const TLineInfo *info = GetLineInfo(L);
-    for (int s = std::min(S, info->LineCount()) - 1; s >= 0; --s) {
-        V -= info->Heights(s);
-        if (V < 1) {
-            TopS = s;
-            return;
+    // One sub-line of height H up; true once the target lies V pixels down or lower. An
+    // overshoot keeps the sub-line reached (the target lands lower), or with Whole the one below
+    // it, so that the target lands higher and shows whole.
+    const auto up = [&](int Line, int Sub, int H) {
+        V -= H;
+        if (V >= 0 || !Whole) {
+            TopL = Line;
+            TopS = Sub;
         }
-    }
+        return V < 1;
+    };
+    const TLineInfo *info = GetLineInfo(L);
+    for (int s = std::min(S, info->LineCount()) - 1; s >= 0; --s)
+        if (up(L, s, info->Heights(s)))
+            return;
     for (int line = SkipInvisible(L - 1, false); line >= 0; line = SkipInvisible(line - 1, false)) {
         info = GetLineInfo(line);
         if (V > info->Height()) {
             V -= info->Height();
+            TopL = line;
+            TopS = 0;
             continue;
         }
-        for (int s = info->LineCount() - 1; s >= 0; --s) {
-            V -= info->Heights(s);
-            if (V < 1 || s == 0) {
-                TopL = line;
-                TopS = s;
+        for (int s = info->LineCount() - 1; s >= 0; --s)
+            if (up(line, s, info->Heights(s)))
                 return;
-            }
-        }
     }
     TopL = 0;
     TopS = 0;

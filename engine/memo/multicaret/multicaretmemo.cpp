@@ -508,6 +508,16 @@ void TSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         DrawCarets(Canvas);
 }
 
+QRegion TSyntaxMemo::PaintedOverlays() const
+{
+    QRegion region = engine::TSyntaxMemo::PaintedOverlays();
+    if (FCarets.size() >= 2)
+        for (int i : FVisibleCarets)
+            if (i < int(FCaretsCoord.size()))
+                region += CaretRect(FCaretsCoord[size_t(i)]);
+    return region;
+}
+
 void TSyntaxMemo::BlinkTick()
 {
     if (!hasFocus() && !OptionsEx().testFlag(eoShowCaretWhenUnfocused))

@@ -128,6 +128,7 @@ public:
 
 protected:
     void PaintToCanvas(TCanvas &Canvas) override;
+    QRegion PaintedOverlays() const override;
     void DoScroll() override;
     void DrawCarets(TCanvas &Canvas);
     QSize CaretShapeSize() const;

@@ -219,33 +219,45 @@ void TCustomSyntaxMemo::PaintGutterLine(
     PaintGutterBands(Line, top, bottom, c);
     c.SetBrushStyle(TBrush::bsClear);
 
-    if (FLineNumbers->Visible()) {
+    const QString number = FLineNumbers->Visible() ? GetLineNumberString(Line) : QString();
+    if (!number.isEmpty()) {
+        // The number sits on the line's first row; a fold button or an image in its band on
+        // that row takes its place.
+        int rowTop = top;
+        int rowBottom = bottom;
+        if (Line >= 0 && Line < Lines()->Count()) {
+            const TLineInfo &info = *GetLineInfo(Line);
+            if (info.LineCount() > 1) {
+                rowTop = bottom - info.Height();
+                rowBottom = rowTop + info.Heights(0);
+            }
+        }
         TFont font = FLineNumbers->Font();
-        bool draw = true;
-        const bool covered = FoldState >= 0
-            || std::any_of(FLineInfos.begin(), FLineInfos.end(),
-                [](const TCustomGutterObject *o) { return o->ImageIndex() != -1; });
-        if (covered) {
-            draw = FLineNumbers->UnderColor() != clNone;
+        c.SetFont(font);
+        const QSize size = c.TextExtent(number);
+        const auto [left, right] = FGutter->GetBandBound(FLineNumbers->Band());
+        int x = (left + right - size.width()) / 2;
+        if (FLineNumbers->Alignment() == TLineNumbers::taLeftJustify)
+            x = left + FLineNumbers->Margin();
+        else if (FLineNumbers->Alignment() == TLineNumbers::taRightJustify)
+            x = right - FLineNumbers->Margin() - size.width();
+        int y = (rowTop + rowBottom - size.height()) / 2;
+        if (FLineNumbers->VertAlignment() == TLineNumbers::vaTop)
+            y = rowTop;
+        else if (FLineNumbers->VertAlignment() == TLineNumbers::vaBottom)
+            y = rowBottom - size.height();
+        const QRect spot(left, rowTop + dy, right - left, rowBottom - rowTop);
+        bool covered = FoldState >= 0 && FGutter->ExpBtnRect(Top, Bottom).intersects(spot);
+        for (const TCustomGutterObject *obj : FLineInfos)
+            covered = covered
+                || (HasImage(obj, *FGutter) && obj->SubLine() != -2
+                    && obj->Bounds().intersects(spot));
+        if (covered && FLineNumbers->UnderColor() != clNone) {
             font.SetColor(FLineNumbers->UnderColor());
-        }
-        const QString text = draw ? GetLineNumberString(Line) : QString();
-        if (!text.isEmpty()) {
             c.SetFont(font);
-            const QSize size = c.TextExtent(text);
-            const auto [left, right] = FGutter->GetBandBound(FLineNumbers->Band());
-            int x = (left + right - size.width()) / 2;
-            if (FLineNumbers->Alignment() == TLineNumbers::taLeftJustify)
-                x = left + FLineNumbers->Margin();
-            else if (FLineNumbers->Alignment() == TLineNumbers::taRightJustify)
-                x = right - FLineNumbers->Margin() - size.width();
-            int y = (top + bottom - size.height()) / 2;
-            if (FLineNumbers->VertAlignment() == TLineNumbers::vaTop)
-                y = top;
-            else if (FLineNumbers->VertAlignment() == TLineNumbers::vaBottom)
-                y = bottom - size.height();
-            c.TextOut(x, y, text);
         }
+        if (!covered || FLineNumbers->UnderColor() != clNone)
+            c.TextOut(x, y, number);
     }
 
     for (const TCustomGutterObject *obj : FLineInfos) {
@@ -326,14 +338,14 @@ QMenu *TCustomSyntaxMemo::GutterPopupAt(const QPoint &P)
 Qt::CursorShape TCustomSyntaxMemo::GutterCursorAt(const QPoint &P)
 {
     const TCustomGutterObject *obj = CollectGutterObjectAt(P);
-    Qt::CursorShape shape = obj ? obj->Cursor() : crGutterDefault;
+    TGutterCursor shape = obj ? obj->Cursor() : crGutterDefault;
     ClearGutterObjects();
-    if (shape == crGutterDefault) {
+    if (shape.IsDefault()) {
         const int band = FGutter->BandAt(P.x());
         if (band >= 0)
             shape = FGutter->Bands()->Items(band)->Cursor();
     }
-    return shape == crGutterDefault ? FGutter->Cursor() : shape;
+    return shape.ShapeOr(FGutter->Cursor());
 }
 
 void TCustomSyntaxMemo::SetMouseCursor(int X, int Y)
@@ -358,5 +370,6 @@ void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent *Event)
             return;
         }
     }
-    TKCustomControl::contextMenuEvent(Event);
+    if (!ShowContextMenu(Event))
+        TKCustomControl::contextMenuEvent(Event);
 }

@@ -317,8 +317,20 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
         }
         PaintTextMargins(Canvas, lineRect.top(), clipBottom);
         Canvas.ResetClip();
-        if (paintGutter && lineRect.top() < clipBottom)
-            PaintGutterBands(-1, lineRect.top(), clipBottom, Canvas);
+        int gutterTop = lineRect.top();
+        // The empty line after a final line break has no text to draw, but it has its number.
+        if (paintGutter && line == count && count > 0 && count < Lines()->Count() && FMultiLine
+            && gutterTop < clipBottom) {
+            const int bottom = gutterTop + std::max(GetLineInfo(count)->Heights(0), 1);
+            CollectGutterObjects(count);
+            Canvas.SetClipRect(Edges(0, gutterTop, FGutter->Width(), bottom));
+            PaintGutterLine(Canvas, gutterTop, bottom, count, -3);
+            Canvas.ResetClip();
+            ClearGutterObjects();
+            gutterTop = bottom;
+        }
+        if (paintGutter && gutterTop < clipBottom)
+            PaintGutterBands(-1, gutterTop, clipBottom, Canvas);
     } catch (const std::exception &E) {
         // A failed paint must leave the control usable; the next paint tries again.
         static bool logged = false;

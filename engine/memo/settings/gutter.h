@@ -22,8 +22,25 @@ class TCustomSyntaxMemo;
 class TCustomImageList;
 class TGutter;
 
-// The cursor of a band or gutter object that leaves the choice to what lies under it.
-constexpr Qt::CursorShape crGutterDefault = Qt::CursorShape(-1);
+// The cursor of a band or gutter object: a Qt shape, or crGutterDefault, which leaves the choice
+// to what lies under it. Kept apart from Qt::CursorShape, which has no room for "no choice".
+class TGutterCursor
+{
+public:
+    constexpr TGutterCursor() = default;
+    constexpr TGutterCursor(Qt::CursorShape Shape) : FShape(int(Shape)) {}
+    constexpr bool IsDefault() const { return FShape < 0; }
+    // The shape; Fallback when this leaves the choice.
+    constexpr Qt::CursorShape ShapeOr(Qt::CursorShape Fallback) const
+    {
+        return IsDefault() ? Fallback : Qt::CursorShape(FShape);
+    }
+    friend constexpr bool operator==(TGutterCursor, TGutterCursor) = default;
+
+private:
+    int FShape = -1;
+};
+inline constexpr TGutterCursor crGutterDefault {};
 Q_MOC_INCLUDE("engine/memo/settings/imagelistcomponent.h")
 
 class TGutterBand : public TCollectionItem
@@ -62,8 +79,8 @@ public:
     bool MouseMoveCaret() const { return FMouseMoveCaret; }
     void SetMouseMoveCaret(bool Value) { Set(FMouseMoveCaret, Value); }
     // crGutterDefault: the gutter's own cursor.
-    Qt::CursorShape Cursor() const { return FCursor; }
-    void SetCursor(Qt::CursorShape Value) { Set(FCursor, Value); }
+    TGutterCursor Cursor() const { return FCursor; }
+    void SetCursor(TGutterCursor Value) { Set(FCursor, Value); }
 
     void Assign(const TGutterBand *Source);
 
@@ -83,7 +100,7 @@ private:
     bool FGradient = false;
     TColor FGradientRight = clWhite;
     bool FMouseMoveCaret = true;
-    Qt::CursorShape FCursor = crGutterDefault;
+    TGutterCursor FCursor = crGutterDefault;
 };
 
 class TGutterBands : public TTypedCollection<TGutterBand>
@@ -152,8 +169,8 @@ public:
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *Value);
     // crGutterDefault: the band's or the gutter's cursor.
-    Qt::CursorShape Cursor() const { return FCursor; }
-    void SetCursor(Qt::CursorShape Value) { Set(FCursor, Value); }
+    TGutterCursor Cursor() const { return FCursor; }
+    void SetCursor(TGutterCursor Value) { Set(FCursor, Value); }
     // Where the painter last laid the object out.
     QRect Bounds() const { return FBounds; }
     void SetBounds(const QRect &Value) { FBounds = Value; }
@@ -189,7 +206,7 @@ private:
     QString FName;
     int FSubLine = -1;
     QPointer<QMenu> FPopupMenu;
-    Qt::CursorShape FCursor = crGutterDefault;
+    TGutterCursor FCursor = crGutterDefault;
 };
 
 class TGutterObject : public TCustomGutterObject

@@ -3,6 +3,8 @@
 
 #include "lexerfixture.h"
 
+#include "engine/text/library/lexerlibrary.h"
+
 #include <gtest/gtest.h>
 
 TEST(LexerCases, C)
@@ -269,4 +271,37 @@ TEST(LexerCases, CSS)
             {u"/* never closed\n"_qs, u"Commentaire"_qs},
         },
         u"6-8 10-20 11-16 17-19 22-25"_qs});
+}
+
+// Which shipped lexer a file name gets: headers go to C++, which reads C headers as well, so that
+// namespace, template and typename in a C++ header are keywords.
+TEST(LexerCases, TheShippedSetGivesEachFileNameItsLexer)
+{
+    const TSyntaxManager *library = TShippedLexers::Instance().Library();
+    ASSERT_NE(library, nullptr);
+    const struct
+    {
+        const char *FileName;
+        const char *Lexer; // nullptr: none
+    } cases[] = {
+        {"widget.h", "C++"},
+        {"WIDGET.H", "C++"},
+        {"widget.hpp", "C++"},
+        {"widget.cpp", "C++"},
+        {"main.c", "C"},
+        {"Program.cs", "C#"},
+        {"script.py", "Script::Python"},
+        {"notes.txt", "Defaut"},
+        {"README", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.FileName);
+        const TSyntAnalyzer *lexer = library->AnalyzerForFile(QString::fromLatin1(c.FileName));
+        if (!c.Lexer) {
+            EXPECT_EQ(lexer, nullptr);
+            continue;
+        }
+        ASSERT_NE(lexer, nullptr);
+        EXPECT_EQ(lexer->LexerName(), QString::fromLatin1(c.Lexer));
+    }
 }

@@ -36,6 +36,7 @@ class TShippedLexers
 public:
     static TShippedLexers &Instance();
     TSyntAnalyzer *Lexer(const QString &FileName) const;
+    TSyntaxManager *Library() const { return FLibrary; }
 
 private:
     TShippedLexers();

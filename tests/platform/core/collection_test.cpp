@@ -88,6 +88,61 @@ TEST(CollectionTest, IndexMovesAndDeletion)
     EXPECT_EQ(c.Count(), 0);
 }
 
+// An item whose constructor sets its own fields and reports a change, as the gutter bands do.
+class TWideItem : public TNumberItem
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TWideItem(TCollection *Collection = nullptr) : TNumberItem(Collection)
+    {
+        if (Collection && Collection->objectName() == QLatin1String("throw"))
+            throw Exception(QStringLiteral("refused"));
+        Touch();
+    }
+    int Width = 16;
+};
+
+// Reads every item it hears of, as a collection that sums its items' widths does.
+class TWidthCollection : public TCollection
+{
+public:
+    TWidthCollection() : TCollection(TWideItem::staticMetaObject) {}
+    std::vector<int> Seen;
+
+protected:
+    void Update(TCollectionItem *) override { Seen.push_back(SumOfWidths()); }
+    void Notify(TCollectionItem *Item, TCollectionNotification Action) override
+    {
+        if (Action == cnAdded)
+            Seen.push_back(-static_cast<TWideItem *>(Item)->Width);
+    }
+
+private:
+    int SumOfWidths() const
+    {
+        int sum = 0;
+        for (int i = 0; i < Count(); ++i)
+            sum += static_cast<TWideItem *>(Items(i))->Width;
+        return sum;
+    }
+};
+
+TEST(CollectionTest, NoticesReachOnlyWholeItems)
+{
+    TWidthCollection c;
+    c.Add();
+    c.Add();
+    // One notice of each kind per item, after its constructors ran; none from inside them.
+    EXPECT_EQ(c.Seen, (std::vector<int> {-16, 16, -16, 32}));
+
+    c.Seen.clear();
+    c.setObjectName(QStringLiteral("throw"));
+    EXPECT_THROW(c.Add(), Exception);
+    EXPECT_EQ(c.Count(), 2);
+    EXPECT_TRUE(c.Seen.empty());
+}
+
 // Items that copy a value, for the typed collection.
 class TValueItem : public TCollectionItem
 {

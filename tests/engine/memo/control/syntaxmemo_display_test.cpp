@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -43,14 +45,11 @@ TEST(Display, ZoomTakesValuesFrom11To999)
 
 TEST(Display, AutoPitchTurnsProportionalWhenALexerStyleUsesAnotherFont)
 {
+    ASSERT_TRUE(TestFontInstalled());
     engine::TSyntaxMemo memo;
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    TFont font = memo.Font();
-    font.SetName(fixed.family());
-    memo.SetFont(font);
+    UseTestFont(memo);
+    const TFont font = memo.Font();
     memo.show();
-    if (!QFontInfo(fixed).fixedPitch())
-        GTEST_SKIP() << "no fixed-pitch font on this system";
 
     memo.SetMonoFontMode(TCustomSyntaxMemo::mfVariable);
     EXPECT_FALSE(memo.MonoFont());
@@ -272,6 +271,49 @@ TEST(Display, DefaultContextMenuListsTheEditCommandsInOrder)
     QMenu own;
     v.Memo.SetPopupMenu(&own);
     EXPECT_EQ(v.Memo.CreateDefaultPopup(), nullptr);
+}
+
+// A right click in the text shows the default menu, built on the spot, or the popup menu set in
+// its place; with neither nothing shows and the click goes on to the parent.
+TEST(Display, ARightClickInTheTextShowsTheMenu)
+{
+    TMemoView v(TenLines());
+    const QPoint at = v.At(3, 2);
+    const auto rightClick = [&] {
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, at, v.Memo.viewport()->mapToGlobal(at), Qt::NoModifier);
+        QApplication::sendEvent(v.Memo.viewport(), &event);
+        return event.isAccepted();
+    };
+    ASSERT_TRUE(rightClick());
+    QPointer<QMenu> menu = v.Memo.DefaultPopupMenu();
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(MenuItems(*menu),
+        (QStringList {QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("-"),
+            QStringLiteral("C&ouper"), QStringLiteral("&Copier"), QStringLiteral("Co&ller"),
+            QStringLiteral("&Delete"), QStringLiteral("-"), QStringLiteral("Select &All")}));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled()) << "nothing to undo";
+    menu->close();
+
+    ASSERT_TRUE(v.Memo.ReplaceText(0, 1, QStringLiteral("L")));
+    ASSERT_TRUE(rightClick());
+    EXPECT_TRUE(menu.isNull()) << "each click builds a fresh menu";
+    ASSERT_NE(v.Memo.DefaultPopupMenu(), nullptr);
+    EXPECT_TRUE(v.Memo.DefaultPopupMenu()->actions().at(0)->isEnabled());
+    v.Memo.DefaultPopupMenu()->close();
+
+    QMenu own;
+    own.addAction(QStringLiteral("Mine"));
+    v.Memo.SetPopupMenu(&own);
+    ASSERT_TRUE(rightClick());
+    EXPECT_TRUE(own.isVisible());
+    own.close();
+
+    v.Memo.SetPopupMenu(nullptr);
+    v.Memo.SetDefaultPopup(false);
+    EXPECT_FALSE(rightClick());
+    EXPECT_EQ(v.Memo.DefaultPopupMenu(), nullptr);
 }
 
 } // namespace

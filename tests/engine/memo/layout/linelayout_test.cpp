@@ -4,6 +4,9 @@
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
+#include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,64 @@ TEST(LineLayout, WrapsAfterWhiteSpaceOrInsideAnOverLongWord)
         w.Measure(c.Chars * 8);
         EXPECT_EQ(w.Breaks(), c.Breaks) << c.Text.toStdString() << " " << c.Chars;
         EXPECT_EQ(w.Info.LineCount(), int(c.Breaks.size()) + 1);
+    }
+}
+
+// Words and punctuation in runs of their own, as a lexer cuts a minified script.
+struct TTokenLexer
+{
+    TSyntAnalyzer Lexer;
+    TTokenLexer()
+    {
+        Lexer.SetIdleAppendDelayInit(0);
+        Lexer.SetIdleAppendDelay(0);
+        TSyntaxFormat *word = Lexer.Formats()->Add();
+        word->SetDisplayName(QStringLiteral("Word"));
+        TSyntaxFormat *sign = Lexer.Formats()->Add();
+        sign->SetDisplayName(QStringLiteral("Sign"));
+        sign->SetFontColor(clRed);
+        const struct
+        {
+            const char *Expression;
+            const char *Style;
+        } rules[] = {{"[A-Za-z]+", "Word"}, {"[^A-Za-z\\s]", "Sign"}, {"\\s+", ""}};
+        for (const auto &r : rules) {
+            TTokenRule *rule = Lexer.TokenRules()->Add();
+            rule->SetExpression(QString::fromLatin1(r.Expression));
+            rule->SetStyleName(QString::fromLatin1(r.Style));
+        }
+    }
+};
+
+// A row breaks where white space comes before the break, however many runs lie between; only a
+// word longer than the whole row is cut, at the character that overflows.
+TEST(LineLayout, WrapsAfterWhiteSpaceInAnEarlierRun)
+{
+    const struct
+    {
+        const char *Text;
+        int Chars; // wrap edge in cells
+        std::vector<int> Breaks;
+    } cases[] = {
+        {"return a=function(b){}", 15, {7}},
+        {"x.getAttribute(n)", 10, {10}},          // no white space: cut at the edge
+        {"if(a) b.getAttribute(n)", 12, {6, 18}}, // back to the blank, then the long word is cut
+        {"a=1; b=c.d(e,f)", 12, {5}},
+        {"a = b.c.d.e", 8, {4}},
+    };
+    TTokenLexer lexer;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TWalk w(QString::fromLatin1(c.Text), true);
+        w.Memo.SetSyntaxAnalyzer(&lexer.Lexer);
+        ASSERT_NE(w.Memo.SyntObj(), nullptr);
+        w.Memo.SyntObj()->CompleteAnalysis();
+        ASSERT_GT(w.Memo.SyntObj()->TagCount(), 3) << "the lexer cuts the line into runs";
+        w.Measure(c.Chars * 8);
+        EXPECT_EQ(w.Breaks(), c.Breaks) << c.Chars;
+        EXPECT_EQ(w.Info.LineCount(), int(c.Breaks.size()) + 1);
+        for (int i = 0; i < w.Info.LineCount(); ++i)
+            EXPECT_LE(w.Info.Widths(i), c.Chars * 8) << "row " << i;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/canvas.h"
+#include "support/testfont.h"
 
 #include <QScrollBar>
 
@@ -36,6 +37,7 @@ template <class TMemo = engine::TSyntaxMemo> struct TMemoViewOf
         Memo.SetLineSpacing(0);
         Memo.TabList()->Clear();
         Memo.TabList()->Add(8);
+        UseTestFont(Memo);
         Cell = Memo.DefTextExt();
         Canvas.CharWidth = Cell.width();
         Canvas.LineHeight = Cell.height();

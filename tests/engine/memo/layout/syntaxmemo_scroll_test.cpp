@@ -4,11 +4,16 @@
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
+#include "support/testenv.h"
 #include "tests/engine/memo/layout/memoview.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QScreen>
+#include <QStyleHints>
 #include <QTest>
 #include <functional>
 
@@ -387,6 +392,93 @@ TEST(Scrolling, OnlyLayoutOptionsDropTheLayouts)
     m.SetOptionsEx(m.OptionsEx() ^ M::soCorrectNonPrinted);
     m.GetLineInfo(0);
     EXPECT_GT(m.LayoutCount(), layouts) << "the drawn characters change";
+}
+
+// A partly visible bottom row does not count as showing the caret: moving down onto it, a line
+// break there and a character typed there scroll until the caret's whole line shows.
+TEST(Scrolling, TheCaretLineShowsWholeAboveAPartlyVisibleBottomRow)
+{
+    TMemoView v(Repeat(QStringLiteral("line"), 200));
+    M &m = v.Memo;
+    const int ch = v.Cell.height();
+    m.resize(m.width(), m.height() + ch / 3); // ten rows and a third
+    const auto caretLineShowsWhole = [&] {
+        const int top = m.CaretToMouse(0, m.CaretPos().y()).y();
+        return top >= m.Margin().top() && top + ch <= m.viewport()->height() - m.Margin().bottom();
+    };
+    QTest::keyClick(&m, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(&m, Qt::Key_Down);
+        ASSERT_TRUE(caretLineShowsWhole()) << "after Down " << i + 1;
+    }
+    EXPECT_GT(m.TopLine(), 0);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&m, Qt::Key_Return);
+        ASSERT_TRUE(caretLineShowsWhole()) << "after Enter " << i + 1;
+    }
+    QTest::keyClicks(&m, QStringLiteral("}"));
+    EXPECT_TRUE(caretLineShowsWhole());
+}
+
+// The editor that records the pixel moves of its scrolls.
+struct TPixelScrolls : engine::TSyntaxMemo
+{
+    int Moves = 0;
+    void ScrollArea(int Dx, int Dy, const QRect &Area) override
+    {
+        ++Moves;
+        engine::TSyntaxMemo::ScrollArea(Dx, Dy, Area);
+    }
+};
+
+// The window's pixels as the window system holds them: what the paints left, not a fresh paint.
+QImage ShownPixels(QWidget &W)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return W.screen()->grabWindow(W.winId()).toImage();
+}
+
+// Moving down a line at a time through a scroll moves the drawn pixels; the caret drawn over
+// them must not move along and stay behind: after each key the window shows what a full repaint
+// draws.
+TEST(Scrolling, PixelScrollsLeaveNoCaretBehind)
+{
+    ASSERT_TRUE(TestFontInstalled());
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flash = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0); // a steady caret: every grab shows it
+    {
+        TPixelScrolls m;
+        UseTestFont(m);
+        m.SetBorderStyle(M::bsNone);
+        m.SetScrollBars(M::ssNone);
+        m.Lines()->SetTextStr(Repeat(QStringLiteral("line of text"), 100));
+        m.resize(300, 10 * m.DefTextExt().height() + 7);
+        m.show();
+        QApplication::setActiveWindow(&m);
+        m.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QTest::keyClick(&m, Qt::Key_Home, Qt::ControlModifier);
+        ShownPixels(m);
+        ASSERT_TRUE(m.Caret()->IsShown());
+        for (int i = 0; i < 25; ++i) {
+            QTest::keyClick(&m, Qt::Key_Down);
+            const QImage shown = ShownPixels(m);
+            m.viewport()->repaint();
+            const QImage full = ShownPixels(m);
+            if (shown != full) {
+                QDir().mkpath(korvex::test::OutputPath(QString()));
+                shown.save(korvex::test::OutputPath(QStringLiteral("scroll-shown.png")));
+                full.save(korvex::test::OutputPath(QStringLiteral("scroll-repainted.png")));
+            }
+            ASSERT_TRUE(shown == full)
+                << "after Down " << i + 1 << ": see test-output/scroll-*.png";
+        }
+        EXPECT_GT(m.TopLine(), 10);
+        EXPECT_GT(m.Moves, 10) << "the scrolls moved pixels";
+    }
+    hints->setCursorFlashTime(flash);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
 #include "platform/gui/canvas.h"
+#include "support/testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ class TPaintedMemo : public engine::TSyntaxMemo
 public:
     TPaintedMemo()
     {
+        EXPECT_TRUE(TestFontInstalled());
+        UseTestFont(*this);
+        UseTestFont(*LineNumbers());
         setFrameShape(QFrame::NoFrame);
         Size(300, 200);
         Caret()->SetVisible(false);
@@ -204,8 +208,8 @@ TEST(MemoPaint, GutterLineDrawsNumbersFoldLineAndButtons)
         QStringList Expected;
     } cases[] = {
         {0, 0, {"TextOut 26,0 '1'"}},
-        {1, 16,
-            {"MoveTo 42,24", "LineTo 42,32", "Draw 38,18 9x11"}}, // number hidden under the button
+        {1, 16, // the button has a band of its own: the number stays
+            {"TextOut 26,16 '2'", "MoveTo 42,24", "LineTo 42,32", "Draw 38,18 9x11"}},
         {2, 32, {"TextOut 26,32 '3'", "MoveTo 42,32", "LineTo 42,48"}},
         {3, 48,
             {"TextOut 26,48 '4'", "MoveTo 42,48", "LineTo 42,64", "MoveTo 42,63", "LineTo 47,63"}},
@@ -219,8 +223,15 @@ TEST(MemoPaint, GutterLineDrawsNumbersFoldLineAndButtons)
             << canvas.Log().join('\n').toStdString();
     }
 
-    // With an under colour the number shows beneath the button; a folded range shows the
-    // second glyph; without glyphs the button is a "+" in text.
+    // A button in the numbers' band hides the number; with an under colour the number shows
+    // beneath it; a folded range shows the second glyph; without glyphs the button is a "+" in
+    // text.
+    memo.Gutter()->SetExpBtnBand(1);
+    {
+        TRecordingCanvas canvas;
+        memo.PaintGutterLine(canvas, 16, 32, 1, 0);
+        EXPECT_TRUE(Matching(canvas.Log(), "^TextOut").isEmpty());
+    }
     memo.LineNumbers()->SetUnderColor(clGray);
     memo.Collapsed()->Add(std::make_unique<TCollapsedRange>(
         1, memo.Lines()->LineIndex(1) - 1, memo.Lines()->LineIndex(4) - 1, 3));
@@ -234,6 +245,49 @@ TEST(MemoPaint, GutterLineDrawsNumbersFoldLineAndButtons)
     EXPECT_EQ(texts[0], QStringLiteral("TextOut 26,16 '2'"));
     EXPECT_TRUE(texts[1].endsWith(QStringLiteral("'+'")));
     EXPECT_TRUE(canvas.Log().contains(QStringLiteral("Font.Color = clGray")));
+}
+
+// A number shows on every line unless a button or an image covers its spot in the numbers' band:
+// beside a fold button and a bookmark in bands of their own, on the empty line after a final
+// line break, and on the first row of a wrapped line.
+TEST(MemoPaint, NumbersShowUnlessAButtonOrImageCoversTheirBand)
+{
+    TPaintedMemo memo;
+    TRecordingCanvas layout; // 8 x 16 pixel cells
+    memo.SetOwnCanvas(&layout);
+    memo.Lines()->SetTextStr(QStringLiteral("alpha\r\nbeta\r\ngamma\r\n"));
+    ThreeBands(memo); // numbers right-aligned in band 1 (6 to 36), buttons in band 2
+    TUserRange *fold = memo.UserRanges()->Add();
+    fold->SetBounds(0, memo.Lines()->LineIndex(2) - 1);
+    fold->SetCollapsable(true);
+    ASSERT_EQ(memo.LineFoldState(0), 0);
+    TCustomImageList images;
+    images.Images() = TImageList(8, 6);
+    images.Images().Add(QImage(8, 6, QImage::Format_RGB32));
+    memo.Gutter()->SetImages(&images);
+    TBookmark *mark = memo.BookmarkObj()->Add();
+    mark->SetPosition(memo.Lines()->LineIndex(2) - 1);
+    mark->SetImageIndex(0);
+    mark->SetBand(2);
+    const auto numbers = [&memo] { return Matching(memo.Record(), "^TextOut \\d+,\\d+ '\\d+'$"); };
+
+    EXPECT_EQ(numbers(),
+        (QStringList {
+            "TextOut 26,0 '1'", "TextOut 26,16 '2'", "TextOut 26,32 '3'", "TextOut 26,48 '4'"}));
+    mark->SetBand(1); // the bookmark's image now lies in the numbers' band
+    EXPECT_EQ(
+        numbers(), (QStringList {"TextOut 26,0 '1'", "TextOut 26,16 '2'", "TextOut 26,48 '4'"}));
+    mark->SetBand(2);
+
+    // Line 1 wraps into rows: its number stays on the first one.
+    memo.Lines()->SetTextStr(QStringLiteral("alpha\r\n") + QStringLiteral("word ").repeated(15)
+        + QStringLiteral("\r\nend"));
+    memo.SetWordWrap(true);
+    ASSERT_GE(memo.GetLineInfo(1)->LineCount(), 3);
+    const int firstRow = memo.GetLineInfo(1)->Heights(0);
+    EXPECT_EQ(Matching(memo.Record(), "^TextOut \\d+,\\d+ '2'$"),
+        QStringList {QStringLiteral("TextOut 26,%1 '2'").arg((16 + 16 + firstRow - 16) / 2)});
+    memo.SetOwnCanvas(nullptr);
 }
 
 TEST(MemoPaint, FoldLineOfARangeOnTheFirstLineStartsAtItsMiddle)
@@ -512,10 +566,10 @@ TEST(MemoPaint, GrabShowsLexerColoursGutterBandsAndFoldButtons)
     // The line-state band: lime on the modified line only.
     EXPECT_EQ(image.pixelColor(2, lh + lh / 2), QColor(0, 255, 0));
     EXPECT_NE(image.pixelColor(2, lh / 2), QColor(0, 255, 0));
-    // The numbers band is white with dark digits right-aligned against its margin; line 0 has
-    // a fold button instead of a number.
+    // The numbers band is white with dark digits right-aligned against its margin; line 0's
+    // fold button lies in a band of its own and leaves the number.
     const auto dark = [](QColor C) { return C.lightness() < 128; };
-    EXPECT_EQ(CountPixels(image, QRect(6, 0, 30, lh), dark), 0);
+    EXPECT_GT(CountPixels(image, QRect(6, 0, 30, lh), dark), 3);
     EXPECT_GT(CountPixels(image, QRect(6, lh, 30, lh), dark), 3);
     EXPECT_EQ(CountPixels(image, QRect(6, lh, 15, lh), dark), 0) << "digits hug the right";
     // The separator right of the gutter (which takes two pixels before the text margin) stays

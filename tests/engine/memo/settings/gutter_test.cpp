@@ -108,7 +108,9 @@ TEST(Gutter, AutoSizeFollowsTheBandsAndIgnoresWrites)
     EXPECT_EQ(g.gutter.Width(), 36);
     g.gutter.Bands()->Items(0)->SetWidth(4);
     EXPECT_EQ(g.gutter.Width(), 24);
-    g.gutter.Bands()->Add()->SetWidth(6);
+    TGutterBand *added = g.gutter.Bands()->Add(); // counted once built, with its width 0
+    EXPECT_EQ(g.gutter.Width(), 24);
+    added->SetWidth(6);
     EXPECT_EQ(g.gutter.Width(), 30);
     g.gutter.SetAutoSize(false);
     g.gutter.SetWidth(50);
