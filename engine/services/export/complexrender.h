@@ -86,6 +86,8 @@ public:
     void ClearIndex();
     // No map: everything visible.
     void ReleaseIndex();
+    // The map itself; none while everything is visible.
+    const std::optional<QList<int>> &IndexMap() const { return FIndexMap; }
 
     virtual void ParseItems();
     void UpdateColumns();
