@@ -686,10 +686,17 @@ bool TPopupControl::PopupWndProc(QObject *, QEvent *Event)
 
 void TPopupControl::ApplicationMousePress(QWidget *Target)
 {
-    // Presses in the owner are its hook's; presses in the shown control are the popup's.
-    if (!Visible() || IsOwnerWidget(Target) || IsShownControlWidget(Target)
-        || Target == FPopupContainer.get())
+    // Presses in the owner are its hook's; presses in the window (the shown control, the
+    // frame, the sizing grip) are the popup's own, except on its extra controls.
+    if (!Visible() || IsOwnerWidget(Target))
         return;
+    if (IsPopupWidget(Target)) {
+        bool extra = false;
+        for (int i = 0; i < FControls->Count() && !extra; ++i)
+            extra = IsInside(Target, FControls->Items(i)->Control());
+        if (!extra)
+            return;
+    }
     if (FControls->CloseOnClickFor(Target))
         CloseUp(false);
 }

@@ -319,6 +319,38 @@ TEST(AutoComplete, StartStringOpensAfterTheDelay)
     }
 }
 
+TEST(AutoComplete, WhatStartsTheDelay)
+{
+    const struct
+    {
+        const char *Label;
+        QString StartString;
+        QString StartExpr;
+        const char *Typed;
+        bool Fires;
+    } cases[] = {
+        {"start string typed", QStringLiteral("->"), QString(), "a->", true},
+        {"start string case counts", QStringLiteral("ab"), QString(), "AB", false},
+        {"start string split", QStringLiteral("->"), QString(), "-a>", false},
+        // The expression reads leftwards from the insertion's end, its items in written order.
+        {"expression ending at the insertion", QString(), QStringLiteral("\\.\\w"), "obj.", true},
+        {"expression not matching", QString(), QStringLiteral("\\.\\w"), "obj", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCompletion t({"x"});
+        t.Popup.SetStartString(c.StartString);
+        t.Popup.SetStartExpr(c.StartExpr);
+        t.Type(c.Typed);
+        EXPECT_EQ(t.Popup.DelayTimer()->isActive(), c.Fires);
+    }
+    TCompletion off({"x"});
+    off.Popup.SetStartString(QStringLiteral("."));
+    off.Popup.SetEnabled(false);
+    off.Type("a.");
+    EXPECT_FALSE(off.Popup.DelayTimer()->isActive());
+}
+
 TEST(AutoComplete, NothingOpensWithoutAnEditorOrOverAColumnBlock)
 {
     TAutoCompletePopup lone;

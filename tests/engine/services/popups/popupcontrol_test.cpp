@@ -146,6 +146,10 @@ TEST(PopupFramework, AClickElsewhereClosesUnlessTheExtraControlKeepsItOpen)
 
     QTest::mouseClick(keep->Control(), Qt::LeftButton);
     EXPECT_TRUE(f.Popup.Visible());
+    // The window's own parts (its frame, the shown control) keep it open.
+    QTest::mouseClick(f.Popup.Container(), Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseClick(f.Popup.Popup(), Qt::LeftButton);
+    EXPECT_TRUE(f.Popup.Visible());
     QTest::mouseClick(shut->Control(), Qt::LeftButton);
     EXPECT_FALSE(f.Popup.Visible());
 
