@@ -1,7 +1,15 @@
 // The completion list with 20 000 formatted entries beside the reference editor component's own
 // completion list given the same 20 000 words: the first opening (sort, parse, measure, show)
-// and each of 10 typed characters that narrow it, each step ending once the pending painting
-// ran. Ours also opens the unchanged list a second time (nothing is sorted again).
+// and each of 10 typed characters, each step ending once the pending painting ran. Ours also
+// opens the unchanged list a second time (nothing is sorted or measured again).
+//
+// The two sides do not do the same work per key. Ours filters: each key matches the 20 000
+// entries anew against the typed start, keeps the matching ones in the index map, works out the
+// column widths over the entries left, gives the view its new row count and repaints it. The
+// reference keeps every entry in its list and only moves the selection to the first entry that
+// starts with the typed word (a search in its sorted list), then repaints. Its opening sorts the
+// plain words and fills its list; ours sorts, parses the markup of each entry and measures each
+// entry's runs for the column widths.
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/services/popups/autocomplete.h"

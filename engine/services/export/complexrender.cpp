@@ -4,6 +4,8 @@
 #include "engine/text/support/canvastext.h"
 #include "platform/gui/canvas.h"
 
+#include <typeinfo>
+
 TComplexRender::TComplexRender() = default;
 
 TComplexRender::~TComplexRender() = default;
@@ -11,6 +13,7 @@ TComplexRender::~TComplexRender() = default;
 void TComplexRender::DiscardParses()
 {
     FParsedItems.reset();
+    FColumnsValid = false;
 }
 
 void TComplexRender::SetFont(const TFont *Font)
@@ -52,6 +55,7 @@ void TComplexRender::SetItems(const QStringList &Items)
 void TComplexRender::SetWithColumns(bool Value)
 {
     FWithColumns = Value;
+    FColumnsValid = false;
     if (Value)
         ParseItems();
     else
@@ -84,15 +88,19 @@ void TComplexRender::AddIndex(int Idx)
     if (!FIndexMap)
         FIndexMap.emplace();
     FIndexMap->append(Idx);
+    FColumnsValid = false;
 }
 
 void TComplexRender::ClearIndex()
 {
     FIndexMap.emplace();
+    FColumnsValid = false;
 }
 
 void TComplexRender::ReleaseIndex()
 {
+    if (FIndexMap)
+        FColumnsValid = false;
     FIndexMap.reset();
 }
 
@@ -110,11 +118,20 @@ void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
             FStyles->Items(Elem.FStyleIdx - 1)->ApplyTo(*FCanvas, true);
     }
     if (!Elem.FText.isEmpty()) {
-        const QSize size = CanvasTextExtent(*FCanvas, Elem.FText);
+        const QSize size = RunExtent(Elem.FText);
         Elem.FWidth += size.width() + 1;
         Line.FHeight = std::max(Line.FHeight, size.height());
     }
     Line.FElems.push_back(std::move(Elem));
+}
+
+QSize TComplexRender::RunExtent(const QString &Text)
+{
+    // A plain canvas without a device measures with the font's metrics: the same widths come
+    // from the summed advances without shaping every run. Other canvases measure themselves.
+    if (!FCanvas->Painter() && typeid(*FCanvas) == typeid(TCanvas))
+        return FRunWidths.Extent(FCanvas->Font(), Text);
+    return CanvasTextExtent(*FCanvas, Text);
 }
 
 std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
@@ -249,6 +266,7 @@ void TComplexRender::UpdateColumns()
         if (sum != 0)
             closeColumn();
     }
+    FColumnsValid = true;
 }
 
 int TComplexRender::ItemHeight(int Index)
@@ -277,7 +295,8 @@ int TComplexRender::Width()
 {
     int width = 0;
     if (FWithColumns) {
-        ParseItems();
+        if (!FColumnsValid)
+            ParseItems();
         for (int w : FColumns)
             width += w;
         return width;
