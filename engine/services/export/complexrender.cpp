@@ -153,9 +153,13 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
     };
     qsizetype i = 0;
     while (i < s.size()) {
-        if (s.at(i) != u'\\') {
-            run += s.at(i++);
-            continue;
+        // Plain text up to the next backslash joins the run in one piece.
+        const qsizetype slash = s.indexOf(u'\\', i);
+        if (slash != i) {
+            run += QStringView(s).mid(i, slash < 0 ? s.size() - i : slash - i);
+            if (slash < 0)
+                break;
+            i = slash;
         }
         if (i + 1 < s.size() && s.at(i + 1) == u'\\') {
             run += u'\\';
