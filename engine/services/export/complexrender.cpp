@@ -143,6 +143,7 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
     const QString s = FItems.value(ItemIndex);
     QString run;
     int customTags = 0;
+    line->FElems.reserve(size_t(s.count(u'\\')) + 1); // at most one element a backslash, and a run
     const auto flushRun = [&] {
         if (!run.isEmpty()) {
             TElemRec elem;
@@ -170,7 +171,7 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
         const qsizetype close = s.indexOf(u'\\', i + 1);
         if (close < 0)
             return line; // an open tag ends the item; what follows is dropped
-        const QString tag = s.mid(i + 1, close - i - 1);
+        const QStringView tag = QStringView(s).mid(i + 1, close - i - 1);
         i = close + 1;
         if (tag.isEmpty())
             continue;

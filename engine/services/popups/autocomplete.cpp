@@ -230,6 +230,10 @@ bool TFormattedSyntMemoPopupList::PrepareList()
     const std::optional<QList<int>> before = FComplRender->IndexMap();
     if (!ApplyFilter())
         return false;
+    // Entries are parsed and the column widths worked out here, on the measuring canvas (its
+    // quick run widths), not by the first paint on the view's canvas.
+    if (FComplRender->Formatted() && FComplRender->WithColumns())
+        FComplRender->Width();
     const std::optional<QList<int>> &after = FComplRender->IndexMap();
     if (changed || before != after) {
         ListBox()->SetCount(FComplRender->VisibleCount());
