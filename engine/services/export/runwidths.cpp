@@ -25,9 +25,9 @@ constexpr size_t KeptFonts = 16;
 
 // Texts whose widths a pair model gets wrong in a font with ligatures of three letters or
 // contextual alternates; a font that measures any of them otherwise is not summed.
-const char16_t *const Probes[] = {u"ffi", u"ffl", u"fff", u"ffj", u"->>", u"===", u"!==",
-    u"<=>", u"www", u"...", u"::=", u"|||", u"/**", u"AVAWAY", u"To.Ty,Yo", u"l'Tété",
-    u"Ǆǅǆ", u"Ωάλφα", u"Жжщ", u"0x1F", u"--", u"__init__"};
+const char16_t *const Probes[] = {u"ffi", u"ffl", u"fff", u"ffj", u"->>", u"===", u"!==", u"<=>",
+    u"www", u"...", u"::=", u"|||", u"/**", u"AVAWAY", u"To.Ty,Yo", u"l'Tété", u"Ǆǅǆ", u"Ωάλφα",
+    u"Жжщ", u"0x1F", u"--", u"__init__"};
 
 int Units(qreal Width)
 {
@@ -62,10 +62,14 @@ struct TRunWidths::TFontRecord
     QHash<quint32, int> OtherPairs;
 
     TFontRecord(const TFont &AKey, const QFont &AFont)
-        : Key(AKey), Font(AFont), Metrics(AFont), Precise(AFont), Height(Precise.height()),
-          Advances(CharTable, Unknown), PairFixes(size_t(PairTable) * PairTable, Unknown)
-    {
-    }
+        : Key(AKey),
+          Font(AFont),
+          Metrics(AFont),
+          Precise(AFont),
+          Height(Precise.height()),
+          Advances(CharTable, Unknown),
+          PairFixes(size_t(PairTable) * PairTable, Unknown)
+    {}
 
     int Advance(char16_t C)
     {

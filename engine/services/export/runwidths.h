@@ -6,7 +6,8 @@
 // only (kerning). Runs holding a pair the font draws with other glyphs than its characters' own
 // (ligatures, contextual alternates) or characters shaped in context (combining marks,
 // right-to-left and complex scripts, controls, surrogates), and every run of a font whose probe
-// texts measure otherwise, are measured by the layout itself. Measures are those of a canvas without a device (the screen's resolution).
+// texts measure otherwise, are measured by the layout itself. Measures are those of a canvas
+// without a device (the screen's resolution).
 
 #include "platform/core/graphicvalues.h"
 

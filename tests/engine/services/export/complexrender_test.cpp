@@ -213,10 +213,9 @@ const QStringList &MeasuredTexts()
         QStringLiteral("office affine"), QStringLiteral("function entry 19999"),
         QStringLiteral("caf\u00e9 na\u00efve \u00e0 l'\u00e9t\u00e9"),
         QStringLiteral("\u03a9\u03bc\u03ad\u03b3\u03b1"),
-        QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442"),
-        QStringLiteral("e\u0301t\u00e9"), QStringLiteral("\u65e5\u672c\u8a9e"),
-        QStringLiteral("\U0001F600 smile"), QStringLiteral("a\u00adb"), QStringLiteral(" "),
-        QStringLiteral("x")};
+        QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442"), QStringLiteral("e\u0301t\u00e9"),
+        QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile"),
+        QStringLiteral("a\u00adb"), QStringLiteral(" "), QStringLiteral("x")};
     return texts;
 }
 
