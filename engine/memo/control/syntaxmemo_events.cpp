@@ -1,8 +1,10 @@
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/editing/syncedit.h"
+#include "engine/memo/input/plugins.h"
 
 #include <QAccessible>
+#include <algorithm>
 
 void TCustomSyntaxMemo::DoAfterInsertChar(QChar C, int APos)
 {
@@ -30,6 +32,15 @@ void TCustomSyntaxMemo::DoCaretPosChanged()
     {
         QAccessibleTextCursorEvent event(this, CaretStrPos());
         QAccessible::updateAccessibility(&event);
+    }
+    // A client may leave the list while it is told (a popup closing unbinds nothing, but a
+    // handler may): each one is checked to be still registered.
+    const std::vector<QObject *> clients = FSyntClients;
+    for (QObject *client : clients) {
+        if (std::find(FSyntClients.begin(), FSyntClients.end(), client) == FSyntClients.end())
+            continue;
+        if (auto *c = dynamic_cast<IecSyntMemoClient *>(client))
+            c->CaretPosChanged();
     }
     if (OnCaretPosChanged)
         OnCaretPosChanged(this);

@@ -19,7 +19,7 @@
 //   IecExternalFormatter
 //     GetStyleEntries, PrepareToPos: style merging
 //   IecSyntMemoClient
-//     its one method: after the caret moved
+//     CaretPosChanged: after every caret move, before OnCaretPosChanged (DoCaretPosChanged)
 
 #include "platform/core/component.h"
 #include "platform/gui/shortcut.h"
@@ -51,6 +51,14 @@ public:
     virtual ~IecSyntMemoPlugIn2() = default;
     // Every client supporting it, then the control's shared text source when it does.
     virtual void AfterScroll() = 0;
+};
+
+// A client told after every move of the caret (the completion popup follows the word).
+class IecSyntMemoClient
+{
+public:
+    virtual ~IecSyntMemoClient() = default;
+    virtual void CaretPosChanged() = 0;
 };
 
 // The base of plug-ins: serves one control, registered as its client. It forgets a control

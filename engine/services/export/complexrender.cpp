@@ -4,6 +4,8 @@
 #include "engine/text/support/canvastext.h"
 #include "platform/gui/canvas.h"
 
+#include <typeinfo>
+
 TComplexRender::TComplexRender() = default;
 
 TComplexRender::~TComplexRender() = default;
@@ -11,6 +13,7 @@ TComplexRender::~TComplexRender() = default;
 void TComplexRender::DiscardParses()
 {
     FParsedItems.reset();
+    FColumnsValid = false;
 }
 
 void TComplexRender::SetFont(const TFont *Font)
@@ -52,6 +55,7 @@ void TComplexRender::SetItems(const QStringList &Items)
 void TComplexRender::SetWithColumns(bool Value)
 {
     FWithColumns = Value;
+    FColumnsValid = false;
     if (Value)
         ParseItems();
     else
@@ -84,15 +88,19 @@ void TComplexRender::AddIndex(int Idx)
     if (!FIndexMap)
         FIndexMap.emplace();
     FIndexMap->append(Idx);
+    FColumnsValid = false;
 }
 
 void TComplexRender::ClearIndex()
 {
     FIndexMap.emplace();
+    FColumnsValid = false;
 }
 
 void TComplexRender::ReleaseIndex()
 {
+    if (FIndexMap)
+        FColumnsValid = false;
     FIndexMap.reset();
 }
 
@@ -110,11 +118,20 @@ void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
             FStyles->Items(Elem.FStyleIdx - 1)->ApplyTo(*FCanvas, true);
     }
     if (!Elem.FText.isEmpty()) {
-        const QSize size = CanvasTextExtent(*FCanvas, Elem.FText);
+        const QSize size = RunExtent(Elem.FText);
         Elem.FWidth += size.width() + 1;
         Line.FHeight = std::max(Line.FHeight, size.height());
     }
     Line.FElems.push_back(std::move(Elem));
+}
+
+QSize TComplexRender::RunExtent(const QString &Text)
+{
+    // A plain canvas without a device measures with the font's metrics: the same widths come
+    // from the summed advances without shaping every run. Other canvases measure themselves.
+    if (!FCanvas->Painter() && typeid(*FCanvas) == typeid(TCanvas))
+        return FRunWidths.Extent(FCanvas->Font(), Text);
+    return CanvasTextExtent(*FCanvas, Text);
 }
 
 std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
@@ -126,6 +143,7 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
     const QString s = FItems.value(ItemIndex);
     QString run;
     int customTags = 0;
+    line->FElems.reserve(size_t(s.count(u'\\')) + 1); // at most one element a backslash, and a run
     const auto flushRun = [&] {
         if (!run.isEmpty()) {
             TElemRec elem;
@@ -136,9 +154,13 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
     };
     qsizetype i = 0;
     while (i < s.size()) {
-        if (s.at(i) != u'\\') {
-            run += s.at(i++);
-            continue;
+        // Plain text up to the next backslash joins the run in one piece.
+        const qsizetype slash = s.indexOf(u'\\', i);
+        if (slash != i) {
+            run += QStringView(s).mid(i, slash < 0 ? s.size() - i : slash - i);
+            if (slash < 0)
+                break;
+            i = slash;
         }
         if (i + 1 < s.size() && s.at(i + 1) == u'\\') {
             run += u'\\';
@@ -149,7 +171,7 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
         const qsizetype close = s.indexOf(u'\\', i + 1);
         if (close < 0)
             return line; // an open tag ends the item; what follows is dropped
-        const QString tag = s.mid(i + 1, close - i - 1);
+        const QStringView tag = QStringView(s).mid(i + 1, close - i - 1);
         i = close + 1;
         if (tag.isEmpty())
             continue;
@@ -249,6 +271,7 @@ void TComplexRender::UpdateColumns()
         if (sum != 0)
             closeColumn();
     }
+    FColumnsValid = true;
 }
 
 int TComplexRender::ItemHeight(int Index)
@@ -277,7 +300,8 @@ int TComplexRender::Width()
 {
     int width = 0;
     if (FWithColumns) {
-        ParseItems();
+        if (!FColumnsValid)
+            ParseItems();
         for (int w : FColumns)
             width += w;
         return width;

@@ -6,6 +6,7 @@
 // "\\" is one backslash. Each item is parsed and measured once until a setting changes; a
 // filtered view is only a list of item indexes (IndexMap).
 
+#include "engine/services/export/runwidths.h"
 #include "engine/text/support/servicehooks.h"
 #include "platform/core/graphicvalues.h"
 
@@ -86,6 +87,8 @@ public:
     void ClearIndex();
     // No map: everything visible.
     void ReleaseIndex();
+    // The map itself; none while everything is visible.
+    const std::optional<QList<int>> &IndexMap() const { return FIndexMap; }
 
     virtual void ParseItems();
     void UpdateColumns();
@@ -103,6 +106,7 @@ private:
     QSize ImageSize() const;
     std::unique_ptr<TLineRec> ParseItem(int ItemIndex);
     void AddElem(TLineRec &Line, TElemRec Elem);
+    QSize RunExtent(const QString &Text);
     TLineRec &Parsed(int ItemIndex);
 
     const QList<QPixmap> *FImages = nullptr;
@@ -115,5 +119,7 @@ private:
     int FColumnSpace = 8;
     bool FFormatted = true;
     bool FWithColumns = true;
+    bool FColumnsValid = false; // the columns are those of the parses and the map as they are
     std::optional<QList<int>> FIndexMap;
+    TRunWidths FRunWidths;
 };

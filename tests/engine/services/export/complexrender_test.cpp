@@ -3,6 +3,7 @@
 
 #include "engine/services/export/complexrender.h"
 
+#include "engine/services/export/runwidths.h"
 #include "engine/text/styles/styles.h"
 #include "platform/gui/canvas.h"
 
@@ -201,6 +202,84 @@ TEST_F(ComplexRenderTest, PlainItemsAndFixedColours)
         --color;
     EXPECT_EQ(log.at(color), QStringLiteral("Font.Color = clWhite"));
     EXPECT_EQ(FCanvas.Brush().Color(), clNavy);
+}
+
+// Runs are measured by summing per-font advances and pair corrections; the sums must give what
+// the font's layout gives, for accented, Greek and Cyrillic letters as for ASCII, and runs the
+// sums cannot cover (combining marks, other scripts) must fall back to the layout.
+const QStringList &MeasuredTexts()
+{
+    static const QStringList texts = {QStringLiteral("printf"), QStringLiteral("AVAWAY To."),
+        QStringLiteral("office affine"), QStringLiteral("function entry 19999"),
+        QStringLiteral("caf\u00e9 na\u00efve \u00e0 l'\u00e9t\u00e9"),
+        QStringLiteral("\u03a9\u03bc\u03ad\u03b3\u03b1"),
+        QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442"), QStringLiteral("e\u0301t\u00e9"),
+        QStringLiteral("\u65e5\u672c\u8a9e"), QStringLiteral("\U0001F600 smile"),
+        QStringLiteral("a\u00adb"), QStringLiteral(" "), QStringLiteral("x")};
+    return texts;
+}
+
+std::vector<TFont> MeasuredFonts()
+{
+    TFont plain;
+    TFont bold = plain;
+    bold.SetStyle(fsBold);
+    TFont fixed;
+    fixed.SetName(QStringLiteral("Courier New"));
+    fixed.SetPitch(TFont::fpFixed);
+    fixed.SetSize(11);
+    TFont serif;
+    serif.SetName(QStringLiteral("Serif"));
+    serif.SetStyle(fsItalic);
+    serif.SetSize(13);
+    return {plain, bold, fixed, serif};
+}
+
+TEST(RunWidthsTest, SummedWidthsEqualTheLayoutsOwn)
+{
+    TRunWidths widths;
+    for (const TFont &font : MeasuredFonts())
+        for (const QString &text : MeasuredTexts()) {
+            SCOPED_TRACE(qPrintable(font.Name() + u' ' + text));
+            EXPECT_EQ(widths.Extent(font, text), TRunWidths::PreciseExtent(font, text));
+        }
+    EXPECT_FALSE(TRunWidths::Summable(QStringLiteral("e\u0301")));
+    EXPECT_FALSE(TRunWidths::Summable(QStringLiteral("\u65e5")));
+    EXPECT_TRUE(TRunWidths::Summable(QStringLiteral("\u00e9\u03a9\u0416")));
+}
+
+// A canvas of another class measures every run through its own text extent: the layout's.
+class TLayoutCanvas : public TCanvas
+{
+};
+
+TEST(RunWidthsTest, ColumnsFromSummedWidthsEqualThoseFromTheLayout)
+{
+    TStylesCollection styles;
+    styles.Add()->SetFontStyle(fsBold);
+    styles.Add()->SetFontStyle(fsItalic);
+    QStringList items;
+    for (const QString &text : MeasuredTexts())
+        items << QStringLiteral("\\S1\\%1\\T\\\\S2\\int\\T\\%1 entry").arg(text);
+    items << QStringLiteral("AV\\TR\\\u00c9t\u00e9\\T\\x");
+    TCanvas fastCanvas;
+    TLayoutCanvas layoutCanvas;
+    TComplexRender fast, layout;
+    for (auto [render, canvas] : {std::pair<TComplexRender *, TCanvas *> {&fast, &fastCanvas},
+             std::pair<TComplexRender *, TCanvas *> {&layout, &layoutCanvas}}) {
+        render->SetCanvas(canvas);
+        render->SetStyles(&styles);
+        render->SetItems(items);
+        render->ParseItems();
+    }
+    ASSERT_EQ(fast.Columns().size(), 3u);
+    EXPECT_EQ(fast.Columns(), layout.Columns());
+    EXPECT_EQ(fast.Width(), layout.Width());
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fast.ItemWidth(i), layout.ItemWidth(i));
+        EXPECT_EQ(fast.ItemHeight(i), layout.ItemHeight(i));
+    }
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+#include "engine/services/export/runwidths.h"
+
+#include "platform/gui/graphics.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+
+// Characters below this code have an advance slot of their own; pairs of characters below
+// PairTable one of a table (the usual texts of a list), others are hashed.
+constexpr char16_t CharTable = 0x0590;
+constexpr char16_t PairTable = 0x80;
+constexpr int Unknown = INT32_MIN;
+// A pair the font shapes as one (a ligature) or with other glyphs than its own (contextual
+// alternates): runs holding it are measured by the layout.
+constexpr int Contextual = INT32_MIN + 1;
+constexpr size_t KeptFonts = 16;
+
+// Texts whose widths a pair model gets wrong in a font with ligatures of three letters or
+// contextual alternates; a font that measures any of them otherwise is not summed.
+const char16_t *const Probes[] = {u"ffi", u"ffl", u"fff", u"ffj", u"->>", u"===", u"!==", u"<=>",
+    u"www", u"...", u"::=", u"|||", u"/**", u"AVAWAY", u"To.Ty,Yo", u"l'Tété", u"Ǆǅǆ", u"Ωάλφα",
+    u"Жжщ", u"0x1F", u"--", u"__init__"};
+
+int Units(qreal Width)
+{
+    return int(std::lround(Width * 64));
+}
+
+// Whether the layout draws Text with the font's own glyphs for its characters, one each.
+bool NominalGlyphs(const QFont &Font, const QString &Text)
+{
+    QTextLayout layout(Text, Font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return false;
+    return runs.first().glyphIndexes() == runs.first().rawFont().glyphIndexesForString(Text);
+}
+
+} // namespace
+
+struct TRunWidths::TFontRecord
+{
+    TFont Key;
+    QFont Font;
+    QFontMetricsF Metrics;
+    QFontMetrics Precise;
+    int Height;
+    bool Summed = true;
+    std::vector<int> Advances;  // 1/64 pixels, Unknown until measured
+    std::vector<int> PairFixes; // the same for pairs of characters below PairTable
+    QHash<quint32, int> OtherPairs;
+
+    TFontRecord(const TFont &AKey, const QFont &AFont)
+        : Key(AKey),
+          Font(AFont),
+          Metrics(AFont),
+          Precise(AFont),
+          Height(Precise.height()),
+          Advances(CharTable, Unknown),
+          PairFixes(size_t(PairTable) * PairTable, Unknown)
+    {}
+
+    int Advance(char16_t C)
+    {
+        int &a = Advances[C];
+        if (a == Unknown)
+            a = Units(Metrics.horizontalAdvance(QString(QChar(C))));
+        return a;
+    }
+
+    int PairFix(char16_t A, char16_t B)
+    {
+        const auto measure = [&] {
+            const char16_t chars[2] = {A, B};
+            const QString pair = QString::fromUtf16(chars, 2);
+            if (!NominalGlyphs(Font, pair))
+                return Contextual;
+            return Units(Metrics.horizontalAdvance(pair)) - Advance(A) - Advance(B);
+        };
+        if (A < PairTable && B < PairTable) {
+            int &f = PairFixes[size_t(A) * PairTable + B];
+            if (f == Unknown)
+                f = measure();
+            return f;
+        }
+        const quint32 key = (quint32(A) << 16) | B;
+        auto it = OtherPairs.constFind(key);
+        if (it == OtherPairs.cend())
+            it = OtherPairs.insert(key, measure());
+        return *it;
+    }
+
+    // The run's width in 1/64 pixels, summed from characters and pairs; Contextual when a
+    // pair of it is shaped otherwise.
+    int SummedUnits(const QString &Text)
+    {
+        int units = 0;
+        char16_t prev = 0;
+        for (qsizetype i = 0; i < Text.size(); ++i) {
+            const char16_t c = Text.at(i).unicode();
+            units += Advance(c);
+            if (i > 0) {
+                const int fix = PairFix(prev, c);
+                if (fix == Contextual)
+                    return Contextual;
+                units += fix;
+            }
+            prev = c;
+        }
+        return units;
+    }
+};
+
+TRunWidths::TRunWidths() = default;
+
+TRunWidths::~TRunWidths() = default;
+
+bool TRunWidths::Summable(const QString &Text)
+{
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= CharTable
+            || (u >= 0x0300 && u < 0x0370) || (u >= 0x0483 && u < 0x048A))
+            return false;
+    }
+    return true;
+}
+
+QSize TRunWidths::PreciseExtent(const TFont &Font, const QString &Text)
+{
+    const QFontMetrics metrics(FontToQFont(Font));
+    return {metrics.horizontalAdvance(Text), metrics.height()};
+}
+
+TRunWidths::TFontRecord &TRunWidths::Record(const TFont &Font)
+{
+    TFont key = Font;
+    key.SetColor(clBlack);
+    for (size_t i = 0; i < FFonts.size(); ++i)
+        if (FFonts[i]->Key == key) {
+            if (i > 0)
+                std::swap(FFonts[i], FFonts[0]); // most recent first
+            return *FFonts[0];
+        }
+    auto record = std::make_unique<TFontRecord>(key, FontToQFont(key));
+    const QFontMetrics &precise = record->Precise;
+    for (const char16_t *probe : Probes) {
+        const QString text = QString::fromUtf16(probe);
+        const int units = record->SummedUnits(text);
+        if (units != Contextual && (units + 32) >> 6 != precise.horizontalAdvance(text)) {
+            record->Summed = false;
+            break;
+        }
+    }
+    FFonts.insert(FFonts.begin(), std::move(record));
+    if (FFonts.size() > KeptFonts)
+        FFonts.pop_back();
+    return *FFonts[0];
+}
+
+QSize TRunWidths::Extent(const TFont &Font, const QString &Text)
+{
+    TFontRecord &record = Record(Font);
+    if (Text.isEmpty())
+        return {0, record.Height};
+    const int units = record.Summed && Summable(Text) ? record.SummedUnits(Text) : Contextual;
+    if (units == Contextual)
+        return {record.Precise.horizontalAdvance(Text), record.Height};
+    // The layout rounds its 1/64 units half up.
+    return {(units + 32) >> 6, record.Height};
+}

@@ -1,0 +1,656 @@
+#include "engine/services/popups/autocomplete.h"
+
+#include "engine/memo/control/syntaxmemo.h"
+#include "engine/services/export/complexrender.h"
+#include "engine/text/chars/charclasses.h"
+#include "engine/text/regex/regexpr.h"
+#include "engine/text/store/memostrings.h"
+#include "engine/text/styles/styles.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphics.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// The display text without its "/.../" runs: "//" stands for one "/", and an unclosed "/"
+// keeps what follows.
+QString StripSlashRuns(const QString &S)
+{
+    QString out;
+    out.reserve(S.size());
+    qsizetype i = 0;
+    while (i < S.size()) {
+        if (S.at(i) != u'/') {
+            out += S.at(i++);
+            continue;
+        }
+        const qsizetype close = S.indexOf(u'/', i + 1);
+        if (close < 0) {
+            out += S.mid(i);
+            break;
+        }
+        if (close == i + 1)
+            out += u'/';
+        i = close + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+// --- the formatted list --------------------------------------------------------------------------
+
+TFormattedSyntMemoPopupList::TFormattedSyntMemoPopupList(TComponent *AOwner)
+    : TSyntMemoPopupList(AOwner),
+      FComplRender(std::make_unique<TComplexRender>()),
+      FMeasureCanvas(std::make_unique<TCanvas>())
+{
+    Container()->resize(200, 200);
+    SetSizable(true);
+    FComplRender->SetCanvas(FMeasureCanvas.get());
+    FRenderFont = Font();
+    FComplRender->SetFont(&FRenderFont);
+    ListBox()->OnDrawItem = [this](QPainter &Painter, int Index, const QRect &Rect, bool Selected) {
+        DrawEntry(Painter, Index, Rect, Selected);
+    };
+    ListBox()->OnMeasureItem = [this](int Index) { return MeasureEntry(Index); };
+}
+
+TFormattedSyntMemoPopupList::~TFormattedSyntMemoPopupList()
+{
+    SetSyntMemo(nullptr);
+}
+
+void TFormattedSyntMemoPopupList::SetItems(const QStringList &Value)
+{
+    CloseUp(false);
+    FItems = Value;
+    FItemsChanged = true;
+}
+
+void TFormattedSyntMemoPopupList::SetDisplayItems(const QStringList &Value)
+{
+    CloseUp(false);
+    FDisplayItems = Value;
+    FItemsChanged = true;
+}
+
+void TFormattedSyntMemoPopupList::SetStyles(TSyntStyles *Value)
+{
+    if (SetComponentReference(this, Value, FStyles))
+        FComplRender->SetStyles(Value ? Value->Styles() : nullptr);
+}
+
+void TFormattedSyntMemoPopupList::SetImages(const QList<QPixmap> *Value)
+{
+    FImages = Value;
+    FComplRender->SetImages(Value);
+}
+
+void TFormattedSyntMemoPopupList::SetSortType(int Value)
+{
+    if (TAutoCompleteSort(Value) == FSortType)
+        return;
+    FSortType = TAutoCompleteSort(Value);
+    FItemsChanged = true;
+}
+
+int TFormattedSyntMemoPopupList::ColumnSpace() const
+{
+    return FComplRender->ColumnSpace();
+}
+
+void TFormattedSyntMemoPopupList::SetColumnSpace(int Value)
+{
+    FComplRender->SetColumnSpace(Value);
+}
+
+bool TFormattedSyntMemoPopupList::FixedItemHeight() const
+{
+    return ListBox()->FixedHeights();
+}
+
+void TFormattedSyntMemoPopupList::SetFixedItemHeight(bool Value)
+{
+    CloseUp(false);
+    ListBox()->SetFixedHeights(Value);
+}
+
+int TFormattedSyntMemoPopupList::ItemHeight() const
+{
+    return ListBox()->ItemHeight();
+}
+
+void TFormattedSyntMemoPopupList::SetItemHeight(int Value)
+{
+    ListBox()->SetItemHeight(Value);
+}
+
+QString TFormattedSyntMemoPopupList::GetListItem(int ListIndex) const
+{
+    return FItems.value(ListItemIndex(ListIndex));
+}
+
+int TFormattedSyntMemoPopupList::ListItemIndex(int ListIndex) const
+{
+    if (ListIndex < 0 || ListIndex >= FComplRender->VisibleCount())
+        return -1;
+    return FComplRender->MapIndex(ListIndex);
+}
+
+int TFormattedSyntMemoPopupList::SelectedItemIndex() const
+{
+    return ListItemIndex(ListBox()->ItemIndex());
+}
+
+void TFormattedSyntMemoPopupList::SortLists()
+{
+    const bool byItems = FSortType == asItems || FSortType == asItems_Desc;
+    const bool strip = FSortType == asDisplayText || FSortType == asDisplayText_Desc;
+    const bool descending = FSortType >= asItems_Desc;
+    std::vector<TAutoCompleteSortKey> keys;
+    keys.reserve(size_t(FItems.size()));
+    for (int n = 0; n < FItems.size(); ++n) {
+        QString key;
+        if (byItems || n >= FDisplayItems.size())
+            key = FItems.at(n);
+        else
+            key = strip ? StripSlashRuns(FDisplayItems.at(n)) : FDisplayItems.at(n);
+        keys.push_back({std::move(key), n});
+    }
+    if (OnSortItems) {
+        OnSortItems(this, keys);
+    } else {
+        // Locale order without case; each key's collation form is made once, from its folded
+        // case (not every collation back end honours its case setting in sort keys).
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<std::pair<QCollatorSortKey, int>> sortKeys;
+        sortKeys.reserve(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k)
+            sortKeys.emplace_back(collator.sortKey(keys[k].Key.toCaseFolded()), int(k));
+        std::stable_sort(sortKeys.begin(), sortKeys.end(),
+            [](const auto &A, const auto &B) { return A.first.compare(B.first) < 0; });
+        std::vector<TAutoCompleteSortKey> sorted;
+        sorted.reserve(keys.size());
+        for (const auto &k : sortKeys)
+            sorted.push_back(std::move(keys[size_t(k.second)]));
+        keys = std::move(sorted);
+    }
+    if (descending)
+        std::reverse(keys.begin(), keys.end());
+    QStringList items, display;
+    items.reserve(qsizetype(keys.size()));
+    display.reserve(qsizetype(keys.size()));
+    for (const TAutoCompleteSortKey &k : keys) {
+        if (k.Index < 0 || k.Index >= FItems.size())
+            continue;
+        items << FItems.at(k.Index);
+        display << (k.Index < FDisplayItems.size() ? FDisplayItems.at(k.Index)
+                                                   : FItems.at(k.Index));
+    }
+    FItems = std::move(items);
+    FDisplayItems = std::move(display);
+    ++FSortCount;
+}
+
+bool TFormattedSyntMemoPopupList::PrepareList()
+{
+    if (FItems.isEmpty())
+        return false;
+    const bool changed = FItemsChanged;
+    if (changed) {
+        if (FSortType != asNone)
+            SortLists();
+        if (FItems.isEmpty())
+            return false;
+        // One renderer item per entry: its display text, else its insert text.
+        QStringList shown = FDisplayItems.mid(0, FItems.size());
+        for (qsizetype n = shown.size(); n < FItems.size(); ++n)
+            shown << FItems.at(n);
+        FComplRender->SetItems(shown);
+        FComplRender->ReleaseIndex();
+        FItemsChanged = false;
+    }
+    // The renderer keeps a pointer to the font; a new font discards its parses.
+    if (!(FRenderFont == Font())) {
+        FRenderFont = Font();
+        FComplRender->SetFont(&FRenderFont);
+    }
+    FMeasureCanvas->SetFont(FRenderFont);
+    FComplRender->SetCanvas(FMeasureCanvas.get());
+    const std::optional<QList<int>> before = FComplRender->IndexMap();
+    if (!ApplyFilter())
+        return false;
+    // Entries are parsed and the column widths worked out here, on the measuring canvas (its
+    // quick run widths), not by the first paint on the view's canvas.
+    if (FComplRender->Formatted() && FComplRender->WithColumns())
+        FComplRender->Width();
+    const std::optional<QList<int>> &after = FComplRender->IndexMap();
+    if (changed || before != after) {
+        ListBox()->SetCount(FComplRender->VisibleCount());
+        ListBox()->SetItemIndex(FComplRender->VisibleCount() > 0 ? 0 : -1);
+        ++FRefillCount;
+        DoChange();
+    }
+    return true;
+}
+
+bool TFormattedSyntMemoPopupList::ApplyFilter()
+{
+    FComplRender->ReleaseIndex();
+    return true;
+}
+
+QSize TFormattedSyntMemoPopupList::GetPopupSize(int MaxWidth)
+{
+    if (!PrepareList())
+        return {0, 0};
+    TPopupListBox *list = ListBox();
+    if (!FAutoSize)
+        return list->size();
+    const int visible = FComplRender->VisibleCount();
+    const int rows = std::min(DropDownCount() > 0 ? DropDownCount() : 8, visible);
+    int height = 0;
+    if (FixedItemHeight()) {
+        height = rows * ItemHeight();
+    } else {
+        for (int i = 0; i < rows; ++i)
+            height += FComplRender->ItemHeight(i) + 2;
+    }
+    int width = FComplRender->Width() + 4;
+    if (visible > rows)
+        width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    width = std::min(std::max(width, 50), MaxWidth);
+    if (height <= 0)
+        height = ItemHeight();
+    if (FHorzScroll)
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return {width, height + 2};
+}
+
+void TFormattedSyntMemoPopupList::DrawEntry(
+    QPainter &Painter, int Index, const QRect &Rect, bool Selected)
+{
+    const TColor back = Selected ? clHighlight : BgColor();
+    Painter.fillRect(Rect, ColorToQColor(back, Qt::white));
+    TCanvas canvas(&Painter);
+    TFont font = Font();
+    if (Selected)
+        font.SetColor(clHighlightText);
+    canvas.SetFont(font);
+    canvas.SetBrushColor(back);
+    FComplRender->SetCanvas(&canvas);
+    FComplRender->DrawItem(Index, Rect.adjusted(1, 1, -1, -1), Selected);
+    FComplRender->SetCanvas(FMeasureCanvas.get());
+}
+
+int TFormattedSyntMemoPopupList::MeasureEntry(int Index)
+{
+    return FComplRender->ItemHeight(Index) + 2;
+}
+
+void TFormattedSyntMemoPopupList::AcceptItem()
+{
+    if (OnAcceptListItem)
+        OnAcceptListItem(this, ListBox()->ItemIndex());
+}
+
+void TFormattedSyntMemoPopupList::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TSyntMemoPopupList::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == FStyles) {
+        FStyles = nullptr;
+        FComplRender->SetStyles(nullptr);
+        CloseUp(false);
+    }
+}
+
+// --- the completion popup ------------------------------------------------------------------------
+
+TCustomAutoCompletePopup::TCustomAutoCompletePopup(TComponent *AOwner)
+    : TFormattedSyntMemoPopupList(AOwner), FTimer(std::make_unique<QTimer>())
+{
+    SetCommandID(700);
+    FTimer->setInterval(500);
+    FTimer->setSingleShot(false);
+    QObject::connect(FTimer.get(), &QTimer::timeout, this, [this] { DelayElapsed(); });
+    Render()->SetFormatted(true);
+    Render()->SetWithColumns(true);
+}
+
+TCustomAutoCompletePopup::~TCustomAutoCompletePopup()
+{
+    SetSyntMemo(nullptr);
+}
+
+int TCustomAutoCompletePopup::Delay() const
+{
+    return FTimer->interval();
+}
+
+void TCustomAutoCompletePopup::SetDelay(int Value)
+{
+    FTimer->setInterval(Value);
+}
+
+QString TCustomAutoCompletePopup::StartExpr() const
+{
+    return FStartExpr ? FStartExpr->Expression() : QString();
+}
+
+void TCustomAutoCompletePopup::SetStartExpr(const QString &Value)
+{
+    if (Value.isEmpty()) {
+        FStartExpr.reset();
+        return;
+    }
+    if (!FStartExpr)
+        FStartExpr = std::make_unique<TecRegExpr>();
+    FStartExpr->SetExpression(Value);
+}
+
+void TCustomAutoCompletePopup::SetOptions(int Value)
+{
+    const bool caseChanged = (Value ^ FOptions) & aoCaseSensitive;
+    FOptions = Value;
+    Render()->SetFormatted(Value & aoFormatted);
+    Render()->SetWithColumns(Value & aoWithColumns);
+    if (caseChanged)
+        FUpperValid = false;
+}
+
+void TCustomAutoCompletePopup::SetFilterType(int Value)
+{
+    if (TAutoCompleteFilter(Value) == FFilterType)
+        return;
+    FFilterType = TAutoCompleteFilter(Value);
+    if (Visible())
+        Reposition();
+}
+
+bool TCustomAutoCompletePopup::CheckChar(QChar C)
+{
+    bool isWord = IsWordChar(C);
+    if (OnCheckChar)
+        OnCheckChar(this, C.unicode(), isWord);
+    return isWord;
+}
+
+QPoint TCustomAutoCompletePopup::DefineStartPos(QPoint CaretPos)
+{
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!memo || memo->Lines()->Count() == 0)
+        return {};
+    QPoint start = CaretPos;
+    const QString line = memo->Lines()->Get(CaretPos.y());
+    if (start.x() <= line.size())
+        while (start.x() > 0 && CheckChar(line.at(start.x() - 1)))
+            start.rx()--;
+    if (OnDefineStartPos)
+        OnDefineStartPos(this, start);
+    return start;
+}
+
+bool TCustomAutoCompletePopup::GetFilterString(QString &Filter)
+{
+    Filter.clear();
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!memo)
+        return false;
+    if (memo->Lines()->Count() == 0)
+        return true;
+    const QPoint caret = memo->CaretPos();
+    bool accept = caret.y() == FStart.y() && caret.x() >= FStart.x();
+    if (accept) {
+        const QString line = memo->Lines()->Get(FStart.y());
+        if (FStart.x() < line.size())
+            Filter = line.mid(FStart.x(), caret.x() - FStart.x());
+        accept = Filter.size() == caret.x() - FStart.x();
+        for (qsizetype i = 0; accept && i < Filter.size(); ++i)
+            accept = CheckChar(Filter.at(i));
+    }
+    if (OnGetFilterString)
+        OnGetFilterString(this, Filter, accept);
+    return accept;
+}
+
+const QStringList &TCustomAutoCompletePopup::UpperItems()
+{
+    if (!FUpperValid || FUpperItems.size() != Items().size()) {
+        FUpperItems.clear();
+        FUpperItems.reserve(Items().size());
+        for (const QString &s : Items())
+            FUpperItems << s.toUpper();
+        FUpperValid = true;
+    }
+    return FUpperItems;
+}
+
+bool TCustomAutoCompletePopup::Matches(const QString &Item, const QString &Filter) const
+{
+    if (Filter.isEmpty())
+        return true;
+    switch (FFilterType) {
+    case afNone:
+        return true;
+    case afCmpStart:
+        return Item.startsWith(Filter);
+    case afCmpSubStr:
+        return Item.contains(Filter);
+    case afCharSeq: {
+        qsizetype at = -1;
+        for (const QChar c : Filter) {
+            at = Item.indexOf(c, at + 1);
+            if (at < 0)
+                return false;
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+bool TCustomAutoCompletePopup::FilterItem(int Index, const QString &Filter)
+{
+    QString item = Items().value(Index);
+    QString filter = Filter;
+    if (!(FOptions & aoCaseSensitive)) {
+        item = item.toUpper();
+        filter = filter.toUpper();
+    }
+    bool accept = Matches(item, filter);
+    if (OnFilter)
+        OnFilter(this, item, DisplayItems().value(Index), filter, accept);
+    return accept;
+}
+
+bool TCustomAutoCompletePopup::ApplyFilter()
+{
+    TFormattedSyntMemoPopupList::ApplyFilter();
+    QString filter;
+    if (!GetFilterString(filter))
+        return false;
+    TComplexRender *render = Render();
+    render->ClearIndex();
+    const bool caseless = !(FOptions & aoCaseSensitive);
+    const QString key = caseless ? filter.toUpper() : filter;
+    const QStringList &items = caseless ? UpperItems() : Items();
+    for (int n = 0; n < items.size(); ++n) {
+        bool accept = Matches(items.at(n), key);
+        if (OnFilter)
+            OnFilter(this, items.at(n), DisplayItems().value(n), key, accept);
+        if (accept)
+            render->AddIndex(n);
+    }
+    const int visible = render->VisibleCount();
+    if (visible == 0 && !(FOptions & aoShowEmpty))
+        return false;
+    if ((FOptions & aoExactClose) && visible == 1
+        && Items().at(render->MapIndex(0)).toUpper() == filter.toUpper())
+        return false; // nothing is left to complete
+    if (FOptions & aoWithColumns)
+        render->UpdateColumns();
+    return true;
+}
+
+void TCustomAutoCompletePopup::GetList()
+{
+    if (!OnGetAutoCompleteList)
+        return;
+    QStringList items = Items();
+    QStringList display = DisplayItems();
+    const QStringList itemsBefore = items;
+    const QStringList displayBefore = display;
+    OnGetAutoCompleteList(this, FStart, items, display);
+    // Unchanged lists keep their sorted order: nothing is sorted again.
+    const bool same = (items.isSharedWith(itemsBefore) || items == itemsBefore)
+        && (display.isSharedWith(displayBefore) || display == displayBefore);
+    if (!same) {
+        SetItems(items);
+        SetDisplayItems(display);
+        FUpperValid = false;
+    }
+}
+
+bool TCustomAutoCompletePopup::ShowList()
+{
+    GetList();
+    ShowPopup(FStart);
+    return Visible();
+}
+
+bool TCustomAutoCompletePopup::Execute()
+{
+    FTimer->stop();
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!memo)
+        return false;
+    if (memo->SelectMode() == TCustomSyntaxMemo::msColumn && memo->HaveSelection())
+        return false;
+    FStart = DefineStartPos(memo->CaretPos());
+    if (memo->HaveSelection() && memo->SelStart() < memo->CaretPosToStrPos(FStart))
+        return false;
+    return ShowList();
+}
+
+void TCustomAutoCompletePopup::TextChanged(TSyntMemoStrings *, int Pos, int Count, int)
+{
+    if (FTimer->isActive() && (FOptions & aoResetOnInput))
+        FTimer->stop();
+    FInputPos = Pos + Count;
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!FEnabled || Count <= 0 || !memo)
+        return;
+    const QString &text = memo->Lines()->GetTextStr();
+    const int end = Pos + Count;
+    bool fire = false;
+    if (FStartExpr) {
+        int at = end + 1;
+        fire = FStartExpr->Match(text, at, true);
+    } else if (!FStartString.isEmpty()) {
+        fire = Count <= FStartString.size() && end >= FStartString.size()
+            && QStringView(text).mid(end - FStartString.size(), FStartString.size())
+                == FStartString;
+    }
+    if (!fire)
+        return;
+    FStart = DefineStartPos(memo->StrPosToCaretPos(end));
+    FTimer->stop();
+    FTimer->start();
+}
+
+void TCustomAutoCompletePopup::DelayElapsed()
+{
+    FTimer->stop();
+    QString filter;
+    if (!Visible() && GetFilterString(filter))
+        ShowList();
+}
+
+void TCustomAutoCompletePopup::CaretPosChanged()
+{
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!memo)
+        return;
+    if (Visible()) {
+        if (!Closing())
+            Reposition();
+    } else if (FTimer->isActive() && memo->CaretStrPos() != FInputPos) {
+        FTimer->stop();
+    }
+}
+
+bool TCustomAutoCompletePopup::ParentWndProc(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return TFormattedSyntMemoPopupList::ParentWndProc(Watched, Event);
+    auto *e = static_cast<QKeyEvent *>(Event);
+    TPopupListBox *list = ListBox();
+    const int count = list->Count();
+    if (e->key() == Qt::Key_Up && count > 0 && list->ItemIndex() == 0) {
+        list->SetItemIndex(count - 1);
+        DoChange();
+        return true;
+    }
+    if (e->key() == Qt::Key_Down && count > 0 && list->ItemIndex() == count - 1) {
+        list->SetItemIndex(0);
+        DoChange();
+        return true;
+    }
+    const QString text = e->text();
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const char16_t u = text.isEmpty() ? 0 : text.at(0).unicode();
+    const bool typed
+        = plain && text.size() == 1 && ((u >= 0x20 && u != 0x7F) || u == u'\b' || u == u'\t');
+    if (!typed || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return TFormattedSyntMemoPopupList::ParentWndProc(Watched, Event);
+
+    QChar key = text.at(0);
+    if (OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull())
+            return true; // the handler dropped the character
+    }
+    if (key != u'\b' && !CheckChar(key))
+        CloseUp(list->ItemIndex() >= 0);
+    if (key == text.at(0))
+        return false; // the editor types it: after the entry when one was accepted
+    // The handler changed the character: the editor gets the new one instead.
+    QKeyEvent changed(QEvent::KeyPress, 0, e->modifiers(), QString(key));
+    if (QWidget *memo = SyntMemo())
+        QApplication::sendEvent(memo, &changed);
+    return true;
+}
+
+void TCustomAutoCompletePopup::AcceptItem()
+{
+    TFormattedSyntMemoPopupList::AcceptItem();
+    TCustomSyntaxMemo *memo = SyntMemo();
+    if (!memo)
+        return;
+    memo->SetSelectMode(TCustomSyntaxMemo::msNormal);
+    QString item = GetListItem(ListBox()->ItemIndex());
+    if (memo->Lines()->Count() > 0) {
+        // The whole word goes, also its part right of the caret.
+        const QString line = memo->Lines()->Get(FStart.y());
+        const int caretX = memo->CaretPos().x();
+        int end = FStart.x();
+        while (end < line.size() && (CheckChar(line.at(end)) || end < caretX))
+            ++end;
+        memo->SetSelection(memo->CaretPosToStrPos(FStart), end - FStart.x());
+    }
+    if (OnBeforeComplete)
+        OnBeforeComplete(this, item);
+    memo->InsertText(item);
+    if (OnAfterComplete)
+        OnAfterComplete(this, item);
+}

@@ -1,0 +1,366 @@
+#include "engine/services/popups/autocomplete.h"
+
+#include "engine/memo/control/publishedmemo.h"
+#include "engine/text/store/memostrings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+
+using TPopup = TCustomAutoCompletePopup;
+
+// A focused editor with a completion popup bound to it.
+struct TCompletion
+{
+    engine::TSyntaxMemo Memo;
+    TAutoCompletePopup Popup;
+
+    explicit TCompletion(const QStringList &Items, const QString &Text = QStringLiteral("\n"))
+    {
+        Memo.resize(500, 300);
+        Memo.Lines()->SetTextStr(Text);
+        Memo.show();
+        QApplication::setActiveWindow(&Memo);
+        Memo.setFocus();
+        Popup.SetItems(Items);
+        Popup.SetSyntMemo(&Memo);
+    }
+    bool Open(QPoint Caret = QPoint(0, 0))
+    {
+        Memo.SetCaretPos(Caret);
+        Memo.ExecCommand(700);
+        QCoreApplication::processEvents();
+        return Popup.Visible();
+    }
+    void Type(const char *S)
+    {
+        QTest::keyClicks(&Memo, S);
+        QCoreApplication::processEvents();
+    }
+    void Key(Qt::Key K)
+    {
+        QTest::keyClick(&Memo, K);
+        QCoreApplication::processEvents();
+    }
+    QStringList Shown() const
+    {
+        QStringList s;
+        for (int i = 0; i < Popup.ListBox()->Count(); ++i)
+            s << Popup.GetListItem(i);
+        return s;
+    }
+    QString Selected() const { return Popup.GetListItem(Popup.ListBox()->ItemIndex()); }
+    QString Line(int I = 0) const { return Memo.Lines()->Get(I); }
+};
+
+const QStringList kWords = {"Print", "private", "printf", "tpx", "protected"};
+
+TEST(AutoComplete, TypingNarrowsByEachFilterKind)
+{
+    const struct
+    {
+        const char *Label;
+        TPopup::TAutoCompleteFilter Filter;
+        bool CaseSensitive;
+        const char *Typed;
+        QStringList Expected;
+    } cases[] = {
+        {"start, any case", TPopup::afCmpStart, false, "pr",
+            {"Print", "private", "printf", "protected"}},
+        {"start, case counts", TPopup::afCmpStart, true, "pr", {"private", "printf", "protected"}},
+        {"substring", TPopup::afCmpSubStr, false, "nt", {"Print", "printf"}},
+        {"substring, case counts", TPopup::afCmpSubStr, true, "P", {"Print"}},
+        {"no match: an empty list", TPopup::afCmpSubStr, true, "Q", {}},
+        {"character sequence", TPopup::afCharSeq, false, "pt",
+            {"Print", "private", "printf", "protected"}},
+        {"character sequence, order counts", TPopup::afCharSeq, false, "tp", {"tpx"}},
+        {"no filter", TPopup::afNone, false, "zz", kWords},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCompletion t(kWords);
+        t.Popup.SetFilterType(c.Filter);
+        if (c.CaseSensitive)
+            t.Popup.SetOptions(t.Popup.Options() | TPopup::aoCaseSensitive);
+        ASSERT_TRUE(t.Open());
+        EXPECT_EQ(t.Shown(), kWords);
+        t.Type(c.Typed);
+        ASSERT_TRUE(t.Popup.Visible()); // aoShowEmpty keeps an empty list open
+        EXPECT_EQ(t.Shown(), c.Expected);
+        EXPECT_TRUE(t.Memo.hasFocus());
+    }
+}
+
+TEST(AutoComplete, BackspaceWidensAndNoMatchClosesWithoutShowEmpty)
+{
+    TCompletion t(kWords);
+    ASSERT_TRUE(t.Open());
+    t.Type("pri");
+    EXPECT_EQ(t.Shown(), (QStringList {"Print", "private", "printf"}));
+    t.Key(Qt::Key_Backspace);
+    t.Key(Qt::Key_Backspace);
+    EXPECT_EQ(t.Shown(), (QStringList {"Print", "private", "printf", "protected"}));
+    t.Popup.SetOptions(t.Popup.Options() & ~TPopup::aoShowEmpty);
+    t.Type("x");
+    EXPECT_FALSE(t.Popup.Visible());
+    EXPECT_EQ(t.Line(), QStringLiteral("px"));
+}
+
+TEST(AutoComplete, UpAndDownWrapLeftAndRightMoveTheCaret)
+{
+    TCompletion t(kWords, QStringLiteral("ab\n"));
+    ASSERT_TRUE(t.Open(QPoint(2, 0)));
+    t.Type("");
+    t.Popup.SetFilterType(TPopup::afNone);
+    ASSERT_EQ(t.Popup.ListBox()->ItemIndex(), 0);
+    t.Key(Qt::Key_Up);
+    EXPECT_EQ(t.Selected(), QStringLiteral("protected"));
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Selected(), QStringLiteral("Print"));
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Selected(), QStringLiteral("private"));
+    t.Key(Qt::Key_Left);
+    EXPECT_EQ(t.Memo.CaretPos(), QPoint(1, 0));
+    EXPECT_TRUE(t.Popup.Visible());
+}
+
+TEST(AutoComplete, OneWheelNotchMovesOneRowAndLeavesItOpen)
+{
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("word%1").arg(i, 2, 10, QLatin1Char('0'));
+    TCompletion t(many);
+    t.Popup.SetFixedItemHeight(true);
+    ASSERT_TRUE(t.Open());
+    ASSERT_EQ(t.Popup.ListBox()->TopIndex(), 0);
+    const auto turn = [&](int Delta) {
+        QWheelEvent wheel(QPointF(5, 5), t.Memo.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+            QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(t.Memo.viewport(), &wheel);
+    };
+    turn(-120);
+    EXPECT_EQ(t.Popup.ListBox()->TopIndex(), 1);
+    EXPECT_TRUE(t.Popup.Visible());
+    turn(-360);
+    EXPECT_EQ(t.Popup.ListBox()->TopIndex(), 4);
+    turn(120 * 10);
+    EXPECT_EQ(t.Popup.ListBox()->TopIndex(), 0);
+    EXPECT_EQ(t.Memo.TopLine(), 0);
+}
+
+TEST(AutoComplete, AcceptingReplacesTheWholeWordAroundTheCaret)
+{
+    TCompletion t(kWords, QStringLiteral("x = printf;"));
+    ASSERT_TRUE(t.Open(QPoint(8, 0))); // between "prin" and "tf"
+    EXPECT_EQ(t.Popup.StartPos(), QPoint(4, 0));
+    EXPECT_EQ(t.Shown(), (QStringList {"Print", "printf"}));
+    t.Key(Qt::Key_Down);
+    ASSERT_EQ(t.Selected(), QStringLiteral("printf"));
+    t.Key(Qt::Key_Return);
+    EXPECT_FALSE(t.Popup.Visible());
+    EXPECT_EQ(t.Line(), QStringLiteral("x = printf;"));
+    EXPECT_EQ(t.Memo.CaretPos(), QPoint(10, 0));
+}
+
+TEST(AutoComplete, ExactCloseWhenTheWholeSingleMatchIsTyped)
+{
+    for (const bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact close" : "without it");
+        TCompletion t({"alpha", "beta"});
+        if (!exact)
+            t.Popup.SetOptions(t.Popup.Options() & ~TPopup::aoExactClose);
+        ASSERT_TRUE(t.Open());
+        t.Type("alph");
+        EXPECT_TRUE(t.Popup.Visible());
+        t.Type("A");
+        EXPECT_EQ(t.Popup.Visible(), !exact);
+        EXPECT_EQ(t.Line(), QStringLiteral("alphA"));
+    }
+}
+
+TEST(AutoComplete, TheClosingCharacterArrivesInTheEditor)
+{
+    const struct
+    {
+        const char *Label;
+        const char *Typed;
+        QString Expected;
+    } cases[] = {
+        {"after the accepted entry", "pri(", QStringLiteral("Print(")},
+        {"a dot", "printf.", QStringLiteral("printf.")},
+        {"a blank", "prot ", QStringLiteral("protected ")},
+        {"alone when nothing is selected", "zz;", QStringLiteral("zz;")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCompletion t(kWords);
+        ASSERT_TRUE(t.Open());
+        t.Type(c.Typed);
+        EXPECT_FALSE(t.Popup.Visible());
+        EXPECT_EQ(t.Line(), c.Expected);
+    }
+}
+
+TEST(AutoComplete, EscAndClickCloseWithoutAccepting)
+{
+    TCompletion t(kWords);
+    ASSERT_TRUE(t.Open());
+    t.Type("pr");
+    t.Key(Qt::Key_Escape);
+    EXPECT_FALSE(t.Popup.Visible());
+    EXPECT_EQ(t.Line(), QStringLiteral("pr"));
+    ASSERT_TRUE(t.Open(QPoint(2, 0)));
+    QTest::mouseClick(t.Memo.viewport(), Qt::LeftButton, {}, t.Memo.CaretToMouse(0, 1));
+    EXPECT_FALSE(t.Popup.Visible());
+    EXPECT_EQ(t.Memo.CaretPos(), QPoint(2, 0));
+    EXPECT_EQ(t.Line(), QStringLiteral("pr"));
+}
+
+TEST(AutoComplete, EventsComeInOrder)
+{
+    TCompletion t({"beta", "alpha"});
+    QStringList log;
+    const auto note = [&](const char *E) {
+        if (log.isEmpty() || log.last() != QLatin1String(E))
+            log << QLatin1String(E);
+    };
+    TPopup &p = t.Popup;
+    p.SetSortType(TPopup::asItems);
+    p.OnGetAutoCompleteList
+        = [&](QObject *, QPoint, QStringList &, QStringList &) { note("GetAutoCompleteList"); };
+    p.OnCanShow = [&](QObject *, bool &) { note("CanShow"); };
+    p.OnSortItems = [&](QObject *, std::vector<TAutoCompleteSortKey> &Keys) {
+        note("SortItems");
+        std::sort(
+            Keys.begin(), Keys.end(), [](const auto &A, const auto &B) { return A.Key < B.Key; });
+    };
+    p.OnGetFilterString = [&](QObject *, QString &, bool &) { note("GetFilterString"); };
+    p.OnFilter = [&](QObject *, const QString &, const QString &, const QString &, bool &) {
+        note("Filter");
+    };
+    p.OnChange = [&](QObject *) { note("Change"); };
+    p.OnShow = [&](QObject *) { note("Show"); };
+    ASSERT_TRUE(t.Open());
+    EXPECT_EQ(log,
+        (QStringList {"GetAutoCompleteList", "CanShow", "SortItems", "GetFilterString", "Filter",
+            "Change", "Show", "Change"}));
+    log.clear();
+    p.OnGetFilterString = nullptr;
+    p.OnFilter = nullptr;
+    p.OnChange = nullptr;
+    p.OnCloseUp = [&](QObject *, bool &) { note("CloseUp"); };
+    p.OnAcceptListItem = [&](QObject *, int) { note("AcceptListItem"); };
+    p.OnBeforeComplete = [&](QObject *, QString &Item) {
+        note("BeforeComplete");
+        Item += QStringLiteral("()");
+    };
+    p.OnAfterComplete = [&](QObject *, const QString &) { note("AfterComplete"); };
+    t.Key(Qt::Key_Return);
+    EXPECT_EQ(log, (QStringList {"CloseUp", "AcceptListItem", "BeforeComplete", "AfterComplete"}));
+    EXPECT_EQ(t.Line(), QStringLiteral("alpha()"));
+}
+
+TEST(AutoComplete, SortKindsAndNoSortWhenTheListsAreUnchanged)
+{
+    const struct
+    {
+        const char *Label;
+        TPopup::TAutoCompleteSort Sort;
+        QStringList Expected;
+    } cases[] = {
+        {"items", TPopup::asItems, {"apple", "Banana", "cherry", "date"}},
+        {"items descending", TPopup::asItems_Desc, {"date", "cherry", "Banana", "apple"}},
+        // Display texts: "zulu" for cherry, "/x/yankee" for apple; date and Banana have none.
+        {"display texts", TPopup::asDisplayItems, {"apple", "Banana", "date", "cherry"}},
+        {"display texts descending", TPopup::asDisplayItems_Desc,
+            {"cherry", "date", "Banana", "apple"}},
+        {"display texts without slash runs", TPopup::asDisplayText,
+            {"Banana", "date", "apple", "cherry"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCompletion t({"cherry", "apple", "date", "Banana"});
+        t.Popup.SetDisplayItems({"zulu", "/x/yankee"});
+        t.Popup.SetSortType(c.Sort);
+        ASSERT_TRUE(t.Open());
+        EXPECT_EQ(t.Shown(), c.Expected);
+        EXPECT_EQ(t.Popup.DisplayItems().size(), t.Popup.Items().size());
+        EXPECT_EQ(t.Popup.SortCount(), 1);
+        t.Key(Qt::Key_Escape);
+        ASSERT_TRUE(t.Open());
+        EXPECT_EQ(t.Popup.SortCount(), 1);
+    }
+}
+
+TEST(AutoComplete, StartStringOpensAfterTheDelay)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "typing on cancels" : "typing on keeps it");
+        TCompletion t({"div", "span"}, QStringLiteral("\n"));
+        t.Popup.SetStartString(QStringLiteral("<"));
+        t.Popup.SetDelay(200);
+        if (reset)
+            t.Popup.SetOptions(t.Popup.Options() | TPopup::aoResetOnInput);
+        t.Type("<");
+        EXPECT_TRUE(t.Popup.DelayTimer()->isActive());
+        EXPECT_FALSE(t.Popup.Visible());
+        t.Type("d");
+        EXPECT_EQ(t.Popup.DelayTimer()->isActive(), !reset);
+        if (!reset) {
+            t.Popup.DelayElapsed();
+            EXPECT_TRUE(t.Popup.Visible());
+            EXPECT_EQ(t.Shown(), QStringList {"div"});
+        }
+    }
+}
+
+TEST(AutoComplete, WhatStartsTheDelay)
+{
+    const struct
+    {
+        const char *Label;
+        QString StartString;
+        QString StartExpr;
+        const char *Typed;
+        bool Fires;
+    } cases[] = {
+        {"start string typed", QStringLiteral("->"), QString(), "a->", true},
+        {"start string case counts", QStringLiteral("ab"), QString(), "AB", false},
+        {"start string split", QStringLiteral("->"), QString(), "-a>", false},
+        // The expression reads leftwards from the insertion's end, its items in written order.
+        {"expression ending at the insertion", QString(), QStringLiteral("\\.\\w"), "obj.", true},
+        {"expression not matching", QString(), QStringLiteral("\\.\\w"), "obj", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCompletion t({"x"});
+        t.Popup.SetStartString(c.StartString);
+        t.Popup.SetStartExpr(c.StartExpr);
+        t.Type(c.Typed);
+        EXPECT_EQ(t.Popup.DelayTimer()->isActive(), c.Fires);
+    }
+    TCompletion off({"x"});
+    off.Popup.SetStartString(QStringLiteral("."));
+    off.Popup.SetEnabled(false);
+    off.Type("a.");
+    EXPECT_FALSE(off.Popup.DelayTimer()->isActive());
+}
+
+TEST(AutoComplete, NothingOpensWithoutAnEditorOrOverAColumnBlock)
+{
+    TAutoCompletePopup lone;
+    lone.SetItems({"a"});
+    EXPECT_FALSE(lone.Execute());
+    TCompletion t(kWords, QStringLiteral("abc\ndef"));
+    t.Memo.SetSelRect(QRect(QPoint(0, 0), QPoint(2, 1)));
+    EXPECT_FALSE(t.Popup.Execute());
+    TCompletion empty({});
+    EXPECT_FALSE(empty.Open());
+}
+
+} // namespace
