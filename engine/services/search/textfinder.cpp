@@ -68,8 +68,16 @@ int TTextFinder::NextCandidate(const QString &Text, int Pos, int First, int Last
 {
     if (Pos < First || Pos > Last)
         return 0;
-    if (FFlags.testFlag(ftRegularExpr) || FFindText.isEmpty())
-        return Pos; // the expression's own first-character test rejects quickly
+    if (FFlags.testFlag(ftRegularExpr)) {
+        if (ToBack)
+            return Pos; // the expression's own first-character test rejects quickly
+        // Forwards the engine's own scan (literal prefixes, required characters) skips ahead.
+        int at = Pos;
+        int end = 0;
+        return FRegExpr->Find(Text, at, end, Last) && at <= Last ? at : 0;
+    }
+    if (FFindText.isEmpty())
+        return Pos;
     // Plain text: jump to the next place where the text occurs at all.
     const Qt::CaseSensitivity cs
         = FFlags.testFlag(ftCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;

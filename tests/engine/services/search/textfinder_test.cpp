@@ -122,6 +122,8 @@ TEST(TextFinder, FindTable)
             TSearchOptions(ftRegularExpr | ftWholeWordOnly), true, {1, 5}},
         {"expression whole word refused inside a word", "abbbc", "ab+",
             TSearchOptions(ftRegularExpr | ftWholeWordOnly), false, {1, 5}},
+        {"expression whole word: the next candidate after a refused one", "abbbc abb", "ab+",
+            TSearchOptions(ftRegularExpr | ftWholeWordOnly), true, {7, 10}},
         // A search text is read literally: no free-spacing modifier.
         {"blanks in an expression count", "ab a b", "a b", re, true, {4, 7}},
         {"# in an expression is no comment", "x #define y", "#define", re, true, {3, 10}},
@@ -174,6 +176,10 @@ TEST(TextFinder, TheStretchIsNeverWidened)
     int e = 5;
     EXPECT_TRUE(finder.Find(text, s, e, false));
     EXPECT_EQ(THit(s, e), THit(5, 8));
+    s = 2;
+    e = 4;
+    EXPECT_FALSE(finder.Find(text, s, e, false)) << "the next hit begins past the stretch";
+    EXPECT_EQ(THit(s, e), THit(2, 4));
 }
 
 TEST(TextFinder, FindAllLoopsEnd)
