@@ -7,6 +7,7 @@
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -96,6 +97,32 @@ TEST(TextFinder, OptionBitValuesAreFixed)
     TTextFinder finder;
     EXPECT_EQ(finder.Tokens(), tokensAll);
     EXPECT_EQ(finder.LastSearchPos(), 0);
+}
+
+TEST(TextFinder, OptionsTravelByNameInTheTextForm)
+{
+    TTextFinder finder;
+    finder.SetName(QStringLiteral("Finder"));
+    finder.SetFlags(TSearchOptions(18));
+    finder.SetTokens(tokensCmt);
+    finder.SetFindText(QStringLiteral("abc"));
+    const QString text = WriteComponentText(&finder);
+    EXPECT_TRUE(text.contains(QStringLiteral("Flags = [ftWholeWordOnly, ftEntireScope]")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Tokens = tokensCmt"))) << qPrintable(text);
+
+    TTextFinder back;
+    TComponentReader reader;
+    reader.ReadComponentText(text, &back);
+    EXPECT_EQ(int(back.Flags()), 18);
+    EXPECT_EQ(back.Tokens(), tokensCmt);
+    EXPECT_EQ(back.FindText(), QStringLiteral("abc"));
+
+    // No default: an empty set and the first filter are written all the same.
+    TTextFinder plain;
+    const QString empty = WriteComponentText(&plain);
+    EXPECT_TRUE(empty.contains(QStringLiteral("Flags = []"))) << qPrintable(empty);
+    EXPECT_TRUE(empty.contains(QStringLiteral("Tokens = tokensAll"))) << qPrintable(empty);
 }
 
 TEST(TextFinder, FindTable)
