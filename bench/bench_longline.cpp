@@ -4,12 +4,15 @@
 // component with its own C++ lexer in the same run. Steps: setting the text and painting the
 // first screen, Ctrl+End then paint, one repaint there, the time until the line shows in the
 // lexer's styles, a repaint after fold-all, and the peak memory per byte of the file. Plain and
-// word wrapped. Run it alone (--benchmark_filter=LongLine): it needs a widget application.
+// word wrapped. KORVEX_BENCH_NO_CHECKPOINTS=1 walks every line from its start, for the figures
+// without the walk's checkpoints. Run it alone (--benchmark_filter=LongLine): it needs a widget
+// application.
 
 #include "bench/cppcorpus.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/layout/linewalk.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
@@ -163,6 +166,7 @@ void BM_LongLineSteps(benchmark::State &State)
         State.SkipWithError("no C++ headers under /usr/include/c++");
         return;
     }
+    UseWalkCheckpoints = !qEnvironmentVariableIsSet("KORVEX_BENCH_NO_CHECKPOINTS");
     for (auto _ : State) {
         const int64_t baseKb = ResetPeak();
         std::unique_ptr<TDriver> editor;

@@ -10,6 +10,41 @@ void TLineInfo::Clear()
     FWordBreaks.reset();
     FHeights.clear();
     FWidths.clear();
+    FCheckpoints.reset();
+}
+
+const std::vector<TWalkCheckpoint> &TLineInfo::Checkpoints() const
+{
+    static const std::vector<TWalkCheckpoint> none;
+    return FCheckpoints ? FCheckpoints->Points : none;
+}
+
+void TLineInfo::SyncCheckpoints(uint64_t Key, int LineStart, int ParsedTo)
+{
+    if (!FCheckpoints) {
+        FCheckpoints = std::make_unique<TCheckpoints>();
+        FCheckpoints->Key = Key;
+        FCheckpoints->ParsedTo = ParsedTo;
+        return;
+    }
+    std::vector<TWalkCheckpoint> &points = FCheckpoints->Points;
+    if (FCheckpoints->Key != Key) {
+        points.clear();
+        FCheckpoints->Key = Key;
+    } else if (ParsedTo != FCheckpoints->ParsedTo) {
+        // Styles up to the smaller of the two stood when both were taken.
+        const int keep = std::min(ParsedTo, FCheckpoints->ParsedTo);
+        while (!points.empty() && LineStart + points.back().Index > keep)
+            points.pop_back();
+    }
+    FCheckpoints->ParsedTo = ParsedTo;
+}
+
+void TLineInfo::AddCheckpoint(const TWalkCheckpoint &Point)
+{
+    if (!FCheckpoints)
+        FCheckpoints = std::make_unique<TCheckpoints>();
+    FCheckpoints->Points.push_back(Point);
 }
 
 void TLineInfo::AddWordBreak(int APos)

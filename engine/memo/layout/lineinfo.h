@@ -11,6 +11,17 @@
 #include <memory>
 #include <vector>
 
+// A point of an unwrapped line a walk has passed: character index, visual column and x from
+// the line's left edge, with whether the character before it is white. A paint or hit test far
+// along a long line starts from the nearest one before its target instead of the line start.
+struct TWalkCheckpoint
+{
+    int Index = 0;
+    int Col = 0;
+    int X = 0;
+    bool PrevSpace = false;
+};
+
 class TLineInfo
 {
 public:
@@ -62,6 +73,15 @@ public:
     void SetWidths(int Index, int Value);
     int WidthCount() const { return int(FWidths.size()); }
 
+    // Checkpoints in index order, every few thousand characters. Key: what the walk that
+    // recorded them depended on beyond the record's own validity; another key drops them all.
+    // ParsedTo: how far the analysis has gone. Text past it shows plain, so when it moves the
+    // checkpoints past the smaller of its old and new ends are dropped.
+    const std::vector<TWalkCheckpoint> &Checkpoints() const;
+    void SyncCheckpoints(uint64_t Key, int LineStart, int ParsedTo);
+    void AddCheckpoint(const TWalkCheckpoint &Point);
+    void DropCheckpoints() { FCheckpoints.reset(); }
+
     // The sub-line that holds column Pos.
     int SubLineForPos(int Pos) const;
     // Keeps the first Count sub-lines: surplus breaks, heights and widths of an older layout go.
@@ -72,6 +92,13 @@ private:
     std::unique_ptr<std::vector<int>> FWordBreaks;
     std::vector<int> FHeights;
     std::vector<int> FWidths;
+    struct TCheckpoints
+    {
+        std::vector<TWalkCheckpoint> Points;
+        uint64_t Key = 0;
+        int ParsedTo = 0;
+    };
+    std::unique_ptr<TCheckpoints> FCheckpoints;
     bool FHidden = false;
     bool FInvalid = false;
     bool FManualHidden = false;

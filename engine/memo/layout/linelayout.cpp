@@ -32,6 +32,8 @@
 #include <utility>
 
 bool RethrowLineDrawErrors = false;
+int64_t LineWalkRuns = 0;
+bool UseWalkCheckpoints = true;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
 {
@@ -491,6 +493,96 @@ int TLineWalk::FindBreak(int I, int Count)
     return -1;
 }
 
+namespace {
+
+uint64_t Mixed(uint64_t Hash, int64_t Value)
+{
+    Hash ^= uint64_t(Value) + 0x9e3779b97f4a7c15ULL + (Hash << 6) + (Hash >> 2);
+    return Hash;
+}
+
+} // namespace
+
+// Only an unwrapped line of one sub-line, drawn on the control and walked whole, keeps
+// checkpoints. Beyond the record's own validity (dropped with its layout), a checkpoint depends on
+// where the line starts and how long it is, the styles in force (the analysis's progress, the
+// dynamic ranges active around the caret, the current-line style) and the case and zoom the text is
+// drawn in: those make the key.
+bool TLineWalk::CheckpointsApply()
+{
+    const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
+    if (!UseWalkCheckpoints || External || Wrapping || Info.LineCount() > 1 || FromPos >= 1
+        || ToPos >= 1 || !Objects.empty() || (!measuring && Info.Invalid()))
+        return false;
+    TClientSyntAnalyzer *anal = M.SyntObj();
+    ParsedTo = anal ? anal->ParsedTo() : INT_MAX;
+    uint64_t key = 0;
+    if (anal && Dynamic)
+        for (const TTextRange *range : anal->CurDynamic())
+            key = Mixed(key, int64_t(reinterpret_cast<uintptr_t>(range)));
+    for (const int64_t v :
+        {int64_t(Start), int64_t(M.Lines()->LineLength(Line)), int64_t(Mask), int64_t(Dynamic),
+            int64_t(Line == M.FCaretPos.y()), int64_t(ZoomPpi), int64_t(M.FCharCase),
+            int64_t(MonoOwn), int64_t(M.FCharset), int64_t(M.FOptionsEx.toInt())})
+        key = Mixed(key, v);
+    if (measuring)
+        Info.DropCheckpoints(); // a new layout: what the old one passed may no longer hold
+    Info.SyncCheckpoints(key, Start, ParsedTo);
+    return true;
+}
+
+void TLineWalk::JumpToCheckpoint()
+{
+    const std::vector<TWalkCheckpoint> &points = Info.Checkpoints();
+    // Drawing keeps a margin before the clip: a run's overhang reaches past its end.
+    const int drawLimit = C.HasClip() ? C.ClipRect().x() - 8 * OverhangWidth : INT_MIN;
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        const TWalkCheckpoint &p = *it;
+        if (p.Index >= Len || (SelFrom >= 0 && p.Index > SelFrom))
+            continue;
+        bool fits = false;
+        switch (Op) {
+        case TCustomSyntaxMemo::ptDrawing:
+            fits = int64_t(Origin) + p.X < drawLimit;
+            break;
+        case TCustomSyntaxMemo::ptTextToMouse:
+            fits = p.Index < Param.x();
+            break;
+        case TCustomSyntaxMemo::ptMouseToText:
+            fits = int64_t(Origin) + p.X < Param.x();
+            break;
+        case TCustomSyntaxMemo::ptTestOverCollapsed:
+        case TCustomSyntaxMemo::ptTestOverImage:
+            fits = true;
+            break;
+        default:
+            return;
+        }
+        if (!fits)
+            continue;
+        Index = SubStart = p.Index;
+        Col = p.Col;
+        X = Origin + p.X;
+        PrevSpace = p.PrevSpace;
+        PassedText = true;
+        DropStaples();
+        return;
+    }
+}
+
+void TLineWalk::LeaveCheckpoint()
+{
+    // Not inside a right-to-left segment (measured whole) and before any selected text (its look
+    // may change the font). Past the analysis's end the text shows plain: such checkpoints hold
+    // until the analysis moves (SyncCheckpoints).
+    if (!PassedText || SegIndex >= 0 || Index >= Len || (SelFrom >= 0 && Index > SelFrom))
+        return;
+    const std::vector<TWalkCheckpoint> &points = Info.Checkpoints();
+    if (Index < (points.empty() ? 0 : points.back().Index) + CheckpointInterval)
+        return;
+    Info.AddCheckpoint({Index, Col, X - Origin, PrevSpace});
+}
+
 QPoint TLineWalk::Run()
 {
     QPoint result(Op == TCustomSyntaxMemo::ptTestOverImage ? -1 : 0, 0);
@@ -619,15 +711,20 @@ QPoint TLineWalk::Run()
     SubStart = Index;
     SubH = measuring ? (FixedHeight ? CellSize().height() : 0) : Info.Heights(SubLine);
     X = SubLineLeft(SubLine);
+    Origin = X;
     if (drawing && !NoBackground && X > RLeft) {
         SetupStyle(Start + Index);
         FillStretch(QRect(RLeft, Y, X - RLeft, SubH), true);
     }
+    Checkpointing = CheckpointsApply();
+    if (Checkpointing && !measuring)
+        JumpToCheckpoint();
 
     bool unchanged = true;
     bool skipToEnd = false;
     int styleKept = -1; // measuring: the styles in force hold up to here
     while (Index < Len && !skipToEnd) {
+        ++LineWalkRuns;
         // A break inside a styled stretch leaves the canvas as it is for the rest of it.
         const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
         if (measuring)
@@ -837,11 +934,15 @@ QPoint TLineWalk::Run()
                 X = SegX + SegW;
                 SegIndex = -1;
             }
-            if (!startsWhite)
+            if (!startsWhite) {
                 DropStaples();
+                PassedText = true;
+            }
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
+            if (Checkpointing)
+                LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
                 return result;
         }

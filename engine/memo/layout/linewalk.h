@@ -26,6 +26,13 @@ constexpr int UnchangedSubLinesToStop = 6;
 // Pixels painted past a run in its background, so a glyph reaching out of its cell is kept.
 constexpr int OverhangWidth = 6;
 
+// Characters between the checkpoints an unwrapped line's walks leave behind.
+constexpr int CheckpointInterval = 2048;
+// Runs the line walks have gone through, so tests can bound a walk's work by the view rather than
+// by time; tests clear UseWalkCheckpoints to compare against a walk from the line start.
+extern int64_t LineWalkRuns;
+extern bool UseWalkCheckpoints;
+
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
 extern bool RethrowLineDrawErrors;
 // Staples the line walks have gathered, looked up or handled, so tests can bound that work by
@@ -90,6 +97,11 @@ private:
     int SubLineLeft(int SubLine) const;
     int RecordedBreak(int SubLine) const;
     int AvailableTop(int Height, bool First, bool Last, int &Top) const;
+    // Whether this walk may take and leave checkpoints; moves to the nearest one before the
+    // point asked for; leaves one where the walk stands.
+    bool CheckpointsApply();
+    void JumpToCheckpoint();
+    void LeaveCheckpoint();
 
     // Drawing (paint/rundraw.cpp).
     void DrawRun(const QString &Text, int Index, int Count, int Width, int Col);
@@ -184,4 +196,8 @@ private:
 
     int Index = 0, Col = 0, X = 0, Y = 0, SubLine = 0, SubStart = 0, SubH = 0;
     bool PrevSpace = false;
+    bool Checkpointing = false;
+    bool PassedText = false; // a run not starting white is behind: no staple is pending
+    int ParsedTo = 0;
+    int Origin = 0; // where the walk's first sub-line starts: checkpoints keep x from here
 };
