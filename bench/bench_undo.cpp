@@ -3,7 +3,7 @@
 // component doing the same. Each side times only the undo and the redo; building the group is
 // set-up. The size is what the reference gets through: at 100 000 replacements over a million
 // lines its set-up alone would take hours (each change pays for counting the characters up to
-// it). After the undo each text must be the original, after the redo the two editors' texts
+// it). After the undo each text must be as it was, after the redo the two editors' texts
 // must be equal. Run it alone (--benchmark_filter=Undo): it needs a widget application.
 
 #include "bench/referenceeditor.h"
