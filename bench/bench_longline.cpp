@@ -9,6 +9,7 @@
 // application.
 
 #include "bench/cppcorpus.h"
+#include "bench/memstats.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
@@ -25,10 +26,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <malloc.h>
 #include <map>
 
 namespace {
+
+using benchmem::ResetPeak;
+using benchmem::StatusKb;
 
 using benchwidgets::EnsureWidgets;
 
@@ -51,26 +54,6 @@ const QString &Text(int Megabytes)
         }
     }
     return text;
-}
-
-int64_t StatusKb(const char *Key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(Key))
-            return line.mid(int(qstrlen(Key))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-int64_t ResetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-    return StatusKb("VmRSS:");
 }
 
 struct TDriver

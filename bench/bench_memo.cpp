@@ -16,6 +16,7 @@
 // application of its own.
 
 #include "bench/cppcorpus.h"
+#include "bench/memstats.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
@@ -35,11 +36,13 @@
 #include <QImage>
 #include <QScrollBar>
 #include <algorithm>
-#include <malloc.h>
 #include <map>
 #include <vector>
 
 namespace {
+
+using benchmem::ResetPeak;
+using benchmem::StatusKb;
 
 constexpr qsizetype TextSize = 100 * 1000 * 1000;
 constexpr int Pages = 1000;
@@ -65,27 +68,6 @@ const QString &TextFile()
         return file;
     }();
     return path;
-}
-
-int64_t StatusKb(const char *Key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(Key))
-            return line.mid(int(qstrlen(Key))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// The peak resident size starts again from the current one.
-int64_t ResetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-    return StatusKb("VmRSS:");
 }
 
 enum TMode {
