@@ -3,13 +3,13 @@
 // and each of 10 typed characters, each step ending once the pending painting ran. Ours also
 // opens the unchanged list a second time (nothing is sorted or measured again).
 //
-// The two sides do not do the same work per key. Ours filters: each key matches the 20 000
-// entries anew against the typed start, keeps the matching ones in the index map, works out the
-// column widths over the entries left, gives the view its new row count and repaints it. The
-// reference keeps every entry in its list and only moves the selection to the first entry that
+// The two sides do not do the same work per key. Ours filters: each key matches the entries
+// the previous key kept against the typed start, keeps the matching ones in the index map, works
+// out the column widths over the entries left, gives the view its new row count and repaints it.
+// The reference keeps every entry in its list and only moves the selection to the first entry that
 // starts with the typed word (a search in its sorted list), then repaints. Its opening sorts the
 // plain words and fills its list; ours sorts, parses the markup of each entry and measures each
-// entry's runs for the column widths.
+// entry's runs for the column widths (keeping the parse only of the entries it draws).
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/services/popups/autocomplete.h"

@@ -4,6 +4,7 @@
 #include "engine/text/support/canvastext.h"
 #include "platform/gui/canvas.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 TComplexRender::TComplexRender() = default;
@@ -13,6 +14,8 @@ TComplexRender::~TComplexRender() = default;
 void TComplexRender::DiscardParses()
 {
     FParsedItems.reset();
+    FMeasures.clear();
+    FColumnSums.clear();
     FColumnsValid = false;
 }
 
@@ -137,13 +140,21 @@ QSize TComplexRender::RunExtent(const QString &Text)
 std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
 {
     auto line = std::make_unique<TLineRec>();
+    ParseItemInto(ItemIndex, *line);
+    return line;
+}
+
+void TComplexRender::ParseItemInto(int ItemIndex, TLineRec &Line)
+{
+    Line.FElems.clear();
+    Line.FHeight = 0;
     if (!FCanvas)
-        return line;
+        return;
+    TLineRec *const line = &Line;
     FCanvas->SetFont(BaseFont());
     const QString s = FItems.value(ItemIndex);
     QString run;
     int customTags = 0;
-    line->FElems.reserve(size_t(s.count(u'\\')) + 1); // at most one element a backslash, and a run
     const auto flushRun = [&] {
         if (!run.isEmpty()) {
             TElemRec elem;
@@ -170,7 +181,7 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
         flushRun();
         const qsizetype close = s.indexOf(u'\\', i + 1);
         if (close < 0)
-            return line; // an open tag ends the item; what follows is dropped
+            return; // an open tag ends the item; what follows is dropped
         const QStringView tag = QStringView(s).mid(i + 1, close - i - 1);
         i = close + 1;
         if (tag.isEmpty())
@@ -212,7 +223,6 @@ std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
     flushRun();
     if (line->FHeight == 0)
         line->FHeight = FCanvas->TextHeight(QStringLiteral("W"));
-    return line;
 }
 
 TLineRec &TComplexRender::Parsed(int ItemIndex)
@@ -223,14 +233,60 @@ TLineRec &TComplexRender::Parsed(int ItemIndex)
     return *slot;
 }
 
-const TLineRec &TComplexRender::ParsedLine(int ItemIndex)
+void TComplexRender::EnsureParses()
 {
     if (!FParsedItems) {
         FParsedItems.emplace(size_t(FItems.size()));
         if (FWithColumns)
             ParseItems();
     }
+}
+
+const TLineRec &TComplexRender::ParsedLine(int ItemIndex)
+{
+    EnsureParses();
     return Parsed(ItemIndex);
+}
+
+const TComplexRender::TItemMeasure &TComplexRender::Measure(int ItemIndex)
+{
+    if (FMeasures.empty())
+        FMeasures.resize(size_t(FItems.size()));
+    TItemMeasure &m = FMeasures[size_t(ItemIndex)];
+    if (m.Height >= 0)
+        return m;
+    // An item is measured from a parse into a reused record; only items with custom elements
+    // keep theirs, so that their handler is asked once.
+    const TLineRec *line = nullptr;
+    if (auto &slot = (*FParsedItems)[size_t(ItemIndex)]) {
+        line = slot.get();
+    } else {
+        ParseItemInto(ItemIndex, FScratch);
+        line = &FScratch;
+        if (std::any_of(FScratch.FElems.cbegin(), FScratch.FElems.cend(),
+                [](const TElemRec &E) { return E.FIsCustom; })) {
+            slot = std::make_unique<TLineRec>(FScratch);
+            line = slot.get();
+        }
+    }
+    m.Height = line->FHeight;
+    m.Width = 0;
+    m.FirstSum = int(FColumnSums.size());
+    int sum = 0;
+    for (size_t e = 0; e < line->FElems.size(); ++e) {
+        const TElemRec &elem = line->FElems[e];
+        m.Width += elem.FColumn != TColumnStart::scNone ? FColumnSpace : elem.FWidth;
+        if (elem.FColumn != TColumnStart::scNone && e > 0) {
+            FColumnSums.push_back(sum);
+            sum = 0;
+        } else {
+            sum += elem.FWidth;
+        }
+    }
+    if (sum != 0)
+        FColumnSums.push_back(sum);
+    m.SumCount = int(FColumnSums.size()) - m.FirstSum;
+    return m;
 }
 
 void TComplexRender::ParseItems()
@@ -240,7 +296,7 @@ void TComplexRender::ParseItems()
     if (!FParsedItems)
         FParsedItems.emplace(size_t(FItems.size()));
     for (int i = 0; i < FItems.size(); ++i)
-        Parsed(i);
+        Measure(i);
     if (FWithColumns)
         UpdateColumns();
 }
@@ -251,25 +307,14 @@ void TComplexRender::UpdateColumns()
     if (!FParsedItems)
         return;
     for (int v = 0; v < VisibleCount(); ++v) {
-        const TLineRec &line = Parsed(MapIndex(v));
-        int sum = 0;
-        size_t column = 0;
-        const auto closeColumn = [&] {
-            if (column >= FColumns.size())
+        const TItemMeasure &m = Measure(MapIndex(v));
+        for (int c = 0; c < m.SumCount; ++c) {
+            const int sum = FColumnSums[size_t(m.FirstSum + c)];
+            if (size_t(c) >= FColumns.size())
                 FColumns.push_back(sum + FColumnSpace);
-            else if (FColumns[column] < sum)
-                FColumns[column] = sum + FColumnSpace;
-            sum = 0;
-            ++column;
-        };
-        for (size_t e = 0; e < line.FElems.size(); ++e) {
-            if (line.FElems[e].FColumn != TColumnStart::scNone && e > 0)
-                closeColumn();
-            else
-                sum += line.FElems[e].FWidth;
+            else if (FColumns[size_t(c)] < sum)
+                FColumns[size_t(c)] = sum + FColumnSpace;
         }
-        if (sum != 0)
-            closeColumn();
     }
     FColumnsValid = true;
 }
@@ -278,8 +323,10 @@ int TComplexRender::ItemHeight(int Index)
 {
     if (Index >= VisibleCount())
         return 15;
-    if (FFormatted)
-        return ParsedLine(MapIndex(Index)).FHeight;
+    if (FFormatted) {
+        EnsureParses();
+        return Measure(MapIndex(Index)).Height;
+    }
     return FCanvas ? FCanvas->TextHeight(QStringLiteral("W")) : 0;
 }
 
@@ -288,10 +335,8 @@ int TComplexRender::ItemWidth(int Index)
     if (Index >= VisibleCount())
         return 0;
     if (FFormatted) {
-        int width = 0;
-        for (const TElemRec &elem : ParsedLine(MapIndex(Index)).FElems)
-            width += elem.FColumn != TColumnStart::scNone ? FColumnSpace : elem.FWidth;
-        return width;
+        EnsureParses();
+        return Measure(MapIndex(Index)).Width;
     }
     return FCanvas ? FCanvas->TextWidth(FItems.value(MapIndex(Index))) : 0;
 }
@@ -344,6 +389,10 @@ void TComplexRender::DrawItem(int Index, const QRect &Rect, bool FixedColors)
     TCanvas &canvas = *FCanvas;
     const TColor fontColor = canvas.Font().Color();
     const TColor brushColor = canvas.Brush().Color();
+    // An item not parsed yet is parsed first: parsing sets the fonts it measures with, and
+    // the drawing below must start from the base font.
+    const TLineRec *line = FFormatted ? &ParsedLine(MapIndex(Index)) : nullptr;
+    canvas.SetBrushColor(brushColor);
     int x = Rect.left();
     std::optional<int> nextEdge;
     size_t columnCounter = 1;
@@ -351,7 +400,7 @@ void TComplexRender::DrawItem(int Index, const QRect &Rect, bool FixedColors)
     if (FixedColors)
         canvas.SetFontColor(fontColor);
     if (FFormatted) {
-        const std::vector<TElemRec> &elems = ParsedLine(MapIndex(Index)).FElems;
+        const std::vector<TElemRec> &elems = line->FElems;
         for (size_t e = 0; e < elems.size(); ++e) {
             const TElemRec &elem = elems[e];
             if (elem.FColumn != TColumnStart::scNone) {

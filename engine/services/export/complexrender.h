@@ -3,8 +3,10 @@
 // a style list, small images, columns lined up across items, and elements the caller fills in.
 // The markup sits between backslashes: "\S<n>\" style n (1-based; 0 the base font), "\I<n>\"
 // image n, "\T\" a column start ("\TC\" centred, "\TR\" right-aligned), "\X\" a custom element;
-// "\\" is one backslash. Each item is parsed and measured once until a setting changes; a
-// filtered view is only a list of item indexes (IndexMap).
+// "\\" is one backslash. Each item is measured once until a setting changes (its height, width
+// and column widths); its parsed elements are kept only once it is drawn or asked for, so a
+// list of many thousand items costs a few numbers per item. A filtered view is only a list of
+// item indexes (IndexMap).
 
 #include "engine/services/export/runwidths.h"
 #include "engine/text/support/servicehooks.h"
@@ -101,7 +103,20 @@ public:
     const TLineRec &ParsedLine(int ItemIndex);
 
 private:
+    // What the column layout and the list's sizing need of an item, kept for every item; the
+    // parsed elements are kept only for items drawn or asked for.
+    struct TItemMeasure
+    {
+        int Height = -1; // -1: not measured yet
+        int Width = 0;
+        int FirstSum = 0; // the item's column widths in FColumnSums
+        int SumCount = 0;
+    };
+
     void DiscardParses();
+    void EnsureParses();
+    const TItemMeasure &Measure(int ItemIndex);
+    void ParseItemInto(int ItemIndex, TLineRec &Line);
     TFont BaseFont() const;
     QSize ImageSize() const;
     std::unique_ptr<TLineRec> ParseItem(int ItemIndex);
@@ -114,6 +129,9 @@ private:
     QStringList FItems;
     std::vector<int> FColumns;
     std::optional<std::vector<std::unique_ptr<TLineRec>>> FParsedItems;
+    std::vector<TItemMeasure> FMeasures;
+    std::vector<int> FColumnSums;
+    TLineRec FScratch;
     TCanvas *FCanvas = nullptr;
     const TFont *FFont = nullptr;
     int FColumnSpace = 8;

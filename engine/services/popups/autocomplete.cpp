@@ -170,19 +170,24 @@ void TFormattedSyntMemoPopupList::SortLists()
         OnSortItems(this, keys);
     } else {
         // Locale order without case; each key's collation form is made once, from its folded
-        // case (not every collation back end honours its case setting in sort keys).
+        // case (not every collation back end honours its case setting in sort keys). Only
+        // positions move while sorting.
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<std::pair<QCollatorSortKey, int>> sortKeys;
+        std::vector<QCollatorSortKey> sortKeys;
         sortKeys.reserve(keys.size());
-        for (size_t k = 0; k < keys.size(); ++k)
-            sortKeys.emplace_back(collator.sortKey(keys[k].Key.toCaseFolded()), int(k));
-        std::stable_sort(sortKeys.begin(), sortKeys.end(),
-            [](const auto &A, const auto &B) { return A.first.compare(B.first) < 0; });
+        for (const TAutoCompleteSortKey &k : keys)
+            sortKeys.push_back(collator.sortKey(k.Key.toCaseFolded()));
+        std::vector<int> order(keys.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        std::stable_sort(order.begin(), order.end(),
+            [&](int A, int B) { return sortKeys[size_t(A)].compare(sortKeys[size_t(B)]) < 0; });
+        sortKeys = {};
         std::vector<TAutoCompleteSortKey> sorted;
         sorted.reserve(keys.size());
-        for (const auto &k : sortKeys)
-            sorted.push_back(std::move(keys[size_t(k.second)]));
+        for (int k : order)
+            sorted.push_back(std::move(keys[size_t(k)]));
         keys = std::move(sorted);
     }
     if (descending)
@@ -193,9 +198,9 @@ void TFormattedSyntMemoPopupList::SortLists()
     for (const TAutoCompleteSortKey &k : keys) {
         if (k.Index < 0 || k.Index >= FItems.size())
             continue;
-        items << FItems.at(k.Index);
-        display << (k.Index < FDisplayItems.size() ? FDisplayItems.at(k.Index)
-                                                   : FItems.at(k.Index));
+        items.append(FItems.at(k.Index));
+        display.append(
+            k.Index < FDisplayItems.size() ? FDisplayItems.at(k.Index) : FItems.at(k.Index));
     }
     FItems = std::move(items);
     FDisplayItems = std::move(display);
@@ -219,6 +224,7 @@ bool TFormattedSyntMemoPopupList::PrepareList()
         FComplRender->SetItems(shown);
         FComplRender->ReleaseIndex();
         FItemsChanged = false;
+        ++FListsStamp;
     }
     // The renderer keeps a pointer to the font; a new font discards its parses.
     if (!(FRenderFont == Font())) {
@@ -425,38 +431,87 @@ bool TCustomAutoCompletePopup::GetFilterString(QString &Filter)
 
 const QStringList &TCustomAutoCompletePopup::UpperItems()
 {
-    if (!FUpperValid || FUpperItems.size() != Items().size()) {
+    if (!FUpperValid || FUpperStamp != ListsStamp() || FUpperItems.size() != Items().size()) {
         FUpperItems.clear();
         FUpperItems.reserve(Items().size());
         for (const QString &s : Items())
             FUpperItems << s.toUpper();
         FUpperValid = true;
+        FUpperStamp = ListsStamp();
     }
     return FUpperItems;
 }
 
-bool TCustomAutoCompletePopup::Matches(const QString &Item, const QString &Filter) const
+namespace {
+
+// Filter matching with a mapping applied to the item's characters only (the filter comes
+// mapped already), so that an ASCII item is compared without its upper-cased copy.
+template <typename Map>
+bool MatchesMapped(
+    QStringView Item, QStringView Filter, TCustomAutoCompletePopup::TAutoCompleteFilter Type, Map M)
 {
     if (Filter.isEmpty())
         return true;
-    switch (FFilterType) {
-    case afNone:
+    switch (Type) {
+    case TCustomAutoCompletePopup::afNone:
         return true;
-    case afCmpStart:
-        return Item.startsWith(Filter);
-    case afCmpSubStr:
-        return Item.contains(Filter);
-    case afCharSeq: {
-        qsizetype at = -1;
-        for (const QChar c : Filter) {
-            at = Item.indexOf(c, at + 1);
-            if (at < 0)
+    case TCustomAutoCompletePopup::afCmpStart:
+        if (Item.size() < Filter.size())
+            return false;
+        for (qsizetype i = 0; i < Filter.size(); ++i)
+            if (M(Item[i]) != Filter[i])
                 return false;
+        return true;
+    case TCustomAutoCompletePopup::afCmpSubStr:
+        for (qsizetype at = 0; at + Filter.size() <= Item.size(); ++at) {
+            qsizetype i = 0;
+            while (i < Filter.size() && M(Item[at + i]) == Filter[i])
+                ++i;
+            if (i == Filter.size())
+                return true;
+        }
+        return false;
+    case TCustomAutoCompletePopup::afCharSeq: {
+        qsizetype at = 0;
+        for (const QChar c : Filter) {
+            while (at < Item.size() && M(Item[at]) != c)
+                ++at;
+            if (at == Item.size())
+                return false;
+            ++at;
         }
         return true;
     }
     }
     return true;
+}
+
+bool IsAscii(QStringView S)
+{
+    for (const QChar c : S)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TCustomAutoCompletePopup::Matches(QStringView Item, QStringView Filter) const
+{
+    return MatchesMapped(Item, Filter, FFilterType, [](QChar C) { return C; });
+}
+
+bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key, bool Caseless)
+{
+    const QString &item = Items().at(N);
+    if (!Caseless)
+        return Matches(item, Key);
+    // Upper case of ASCII is ASCII, one character for one: no copy is needed.
+    if (IsAscii(item))
+        return MatchesMapped(item, Key, FFilterType, [](QChar C) {
+            return C.unicode() >= u'a' && C.unicode() <= u'z' ? QChar(C.unicode() - 32) : C;
+        });
+    return Matches(item.toUpper(), Key);
 }
 
 bool TCustomAutoCompletePopup::FilterItem(int Index, const QString &Filter)
@@ -480,17 +535,46 @@ bool TCustomAutoCompletePopup::ApplyFilter()
     if (!GetFilterString(filter))
         return false;
     TComplexRender *render = Render();
-    render->ClearIndex();
     const bool caseless = !(FOptions & aoCaseSensitive);
     const QString key = caseless ? filter.toUpper() : filter;
-    const QStringList &items = caseless ? UpperItems() : Items();
-    for (int n = 0; n < items.size(); ++n) {
-        bool accept = Matches(items.at(n), key);
-        if (OnFilter)
-            OnFilter(this, items.at(n), DisplayItems().value(n), key, accept);
-        if (accept)
-            render->AddIndex(n);
+    // Without a handler, a filter that extends the last one tries only what that one kept.
+    const bool narrows = !OnFilter && FLastStamp == ListsStamp() && FLastCaseless == caseless
+        && FLastFilterType == FFilterType && key.startsWith(FLastKey);
+    const std::optional<QList<int>> candidates = narrows ? FLastMatches : std::nullopt;
+    FLastKey = key;
+    FLastCaseless = caseless;
+    FLastFilterType = FFilterType;
+    FLastStamp = ListsStamp();
+    if (key.isEmpty() && !OnFilter) {
+        // Nothing typed yet: every entry shows, and nothing is compared.
+        FLastMatches.reset();
+        if (Items().isEmpty() && !(FOptions & aoShowEmpty))
+            return false;
+        if ((FOptions & aoExactClose) && Items().size() == 1 && Items().first().isEmpty())
+            return false;
+        if (FOptions & aoWithColumns)
+            render->UpdateColumns();
+        return true;
     }
+    render->ClearIndex();
+    if (OnFilter) {
+        const QStringList &items = caseless ? UpperItems() : Items();
+        for (int n = 0; n < items.size(); ++n) {
+            bool accept = Matches(items.at(n), key);
+            OnFilter(this, items.at(n), DisplayItems().value(n), key, accept);
+            if (accept)
+                render->AddIndex(n);
+        }
+    } else if (candidates) {
+        for (const int n : *candidates)
+            if (EntryMatches(n, key, caseless))
+                render->AddIndex(n);
+    } else {
+        for (int n = 0; n < Items().size(); ++n)
+            if (EntryMatches(n, key, caseless))
+                render->AddIndex(n);
+    }
+    FLastMatches = render->IndexMap();
     const int visible = render->VisibleCount();
     if (visible == 0 && !(FOptions & aoShowEmpty))
         return false;

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -117,6 +118,8 @@ public:
     // How many times the lists were sorted and the list view refilled (for tests and benches).
     int SortCount() const { return FSortCount; }
     int RefillCount() const { return FRefillCount; }
+    // Changes whenever the lists were taken anew (set, changed in place, sorted).
+    int ListsStamp() const { return FListsStamp; }
 
 private:
     void SortLists();
@@ -136,6 +139,7 @@ private:
     bool FHorzScroll = false;
     int FSortCount = 0;
     int FRefillCount = 0;
+    int FListsStamp = 0;
 };
 
 class TCustomAutoCompletePopup : public TFormattedSyntMemoPopupList,
@@ -229,9 +233,11 @@ public:
     TGetFilterStringEvent OnGetFilterString;
 
 private:
-    // Items upper-cased once per change of the lists, for filters without case.
+    // Items upper-cased once per change of the lists, for filter handlers without case.
     const QStringList &UpperItems();
-    bool Matches(const QString &Item, const QString &Filter) const;
+    bool Matches(QStringView Item, QStringView Filter) const;
+    // Whether entry N matches Key (the filter, upper-cased when the case is ignored).
+    bool EntryMatches(int N, const QString &Key, bool Caseless);
 
     std::unique_ptr<QTimer> FTimer;
     QPoint FStart;
@@ -243,6 +249,14 @@ private:
     TAutoCompleteFilter FFilterType = afCmpStart;
     QStringList FUpperItems;
     bool FUpperValid = false;
+    int FUpperStamp = -1;
+    // The last filter and what it kept (none: everything): a filter that extends it keeps a
+    // part of that, so only those entries are tried again.
+    QString FLastKey;
+    bool FLastCaseless = false;
+    TAutoCompleteFilter FLastFilterType = afNone;
+    int FLastStamp = -1;
+    std::optional<QList<int>> FLastMatches;
 };
 
 // The completion popup as the program places it.

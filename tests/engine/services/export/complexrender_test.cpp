@@ -38,7 +38,7 @@ protected:
     QStringList Draw(const QStringList &Items, int Index)
     {
         FRender.SetItems(Items);
-        FRender.ItemHeight(Index); // parsed and measured before the log starts
+        FRender.CustomTagCount(Index); // parsed before the log starts
         FCanvas.ClearLog();
         FRender.DrawItem(Index, QRect(0, 0, 300, 16), false);
         return Drawn(FCanvas);
@@ -144,6 +144,28 @@ TEST_F(ComplexRenderTest, CustomElementsAreFilledByTheCaller)
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>> {{1, 0}, {1, 1}}));
     EXPECT_EQ(FRender.CustomTagCount(1), 2);
     EXPECT_EQ(FRender.CustomTagCount(0), 0);
+}
+
+TEST_F(ComplexRenderTest, AFirstDrawStartsFromTheBaseFontAfterMeasuringEveryItem)
+{
+    // Measuring the list keeps no parse of plain items: the first draw parses its item, which
+    // sets the fonts it measures with; each text must still come out in its own style.
+    FRender.SetStyles(&FStyles);
+    FRender.SetItems({QStringLiteral("plain\\S2\\bold"), QStringLiteral("\\S2\\x\\T\\y")});
+    EXPECT_EQ(FRender.Width(), 82 + 17);
+    FCanvas.ClearLog();
+    FRender.DrawItem(0, QRect(0, 0, 300, 16), false);
+    QStringList styled;
+    QString style = QStringLiteral("?");
+    for (const QString &line : Drawn(FCanvas)) {
+        if (line.startsWith(u"Font.Style"))
+            style = line.mid(13);
+        else
+            styled << line + u' ' + style;
+    }
+    EXPECT_EQ(styled,
+        QStringList({QStringLiteral("TextOut 0,0 'plain' []"),
+            QStringLiteral("TextOut 41,0 'bold' [fsBold]")}));
 }
 
 TEST_F(ComplexRenderTest, TheIndexMapFiltersWithoutReparsing)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -40,6 +41,17 @@ struct TCompletion
     void Type(const char *S)
     {
         QTest::keyClicks(&Memo, S);
+        QCoreApplication::processEvents();
+    }
+    // Any text, one character a key press, as a keyboard layout would send it.
+    void TypeText(const QString &S)
+    {
+        for (const QChar c : S) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&Memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&Memo, &release);
+        }
         QCoreApplication::processEvents();
     }
     void Key(Qt::Key K)
@@ -109,6 +121,40 @@ TEST(AutoComplete, BackspaceWidensAndNoMatchClosesWithoutShowEmpty)
     t.Type("x");
     EXPECT_FALSE(t.Popup.Visible());
     EXPECT_EQ(t.Line(), QStringLiteral("px"));
+}
+
+TEST(AutoComplete, EachFilterComparesTheCurrentListsInAnyScript)
+{
+    // Upper case beyond ASCII: "é" matches "É", and "ß" upper-cases to two letters.
+    TCompletion t({"\u00e9t\u00e9", "\u00c9tage", "etc", "Stra\u00dfe", "strasse"});
+    ASSERT_TRUE(t.Open());
+    t.TypeText(QStringLiteral("\u00e9t"));
+    EXPECT_EQ(t.Shown(), (QStringList {"\u00e9t\u00e9", "\u00c9tage"}));
+    t.Key(Qt::Key_Backspace);
+    t.Key(Qt::Key_Backspace);
+    t.Type("strass");
+    EXPECT_EQ(t.Shown(), (QStringList {"Stra\u00dfe", "strasse"}));
+    t.Key(Qt::Key_Escape);
+
+    // A filter handler sees the upper-cased entries of the lists as they are now, not of the
+    // lists an earlier opening had.
+    QStringList seen;
+    t.Popup.OnFilter = [&](QObject *, const QString &Item, const QString &, const QString &,
+                           bool &) { seen << Item; };
+    t.Memo.Lines()->SetTextStr(QStringLiteral("\n"));
+    t.Popup.SetItems({"alpha", "beta", "gamma", "delta", "omega"});
+    ASSERT_TRUE(t.Open());
+    t.Type("a");
+    EXPECT_EQ(t.Shown(), (QStringList {"alpha"}));
+    t.Key(Qt::Key_Escape);
+    t.Memo.Lines()->SetTextStr(QStringLiteral("\n"));
+    t.Popup.SetItems({"one", "two", "three", "four", "apple"});
+    seen.clear();
+    ASSERT_TRUE(t.Open());
+    t.Type("a");
+    EXPECT_EQ(t.Shown(), (QStringList {"apple"}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("APPLE")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("ALPHA")));
 }
 
 TEST(AutoComplete, UpAndDownWrapLeftAndRightMoveTheCaret)
