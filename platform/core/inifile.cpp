@@ -5,6 +5,7 @@
 #include "platform/core/textfile.h"
 
 #include <QFile>
+#include <iterator>
 #include <sys/stat.h>
 
 // The profile calls trim blanks and tabs around names and values, nothing else.
@@ -36,31 +37,73 @@ void TIniDocument::Clear()
     FIndex.clear();
 }
 
+static QStringView TrimBlanks(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s.at(b) == u' ' || s.at(b) == u'\t'))
+        ++b;
+    while (e > b && (s.at(e - 1) == u' ' || s.at(e - 1) == u'\t'))
+        --e;
+    return s.mid(b, e - b);
+}
+
 void TIniDocument::Parse(const QString &text)
 {
     Clear();
-    FSections.push_back(TSection {});
-    for (const QString &raw : SplitLines(text)) {
-        const QString t = TrimBlanks(raw);
+    // One pass over the text without a list of its lines; the lines go into one array first and
+    // then into their sections, so that no section's array grows line by line.
+    std::vector<TLine> lines;
+    lines.reserve(size_t(text.count(u'\n')) + 1);
+    std::vector<std::pair<size_t, TSection>> headers; // each with the index of its first line
+    const auto addLine = [&](QStringView raw) {
+        const QStringView t = TrimBlanks(raw);
         if (t.startsWith(u'[')) {
-            qsizetype close = t.indexOf(u']');
+            const qsizetype close = t.indexOf(u']');
             TSection s;
-            s.Name = TrimBlanks(t.mid(1, close < 0 ? -1 : close - 1));
+            s.Name = TrimBlanks(t.mid(1, close < 0 ? t.size() - 1 : close - 1)).toString();
             s.HasHeader = true;
-            s.HeaderRaw = raw;
-            FSections.push_back(std::move(s));
-            continue;
+            s.HeaderRaw = raw.toString();
+            headers.emplace_back(lines.size(), std::move(s));
+            return;
         }
         TLine line;
-        line.Raw = raw;
         const qsizetype eq = t.indexOf(u'=');
         // Lines of the first block (before any header), comments and lines without "=" are kept
         // verbatim but hold no key.
-        if (FSections.size() > 1 && eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
-            line.Key = TrimBlanks(t.left(eq));
-            line.Value = TrimBlanks(t.mid(eq + 1));
+        if (!headers.empty() && eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+            line.Key = TrimBlanks(t.left(eq)).toString();
+            line.Value = TrimBlanks(t.mid(eq + 1)).toString();
+        } else {
+            line.Raw = raw.toString();
         }
-        FSections.back().Lines.push_back(std::move(line));
+        lines.push_back(std::move(line));
+    };
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        addLine(QStringView(text).mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        addLine(QStringView(text).mid(start));
+
+    FSections.reserve(headers.size() + 1);
+    const auto takeLines = [&](TSection &Section, size_t From, size_t To) {
+        Section.Lines.reserve(To - From);
+        std::move(lines.begin() + qsizetype(From), lines.begin() + qsizetype(To),
+            std::back_inserter(Section.Lines));
+    };
+    FSections.push_back(TSection {});
+    takeLines(FSections.back(), 0, headers.empty() ? lines.size() : headers.front().first);
+    for (size_t h = 0; h < headers.size(); ++h) {
+        FSections.push_back(std::move(headers[h].second));
+        takeLines(FSections.back(), headers[h].first,
+            h + 1 < headers.size() ? headers[h + 1].first : lines.size());
     }
     Reindex();
 }
