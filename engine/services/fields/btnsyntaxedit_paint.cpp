@@ -179,12 +179,13 @@ void TCustomBtnSyntaxEdit::DrawButton(TCanvas &Canvas, int Index, bool Pushed, b
         case TButtonProps::bgScrollUp:
         case TButtonProps::bgScrollDown: {
             QStyleOption arrow(opt);
-            // Three fifths of the smaller inner side, made even, centred.
-            int side = std::min(content.width(), content.height()) * 3 / 5;
+            // The style's arrows keep their own margin inside the rectangle they get: the
+            // smaller inner side, made even, centred.
+            const QRect inner = r.adjusted(1, 1, -1, -1);
+            int side = std::min(inner.width(), inner.height());
             side -= side % 2;
-            side = std::max(side, 4);
-            arrow.rect = QRect(content.left() + (content.width() - side) / 2,
-                content.top() + (content.height() - side) / 2, side, side);
+            arrow.rect = QRect(inner.left() + (inner.width() - side) / 2,
+                inner.top() + (inner.height() - side) / 2, side, side);
             if (Pushed)
                 arrow.rect.translate(1, 1);
             style->drawPrimitive(b->GlyphKind() == TButtonProps::bgScrollUp

@@ -96,8 +96,8 @@ QRect TCustomSyntaxEdit::GetMarginRect() const
 void TCustomSyntaxEdit::PaintToCanvas(TCanvas &Canvas)
 {
     // The pixel row above the text belongs to no line: it takes the control's colour.
-    const QRect row(Margin().left(), Margin().top() - 1,
-        viewport()->width() - Margin().left() - Margin().right(), 1);
+    const int left = Margin().left() - TextMargin();
+    const QRect row(left, Margin().top() - 1, viewport()->width() - left - Margin().right(), 1);
     TCustomSyntaxMemo::PaintToCanvas(Canvas);
     if (row.width() > 0 && row.top() >= 0) {
         Canvas.ResetClip();
