@@ -263,6 +263,18 @@ void TCustomBtnSyntaxEdit::DoMouseLeave()
     }
 }
 
+void TCustomBtnSyntaxEdit::DoScroll()
+{
+    TCustomSyntaxEdit::DoScroll();
+    Invalidate();
+}
+
+void TCustomBtnSyntaxEdit::focusOutEvent(QFocusEvent *Event)
+{
+    TCustomSyntaxEdit::focusOutEvent(Event);
+    CancelButtons();
+}
+
 void TCustomBtnSyntaxEdit::SetMouseCursor(int X, int Y)
 {
     const int index = ButtonAt(X, Y);

@@ -65,12 +65,16 @@ public:
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void DoMouseLeave() override;
+    // Scrolling moves the text under the buttons: everything is painted again.
+    void DoScroll() override;
     void ShowHintAt(QPoint P) override;
 
 protected:
     void PaintToCanvas(TCanvas &Canvas) override;
     void SetMouseCursor(int X, int Y) override;
     void UpdateSize() override;
+    // Losing the focus in the middle of a press ends it without a click.
+    void focusOutEvent(QFocusEvent *Event) override;
     // Draws the pictures and caption of a button centred in R.
     void DrawGlyphAndCaption(QPainter &Painter, const TButtonProps &Btn, const QRect &R,
         bool Pushed, bool Hot, bool Enabled);

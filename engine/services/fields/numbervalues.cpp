@@ -23,6 +23,16 @@ bool IsDateKind(TEditValueType Type)
     return Type == vtTime || Type == vtDate || Type == vtDateTime;
 }
 
+// Rounded to an integer the field can show; values past the 64-bit range (a real switched to an
+// integer kind) stop at its ends, NaN is 0.
+int64_t RoundForField(double V)
+{
+    if (std::isnan(V))
+        return 0;
+    constexpr double Limit = 9.0e18;
+    return Round(std::clamp(V, -Limit, Limit));
+}
+
 // A 32-bit value as the field shows it: negative numbers as their two's complement.
 uint64_t AsUnsigned32(int64_t Value)
 {
@@ -80,7 +90,8 @@ QChar SeparatorAfter(const QString &Pattern, const QString &Letters, QChar Fallb
 
 QDateTime DaysToDateTime(double Days)
 {
-    if (!std::isfinite(Days))
+    // Beyond some million years a date means nothing; the day count stays inside 64 bits.
+    if (!std::isfinite(Days) || std::fabs(Days) > 1e9)
         return QDateTime(DayZero(), QTime(0, 0), Qt::UTC);
     double whole = std::trunc(Days);
     qint64 ms = qint64(std::llround(std::fabs(Days - whole) * MsPerDay));
@@ -169,11 +180,11 @@ QString FormatFieldValue(double V, TEditValueType Type, int Precision, const QLo
 {
     switch (Type) {
     case vtInteger:
-        return QString::number(Round(V));
+        return QString::number(RoundForField(V));
     case vtHex:
-        return IntToHex(int64_t(AsUnsigned32(Round(V))), Precision == 0 ? 8 : Precision);
+        return IntToHex(int64_t(AsUnsigned32(RoundForField(V))), Precision == 0 ? 8 : Precision);
     case vtBinary:
-        return IntToBin(Round(V), Precision);
+        return IntToBin(RoundForField(V), Precision);
     case vtFloat: {
         QString text = Precision == 0 ? FloatToStr(V) : QString::number(V, 'f', Precision);
         const QString from = Precision == 0 ? QLocale().decimalPoint() : QStringLiteral(".");

@@ -71,6 +71,13 @@ private:
 class TSyntaxComboBox : public TCustomSyntaxComboBox
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
+    Q_CLASSINFO("Default.MultiLine", "False")
+    Q_CLASSINFO("Default.AutoSize", "True")
+    Q_CLASSINFO("Default.AutoSelect", "True")
 
 public:
     explicit TSyntaxComboBox(QWidget *Parent = nullptr) : TCustomSyntaxComboBox(Parent) {}

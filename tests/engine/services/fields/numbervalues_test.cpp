@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const QLocale French(QLocale::French, QLocale::France);
@@ -92,6 +94,13 @@ TEST(NumberValues, WriteAndReadEachKind)
         else
             EXPECT_DOUBLE_EQ(back, c.Value);
     }
+}
+
+TEST(NumberValues, HugeValuesStayWritable)
+{
+    EXPECT_EQ(FormatFieldValue(1e300, vtInteger, 0, French), u"9000000000000000000"_qs);
+    EXPECT_EQ(FormatFieldValue(std::nan(""), vtInteger, 0, French), u"0"_qs);
+    EXPECT_EQ(FormatFieldValue(1e300, vtDate, 0, French), u"30/12/1899"_qs);
 }
 
 TEST(NumberValues, UnreadableTextsFail)

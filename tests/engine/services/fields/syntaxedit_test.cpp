@@ -155,6 +155,23 @@ TEST(ButtonEdit, ClickOnlyWhenReleasedOverThePressedButton)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(ButtonEdit, CancelEndsThePressWithoutAClick)
+{
+    TButtonEdit e;
+    TFakeRepeatClock &clock = FakeClock(e.Edit);
+    e.Button(0)->SetTrackTime(100);
+    int clicks = 0;
+    e.Button(0)->OnClick = [&](QObject *) { ++clicks; };
+    const QPoint c = Centre(e.Edit, 0);
+    e.Edit.MouseDown(Qt::LeftButton, {}, c.x(), c.y());
+    e.Edit.CancelButtons();
+    EXPECT_EQ(e.Edit.TrackBtn(), -1);
+    EXPECT_EQ(e.Edit.HotBtn(), -1);
+    EXPECT_FALSE(clock.Active());
+    e.Edit.MouseUp(Qt::LeftButton, {}, c.x(), c.y());
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST(ButtonEdit, HeldButtonRepeatsOnTheClock)
 {
     TButtonEdit e;
