@@ -1,5 +1,7 @@
 #include "engine/services/fields/syntaxcombobox.h"
 
+#include "engine/services/popups/toolhint.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -76,6 +78,21 @@ TEST(SyntaxComboBox, AltDownTogglesTheListAndAnEntryReplacesTheText)
     c.Key(Qt::Key_Return);
     EXPECT_FALSE(list->Visible());
     EXPECT_EQ(c.Box.Text(), QStringLiteral("two"));
+}
+
+TEST(SyntaxComboBox, ToolHintShowsAMultiLineEntryWhole)
+{
+    TCombo c({QStringLiteral("one"), QStringLiteral("two\r\nlines")});
+    c.Box.DropDown();
+    TSyntaxDropDownList *list = c.Box.DropDownList();
+    ASSERT_TRUE(list->Visible());
+    list->ListBox()->SetItemIndex(1);
+    list->DoChange();
+    EXPECT_EQ(list->ToolHint()->Text(), QStringLiteral("two\r\nlines"));
+    list->ListBox()->SetItemIndex(0);
+    list->DoChange();
+    EXPECT_EQ(list->ToolHint()->Text(), QString());
+    list->CloseUp(false);
 }
 
 TEST(SyntaxComboBox, ArrowButtonOpensTheList)
