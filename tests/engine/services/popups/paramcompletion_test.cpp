@@ -3,6 +3,7 @@
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/services/export/complexrender.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
 
@@ -303,3 +304,38 @@ TEST_F(TLexerHint, CharactersInsideStringsAreIgnored)
 }
 
 } // namespace
+
+// A grammar names the called function: the name rule's text, handed to OnGetParams, or the
+// names collected, handed to OnGetParamsEx.
+TEST(ParamCompletionGrammar, RulesNameTheFunction)
+{
+    TSyntAnalyzer lexer;
+    lexer.SetTokenTypeNames(
+        {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")});
+    TTokenRule *word = lexer.TokenRules()->Add();
+    word->SetExpression(QStringLiteral("\\w+"));
+    word->SetTokenType(1);
+    TTokenRule *symbol = lexer.TokenRules()->Add();
+    symbol->SetExpression(QStringLiteral("[^\\s\\w]"));
+    symbol->SetTokenType(2);
+    lexer.Gramma()->SetGramma(QStringLiteral("Path = Name; Name = <Identifier>;"));
+    THint t(QStringLiteral("x = obj.method(\n"));
+    t.Declarations[QStringLiteral("method")] = {QStringLiteral("method(a)")};
+    t.Memo.SetSyntaxAnalyzer(&lexer);
+    t.Memo.SyntObj()->CompleteAnalysis();
+    t.Hint.SetFuncPathRule(QStringLiteral("Path"));
+    t.Hint.SetFuncNameRule(QStringLiteral("Name"));
+    EXPECT_TRUE(t.Hint.FetchParams(14));
+    EXPECT_EQ(t.Asked, QStringList {QStringLiteral("method")});
+    QStringList names;
+    t.Hint.OnGetParamsEx = [&](QObject *, const QStringList &Names) { names = Names; };
+    EXPECT_FALSE(t.Hint.FetchParams(14)); // the handler added nothing
+    EXPECT_EQ(names, QStringList {QStringLiteral("method")});
+    // A path rule the grammar does not have: the word before the open character.
+    t.Hint.OnGetParamsEx = nullptr;
+    t.Hint.SetFuncPathRule(QStringLiteral("Nope"));
+    t.Asked.clear();
+    EXPECT_TRUE(t.Hint.FetchParams(14));
+    EXPECT_EQ(t.Asked, QStringList {QStringLiteral("method")});
+    t.Memo.SetSyntaxAnalyzer(nullptr);
+}
