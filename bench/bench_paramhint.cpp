@@ -1,11 +1,12 @@
 // The parameter hint following the caret near the end of a 100 000-line text whose language
-// has no terminating character, beside the reference editor component's own call tip on the
-// same text. The last line holds an open call, "r = combine(alpha, beta, gamma, delta", and the
-// hint for it is shown; one cycle of caret moves is 20 moves left and 20 right inside the call,
-// then Home (out of the call: every line before it is balanced) and, the hint closed, End and
-// the hint asked for again. Each move is a key sent to the widget; on the reference side its
-// call-tip routine runs after each move (it does not follow the caret on its own), on ours the hint
-// follows the caret by itself. Each step ends once the pending painting ran.
+// has no terminating character (second argument 0; 1: the call on the first line instead), beside
+// the reference editor component's own call tip on the same text. The last line holds an open call,
+// "r = combine(alpha, beta, gamma, delta", and the hint for it is shown; one cycle of caret moves
+// is 20 moves left and 20 right inside the call, then Home (out of the call: every line before it
+// is balanced) and, the hint closed, End and the hint asked for again. Each move is a key sent to
+// the widget; on the reference side its call-tip routine runs after each move (it does not follow
+// the caret on its own), on ours the hint follows the caret by itself. Each step ends once the
+// pending painting ran.
 //
 // The walk leaving the call is the one a bound matters for: nothing stops it before the text's
 // start but the bound (ours) or the text's start (the reference walks back to the start of the
@@ -41,13 +42,19 @@ constexpr int LineCount = 100000;
 constexpr int Cycles = 20;
 constexpr int Steps = 20;
 
-QString Text()
+const QString CallLine = QStringLiteral("r = combine(alpha, beta, gamma, delta");
+
+// AtTop: the open call on the first line, the balanced lines after it; else after them.
+QString Text(bool AtTop)
 {
     QString s;
     s.reserve(LineCount * 40);
+    if (AtTop)
+        s += CallLine + u'\n';
     for (int i = 0; i < LineCount - 2; ++i)
         s += QStringLiteral("v%1 = f%2(a%1, b + g(c, d%2))\n").arg(i).arg(i % 100);
-    s += QStringLiteral("r = combine(alpha, beta, gamma, delta");
+    if (!AtTop)
+        s += CallLine;
     return s;
 }
 
@@ -69,7 +76,9 @@ std::map<QString, double> &Results()
 void Report(benchmark::State &State, int Side, const char *Name, double Value)
 {
     State.counters[Name] = Value;
-    Results()[QStringLiteral("%1/%2").arg(Side).arg(QLatin1String(Name))] = Value;
+    const char *where = State.range(1) == 1 ? "top" : "end";
+    Results()[QStringLiteral("%1/%2/%3").arg(Side).arg(QLatin1String(where), QLatin1String(Name))]
+        = Value;
 }
 
 // Runs the cycles: Move sends one key and lets the hint follow; Ask opens the hint again.
@@ -124,7 +133,9 @@ void BM_ParamHintMoves(benchmark::State &State)
         State.SkipWithError("needs a widget application: run with --benchmark_filter=ParamHint");
         return;
     }
-    const QString text = Text();
+    const bool atTop = State.range(1) == 1;
+    const QString text = Text(atTop);
+    const int callEnd = atTop ? int(CallLine.size()) : int(text.size());
     for (auto _ : State) {
         if (!reference) {
             engine::TSyntaxMemo memo;
@@ -135,6 +146,7 @@ void BM_ParamHintMoves(benchmark::State &State)
             memo.setFocus();
             TParamCompletion hint;
             hint.SetTerminateChar(QChar());
+            hint.SetDeclSeparator(u',');
             hint.SetDelay(0);
             hint.SetSyntMemo(&memo);
             hint.OnGetParams = [&hint](QObject *, const QString &Name, int) {
@@ -142,7 +154,7 @@ void BM_ParamHintMoves(benchmark::State &State)
                     hint.AddItem(QStringLiteral("combine(first, second, third, fourth)"));
             };
             QCoreApplication::processEvents();
-            memo.SetCaretStrPos(int(text.size()));
+            memo.SetCaretStrPos(callEnd);
             memo.ScrollCaret();
             QCoreApplication::processEvents();
             memo.ExecCommand(702);
@@ -183,7 +195,7 @@ void BM_ParamHintMoves(benchmark::State &State)
             sci.show();
             QApplication::setActiveWindow(&sci);
             sci.setFocus();
-            sci.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            sci.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, callEnd);
             sci.callTip();
             QCoreApplication::processEvents();
             if (!sci.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE)) {
@@ -213,9 +225,12 @@ void BM_ParamHintMoves(benchmark::State &State)
     State.SetLabel(!reference ? "ours" : tips ? "reference" : "reference, caret moves alone");
 }
 BENCHMARK(BM_ParamHintMoves)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -224,12 +239,15 @@ BENCHMARK(BM_ParamHintMoves)
 void BM_ParamHintRatios(benchmark::State &State)
 {
     for (auto _ : State) {}
-    for (const char *step : {"move_ms", "leave_ms"}) {
-        const auto ours = Results().find(QStringLiteral("0/") + QLatin1String(step));
-        const auto theirs = Results().find(QStringLiteral("1/") + QLatin1String(step));
-        if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
-            State.counters[step] = ours->second / theirs->second;
-    }
+    for (const char *where : {"end", "top"})
+        for (const char *step : {"move_ms", "leave_ms"}) {
+            const QString key = QLatin1String(where) + u'/' + QLatin1String(step);
+            const auto ours = Results().find(QStringLiteral("0/") + key);
+            const auto theirs = Results().find(QStringLiteral("1/") + key);
+            if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
+                State.counters[(QLatin1String(where) + u'_' + QLatin1String(step)).toStdString()]
+                    = ours->second / theirs->second;
+        }
 }
 BENCHMARK(BM_ParamHintRatios)->Iterations(1);
 
