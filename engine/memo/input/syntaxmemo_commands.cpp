@@ -6,6 +6,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/blankchars.h"
 #include "engine/memo/input/commandhook.h"
 #include "engine/memo/input/serviceclients.h"
 #include "engine/memo/keys/keymapping.h"
@@ -53,11 +54,6 @@ private:
     const TCustomSyntaxMemo &FMemo;
     std::vector<QPointer<QObject>> FHooks;
 };
-
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
 
 // Whether the word range at the caret holds anything.
 bool WordAtCaret(const TCustomSyntaxMemo &Memo)
@@ -310,10 +306,10 @@ void TCustomSyntaxMemo::NavigationMove(int Command, void *Data, int &KeepCol)
             break;
         const QString s = Lines()->Get(y);
         int first = 0;
-        while (first < s.size() && IsBlank(s.at(first)))
+        while (first < s.size() && IsBlankChar(s.at(first)))
             ++first;
         int end = int(s.size());
-        while (end > 0 && IsBlank(s.at(end - 1)))
+        while (end > 0 && IsBlankChar(s.at(end - 1)))
             --end;
         if (first == s.size())
             first = end = 0;

@@ -155,12 +155,7 @@ void TSyntaxMemo::AddCaretsColumn(QPoint PntFrom, QPoint PntTo, TCaretsColumnSel
     FCarets.reserve(FCarets.size() + size_t(bottom - top + 1));
     for (int y = top; y <= bottom; ++y)
         DoAddCaretInt(QPoint(LogToLinesPos(QPoint(logX, y)).x(), y), sel);
-    DoUpdateCarets();
-    SetCaretPos(PntTo);
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries(&PntTo);
 }
 
 void TSyntaxMemo::AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo)
@@ -175,12 +170,7 @@ void TSyntaxMemo::AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo)
     const int bottom = std::max(PntFrom.y(), PntTo.y());
     for (int y = top; y <= bottom; ++y)
         DoAddCaretInt(QPoint(LineLength(y), y), 0);
-    DoUpdateCarets();
-    SetCaretPos(PntTo);
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries(&PntTo);
 }
 
 void TSyntaxMemo::DropSingleCaret()
@@ -189,6 +179,17 @@ void TSyntaxMemo::DropSingleCaret()
         return;
     SetCaretPos(FCarets.front());
     RemoveCarets(true);
+}
+
+void TSyntaxMemo::FinishCaretSeries(const QPoint *Caret)
+{
+    DoUpdateCarets();
+    if (Caret)
+        SetCaretPos(*Caret);
+    InvalidateGutter();
+    DropSingleCaret();
+    SetBlinkingDraw();
+    DoChange();
 }
 
 void TSyntaxMemo::SortCarets()
@@ -684,6 +685,29 @@ void TSyntaxMemo::ExecCommand(int Command, void *Data)
     engine::TSyntaxMemo::ExecCommand(Command, Data);
 }
 
+bool TSyntaxMemo::SelectionOnOneLine(int First, int Last, bool AtStart, bool Delete)
+{
+    if (First != Last)
+        return false;
+    const int start = SelStart(), len = SelLength();
+    if (Delete) {
+        ClearSelection();
+    } else {
+        ResetSelection();
+        SetCaretStrPos(AtStart ? start : start + len);
+    }
+    return true;
+}
+
+void TSyntaxMemo::EmptySelectedLines(int First, int Last)
+{
+    ResetSelection();
+    TUpdateBracket bracket(*this);
+    for (int y = Last; y >= First; --y)
+        if (const int len = LineLength(y); len > 0)
+            ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
+}
+
 void TSyntaxMemo::CaretsFromSelection(bool AtStart, bool Delete)
 {
     if (!CanAddCarets() || !HaveSelection())
@@ -701,27 +725,14 @@ void TSyntaxMemo::CaretsFromSelection(bool AtStart, bool Delete)
     }
     int first = 0, last = 0;
     GetSelectedLines(first, last);
-    if (first == last) {
-        const int start = SelStart(), len = SelLength();
-        if (Delete) {
-            ClearSelection();
-        } else {
-            ResetSelection();
-            SetCaretStrPos(AtStart ? start : start + len);
-        }
+    if (SelectionOnOneLine(first, last, AtStart, Delete))
         return;
-    }
     int c = 0;
     if (!AtStart)
         for (int y = first; y <= last; ++y)
             c = std::max(c, LineLength(y));
-    if (Delete) {
-        ResetSelection();
-        TUpdateBracket bracket(*this);
-        for (int y = last; y >= first; --y)
-            if (const int len = LineLength(y); len > 0)
-                ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
-    }
+    if (Delete)
+        EmptySelectedLines(first, last);
     AddCaretsColumn(QPoint(c, first), QPoint(c, last), AtStart ? ccsSelToLeft : ccsSelToRight);
 }
 
@@ -737,23 +748,10 @@ void TSyntaxMemo::CaretsAtLineEnds(bool AtStart, bool Delete)
             ClearSelection();
     } else {
         GetSelectedLines(first, last);
-        if (first == last) {
-            const int start = SelStart(), len = SelLength();
-            if (Delete) {
-                ClearSelection();
-            } else {
-                ResetSelection();
-                SetCaretStrPos(AtStart ? start : start + len);
-            }
+        if (SelectionOnOneLine(first, last, AtStart, Delete))
             return;
-        }
-        if (Delete) {
-            ResetSelection();
-            TUpdateBracket bracket(*this);
-            for (int y = last; y >= first; --y)
-                if (const int len = LineLength(y); len > 0)
-                    ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
-        }
+        if (Delete)
+            EmptySelectedLines(first, last);
     }
     AddCaretsAtLineEnds(QPoint(0, first), QPoint(0, last));
 }
@@ -815,11 +813,7 @@ void TSyntaxMemo::CaretsFromSearchMarks(bool AtStart, bool Delete)
     SetCaretStrPos(marks.front().StartPos());
     ResetSelection();
     ResetSearchMarks();
-    DoUpdateCarets();
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries();
 }
 
 void TSyntaxMemo::AddCaretsVertical(bool Up, int N)
@@ -847,11 +841,7 @@ void TSyntaxMemo::AddCaretsVertical(bool Up, int N)
                 DoAddCaretInt(q, 0);
         }
     }
-    DoUpdateCarets();
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries();
 }
 
 // --- mouse --------------------------------------------------------------------------------------
