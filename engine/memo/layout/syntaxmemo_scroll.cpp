@@ -5,6 +5,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/layout/visuallines.h"
@@ -494,37 +495,39 @@ TKCustomControl::TBarState TCustomSyntaxMemo::ScrollBarState(Qt::Orientation Bar
 
 void TCustomSyntaxMemo::ExecScrollCommand(int Command)
 {
-    switch (Command) {
-    case 311:
-    case 312:
-        SetScrollPosY(ScrollPosY() + (Command == 311 ? -1 : 1));
+    using C = TEditorCommand;
+    const C command = C(Command);
+    switch (command) {
+    case C::ScrollUp:
+    case C::ScrollDown:
+        SetScrollPosY(ScrollPosY() + (command == C::ScrollUp ? -1 : 1));
         break;
-    case 313:
-    case 314:
-        SetScrollPosX(ScrollPosX() + (Command == 313 ? -1 : 1));
+    case C::ScrollLeft:
+    case C::ScrollRight:
+        SetScrollPosX(ScrollPosX() + (command == C::ScrollLeft ? -1 : 1));
         break;
-    case 315:
-    case 316:
-        SetScrollPosY(ScrollPosY() + (Command == 315 ? -1 : 1) * VisibleLines());
+    case C::ScrollPageUp:
+    case C::ScrollPageDown:
+        SetScrollPosY(ScrollPosY() + (command == C::ScrollPageUp ? -1 : 1) * VisibleLines());
         break;
-    case 317:
-    case 318:
-        SetScrollPosX(ScrollPosX() + (Command == 317 ? -1 : 1) * VisibleCols());
+    case C::ScrollPageLeft:
+    case C::ScrollPageRight:
+        SetScrollPosX(ScrollPosX() + (command == C::ScrollPageLeft ? -1 : 1) * VisibleCols());
         break;
-    case 319:
+    case C::ScrollToStart:
         SetScrollPosY(0);
         break;
-    case 320: {
+    case C::ScrollToEnd: {
         const int last = Lines()->Count() - 1;
         SetScrollPosY(TextLength() == 0 || last < 0
                 ? 0
                 : LineToLog(last, GetLineInfo(last)->LineCount() - 1));
         break;
     }
-    case 321:
+    case C::ScrollToLeft:
         SetScrollPosX(0);
         break;
-    case 322: {
+    case C::ScrollToRight: {
         // The right end: the bar's last position, or further when a line on screen ends
         // beyond it, so the end of the widest line shows with room for the caret after it.
         if (FWordWrap && !FOptions.testFlag(soBreakOnRightMargin))
