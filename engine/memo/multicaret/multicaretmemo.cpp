@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <unordered_set>
 
@@ -624,48 +625,28 @@ int TSyntaxMemo::CallerCommand(int Command) const
 
 void TSyntaxMemo::ExecCommand(int Command, void *Data)
 {
-    if (Command >= 2000 && Command <= 2014) {
-        switch (Command) {
-        case 2000:
-            RemoveCarets(true);
-            break;
-        case 2001:
-            RemoveCarets(false);
-            break;
-        case 2002:
-            CaretsFromSelection(true, false);
-            break;
-        case 2003:
-            CaretsFromSelection(false, false);
-            break;
-        case 2004:
-            CaretsFromSelection(true, true);
-            break;
-        case 2005:
-            CaretsFromSearchMarks(true, false);
-            break;
-        case 2006:
-            CaretsFromSearchMarks(false, false);
-            break;
-        case 2007:
-            CaretsFromSearchMarks(true, true);
-            break;
-        case 2008:
-        case 2009:
-            AddCaretsVertical(Command == 2008, 1);
-            break;
-        case 2010:
-        case 2011:
-            AddCaretsVertical(Command == 2010, VisibleLines());
-            break;
-        case 2012:
-        case 2013:
-            AddCaretsVertical(Command == 2012, Lines()->Count());
-            break;
-        case 2014:
-            CaretsAtLineEnds(false, false);
-            break;
-        }
+    // The program's own commands, from 2000 on, one action each.
+    static constexpr void (*caretCommands[])(TSyntaxMemo &) = {
+        [](TSyntaxMemo &M) { M.RemoveCarets(true); },                           // 2000
+        [](TSyntaxMemo &M) { M.RemoveCarets(false); },                          // 2001
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(true, false); },             // 2002
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(false, false); },            // 2003
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(true, true); },              // 2004
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(true, false); },           // 2005
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(false, false); },          // 2006
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(true, true); },            // 2007
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, 1); },                   // 2008
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, 1); },                  // 2009
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, M.VisibleLines()); },    // 2010
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, M.VisibleLines()); },   // 2011
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, M.Lines()->Count()); },  // 2012
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, M.Lines()->Count()); }, // 2013
+        [](TSyntaxMemo &M) { M.CaretsAtLineEnds(false, false); },               // 2014
+    };
+    constexpr int firstCaretCommand = 2000;
+    if (Command >= firstCaretCommand
+        && Command < firstCaretCommand + int(std::size(caretCommands))) {
+        caretCommands[Command - firstCaretCommand](*this);
         // Told afterwards, for macro recording: Handled is already set.
         if (OnExecuteCommand) {
             bool handled = true;
