@@ -3,6 +3,7 @@
 // the queries answer again for a screenful of lines.
 
 #include "bench/cppcorpus.h"
+#include "bench/widgetapp.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 
@@ -18,19 +19,6 @@ namespace {
 using benchcpp::BuildCppLexer;
 using benchcpp::Corpus;
 
-void EnsureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "korvex_bench";
-        static char *argv[] = {name, nullptr};
-        // Kept to the end of the process: destroying it among the static destructors crashes.
-        static QGuiApplication *app = new QGuiApplication(argc, argv);
-        Q_UNUSED(app);
-    }
-}
-
 class TFinishedCounter : public IecSyntClient
 {
 public:
@@ -44,7 +32,7 @@ struct TSetup
 {
     TSetup()
     {
-        EnsureApplication();
+        benchwidgets::EnsureWidgets();
         BuildCppLexer(Lexer);
         AddStyles();
         Lexer.SetIdleAppendDelayInit(0);

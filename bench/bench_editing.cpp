@@ -55,6 +55,7 @@ constexpr int Bookmarks = 10;
 constexpr int DeepLine = LineCount / 2;
 
 using benchwidgets::EnsureWidgets;
+using benchwidgets::MakeSide;
 
 // The headers' lines, which the text repeats.
 const QStringList &Part()
@@ -259,17 +260,10 @@ void BM_EditingKeystroke(benchmark::State &State)
     }
     const QString typed = QStringLiteral("int value = compute(a, b) * 2; ");
     for (auto _ : State) {
-        std::unique_ptr<TEditorDriver> editor;
-#ifdef KORVEX_HAVE_QSCINTILLA
-        if (reference)
-            editor = std::make_unique<TReference>();
-#endif
-        if (!reference)
-            editor = std::make_unique<TOurs>();
-        if (!editor) {
-            State.SkipWithError("the reference editor component is not installed");
+        std::unique_ptr<TEditorDriver> editor
+            = MakeSide<TEditorDriver, TOurs, KORVEX_BENCH_REFERENCE>(State, reference);
+        if (!editor)
             return;
-        }
         editor->Load(cpp, deep ? DeepLine : TopLine);
         // Set-up: both start from a screen shown in its styles (the reference lexes up to it
         // while it paints; ours leaves a far screen to idle time, analysed here).

@@ -1,6 +1,7 @@
 // The hexadecimal editor on a 64 MB buffer: typing at the start, a find, a replace-all of
 // 10 000 matches and painting one screen.
 
+#include "bench/widgetapp.h"
 #include "documents/hexeditorcore.h"
 #include "platform/gui/canvas.h"
 
@@ -27,19 +28,6 @@ QByteArray MakeBuffer(int marks)
         }
     }
     return data;
-}
-
-void EnsureGuiApplication()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "korvex_bench";
-        static char *argv[] = {name, nullptr};
-        // Kept to the end of the process: destroying it among the static destructors crashes.
-        static QGuiApplication *app = new QGuiApplication(argc, argv);
-        Q_UNUSED(app);
-    }
 }
 
 } // namespace
@@ -120,7 +108,7 @@ BENCHMARK(BM_HexReplaceAll10000)->Unit(benchmark::kMillisecond);
 
 static void BM_HexPaintOneScreen(benchmark::State &state)
 {
-    EnsureGuiApplication();
+    benchwidgets::EnsureWidgets();
     TKHexEditorCore editor;
     editor.SetData(MakeBuffer(0));
     editor.SetClientSize(1000, 800);

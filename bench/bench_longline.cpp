@@ -9,6 +9,7 @@
 // application.
 
 #include "bench/cppcorpus.h"
+#include "bench/cppmemo.h"
 #include "bench/memstats.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
@@ -34,6 +35,7 @@ using benchmem::ResetPeak;
 using benchmem::StatusKb;
 
 using benchwidgets::EnsureWidgets;
+using benchwidgets::MakeSide;
 
 // The corpus of Megabytes million characters as one line.
 const QString &Text(int Megabytes)
@@ -67,22 +69,12 @@ struct TDriver
     void Paint() { benchmark::DoNotOptimize(Widget()->grab().toImage().constBits()); }
 };
 
-struct TOurs : TDriver
+struct TOurs : TDriver, benchwidgets::TCppMemo
 {
-    TSyntAnalyzer Lexer;
-    engine::TSyntaxMemo Memo;
-    TOurs()
-    {
-        Lexer.LoadFromFile(
-            QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
-    }
     QWidget *Widget() override { return &Memo; }
     void Load(const QString &Text, bool Wrap) override
     {
-        Memo.resize(1000, 700);
-        Memo.show();
-        Memo.SetSyntaxAnalyzer(&Lexer);
-        Memo.SetWordWrap(Wrap);
+        ShowWithLexer(Wrap);
         Memo.Lines()->SetTextStr(Text);
     }
     void CtrlEnd() override { Memo.SetCaretPos(QPoint(Memo.LineLength(0), 0)); }
@@ -152,17 +144,10 @@ void BM_LongLineSteps(benchmark::State &State)
     UseWalkCheckpoints = !qEnvironmentVariableIsSet("KORVEX_BENCH_NO_CHECKPOINTS");
     for (auto _ : State) {
         const int64_t baseKb = ResetPeak();
-        std::unique_ptr<TDriver> editor;
-#ifdef KORVEX_HAVE_QSCINTILLA
-        if (reference)
-            editor = std::make_unique<TReference>();
-#endif
-        if (!reference)
-            editor = std::make_unique<TOurs>();
-        if (!editor) {
-            State.SkipWithError("the reference editor component is not installed");
+        std::unique_ptr<TDriver> editor
+            = MakeSide<TDriver, TOurs, KORVEX_BENCH_REFERENCE>(State, reference);
+        if (!editor)
             return;
-        }
         QElapsedTimer clock;
         clock.start();
         editor->Load(text, wrap);

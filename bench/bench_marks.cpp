@@ -23,6 +23,7 @@ constexpr int LineCount = 1000 * 1000;
 constexpr int HitLength = 6;
 
 using benchwidgets::EnsureWidgets;
+using benchwidgets::MakeSide;
 
 // A million ASCII lines; every tenth holds "needle" once, so offsets are the same in UTF-16
 // code units and in UTF-8 bytes.
@@ -106,10 +107,10 @@ struct TReference : TMarkDriver
 };
 #endif
 
-// Results by "editor/hits", for the ratios at the end.
-std::map<std::pair<int, int>, double> &Results()
+// The figures of both sides by count, for the ratios at the end.
+benchwidgets::TSideFigures<int> &Results()
 {
-    static std::map<std::pair<int, int>, double> results;
+    static benchwidgets::TSideFigures<int> results;
     return results;
 }
 
@@ -122,17 +123,10 @@ void BM_MarksSearchFill(benchmark::State &State)
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Marks");
         return;
     }
-    std::unique_ptr<TMarkDriver> editor;
-#ifdef KORVEX_HAVE_QSCINTILLA
-    if (reference)
-        editor = std::make_unique<TReference>();
-#endif
-    if (!reference)
-        editor = std::make_unique<TOurs>();
-    if (!editor) {
-        State.SkipWithError("the reference editor component is not installed");
+    std::unique_ptr<TMarkDriver> editor
+        = MakeSide<TMarkDriver, TOurs, KORVEX_BENCH_REFERENCE>(State, reference);
+    if (!editor)
         return;
-    }
     const std::vector<int> hits = Hits(count);
     editor->Paint();
     double fillMs = 0, paintMs = 0;
@@ -154,7 +148,7 @@ void BM_MarksSearchFill(benchmark::State &State)
     State.counters["fill_ms"] = fillMs;
     State.counters["paint_ms"] = paintMs;
     State.counters["ns_per_hit"] = fillMs * 1e6 / std::max<size_t>(hits.size(), 1);
-    Results()[{reference ? 1 : 0, count}] = fillMs + paintMs;
+    Results().Of(reference, count) = fillMs + paintMs;
     State.SetLabel(QStringLiteral("%1, %2 hits")
                        .arg(reference ? QStringLiteral("reference") : QStringLiteral("ours"))
                        .arg(hits.size())
@@ -171,10 +165,7 @@ void BM_MarksRatios(benchmark::State &State)
 {
     const int count = int(State.range(0));
     for (auto _ : State) {}
-    const auto ours = Results().find({0, count});
-    const auto theirs = Results().find({1, count});
-    if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
-        State.counters["ours_per_reference"] = ours->second / theirs->second;
+    Results().Ratio(State, count);
 }
 BENCHMARK(BM_MarksRatios)->Arg(10000)->Arg(100000)->Iterations(1);
 

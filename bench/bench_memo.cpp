@@ -16,6 +16,7 @@
 // application of its own.
 
 #include "bench/cppcorpus.h"
+#include "bench/cppmemo.h"
 #include "bench/memstats.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
@@ -49,6 +50,7 @@ constexpr int Pages = 1000;
 constexpr int Folds = 1000;
 
 using benchwidgets::EnsureWidgets;
+using benchwidgets::MakeSide;
 
 // 100 MB of real C++: the headers' corpus over and over, cut at a line end.
 const QString &Text()
@@ -105,22 +107,12 @@ std::vector<int> FoldStarts(int LineCount)
     return starts;
 }
 
-struct TOurs : TEditorDriver
+struct TOurs : TEditorDriver, benchwidgets::TCppMemo
 {
-    TSyntAnalyzer Lexer;
-    engine::TSyntaxMemo Memo;
-    TOurs()
-    {
-        Lexer.LoadFromFile(
-            QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
-    }
     QWidget *Widget() override { return &Memo; }
     void Load(const QString &File, TMode Mode) override
     {
-        Memo.resize(1000, 700);
-        Memo.show();
-        Memo.SetSyntaxAnalyzer(&Lexer);
-        Memo.SetWordWrap(Mode == mdWrap);
+        ShowWithLexer(Mode == mdWrap);
         Memo.Lines()->TextCoding = tcUTF8;
         Memo.Lines()->SkipSignature = true;
         Memo.Lines()->LoadFromFile(File);
@@ -239,17 +231,10 @@ void BM_MemoSteps(benchmark::State &State)
         const int64_t baseKb = ResetPeak();
         QElapsedTimer clock;
         clock.start();
-        std::unique_ptr<TEditorDriver> editor;
-#ifdef KORVEX_HAVE_QSCINTILLA
-        if (reference)
-            editor = std::make_unique<TReference>();
-#endif
-        if (!reference)
-            editor = std::make_unique<TOurs>();
-        if (!editor) {
-            State.SkipWithError("the reference editor component is not installed");
+        std::unique_ptr<TEditorDriver> editor
+            = MakeSide<TEditorDriver, TOurs, KORVEX_BENCH_REFERENCE>(State, reference);
+        if (!editor)
             return;
-        }
 #ifdef KORVEX_HAVE_QSCINTILLA
         if (reference)
             static_cast<TReference *>(editor.get())->TrackPreprocessor = track;

@@ -62,9 +62,10 @@ QString SideFile(int Markers)
     return path;
 }
 
-std::map<std::pair<int, int>, double> &Results()
+// The figures of both sides by count, for the ratios at the end.
+benchwidgets::TSideFigures<int> &Results()
 {
-    static std::map<std::pair<int, int>, double> results;
+    static benchwidgets::TSideFigures<int> results;
     return results;
 }
 
@@ -107,7 +108,7 @@ void BM_SideFileLoad(benchmark::State &State)
     }
     State.counters["load_ms"] = ms;
     State.counters["items"] = loaded;
-    Results()[{reference ? 1 : 0, count}] = ms;
+    Results().Of(reference, count) = ms;
     State.SetLabel(QStringLiteral("%1, %2 markers")
                        .arg(reference ? QStringLiteral("reference") : QStringLiteral("ours"))
                        .arg(count)
@@ -124,10 +125,7 @@ void BM_SideFileRatios(benchmark::State &State)
 {
     const int count = int(State.range(0));
     for (auto _ : State) {}
-    const auto ours = Results().find({0, count});
-    const auto theirs = Results().find({1, count});
-    if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
-        State.counters["ours_per_reference"] = ours->second / theirs->second;
+    Results().Ratio(State, count);
 }
 BENCHMARK(BM_SideFileRatios)->Arg(10000)->Arg(100000)->Iterations(1);
 

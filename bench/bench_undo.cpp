@@ -24,6 +24,7 @@ constexpr int Records = 1000;
 constexpr int Every = LineCount / Records;
 
 using benchwidgets::EnsureWidgets;
+using benchwidgets::MakeSide;
 
 const QString &Text()
 {
@@ -119,17 +120,10 @@ void BM_UndoGroup(benchmark::State &State)
         return;
     }
     for (auto _ : State) {
-        std::unique_ptr<TUndoDriver> editor;
-#ifdef KORVEX_HAVE_QSCINTILLA
-        if (reference)
-            editor = std::make_unique<TReference>();
-#endif
-        if (!reference)
-            editor = std::make_unique<TOurs>();
-        if (!editor) {
-            State.SkipWithError("the reference editor component is not installed");
+        std::unique_ptr<TUndoDriver> editor
+            = MakeSide<TUndoDriver, TOurs, KORVEX_BENCH_REFERENCE>(State, reference);
+        if (!editor)
             return;
-        }
         editor->Load(Text());
         const int before = editor->Length();
         editor->ReplaceAll();

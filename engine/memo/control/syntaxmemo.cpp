@@ -100,7 +100,6 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     SetScrollBars(ssBoth);
     FHintTimer->stop();
     FBlockIndent = 2;
-    FFirstKey = 0;
     FCollpseLevel = -1;
     FOptions = TSyntaxMemoOptions(DefaultOptions);
     FOptionsEx = TSyntaxMemoOptionsEx(DefaultOptionsEx);
@@ -113,7 +112,6 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     ResetLineHeights(true);
     FKeepedXPos = -1;
     FMarkedSelStart = -1;
-    FSelectedEmbObj = -1;
     FZoom = 100;
     FMonoFontMode = mfVariable;
     FStaplePen.SetColor(clGray);

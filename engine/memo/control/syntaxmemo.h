@@ -3,17 +3,19 @@
 // (its own store or a shared text source), the analysis of its lexer, the settings objects it
 // owns, its options and events; the engine's TSyntaxMemo publishes its properties by name.
 //
-// The class is large and split by concern; each group of operations has its file:
-//   control/syntaxmemo.cpp           construction, destruction, properties
-//   control/syntaxmemo_notify.cpp    bindings (lexer, text source, key mapping, style and image
-//                                    lists) and the notification that clears them
-//   control/syntaxmemo_events.cpp    the Do* steps that fire the events
-//   control/syntaxmemo_metrics.cpp   the character cell (DefTextExt), caret host
-//   paint/syntaxmemo_paint.cpp       the paint event (plain text until the line renderer lands)
-//   control/publishedmemo.h          engine::TSyntaxMemo, the properties published by name
-// Later groups add their own files (see docs/architecture.md): layout/ for style merging, line
-// layout, coordinates and scrolling; paint/ for run drawing, gutter and margins; editing/ for
-// edits, clipboard and undo; input/ for commands, keys and the mouse.
+// The class is large and split by concern; each group of operations has its file, and the
+// comment heading each group below names it. The control's own room:
+//   control/syntaxmemo.cpp            construction, destruction, plain properties, updating
+//   control/syntaxmemo_properties.cpp property setters that do more than store a value
+//   control/syntaxmemo_notify.cpp     bindings (lexer, text source, key mapping, style and image
+//                                     lists), the notification that clears them, text changes
+//   control/syntaxmemo_events.cpp     the Do* steps that fire the events
+//   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
+//   control/syntaxmemo_caret.cpp      the caret and the selection
+//   control/syntaxmemo_display.cpp    display metrics, pointer feedback, the context menu
+//   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
+// The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
+// in docs/architecture.md, "Where the editor control keeps what".
 
 #include "engine/memo/control/memotypes.h"
 #include "engine/memo/settings/animation.h"
@@ -464,8 +466,8 @@ public:
     // Shows the caret where the caret position lies (or hides it without focus).
     void UpdateCaret();
 
-    // The hint window lays out and draws the lines of a folded-lines preview through these; they
-    // give plain text in the editor font until the line renderer takes them over.
+    // The hint window lays out and draws the lines of a folded-lines preview through these, with
+    // the same line walk as the editor's own lines.
     virtual void LayoutLineOn(TCanvas &Canvas, int Line, TLineInfo &Info, int MaxWidth);
     virtual void DrawLineOn(TCanvas &Canvas, int Line, const QRect &Rect);
 
@@ -615,9 +617,9 @@ public:
     // Tests of the walk set the selection, markers and objects through this.
     friend struct TLineWalkTest;
 
-    // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache, measures and
-    //     scrolling (layout/syntaxmemo_scroll.cpp), caret and selection
-    //     (control/syntaxmemo_caret.cpp)
+    // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache
+    //     (layout/syntaxmemo_layoutcache.cpp), measures and scrolling
+    //     (layout/syntaxmemo_scroll.cpp), caret and selection (control/syntaxmemo_caret.cpp)
     // Text offsets and caret positions (0-based columns, a tab counting 1).
     int CaretPosToStrPos(QPoint Pos) const;
     QPoint StrPosToCaretPos(int Pos) const;
@@ -720,7 +722,7 @@ public:
     void SetKeyNavigate(bool Value) { FKeyNavigate = Value; }
     void SetDragging(bool Value) { FDragging = Value; }
 
-    // --- text changes, properties and visual lines (control/syntaxmemo_messages.cpp)
+    // --- properties whose setters do more than store (control/syntaxmemo_properties.cpp)
     // The text in force's state; clearing it with soUndoAfterSave keeps the undo list and only
     // marks the present state as the saved one.
     bool Modified() const;
@@ -899,7 +901,7 @@ public:
     {
         return qobject_cast<T *>(ClientOfType(&T::staticMetaObject));
     }
-    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    // Lines shown before the analysis reached them (layout/syntaxmemo_layoutcache.cpp)
     void AnalysisProgress() override;
     // --- words, case changes, indentation, trailing blanks (editing/syntaxmemo_words.cpp) and
     //     the plug-in walks (input/plugins.cpp)
@@ -971,8 +973,9 @@ public:
     void SetIncSearchStr(const QString &Value);
     bool IncSearching() const { return FIncSearch; }
     int IncSearchPos() const { return FIncSearchPos; }
-    // --- word jumps and text properties (editing/syntaxmemo_wordjump.cpp), the editing
-    //     commands from 300 up (input/syntaxmemo_editcmds.cpp)
+    // --- word jumps (editing/syntaxmemo_wordjump.cpp), text properties
+    //     (control/syntaxmemo_properties.cpp), the editing commands from 300 up
+    //     (input/syntaxmemo_editcmds.cpp)
     // The next (Anext) or previous word boundary from a text offset, by four fixed classes of
     // characters (blank, line break, punctuation, word); WordJump moves the caret there.
     int DoWordJumpPos(int position, bool Anext) const;
@@ -1053,8 +1056,9 @@ public:
     void LoadStateFromFile(const QString &FileName, const QString &OwnerName = QString());
     void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
 
-    // --- folding operations (layout/syntaxmemo_fold.cpp), display metrics, scrolling and pointer
-    //     feedback (control/syntaxmemo_display.cpp), hover hints (input/syntaxmemo_hints.cpp)
+    // --- folding operations (layout/syntaxmemo_fold.cpp), display metrics and pointer feedback
+    //     (control/syntaxmemo_display.cpp), the scroll primitive (layout/syntaxmemo_scroll.cpp),
+    //     hover hints (input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
     // too); Update runs the folding-changed handling.
     void CollapseRange(TTextRange *Range, bool Update = true);
@@ -1148,8 +1152,10 @@ public:
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
+    // layout/syntaxmemo_scroll.cpp
     void ScrollBarMoved(Qt::Orientation Axis, int Position) override;
     void UpdateSize() override;
+    // control/syntaxmemo_caret.cpp
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     // paint/gutterpaint.cpp: the gutter's cursors and popup menus.
@@ -1159,9 +1165,8 @@ protected:
     // The own text store's change and a bound source's: the text in force changed.
     virtual void DoTextChanged(int Pos, int Count, int LineChange);
 
-    // --- command dispatch (input/syntaxmemo_commands.cpp) ---
-    // Step 4 of ExecCommand for commands from 300 up; true when the control acted on it. Here
-    // only the scrolling commands act.
+    // --- command dispatch (input/syntaxmemo_editcmds.cpp) ---
+    // Step 4 of ExecCommand for commands from 300 up; true when the control acted on it.
     virtual bool ExecEditCommand(int Command, void *Data);
     // --- keyboard and input method (input/syntaxmemo_keys.cpp)
     bool event(QEvent *Event) override;
@@ -1220,7 +1225,6 @@ private:
     std::unique_ptr<THintProps> FHintProps;
     TSyntKeyMapping *FKeyMapping = nullptr;
     int FBlockIndent = 0;
-    TShortCut FFirstKey = 0;
     TSyntaxMemoOptions FOptions;
     bool FReadOnly = false;
     TEditCharCase FCharCase = ecNormal;
@@ -1269,13 +1273,11 @@ private:
     int FLineSpacingAfter = 0;
     TSaveStateOptions FSaveState;
     bool FDragTypeOLE = false;
-    bool FValidOle = false;
     QPoint FColPos;
     bool FMultiLine = false;
     int FKeepedXPos = 0;
     int FMarkedSelStart = 0;
     TecEmbeddedObjects *FEmbObjects = nullptr;
-    int FSelectedEmbObj = 0;
     std::unique_ptr<TKeyQueue> FKeyQueue;
     TSyntaxMemoOptionsEx FOptionsEx;
     TBorderStyle FBorderStyle = bsNone;
@@ -1330,7 +1332,7 @@ private:
     TBarState FBarStates[2];
     bool FBarAction = false;
 
-    // Text changes and the lent modified-state handler (control/syntaxmemo_messages.cpp).
+    // The lent modified-state handler (control/syntaxmemo_properties.cpp).
     // The own store's handler calls the control; a copy lent to a source's store is taken
     // back when the store is left, so no store keeps calling a control that is gone.
     struct TLentHandler
@@ -1370,8 +1372,13 @@ private:
     bool SmartCaretMove(int Command, int &KeepCol);
     void NavigationMove(int Command, void *Data, int &KeepCol);
     QPoint VertMoveStart(int &KeepCol);
+    // The control's own answer to IsCommandEnabled; a command it knows nothing of is enabled.
     bool IsEnabledByTable(int Command, void *Data);
-    // Lines shown before the analysis reached them (layout/syntaxmemo_scroll.cpp)
+    // The table of commands: each command's enabled test, how it runs and its action
+    // (input/syntaxmemo_editcmds.cpp); nullptr for a number it does not hold.
+    struct TCommandEntry;
+    static const TCommandEntry *FindCommandEntry(int Command);
+    // Lines shown before the analysis reached them (layout/syntaxmemo_layoutcache.cpp)
     // Parses for painting when the analysis is near Line's end; true when its styles are known.
     bool AnalyseForLayout(int Line);
     // A record was laid out in the plain style while the analysis was still far from it.
@@ -1501,7 +1508,8 @@ private:
     QWidget *ParentDropTarget() const;
     QPointer<QWidget> FPrnTarget;
 
-    // Invalidation of layout records without a pass over every line (layout/syntaxmemo_scroll.cpp)
+    // Invalidation of layout records without a pass over every line
+    // (layout/syntaxmemo_layoutcache.cpp)
     // The generation of the records: dropping every layout moves it on, records catch up on use.
     uint32_t FLayoutStamp = 0;
     // Every record of lines From..To (clamped) is made invalid, and with Clear emptied.

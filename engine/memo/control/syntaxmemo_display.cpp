@@ -1,6 +1,7 @@
 // Display metrics of the editor control (the fixed-pitch decision, zoom, spacing, transparency,
-// alignment), the scroll primitive and its notification, middle-button scrolling, the mouse
-// cursor and selection mode over the text, the default context menu and cancel mode.
+// alignment), middle-button scrolling, the mouse cursor and selection mode over the text, the
+// default context menu and cancel mode. The scroll primitive lives with the other scrolling in
+// layout/syntaxmemo_scroll.cpp.
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/input/plugins.h"
@@ -187,112 +188,6 @@ void TCustomSyntaxMemo::SetAlignment(TAlignment Value)
         return;
     FAlignment = Value;
     Invalidate();
-}
-
-// --- scrolling ----------------------------------------------------------------------------------
-
-void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
-{
-    // What is drawn over the text does not move with it: where its moved pixels land is drawn
-    // again, or they would stay behind as ghosts, and so is where it was, which now holds
-    // moved text while the caret may well stay at that spot of the window.
-    const QRegion overlays = PaintedOverlays() & Area;
-    viewport()->scroll(Dx, Dy, Area);
-    if (!overlays.isEmpty())
-        viewport()->update((overlays + overlays.translated(Dx, Dy)) & Area);
-}
-
-QRegion TCustomSyntaxMemo::PaintedOverlays() const
-{
-    QRegion region;
-    if (FCaret && FCaret->IsShown())
-        region += FCaret->CaretRect();
-    if (FAnimation && FAnimation->Running())
-        region += FAnimation->FrameRect();
-    return region;
-}
-
-bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
-{
-    XScrollPos = std::clamp(XScrollPos, 0, MaxScrollPosX());
-    YScrollPos = std::max(YScrollPos, 0);
-    const bool window = HasWindow(*this);
-    bool changed = false;
-    if (XScrollPos != ScrollPosX()) {
-        const int cw = DefTextExt().width();
-        const int old = ScrollPosX();
-        FLeftTopPos.setX(XScrollPos);
-        QRect area = TextArea();
-        if (FOptions.testFlag(soDrawCurLineFocus))
-            area.adjust(1, 0, -1, 0);
-        if (window) {
-            // A fill or see-through background does not move with the text.
-            const bool filled = FBackGround->FillStyle() != TecBackGround::fstNone
-                || (FHorzRuler->Visible() && FHorzRuler->BackGround()
-                    && FHorzRuler->BackGround()->FillStyle() != TecBackGround::fstNone);
-            if (filled || IsTransparent())
-                Invalidate();
-            else
-                ScrollArea((old - ScrollPosX()) * cw, 0, area);
-        }
-        changed = true;
-    }
-    if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
-        if (!FOptions.testFlag(soScrollLastLine)) {
-            const int last = std::max(FLineCount - VisibleLines() + 1, 0);
-            if (LineToLog(YScrollPos, YSubLine) > last)
-                LogToLine(last, YScrollPos, YSubLine);
-        }
-        const int n = Lines()->Count();
-        if (YScrollPos >= n) {
-            YScrollPos = std::max(n - 1, 0);
-            YSubLine = n > 0 ? GetLineInfo(YScrollPos)->LineCount() - 1 : 0;
-        }
-        YSubLine = std::max(YSubLine, 0);
-        if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
-            // Near jumps move the pixels already drawn; far ones draw everything again.
-            if (std::abs(YScrollPos - TopLine()) < 21) {
-                // Lines coming into view are measured as they will be drawn.
-                int top = 0, bottom = 0;
-                GetLineTop(YScrollPos, top, bottom, true);
-                const TLineInfo *info = GetLineInfo(YScrollPos);
-                for (int s = 0; s < YSubLine && s < info->LineCount(); ++s)
-                    top += info->Heights(s);
-                const int distance = top - FMargin.top();
-                FLeftTopPos.setY(YScrollPos);
-                FTopSubLine = YSubLine;
-                if (window) {
-                    if (IsTransparent() || FDoScroll) {
-                        Invalidate();
-                    } else {
-                        const QRect client
-                            = viewport()->rect().adjusted(0, FMargin.top(), 0, -FMargin.bottom());
-                        ScrollArea(0, -distance, client);
-                        InvalidateGutter();
-                    }
-                }
-            } else {
-                FLeftTopPos.setY(YScrollPos);
-                FTopSubLine = YSubLine;
-                Invalidate();
-            }
-            changed = true;
-        }
-    }
-    if (changed) {
-        UpdateScrollBars();
-        UpdateCaret();
-        DoScroll();
-    }
-    return changed;
-}
-
-void TCustomSyntaxMemo::DoScroll()
-{
-    if (OnScroll)
-        OnScroll(this);
-    PluginsAfterScroll();
-    DrawAutoScrollMark();
 }
 
 // --- middle-button scrolling --------------------------------------------------------------------

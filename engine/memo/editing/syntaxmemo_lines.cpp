@@ -5,6 +5,7 @@
 // gain a line break get the text's own.
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/blankchars.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -20,11 +21,6 @@ namespace {
 
 // Style sources that make a run read-only for deleting (the edit file's mask).
 constexpr int DeleteStyleMask = 55;
-
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
 
 // Offset of a line's first character; the text end past the last line.
 int LineStartOf(const TSyntMemoStrings *Lines, int Line)
@@ -126,7 +122,7 @@ void TCustomSyntaxMemo::LineComments(bool CommentLines, int FirstLine, int LastL
             // trailing comment or part of a string.
             const QString s = lines->Get(y);
             int first = 0;
-            while (first < s.size() && IsBlank(s.at(first)))
+            while (first < s.size() && IsBlankChar(s.at(first)))
                 ++first;
             if (QStringView(s).mid(first).startsWith(marker))
                 ReplaceText(start + first, int(marker.size()), QString());
@@ -469,7 +465,7 @@ void TCustomSyntaxMemo::AlignTokens(int FromLine, int ToLine)
         if (tokens.empty())
             continue;
         int first = 0;
-        while (first < tokens.front().first && IsBlank(s.at(first)))
+        while (first < tokens.front().first && IsBlankChar(s.at(first)))
             ++first;
         if (indent < 0)
             indent = first;
@@ -478,7 +474,7 @@ void TCustomSyntaxMemo::AlignTokens(int FromLine, int ToLine)
             const int from = k == 0 ? first : tokens[k].first;
             const int tokenEnd = std::max(tokens[k].second, from);
             int end = k + 1 < tokens.size() ? tokens[k + 1].first : len;
-            while (end > tokenEnd && IsBlank(s.at(end - 1)))
+            while (end > tokenEnd && IsBlankChar(s.at(end - 1)))
                 --end;
             row.push_back(s.mid(from, end - from));
             if (widths.size() <= k)
@@ -499,7 +495,7 @@ void TCustomSyntaxMemo::AlignTokens(int FromLine, int ToLine)
             // Text without tokens keeps its characters; a blank line gets the indentation.
             const QString s = lines->Get(y);
             int first = 0;
-            while (first < s.size() && IsBlank(s.at(first)))
+            while (first < s.size() && IsBlankChar(s.at(first)))
                 ++first;
             block += s.mid(first);
         }

@@ -1,12 +1,9 @@
-// Word-wise caret movement and a group of the control's property accessors. Word movement uses
-// four fixed classes of characters (blank, line break, punctuation, word) and never asks the
-// word-character test, so word-left and word-right stop at the same places whatever a lexer or
-// OnCheckChar calls a word.
+// Word-wise caret movement. It uses four fixed classes of characters (blank, line break,
+// punctuation, word) and never asks the word-character test, so word-left and word-right stop at
+// the same places whatever a lexer or OnCheckChar calls a word.
 
 #include "engine/memo/control/syntaxmemo.h"
 
-#include "engine/memo/settings/gutter.h"
-#include "engine/memo/settings/margins.h"
 #include "engine/text/store/memostrings.h"
 
 #include <algorithm>
@@ -106,82 +103,4 @@ int TCustomSyntaxMemo::DoWordJumpPos(int position, bool Anext) const
 void TCustomSyntaxMemo::WordJump(bool Anext)
 {
     SetCaretStrPos(DoWordJumpPos(CaretStrPos(), Anext));
-}
-
-// --- text properties ----------------------------------------------------------------------------
-
-QString TCustomSyntaxMemo::Text() const
-{
-    return Lines()->GetTextStr();
-}
-
-void TCustomSyntaxMemo::SetText(const QString &Value)
-{
-    Lines()->SetTextStr(Value);
-}
-
-void TCustomSyntaxMemo::SetSelRect(const QRect &Value)
-{
-    const QRect block(
-        QPoint(std::min(Value.left(), Value.right()), std::min(Value.top(), Value.bottom())),
-        QPoint(std::max(Value.left(), Value.right()), std::max(Value.top(), Value.bottom())));
-    // Entering column mode may set a block of its own; the given one wins.
-    SetSelectMode(msColumn);
-    FBlock = block;
-    Invalidate();
-    DoSelectionChanged();
-}
-
-void TCustomSyntaxMemo::SetCurrentLine(int Value)
-{
-    if (Value >= 0 && Value < Lines()->Count())
-        SetCaretPos(QPoint(FCaretPos.x(), Value));
-}
-
-void TCustomSyntaxMemo::SetSelectModeDefault(TSyntSelectionMode Value)
-{
-    FSelectModeDefault = Value == msNone ? msNormal : Value;
-    DoSelectionChanged();
-}
-
-void TCustomSyntaxMemo::SetMultiLine(bool Value)
-{
-    if (FMultiLine == Value)
-        return;
-    FMultiLine = Value;
-    TUpdateBracket bracket(*this);
-    SetTopLine(0);
-    SetCaretPos(QPoint(FCaretPos.x(), 0));
-}
-
-// --- owned settings objects ---------------------------------------------------------------------
-
-void TCustomSyntaxMemo::SetLineStateDisplay(const TLineStateDisplay *Value)
-{
-    if (Value && Value != FLineStateDisplay.get())
-        FLineStateDisplay->Assign(Value);
-}
-
-void TCustomSyntaxMemo::SetHorzRuler(const TecHorzRuler *Value)
-{
-    if (Value && Value != FHorzRuler.get())
-        FHorzRuler->Assign(Value);
-}
-
-void TCustomSyntaxMemo::SetTextMargins(const TecTextMargins *Value)
-{
-    if (!Value || Value == FTextMargins.get())
-        return;
-    FTextMargins->Assign(*Value);
-    FTextMargins->SetAbsolutePos(Value->AbsolutePos());
-    FTextMargins->SetAllowDrag(Value->AllowDrag());
-    FTextMargins->SetDragWithCtrl(Value->DragWithCtrl());
-}
-
-void TCustomSyntaxMemo::SetBackGround(const TecBackGround *Value)
-{
-    if (!Value || Value == FBackGround.get())
-        return;
-    FBackGround->Assign(Value);
-    Invalidate();
 }

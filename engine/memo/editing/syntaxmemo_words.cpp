@@ -2,6 +2,7 @@
 // through the change routines inside one update bracket, so one undo takes back each operation.
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/blankchars.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/chars/charclasses.h"
 #include "engine/text/store/memostrings.h"
@@ -26,11 +27,6 @@ bool IsHexDigit(QChar C)
 bool IsLetter(char32_t C)
 {
     return C < 0x10000 ? IsAlphaChar(QChar(char16_t(C))) : QChar::isLetter(C);
-}
-
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
 }
 
 // Maps every character through Map, surrogate pairs as one; a mapping that would change the
@@ -115,11 +111,11 @@ void TCustomSyntaxMemo::SelectWord()
     const TSyntMemoStrings *lines = Lines();
     const int length = lines->TextLength();
     const int p = CaretStrPos();
-    if (p >= 0 && p < length && IsBlank(lines->GetChar(p + 1))) {
+    if (p >= 0 && p < length && IsBlankChar(lines->GetChar(p + 1))) {
         int first = p, last = p + 1;
-        while (first > 0 && IsBlank(lines->GetChar(first)))
+        while (first > 0 && IsBlankChar(lines->GetChar(first)))
             --first;
-        while (last < length && IsBlank(lines->GetChar(last + 1)))
+        while (last < length && IsBlankChar(lines->GetChar(last + 1)))
             ++last;
         SetSelection(first, last - first);
         return;
@@ -274,7 +270,7 @@ QString TCustomSyntaxMemo::GetIndentString(int Len, bool OnlySpaces) const
 int TCustomSyntaxMemo::StringIndent(const QString &S) const
 {
     int n = 0;
-    while (n < S.size() && IsBlank(S.at(n)))
+    while (n < S.size() && IsBlankChar(S.at(n)))
         ++n;
     return n == S.size() ? -1 : LinesPosToLogX(S, n);
 }
@@ -397,7 +393,7 @@ void TCustomSyntaxMemo::RemoveTrailingBlanks(bool WithUndo)
         for (int y = lines->Count() - 1; y >= 0; --y) {
             const QString s = lines->Get(y);
             int first = int(s.size());
-            while (first > 0 && IsBlank(s.at(first - 1)))
+            while (first > 0 && IsBlankChar(s.at(first - 1)))
                 --first;
             const int count = int(s.size()) - first;
             if (count == 0)

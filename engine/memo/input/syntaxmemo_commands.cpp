@@ -2,12 +2,15 @@
 // entry of numbered commands (keys, menus, the mouse, macros): the control's event, the key
 // mapping's event and the command hooks may each take a command over before the control runs
 // it. Commands 1 to 299 move the caret here (1xx extend the selection, 2xx as a column
-// block); from 300 on, ExecEditCommand (input/syntaxmemo_editcmds.cpp) runs them.
+// block); from 300 on, ExecEditCommand runs them by the table of input/syntaxmemo_editcmds.cpp,
+// which also gives every command's enabled test.
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/blankchars.h"
 #include "engine/memo/input/commandhook.h"
 #include "engine/memo/input/serviceclients.h"
+#include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/keys/keymapping.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
@@ -53,19 +56,6 @@ private:
     const TCustomSyntaxMemo &FMemo;
     std::vector<QPointer<QObject>> FHooks;
 };
-
-bool IsBlank(QChar C)
-{
-    return C == QLatin1Char(' ') || C == QLatin1Char('\t');
-}
-
-// Whether the word range at the caret holds anything.
-bool WordAtCaret(const TCustomSyntaxMemo &Memo)
-{
-    int first = 0, last = 0;
-    Memo.WordRangeAtPos(Memo.CaretPos(), first, last);
-    return last > first;
-}
 
 // Resets the flags of a running navigation command however it ends.
 struct TFlagsReset
@@ -185,21 +175,23 @@ QPoint TCustomSyntaxMemo::VertMoveStart(int &KeepCol)
 // Up and down by pixels, Home and End by word-wrap sub-lines; only the plain commands.
 bool TCustomSyntaxMemo::SmartCaretMove(int Command, int &KeepCol)
 {
-    switch (Command) {
-    case 3:
-    case 4: {
+    using C = TEditorCommand;
+    const C command = C(Command);
+    switch (command) {
+    case C::Up:
+    case C::Down: {
         const QPoint p = VertMoveStart(KeepCol);
         const int h = LineHeight(p);
         QPoint m = CaretToMouse(p.x(), p.y());
         m.rx() += 2;
-        m.ry() += Command == 3 ? -h / 2 : h + h / 2;
+        m.ry() += command == C::Up ? -h / 2 : h + h / 2;
         SetCaretPos(MouseToCaret(m.x(), m.y()));
         return true;
     }
-    case 7:
-    case 8:
-    case 18:
-    case 19: {
+    case C::LineStart:
+    case C::LineEnd:
+    case C::FirstChar:
+    case C::LastChar: {
         const int y = FCaretPos.y();
         if (!FWordWrap || y < 0 || y >= Lines()->Count())
             return false;
@@ -212,7 +204,7 @@ bool TCustomSyntaxMemo::SmartCaretMove(int Command, int &KeepCol)
             --s;
         const int start = s == 0 ? 0 : info->WordBreaks(s - 1);
         const int end = s != last ? info->WordBreaks(s) - 1 : LineLength(y);
-        SetCaretPos(QPoint(Command == 7 || Command == 18 ? start : end, y));
+        SetCaretPos(QPoint(command == C::LineStart || command == C::FirstChar ? start : end, y));
         return true;
     }
     default:
@@ -222,18 +214,20 @@ bool TCustomSyntaxMemo::SmartCaretMove(int Command, int &KeepCol)
 
 void TCustomSyntaxMemo::NavigationMove(int Command, void *Data, int &KeepCol)
 {
+    using C = TEditorCommand;
+    const C command = C(Command);
     const int x = FCaretPos.x(), y = FCaretPos.y();
     const int lineCount = Lines()->Count();
     const bool keepInText = FOptions.testFlag(soKeepCaretInText);
-    switch (Command) {
-    case 1:
-    case 20:
-        if ((Command == 1 && !keepInText) || x > 0)
+    switch (command) {
+    case C::Left:
+    case C::LeftUp:
+        if ((command == C::Left && !keepInText) || x > 0)
             SetCaretPos(SkipHidden(x - 1, y, false));
         else
             SetCaretPos(SkipHidden(LineLength(y - 1), y - 1, false));
         break;
-    case 2:
+    case C::Right:
         if (keepInText && x >= LineLength(y)) {
             if (y < lineCount - 1)
                 SetCaretPos(SkipHidden(0, y + 1, true));
@@ -241,83 +235,84 @@ void TCustomSyntaxMemo::NavigationMove(int Command, void *Data, int &KeepCol)
             SetCaretPos(SkipHidden(x + 1, y, true));
         }
         break;
-    case 3:
-    case 4: {
+    case C::Up:
+    case C::Down: {
         const QPoint p = VertMoveStart(KeepCol);
         const int v = LinesPosToLog(p).x();
-        const int line = p.y() + (Command == 3 ? -1 : 1);
+        const int line = p.y() + (command == C::Up ? -1 : 1);
         // Past either end the column is read on the line the move stops at.
         int at = std::max(line, 0);
         if (at >= lineCount && !FOptionsEx.testFlag(soVirtualCaretPos))
             at = std::max(lineCount - 1, 0);
         const int target = LogToLinesPos(QPoint(v, at)).x();
-        SetCaretPos(SkipHidden(target, line, Command == 4));
+        SetCaretPos(SkipHidden(target, line, command == C::Down));
         break;
     }
-    case 5:
-    case 6:
-        WordJump(Command == 6);
+    case C::WordLeft:
+    case C::WordRight:
+        WordJump(command == C::WordRight);
         break;
-    case 7:
+    case C::LineStart:
         SetCaretPos(SkipHidden(0, y, false));
         break;
-    case 8:
+    case C::LineEnd:
         SetCaretPos(SkipHidden(LineLength(y), y, true));
         break;
-    case 9:
-    case 10: {
+    case C::PageUp:
+    case C::PageDown: {
         // At least one line, so a page key acts in a view of one line.
         const int n = std::max(VisibleLines() - 1, 1);
         const int before = ScrollPosY();
         // Two pixels into the cell after the caret, as the smart caret reads it: the caret's
         // own point lies on the edge of the character before it.
         const QPoint screen = CaretToMouse(x, y) + QPoint(2, 0);
-        SetScrollPosY(before + (Command == 9 ? -n : n));
-        const bool scrolled = Command == 9 ? ScrollPosY() != before : ScrollPosY() > before;
+        SetScrollPosY(before + (command == C::PageUp ? -n : n));
+        const bool scrolled = command == C::PageUp ? ScrollPosY() != before : ScrollPosY() > before;
         if (scrolled)
             SetCaretPos(MouseToCaret(screen.x(), screen.y()));
         else
-            SetCaretPos(SkipHidden(x, Command == 9 ? y - n : y + n, Command == 10));
+            SetCaretPos(
+                SkipHidden(x, command == C::PageUp ? y - n : y + n, command == C::PageDown));
         if (isVisible())
             viewport()->repaint();
         break;
     }
-    case 11:
+    case C::PageLeft:
         SetCaretPos(SkipHidden(std::max(0, x - VisibleCols()), y, false));
         break;
-    case 12:
+    case C::PageRight:
         SetCaretPos(SkipHidden(x + VisibleCols(), y, true));
         break;
-    case 13:
+    case C::PageTop:
         SetCaretPos(SkipHidden(x, TopLine(), false));
         break;
-    case 14:
+    case C::PageBottom:
         SetCaretPos(SkipHidden(x, TopLine() + VisibleLines() - 2, true));
         break;
-    case 15:
+    case C::TextStart:
         SetCaretPos(QPoint(0, 0));
         break;
-    case 16:
+    case C::TextEnd:
         SetCaretStrPos(TextLength());
         break;
-    case 17:
+    case C::GotoXY:
         if (Data)
             SetCaretPos(*static_cast<const QPoint *>(Data));
         break;
-    case 18:
-    case 19: {
+    case C::FirstChar:
+    case C::LastChar: {
         if (y < 0 || y >= lineCount)
             break;
         const QString s = Lines()->Get(y);
         int first = 0;
-        while (first < s.size() && IsBlank(s.at(first)))
+        while (first < s.size() && IsBlankChar(s.at(first)))
             ++first;
         int end = int(s.size());
-        while (end > 0 && IsBlank(s.at(end - 1)))
+        while (end > 0 && IsBlankChar(s.at(end - 1)))
             --end;
         if (first == s.size())
             first = end = 0;
-        if (Command == 18)
+        if (command == C::FirstChar)
             SetCaretPos(SkipHidden(first == x ? 0 : first, y, false));
         else
             SetCaretPos(SkipHidden(end == x ? int(s.size()) : end, y, true));
@@ -343,216 +338,4 @@ bool TCustomSyntaxMemo::IsCommandEnabled(int Command, void *Data)
     if (OnEnableCommand)
         OnEnableCommand(this, Command, Data, enabled);
     return enabled;
-}
-
-bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
-{
-    const int x = FCaretPos.x(), y = FCaretPos.y();
-    const int lineCount = Lines()->Count();
-    const bool editable = !ReadOnly();
-    const bool columnSel = FSelectMode == msColumn;
-    switch (Command) {
-    // Navigation: whether the move would take the caret anywhere.
-    case 1:
-        return FOptions.testFlag(soKeepCaretInText) ? x > 0 || y > 0 : x > 0;
-    case 3:
-    case 9:
-        return y > 0;
-    case 4:
-    case 10:
-    case 14:
-    case 16:
-        return y < lineCount - 1;
-    case 7:
-    case 11:
-        return x > 0;
-    case 8:
-        return x < LineLength(y);
-    case 13:
-        return y != TopLine();
-    case 15:
-        return x > 0 || y > 0;
-    case 17:
-        return Data != nullptr;
-
-    // Clipboard, scrolling and editing.
-    case 301:
-    case 308:
-    case 379:
-        return HaveSelection();
-    case 302:
-    case 307:
-        return HaveSelection() && editable && CanClearSelection();
-    case 303:
-        return CanPaste();
-    case 304:
-        return CanUndo();
-    case 305:
-        return CanRedo();
-    case 306:
-        return lineCount > 0;
-    case 311:
-    case 315:
-    case 319:
-        return ScrollPosY() > 0;
-    case 312:
-    case 316:
-    case 320:
-        return ScrollPosY() < Visual().TotalCount() - 2;
-    case 313:
-    case 317:
-    case 321:
-        return ScrollPosX() > 0;
-    case 331:
-        return editable && (x > 0 || y > 0);
-    case 332:
-    case 333:
-    case 334:
-    case 335:
-    case 336:
-    case 337:
-    case 338:
-    case 350:
-    case 351:
-        return editable && lineCount > 0;
-    case 339:
-    case 340:
-    case 352:
-    case 353:
-        return editable && CanInsertText(CaretStrPos());
-    case 341:
-    case 342:
-        return Data != nullptr && editable && CanInsertText(CaretStrPos());
-    case 360:
-    case 361:
-    case 362:
-    case 363:
-        // With a selection the selection changes case, so the word at the caret only counts
-        // without one.
-        return editable && (HaveSelection() || WordAtCaret(*this));
-    case 365:
-    case 366:
-    case 367:
-    case 368:
-    case 373:
-        return editable;
-    case 371:
-        return editable && FReplaceMode;
-    case 372:
-        return editable && !FReplaceMode;
-    case 375:
-        return FOptions.testFlag(soEnableBlockSel);
-
-    // Bookmarks, markers and folding.
-    case 401:
-    case 402:
-    case 403:
-    case 404:
-    case 405:
-    case 406:
-    case 407:
-    case 408:
-    case 409:
-    case 410:
-        return GetBookmark(Command - 401) != -1;
-    case 431:
-    case 432:
-        return !FMarkers.empty();
-    case 520:
-        return LineFoldState(y) >= 0;
-    case 521: {
-        const int state = LineFoldState(y);
-        return state == 0 || state == -1 || state == -2;
-    }
-    case 522:
-        return LineFoldState(y) == 1;
-    case 523: {
-        if (SyntObj())
-            return true;
-        for (int i = 0; i < FUserRanges->Count(); ++i)
-            if (FUserRanges->Items(i)->Collapsable())
-                return true;
-        return false;
-    }
-    case 524:
-        return FCollapsed->Count() > 0;
-    case 525:
-        return !columnSel && FSelLength > 0
-            && StrPosToCaretPos(FSelStart).y() != StrPosToCaretPos(FSelStart + FSelLength).y();
-    case 526:
-        return LineFoldState(y) != -3;
-    case 527:
-        return FSelLength > 0 && !columnSel;
-    case 528:
-        return FSelLength > 0 && !columnSel && FCollapsed->Count() > 0;
-
-    // Lines.
-    case 560:
-    case 561:
-        return SyntObj() && editable;
-    case 562:
-    case 563:
-        return CanSortSelection();
-    case 564:
-        return lineCount > 1;
-    case 566:
-    case 567:
-        return CanMoveSelLines(Command == 566);
-    case 565:
-    case 620:
-    case 621:
-    case 622:
-    case 623:
-    case 624:
-    case 625:
-        return HaveSelection() && editable;
-    case 568:
-        return y < lineCount;
-    case 570:
-    case 571:
-    case 572:
-    case 573:
-        return false;
-
-    // Dialogs and printing, through the service clients.
-    case 600:
-        return FindDialogClient(*this, false) != nullptr;
-    case 601:
-    case 602:
-    case 603:
-    case 604:
-    case 605:
-    case 606: {
-        const IecFindDialog *dialog = FindDialogClient(*this, false);
-        return dialog && !dialog->FindText().isEmpty();
-    }
-    case 607:
-    case 608:
-        return FindDialogClient(*this, false)
-            && ((HaveSelection() && !columnSel) || WordAtCaret(*this));
-    case 610:
-        return FindDialogClient(*this, true) != nullptr;
-    case 611:
-    case 612:
-    case 613:
-    case 614:
-    case 615:
-    case 616: {
-        const IecFindDialog *dialog = FindDialogClient(*this, true);
-        return dialog && !dialog->FindText().isEmpty() && editable;
-    }
-    case 630:
-        return PrinterClient(*this) && TextLength() > 0;
-    case 631:
-        return PrinterClient(*this) && HaveSelection();
-    case 632:
-    case 633:
-        return PrinterClient(*this) != nullptr;
-    case 640:
-    case 641:
-    case 642:
-        return FSearchMarks->Count() > 0;
-    default:
-        return true;
-    }
 }

@@ -1,19 +1,27 @@
 // The commands from 300 up: clipboard and undo, scrolling, deletions, new lines, typing, tabs,
 // case, modes, marking, bookmarks and markers, view toggles, the dialog and printer services,
-// block copies and the walk through the search marks. Most call an operation of another group;
-// the rules that belong to the keys themselves live here: backspace that unindents, word
-// deletion, the indentation of a new line and the smart tab. Every command runs in one update
-// bracket, so whatever it changes is one undo step.
+// block copies and the walk through the search marks. One table gives each command its enabled
+// test, how it runs and its action; IsEnabledByTable and ExecEditCommand both read it. Most
+// actions call an operation of another group; the rules that belong to the keys themselves live
+// here: backspace that unindents, word deletion, the indentation of a new line and the smart
+// tab. Every command but scrolling and the services runs in one update bracket, so whatever it
+// changes is one undo step.
 
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/input/serviceclients.h"
+#include "engine/memo/keys/editorcommands.h"
+#include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/visuallines.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/store/memostrings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -98,45 +106,6 @@ void DeleteForward(M &Memo)
     Memo.DeleteText(1);
 }
 
-bool ExecDeletion(M &Memo, int Command)
-{
-    const QPoint c = Memo.CaretPos();
-    const int len = Memo.LineLength(c.y());
-    switch (Command) {
-    case 331:
-        BackDelete(Memo);
-        return true;
-    case 332:
-        DeleteForward(Memo);
-        return true;
-    case 333:
-        Memo.DeleteText(Memo.WordDeleteCount(Memo.CaretStrPos()));
-        return true;
-    case 334:
-        Memo.DeleteText(-Memo.BackWordDeleteCount(Memo.CaretStrPos()));
-        return true;
-    case 335:
-        Memo.DeleteText(-std::min(len, c.x()));
-        return true;
-    case 336:
-        if (c.x() < len)
-            Memo.DeleteText(len - c.x());
-        return true;
-    case 337:
-        if (c.y() < Memo.Lines()->Count()) {
-            Memo.SetCaretPos(QPoint(0, c.y()));
-            Memo.DeleteText(Memo.Lines()->LineSpace(c.y()));
-        }
-        return true;
-    case 338:
-        Memo.SetCaretPos(QPoint(0, 0));
-        Memo.DeleteText(Memo.TextLength());
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TypeChar(M &Memo, const QChar *Data)
 {
     if (!Data || Data->unicode() < 32)
@@ -152,6 +121,15 @@ void TypeChar(M &Memo, const QChar *Data)
         Memo.InsertText(QString(ch));
     }
     Memo.DoAfterInsertChar(ch, Memo.CaretStrPos() - 1);
+}
+
+// 339 and 343: a new line, indented as the lines above with soAutoIndentMode.
+void NewLineIndented(M &Memo, bool Soft)
+{
+    int indent = 0;
+    if (Memo.Options().testFlag(M::soAutoIndentMode))
+        indent = Memo.PrevIndent(Memo.CaretPos().y(), CaretColumn(Memo) + 1);
+    Memo.InsertNewLine(indent, false, Soft);
 }
 
 bool TypeTab(M &Memo)
@@ -188,26 +166,27 @@ void WordCase(M &Memo, TChangeCase Kind)
 
 // 620 to 625: the selection copied (or cut) to the end or start of the text, or to its own
 // start or end, as the clipboard pastes it.
-void BlockCopy(M &Memo, int Command)
+void BlockCopy(M &Memo, TEditorCommand Command)
 {
+    using C = TEditorCommand;
     const bool column = Memo.SelectMode() == M::msColumn;
     const QRect block = Memo.SelRect();
     const int start = Memo.SelStart(), end = Memo.SelStart() + Memo.SelLength();
-    if (Command == 622 || Command == 623)
+    if (Command == C::BlockCutToEnd || Command == C::BlockCutToStart)
         Memo.CutToClipboard();
     else
         Memo.CopyToClipboard();
     Memo.ResetSelection();
     switch (Command) {
-    case 620:
-    case 622:
+    case C::BlockCopyToEnd:
+    case C::BlockCutToEnd:
         Memo.SetCaretStrPos(Memo.TextLength());
         break;
-    case 621:
-    case 623:
+    case C::BlockCopyToStart:
+    case C::BlockCutToStart:
         Memo.SetCaretStrPos(0);
         break;
-    case 624:
+    case C::BlockCopyAbove:
         if (column)
             Memo.SetCaretPos(Memo.LogToLinesPos(block.topLeft()));
         else
@@ -260,70 +239,33 @@ void FindSelectedText(M &Memo, IecFindDialog &Dialog, bool Forward)
         Dialog.FindPrev();
 }
 
-// The commands that run only while enabled and outside an update bracket; any other number
-// from 600 up does nothing here and asks nothing.
-bool IsServiceCommand(int Command)
+// One step of the find (or replace) dialog among the clients; false without one.
+bool WithFindDialog(M &Memo, bool Replace, void (IecFindDialog::*Step)())
 {
-    return (Command >= 600 && Command <= 616 && Command != 609)
-        || (Command >= 630 && Command <= 633) || (Command >= 640 && Command <= 642);
+    IecFindDialog *dialog = FindDialogClient(Memo, Replace);
+    if (!dialog)
+        return false;
+    (dialog->*Step)();
+    return true;
 }
 
-// 600 to 616, 630 to 633: through the registered service clients, which the caller checked.
-bool ExecServiceCommand(M &Memo, int Command)
+// 630 and 631: the whole text or the selection through the registered printer.
+bool Print(M &Memo, bool Selection)
 {
-    if ((Command >= 600 && Command <= 606) || (Command >= 610 && Command <= 616)) {
-        IecFindDialog *dialog = FindDialogClient(Memo, Command >= 610);
-        if (!dialog)
-            return false;
-        switch (Command % 10) {
-        case 0:
-            dialog->Execute();
-            break;
-        case 1:
-            dialog->FindNext();
-            break;
-        case 2:
-            dialog->FindPrev();
-            break;
-        case 3:
-            dialog->FindAll();
-            break;
-        case 4:
-            dialog->FindFirst();
-            break;
-        case 5:
-            dialog->FindLast();
-            break;
-        default:
-            dialog->SearchAgain();
-            break;
-        }
-        return true;
-    }
-    if (Command == 607 || Command == 608) {
-        IecFindDialog *dialog = FindDialogClient(Memo, false);
-        if (!dialog)
-            return false;
-        FindSelectedText(Memo, *dialog, Command == 607);
-        return true;
-    }
     IecSyntPrinter *printer = PrinterClient(Memo);
-    if (!printer || Command < 630 || Command > 633)
+    if (!printer)
         return false;
-    switch (Command) {
-    case 630:
-    case 631:
-        printer->SetPrintSelection(Command == 631);
-        printer->Print();
-        break;
-    case 632:
-        ShowSyntPreviewForm(printer);
-        break;
-    default:
-        printer->PageSetup();
-        break;
-    }
+    printer->SetPrintSelection(Selection);
+    printer->Print();
     return true;
+}
+
+// Whether the word range at the caret holds anything.
+bool WordAtCaret(const M &Memo)
+{
+    int first = 0, last = 0;
+    Memo.WordRangeAtPos(Memo.CaretPos(), first, last);
+    return last > first;
 }
 
 void GotoLineDialog(M &Memo)
@@ -396,232 +338,626 @@ int TCustomSyntaxMemo::BackWordDeleteCount(int Pos) const
     return std::max(Pos - i, 0);
 }
 
-// --- the commands -------------------------------------------------------------------------------
+// --- the table of commands ----------------------------------------------------------------------
+
+// How ExecEditCommand runs a command.
+enum class TCommandRun : uint8_t {
+    Navigation,    // ExecNavigation runs it; only its enabled test is here
+    Scroll,        // ExecScrollCommand, outside any update bracket
+    Service,       // asked IsCommandEnabled first, outside any update bracket
+    Bracket,       // inside one update bracket
+    BracketChecked // inside one update bracket, asked IsCommandEnabled first
+};
+
+// One command, or a run of numbers sharing a test and an action (the bookmarks). Enabled null:
+// always enabled; Action null: nothing runs here (the hooks may run it).
+struct TCustomSyntaxMemo::TCommandEntry
+{
+    TEditorCommand First, Last;
+    TCommandRun Run;
+    bool (*Enabled)(TCustomSyntaxMemo &Memo, int Command, void *Data);
+    bool (*Action)(TCustomSyntaxMemo &Memo, int Command, void *Data);
+};
+
+const TCustomSyntaxMemo::TCommandEntry *TCustomSyntaxMemo::FindCommandEntry(int Command)
+{
+    using C = TEditorCommand;
+    using R = TCommandRun;
+    // The tests several commands share.
+    static constexpr auto editable = [](M &m, int, void *) { return !m.ReadOnly(); };
+    static constexpr auto hasLines
+        = [](M &m, int, void *) { return !m.ReadOnly() && m.Lines()->Count() > 0; };
+    static constexpr auto canInsert
+        = [](M &m, int, void *) { return !m.ReadOnly() && m.CanInsertText(m.CaretStrPos()); };
+    static constexpr auto hasSelection = [](M &m, int, void *) { return m.HaveSelection(); };
+    static constexpr auto canRemoveSelection = [](M &m, int, void *) {
+        return m.HaveSelection() && !m.ReadOnly() && m.CanClearSelection();
+    };
+    static constexpr auto editableSelection
+        = [](M &m, int, void *) { return m.HaveSelection() && !m.ReadOnly(); };
+    static constexpr auto notAtTop = [](M &m, int, void *) { return m.FCaretPos.y() > 0; };
+    static constexpr auto notAtBottom
+        = [](M &m, int, void *) { return m.FCaretPos.y() < m.Lines()->Count() - 1; };
+    static constexpr auto notAtLineStart = [](M &m, int, void *) { return m.FCaretPos.x() > 0; };
+    static constexpr auto hasData = [](M &, int, void *Data) { return Data != nullptr; };
+    static constexpr auto canScrollUp = [](M &m, int, void *) { return m.ScrollPosY() > 0; };
+    static constexpr auto canScrollDown
+        = [](M &m, int, void *) { return m.ScrollPosY() < m.Visual().TotalCount() - 2; };
+    static constexpr auto canScrollLeft = [](M &m, int, void *) { return m.ScrollPosX() > 0; };
+    static constexpr auto wordCase = [](M &m, int, void *) {
+        // With a selection the selection changes case, so the word at the caret only counts
+        // without one.
+        return !m.ReadOnly() && (m.HaveSelection() || WordAtCaret(m));
+    };
+    static constexpr auto hasMarkers = [](M &m, int, void *) { return !m.FMarkers.empty(); };
+    static constexpr auto hasFindDialog = [](M &m, int, void *) {
+        const IecFindDialog *dialog = FindDialogClient(m, false);
+        return dialog && !dialog->FindText().isEmpty();
+    };
+    static constexpr auto hasReplaceDialog = [](M &m, int, void *) {
+        const IecFindDialog *dialog = FindDialogClient(m, true);
+        return dialog && !dialog->FindText().isEmpty() && !m.ReadOnly();
+    };
+    static constexpr auto hasPrinter
+        = [](M &m, int, void *) { return PrinterClient(m) != nullptr; };
+    static constexpr auto hasSearchMarks
+        = [](M &m, int, void *) { return m.FSearchMarks->Count() > 0; };
+    static constexpr auto never = [](M &, int, void *) { return false; };
+
+    static constexpr TCommandEntry table[] = {
+        // Navigation: whether the move would take the caret anywhere.
+        {C::Left, C::Left, R::Navigation,
+            [](M &m, int, void *) {
+                const QPoint p = m.FCaretPos;
+                return m.FOptions.testFlag(soKeepCaretInText) ? p.x() > 0 || p.y() > 0 : p.x() > 0;
+            },
+            nullptr},
+        {C::Up, C::Up, R::Navigation, notAtTop, nullptr},
+        {C::Down, C::Down, R::Navigation, notAtBottom, nullptr},
+        {C::LineStart, C::LineStart, R::Navigation, notAtLineStart, nullptr},
+        {C::LineEnd, C::LineEnd, R::Navigation,
+            [](M &m, int, void *) { return m.FCaretPos.x() < m.LineLength(m.FCaretPos.y()); },
+            nullptr},
+        {C::PageUp, C::PageUp, R::Navigation, notAtTop, nullptr},
+        {C::PageDown, C::PageDown, R::Navigation, notAtBottom, nullptr},
+        {C::PageLeft, C::PageLeft, R::Navigation, notAtLineStart, nullptr},
+        {C::PageTop, C::PageTop, R::Navigation,
+            [](M &m, int, void *) { return m.FCaretPos.y() != m.TopLine(); }, nullptr},
+        {C::PageBottom, C::PageBottom, R::Navigation, notAtBottom, nullptr},
+        {C::TextStart, C::TextStart, R::Navigation,
+            [](M &m, int, void *) { return m.FCaretPos.x() > 0 || m.FCaretPos.y() > 0; }, nullptr},
+        {C::TextEnd, C::TextEnd, R::Navigation, notAtBottom, nullptr},
+        {C::GotoXY, C::GotoXY, R::Navigation, hasData, nullptr},
+
+        // Standard actions.
+        {C::Copy, C::Copy, R::Bracket, hasSelection,
+            [](M &m, int, void *) {
+                m.CopyToClipboard();
+                return true;
+            }},
+        {C::Cut, C::Cut, R::Bracket, canRemoveSelection,
+            [](M &m, int, void *) {
+                m.CutToClipboard();
+                return true;
+            }},
+        {C::Paste, C::Paste, R::Bracket, [](M &m, int, void *) { return m.CanPaste(); },
+            [](M &m, int, void *) {
+                m.PasteFromClipboard();
+                return true;
+            }},
+        {C::Undo, C::Undo, R::Bracket, [](M &m, int, void *) { return m.CanUndo(); },
+            [](M &m, int, void *) {
+                m.Undo();
+                return true;
+            }},
+        {C::Redo, C::Redo, R::Bracket, [](M &m, int, void *) { return m.CanRedo(); },
+            [](M &m, int, void *) {
+                m.Redo();
+                return true;
+            }},
+        {C::SelectAll, C::SelectAll, R::Bracket,
+            [](M &m, int, void *) { return m.Lines()->Count() > 0; },
+            [](M &m, int, void *) {
+                m.SelectAll();
+                return true;
+            }},
+        {C::DeleteSelection, C::DeleteSelection, R::Bracket, canRemoveSelection,
+            [](M &m, int, void *) {
+                m.ClearSelection();
+                return true;
+            }},
+        {C::CopyAsRtf, C::CopyAsRtf, R::Bracket, hasSelection,
+            [](M &m, int, void *) {
+                const TSyntaxMemoOptions kept = m.FOptions;
+                m.FOptions |= soCopyAsRTF;
+                struct TRestore
+                {
+                    TSyntaxMemoOptions &Options;
+                    TSyntaxMemoOptions Kept;
+                    ~TRestore() { Options = Kept; }
+                } restore {m.FOptions, kept};
+                m.CopyToClipboard();
+                return true;
+            }},
+
+        // Scrolling.
+        {C::ScrollUp, C::ScrollUp, R::Scroll, canScrollUp, nullptr},
+        {C::ScrollDown, C::ScrollDown, R::Scroll, canScrollDown, nullptr},
+        {C::ScrollLeft, C::ScrollLeft, R::Scroll, canScrollLeft, nullptr},
+        {C::ScrollRight, C::ScrollRight, R::Scroll, nullptr, nullptr},
+        {C::ScrollPageUp, C::ScrollPageUp, R::Scroll, canScrollUp, nullptr},
+        {C::ScrollPageDown, C::ScrollPageDown, R::Scroll, canScrollDown, nullptr},
+        {C::ScrollPageLeft, C::ScrollPageLeft, R::Scroll, canScrollLeft, nullptr},
+        {C::ScrollPageRight, C::ScrollPageRight, R::Scroll, nullptr, nullptr},
+        {C::ScrollToStart, C::ScrollToStart, R::Scroll, canScrollUp, nullptr},
+        {C::ScrollToEnd, C::ScrollToEnd, R::Scroll, canScrollDown, nullptr},
+        {C::ScrollToLeft, C::ScrollToLeft, R::Scroll, canScrollLeft, nullptr},
+        {C::ScrollToRight, C::ScrollToRight, R::Scroll, nullptr, nullptr},
+
+        // Deleting text.
+        {C::BackDeleteChar, C::BackDeleteChar, R::Bracket,
+            [](M &m, int, void *) {
+                return !m.ReadOnly() && (m.FCaretPos.x() > 0 || m.FCaretPos.y() > 0);
+            },
+            [](M &m, int, void *) {
+                BackDelete(m);
+                return true;
+            }},
+        {C::DeleteChar, C::DeleteChar, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                DeleteForward(m);
+                return true;
+            }},
+        {C::DeleteWord, C::DeleteWord, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                m.DeleteText(m.WordDeleteCount(m.CaretStrPos()));
+                return true;
+            }},
+        {C::BackDeleteWord, C::BackDeleteWord, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                m.DeleteText(-m.BackWordDeleteCount(m.CaretStrPos()));
+                return true;
+            }},
+        {C::DeleteToLineStart, C::DeleteToLineStart, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                const QPoint c = m.CaretPos();
+                m.DeleteText(-std::min(m.LineLength(c.y()), c.x()));
+                return true;
+            }},
+        {C::DeleteToLineEnd, C::DeleteToLineEnd, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                const QPoint c = m.CaretPos();
+                if (const int len = m.LineLength(c.y()); c.x() < len)
+                    m.DeleteText(len - c.x());
+                return true;
+            }},
+        {C::DeleteLine, C::DeleteLine, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                const QPoint c = m.CaretPos();
+                if (c.y() < m.Lines()->Count()) {
+                    m.SetCaretPos(QPoint(0, c.y()));
+                    m.DeleteText(m.Lines()->LineSpace(c.y()));
+                }
+                return true;
+            }},
+        {C::ClearAll, C::ClearAll, R::Bracket, hasLines,
+            [](M &m, int, void *) {
+                m.SetCaretPos(QPoint(0, 0));
+                m.DeleteText(m.TextLength());
+                return true;
+            }},
+
+        // Inserting text.
+        {C::NewLine, C::NewLine, R::Bracket, canInsert,
+            [](M &m, int, void *) {
+                NewLineIndented(m, false);
+                return true;
+            }},
+        {C::BreakLine, C::BreakLine, R::Bracket, canInsert,
+            [](M &m, int, void *) {
+                m.InsertNewLine(0, true, false);
+                return true;
+            }},
+        {C::InsertChar, C::InsertChar, R::Bracket,
+            [](M &m, int, void *Data) {
+                return Data != nullptr && !m.ReadOnly() && m.CanInsertText(m.CaretStrPos());
+            },
+            [](M &m, int, void *Data) {
+                TypeChar(m, static_cast<const QChar *>(Data));
+                return true;
+            }},
+        {C::InsertString, C::InsertString, R::Bracket,
+            [](M &m, int, void *Data) {
+                return Data != nullptr && !m.ReadOnly() && m.CanInsertText(m.CaretStrPos());
+            },
+            [](M &m, int, void *Data) {
+                if (Data)
+                    m.InsertText(QString(static_cast<const QChar *>(Data)));
+                return true;
+            }},
+        {C::SoftBreakLine, C::SoftBreakLine, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                NewLineIndented(m, true);
+                return true;
+            }},
+
+        // Indents and tabs.
+        {C::Indent, C::Unindent, R::Bracket, hasLines,
+            [](M &m, int Command, void *) {
+                const int by
+                    = Command == CommandNumber(C::Indent) ? m.FBlockIndent : -m.FBlockIndent;
+                m.ShiftSelection(by, !m.FOptions.testFlag(soUnindentKeepAlign));
+                return true;
+            }},
+        {C::Tab, C::Tab, R::Bracket, canInsert, [](M &m, int, void *) { return TypeTab(m); }},
+        {C::InsertTabChar, C::InsertTabChar, R::Bracket, canInsert,
+            [](M &m, int, void *) {
+                m.InsertText(QStringLiteral("\t"));
+                return true;
+            }},
+
+        // Change case.
+        {C::WordUpperCase, C::WordTitleCase, R::Bracket, wordCase,
+            [](M &m, int Command, void *) {
+                WordCase(m, TChangeCase(Command - CommandNumber(C::WordUpperCase) + ccUpper));
+                return true;
+            }},
+        {C::SelUpperCase, C::SelTitleCase, R::Bracket, editable,
+            [](M &m, int Command, void *) {
+                m.SelChangeCase(TChangeCase(Command - CommandNumber(C::SelUpperCase) + ccUpper));
+                return true;
+            }},
+
+        // Modes and keyboard marking.
+        {C::InsertMode, C::InsertMode, R::Bracket,
+            [](M &m, int, void *) { return !m.ReadOnly() && m.FReplaceMode; },
+            [](M &m, int, void *) {
+                m.SetReplaceMode(false);
+                return true;
+            }},
+        {C::OverwriteMode, C::OverwriteMode, R::Bracket,
+            [](M &m, int, void *) { return !m.ReadOnly() && !m.FReplaceMode; },
+            [](M &m, int, void *) {
+                m.SetReplaceMode(true);
+                return true;
+            }},
+        {C::ToggleInsertMode, C::ToggleInsertMode, R::Bracket, editable,
+            [](M &m, int, void *) {
+                m.SetReplaceMode(!m.FReplaceMode);
+                return true;
+            }},
+        {C::NormalSelection, C::NormalSelection, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.SetSelectMode(msNormal);
+                return true;
+            }},
+        {C::ColumnSelection, C::ColumnSelection, R::Bracket,
+            [](M &m, int, void *) { return m.FOptions.testFlag(soEnableBlockSel); },
+            [](M &m, int, void *) {
+                m.SetSelectMode(msColumn);
+                return true;
+            }},
+        {C::LineSelection, C::LineSelection, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.SetSelectMode(msLine);
+                return true;
+            }},
+        {C::MarkSelStart, C::MarkSelStart, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.FMarkedSelStart = m.CaretStrPos();
+                return true;
+            }},
+        {C::MarkSelEnd, C::MarkSelEnd, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                if (m.FMarkedSelStart != -1) {
+                    const int caret = m.CaretStrPos();
+                    const int first = std::min(caret, m.FMarkedSelStart);
+                    m.SetSelection(first, std::max(caret, m.FMarkedSelStart) - first, false);
+                }
+                return true;
+            }},
+        {C::ResetSelection, C::ResetSelection, R::Bracket, hasSelection,
+            [](M &m, int, void *) {
+                m.ResetSelection();
+                return true;
+            }},
+
+        // Bookmarks and the marker stack.
+        {C::GotoBookmark0, C::GotoBookmark9, R::Bracket,
+            [](M &m, int Command, void *) {
+                return m.GetBookmark(Command - CommandNumber(C::GotoBookmark0)) != -1;
+            },
+            [](M &m, int Command, void *) {
+                m.GotoBookmark(Command - CommandNumber(C::GotoBookmark0));
+                return true;
+            }},
+        {C::ToggleBookmark0, C::ToggleBookmark9, R::Bracket, nullptr,
+            [](M &m, int Command, void *) {
+                m.ToggleBookmark(Command - CommandNumber(C::ToggleBookmark0));
+                return true;
+            }},
+        {C::DropMarker, C::DropMarker, R::Bracket, nullptr,
+            [](M &m, int, void *Data) {
+                m.DropMarker(Data ? *static_cast<const QPoint *>(Data) : m.FCaretPos);
+                return true;
+            }},
+        {C::CollectMarker, C::CollectMarker, R::Bracket, hasMarkers,
+            [](M &m, int, void *) {
+                m.CollectMarker();
+                return true;
+            }},
+        {C::SwapMarker, C::SwapMarker, R::Bracket, hasMarkers,
+            [](M &m, int, void *) {
+                m.SwapMarker();
+                return true;
+            }},
+        {C::MatchBracket, C::MatchBracket, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.JumpToMatchDelim();
+                return true;
+            }},
+
+        // Folding and view toggles.
+        {C::ToggleCollapse, C::ToggleCollapse, R::Bracket,
+            [](M &m, int, void *) { return m.LineFoldState(m.FCaretPos.y()) >= 0; },
+            [](M &m, int, void *) {
+                m.ToggleCollapse(m.FCaretPos.y());
+                return true;
+            }},
+        {C::Collapse, C::Collapse, R::Bracket,
+            [](M &m, int, void *) {
+                const int state = m.LineFoldState(m.FCaretPos.y());
+                return state == 0 || state == -1 || state == -2;
+            },
+            [](M &m, int, void *) {
+                m.CollapseNearest(m.FCaretPos.y());
+                return true;
+            }},
+        {C::Expand, C::Expand, R::Bracket,
+            [](M &m, int, void *) { return m.LineFoldState(m.FCaretPos.y()) == 1; },
+            [](M &m, int, void *) {
+                if (m.IsLineCollapsed(m.FCaretPos.y()) == 1)
+                    m.ToggleCollapse(m.FCaretPos.y());
+                return true;
+            }},
+        {C::FullCollapse, C::FullCollapse, R::Bracket,
+            [](M &m, int, void *) {
+                if (m.SyntObj())
+                    return true;
+                for (int i = 0; i < m.FUserRanges->Count(); ++i)
+                    if (m.FUserRanges->Items(i)->Collapsable())
+                        return true;
+                return false;
+            },
+            [](M &m, int, void *) {
+                m.FullCollapse(0, -1);
+                return true;
+            }},
+        {C::FullExpand, C::FullExpand, R::Bracket,
+            [](M &m, int, void *) { return m.FCollapsed->Count() > 0; },
+            [](M &m, int, void *) {
+                m.FullExpand(0, -1);
+                return true;
+            }},
+        {C::CollapseSelection, C::CollapseSelection, R::Bracket,
+            [](M &m, int, void *) {
+                return m.FSelectMode != msColumn && m.FSelLength > 0
+                    && m.StrPosToCaretPos(m.FSelStart).y()
+                    != m.StrPosToCaretPos(m.FSelStart + m.FSelLength).y();
+            },
+            [](M &m, int, void *) {
+                m.CollapseLines(m.FSelStart, m.FSelStart + m.FSelLength);
+                return true;
+            }},
+        {C::ToggleCollapseNearest, C::ToggleCollapseNearest, R::Bracket,
+            [](M &m, int, void *) { return m.LineFoldState(m.FCaretPos.y()) != -3; },
+            [](M &m, int, void *) {
+                const int state = m.IsLineCollapsed(m.FCaretPos.y());
+                if (state == 0 || state == 1)
+                    m.ToggleCollapse(m.FCaretPos.y());
+                else
+                    m.CollapseNearest(m.FCaretPos.y());
+                return true;
+            }},
+        {C::CollapseInSelection, C::CollapseInSelection, R::Bracket,
+            [](M &m, int, void *) { return m.FSelLength > 0 && m.FSelectMode != msColumn; },
+            [](M &m, int, void *) {
+                m.FullCollapse(m.FSelStart, m.FSelStart + m.FSelLength);
+                return true;
+            }},
+        {C::ExpandInSelection, C::ExpandInSelection, R::Bracket,
+            [](M &m, int, void *) {
+                return m.FSelLength > 0 && m.FSelectMode != msColumn && m.FCollapsed->Count() > 0;
+            },
+            [](M &m, int, void *) {
+                m.FullExpand(m.FSelStart, m.FSelStart + m.FSelLength);
+                return true;
+            }},
+        {C::ShowNonPrinted, C::ShowNonPrinted, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.FNonPrinted->SetVisible(!m.FNonPrinted->Visible());
+                return true;
+            }},
+        {C::ToggleWordWrap, C::ToggleWordWrap, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.SetWordWrap(!m.FWordWrap);
+                return true;
+            }},
+        {C::ToggleFolding, C::ToggleFolding, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.SetDisableFolding(!m.FDisableFolding);
+                return true;
+            }},
+        {C::ShowLineNumbers, C::ShowLineNumbers, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.FLineNumbers->SetVisible(!m.FLineNumbers->Visible());
+                return true;
+            }},
+        {C::IncrementalSearch, C::IncrementalSearch, R::Bracket, nullptr,
+            [](M &m, int, void *) {
+                m.IncSearchStart(-1);
+                return true;
+            }},
+
+        // Line operations.
+        {C::CommentLines, C::UncommentLines, R::Bracket,
+            [](M &m, int, void *) { return m.SyntObj() && !m.ReadOnly(); },
+            [](M &m, int Command, void *) {
+                m.LineComments(Command == CommandNumber(C::CommentLines), -1, -1);
+                return true;
+            }},
+        {C::SortAscending, C::SortDescending, R::Bracket,
+            [](M &m, int, void *) { return m.CanSortSelection(); },
+            [](M &m, int Command, void *) {
+                m.SortSelection(Command == CommandNumber(C::SortAscending), false);
+                return true;
+            }},
+        {C::GotoLineNumber, C::GotoLineNumber, R::Bracket,
+            [](M &m, int, void *) { return m.Lines()->Count() > 1; },
+            [](M &m, int, void *) {
+                GotoLineDialog(m);
+                return true;
+            }},
+        {C::AlignTokens, C::AlignTokens, R::Bracket, editableSelection,
+            [](M &m, int, void *) {
+                m.AlignTokensSel();
+                return true;
+            }},
+        {C::MoveLinesUp, C::MoveLinesDown, R::Bracket,
+            [](M &m, int Command, void *) {
+                return m.CanMoveSelLines(Command == CommandNumber(C::MoveLinesUp));
+            },
+            [](M &m, int Command, void *) {
+                m.MoveSelLines(Command == CommandNumber(C::MoveLinesUp));
+                return true;
+            }},
+        {C::DuplicateLine, C::DuplicateLine, R::Bracket,
+            [](M &m, int, void *) { return m.FCaretPos.y() < m.Lines()->Count(); },
+            [](M &m, int, void *) {
+                m.DuplicateLine(m.FCaretPos.y());
+                return true;
+            }},
+        {C::StartMacroRecording, C::PlayMacro, R::Bracket, never, nullptr},
+
+        // Search and replace, through the registered dialogs.
+        {C::FindDialog, C::FindDialog, R::Service,
+            [](M &m, int, void *) { return FindDialogClient(m, false) != nullptr; },
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::Execute); }},
+        {C::FindNext, C::FindNext, R::Service, hasFindDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::FindNext); }},
+        {C::FindPrevious, C::FindPrevious, R::Service, hasFindDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::FindPrev); }},
+        {C::FindAll, C::FindAll, R::Service, hasFindDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::FindAll); }},
+        {C::FindFirst, C::FindFirst, R::Service, hasFindDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::FindFirst); }},
+        {C::FindLast, C::FindLast, R::Service, hasFindDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, false, &IecFindDialog::FindLast); }},
+        {C::SearchAgain, C::SearchAgain, R::Service, hasFindDialog,
+            [](M &m, int, void *) {
+                return WithFindDialog(m, false, &IecFindDialog::SearchAgain);
+            }},
+        {C::FindCurrentWordNext, C::FindCurrentWordPrior, R::Service,
+            [](M &m, int, void *) {
+                return FindDialogClient(m, false)
+                    && ((m.HaveSelection() && m.FSelectMode != msColumn) || WordAtCaret(m));
+            },
+            [](M &m, int Command, void *) {
+                IecFindDialog *dialog = FindDialogClient(m, false);
+                if (!dialog)
+                    return false;
+                FindSelectedText(m, *dialog, Command == CommandNumber(C::FindCurrentWordNext));
+                return true;
+            }},
+        {C::ReplaceDialog, C::ReplaceDialog, R::Service,
+            [](M &m, int, void *) { return FindDialogClient(m, true) != nullptr; },
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::Execute); }},
+        {C::ReplaceNext, C::ReplaceNext, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::FindNext); }},
+        {C::ReplacePrevious, C::ReplacePrevious, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::FindPrev); }},
+        {C::ReplaceAll, C::ReplaceAll, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::FindAll); }},
+        {C::ReplaceFirst, C::ReplaceFirst, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::FindFirst); }},
+        {C::ReplaceLast, C::ReplaceLast, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::FindLast); }},
+        {C::ReplaceAgain, C::ReplaceAgain, R::Service, hasReplaceDialog,
+            [](M &m, int, void *) { return WithFindDialog(m, true, &IecFindDialog::SearchAgain); }},
+
+        // Block copies.
+        {C::BlockCopyToEnd, C::BlockCopyBelow, R::BracketChecked, editableSelection,
+            [](M &m, int Command, void *) {
+                BlockCopy(m, TEditorCommand(Command));
+                return true;
+            }},
+
+        // Printing, through the registered printer.
+        {C::PrintAll, C::PrintAll, R::Service,
+            [](M &m, int, void *) { return PrinterClient(m) && m.TextLength() > 0; },
+            [](M &m, int, void *) { return Print(m, false); }},
+        {C::PrintSelection, C::PrintSelection, R::Service,
+            [](M &m, int, void *) { return PrinterClient(m) && m.HaveSelection(); },
+            [](M &m, int, void *) { return Print(m, true); }},
+        {C::PrintPreview, C::PrintPreview, R::Service, hasPrinter,
+            [](M &m, int, void *) {
+                IecSyntPrinter *printer = PrinterClient(m);
+                if (printer)
+                    ShowSyntPreviewForm(printer);
+                return printer != nullptr;
+            }},
+        {C::PageSetup, C::PageSetup, R::Service, hasPrinter,
+            [](M &m, int, void *) {
+                IecSyntPrinter *printer = PrinterClient(m);
+                if (printer)
+                    printer->PageSetup();
+                return printer != nullptr;
+            }},
+
+        // Search marks.
+        {C::ResetSearchMarks, C::ResetSearchMarks, R::Service, hasSearchMarks,
+            [](M &m, int, void *) {
+                m.ResetSearchMarks();
+                return true;
+            }},
+        {C::NextSearchMark, C::PreviousSearchMark, R::Service, hasSearchMarks,
+            [](M &m, int Command, void *) {
+                NextSearchMark(m, Command == CommandNumber(C::NextSearchMark));
+                return true;
+            }},
+    };
+    static_assert(std::adjacent_find(std::begin(table), std::end(table),
+                      [](const TCommandEntry &A, const TCommandEntry &B) {
+                          return CommandNumber(A.Last) >= CommandNumber(B.First);
+                      })
+            == std::end(table),
+        "the table is in order of number, without overlaps");
+
+    const auto it = std::partition_point(std::begin(table), std::end(table),
+        [Command](const TCommandEntry &E) { return CommandNumber(E.Last) < Command; });
+    return it != std::end(table) && CommandNumber(it->First) <= Command ? it : nullptr;
+}
+
+bool TCustomSyntaxMemo::IsEnabledByTable(int Command, void *Data)
+{
+    const TCommandEntry *entry = FindCommandEntry(Command);
+    return !entry || !entry->Enabled || entry->Enabled(*this, Command, Data);
+}
 
 bool TCustomSyntaxMemo::ExecEditCommand(int Command, void *Data)
 {
-    if (Command >= 311 && Command <= 322) {
+    const TCommandEntry *entry = FindCommandEntry(Command);
+    const TCommandRun run = entry ? entry->Run : TCommandRun::Bracket;
+    if (run == TCommandRun::Scroll) {
         ExecScrollCommand(Command);
         return true;
     }
-    if (IsServiceCommand(Command)) {
-        if (!IsCommandEnabled(Command, nullptr))
-            return false;
-        if (Command >= 640 && Command <= 642) {
-            if (Command == 640)
-                ResetSearchMarks();
-            else
-                NextSearchMark(*this, Command == 641);
-            return true;
-        }
-        return ExecServiceCommand(*this, Command);
-    }
+    if (run == TCommandRun::Service)
+        return IsCommandEnabled(Command, nullptr) && entry->Action(*this, Command, Data);
+    // Any other number, even one nothing runs, is an update bracket of its own.
     TUpdateBracket bracket(*this);
-    if (Command >= 331 && Command <= 338)
-        return ExecDeletion(*this, Command);
-    if (Command >= 401 && Command <= 410) {
-        GotoBookmark(Command - 401);
-        return true;
-    }
-    if (Command >= 411 && Command <= 420) {
-        ToggleBookmark(Command - 411);
-        return true;
-    }
-    switch (Command) {
-    case 301:
-        CopyToClipboard();
-        return true;
-    case 302:
-        CutToClipboard();
-        return true;
-    case 303:
-        PasteFromClipboard();
-        return true;
-    case 304:
-        Undo();
-        return true;
-    case 305:
-        Redo();
-        return true;
-    case 306:
-        SelectAll();
-        return true;
-    case 307:
-        ClearSelection();
-        return true;
-    case 308: {
-        const TSyntaxMemoOptions kept = FOptions;
-        FOptions |= soCopyAsRTF;
-        struct TRestore
-        {
-            TSyntaxMemoOptions &Options;
-            TSyntaxMemoOptions Kept;
-            ~TRestore() { Options = Kept; }
-        } restore {FOptions, kept};
-        CopyToClipboard();
-        return true;
-    }
-    case 339:
-    case 343: {
-        int indent = 0;
-        if (FOptions.testFlag(soAutoIndentMode))
-            indent = PrevIndent(FCaretPos.y(), CaretColumn(*this) + 1);
-        InsertNewLine(indent, false, Command == 343);
-        return true;
-    }
-    case 340:
-        InsertNewLine(0, true, false);
-        return true;
-    case 341:
-        TypeChar(*this, static_cast<const QChar *>(Data));
-        return true;
-    case 342:
-        if (Data)
-            InsertText(QString(static_cast<const QChar *>(Data)));
-        return true;
-    case 350:
-    case 351:
-        ShiftSelection(
-            Command == 350 ? FBlockIndent : -FBlockIndent, !FOptions.testFlag(soUnindentKeepAlign));
-        return true;
-    case 352:
-        return TypeTab(*this);
-    case 353:
-        InsertText(QStringLiteral("\t"));
-        return true;
-    case 360:
-    case 361:
-    case 362:
-    case 363:
-        WordCase(*this, TChangeCase(Command - 360 + ccUpper));
-        return true;
-    case 365:
-    case 366:
-    case 367:
-    case 368:
-        SelChangeCase(TChangeCase(Command - 365 + ccUpper));
-        return true;
-    case 371:
-    case 372:
-        SetReplaceMode(Command == 372);
-        return true;
-    case 373:
-        SetReplaceMode(!FReplaceMode);
-        return true;
-    case 374:
-        SetSelectMode(msNormal);
-        return true;
-    case 375:
-        SetSelectMode(msColumn);
-        return true;
-    case 376:
-        SetSelectMode(msLine);
-        return true;
-    case 377:
-        FMarkedSelStart = CaretStrPos();
-        return true;
-    case 378:
-        if (FMarkedSelStart != -1) {
-            const int caret = CaretStrPos();
-            const int first = std::min(caret, FMarkedSelStart);
-            SetSelection(first, std::max(caret, FMarkedSelStart) - first, false);
-        }
-        return true;
-    case 379:
-        ResetSelection();
-        return true;
-    case 430:
-        DropMarker(Data ? *static_cast<const QPoint *>(Data) : FCaretPos);
-        return true;
-    case 431:
-        CollectMarker();
-        return true;
-    case 432:
-        SwapMarker();
-        return true;
-    case 433:
-        JumpToMatchDelim();
-        return true;
-    case 520:
-        ToggleCollapse(FCaretPos.y());
-        return true;
-    case 521:
-        CollapseNearest(FCaretPos.y());
-        return true;
-    case 522:
-        if (IsLineCollapsed(FCaretPos.y()) == 1)
-            ToggleCollapse(FCaretPos.y());
-        return true;
-    case 523:
-        FullCollapse(0, -1);
-        return true;
-    case 524:
-        FullExpand(0, -1);
-        return true;
-    case 525:
-        CollapseLines(FSelStart, FSelStart + FSelLength);
-        return true;
-    case 526: {
-        const int state = IsLineCollapsed(FCaretPos.y());
-        if (state == 0 || state == 1)
-            ToggleCollapse(FCaretPos.y());
-        else
-            CollapseNearest(FCaretPos.y());
-        return true;
-    }
-    case 527:
-        FullCollapse(FSelStart, FSelStart + FSelLength);
-        return true;
-    case 528:
-        FullExpand(FSelStart, FSelStart + FSelLength);
-        return true;
-    case 530:
-        FNonPrinted->SetVisible(!FNonPrinted->Visible());
-        return true;
-    case 531:
-        SetWordWrap(!FWordWrap);
-        return true;
-    case 532:
-        SetDisableFolding(!FDisableFolding);
-        return true;
-    case 533:
-        FLineNumbers->SetVisible(!FLineNumbers->Visible());
-        return true;
-    case 550:
-        IncSearchStart(-1);
-        return true;
-    case 560:
-    case 561:
-        LineComments(Command == 560, -1, -1);
-        return true;
-    case 562:
-    case 563:
-        SortSelection(Command == 562, false);
-        return true;
-    case 564:
-        GotoLineDialog(*this);
-        return true;
-    case 565:
-        AlignTokensSel();
-        return true;
-    case 566:
-    case 567:
-        MoveSelLines(Command == 566);
-        return true;
-    case 568:
-        DuplicateLine(FCaretPos.y());
-        return true;
-    case 620:
-    case 621:
-    case 622:
-    case 623:
-    case 624:
-    case 625:
-        if (!IsCommandEnabled(Command, nullptr))
-            return false;
-        BlockCopy(*this, Command);
-        return true;
-    default:
+    if (!entry || !entry->Action
+        || (run == TCommandRun::BracketChecked && !IsCommandEnabled(Command, nullptr)))
         return false;
-    }
+    return entry->Action(*this, Command, Data);
 }

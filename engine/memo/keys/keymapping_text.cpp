@@ -3,6 +3,7 @@
 #include "engine/memo/keys/keymapping.h"
 
 #include "engine/text/textform/componentstream.h"
+#include "platform/core/runtime.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -57,18 +58,6 @@ struct TCommandRecord
     std::vector<std::vector<int32_t>> Strokes;
 };
 
-int HexDigit(QChar C)
-{
-    const char16_t c = C.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
 // The whole text decoded and parsed before anything changes.
 std::vector<TCommandRecord> ParseKeyRecords(const QString &Text)
 {
@@ -76,8 +65,8 @@ std::vector<TCommandRecord> ParseKeyRecords(const QString &Text)
         StreamReadError();
     QByteArray bytes(Text.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int hi = HexDigit(Text[2 * i]);
-        const int lo = HexDigit(Text[2 * i + 1]);
+        const int hi = HexDigitValue(Text[2 * i]);
+        const int lo = HexDigitValue(Text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             StreamReadError();
         bytes[i] = char(hi * 16 + lo);

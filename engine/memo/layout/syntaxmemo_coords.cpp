@@ -223,6 +223,55 @@ QPoint TCustomSyntaxMemo::SkipHidden(int X, int Line, bool Grow)
     return QPoint(X, y);
 }
 
+QPoint TCustomSyntaxMemo::CaretToVisual(QPoint Pos)
+{
+    int sub = 0;
+    int column = Pos.x();
+    if (Pos.y() >= 0 && Pos.y() < Lines()->Count()) {
+        const TLineInfo *info = GetLineInfo(Pos.y());
+        const int subCount = info->LineCount();
+        sub = subCount - 1;
+        for (int i = 0; i < subCount - 1; ++i)
+            if (info->WordBreaks(i) >= Pos.x()) {
+                sub = i;
+                break;
+            }
+        if (sub > 0)
+            column = Pos.x() - info->WordBreaks(sub - 1);
+    }
+    return QPoint(column, LineToLog(Pos.y(), sub));
+}
+
+QPoint TCustomSyntaxMemo::VisualToCaret(int VisualLine, int Column)
+{
+    int line = 0, sub = 0;
+    LogToLine(VisualLine, line, sub);
+    int x = Column;
+    if (sub > 0 && line < Lines()->Count())
+        x += GetLineInfo(line)->WordBreaks(sub - 1);
+    return QPoint(x, line);
+}
+
+void TCustomSyntaxMemo::VisualLineRange(int VisualLine, int &Start, int &End)
+{
+    int line = 0, sub = 0;
+    LogToLine(VisualLine, line, sub);
+    const TSyntMemoStrings *lines = Lines();
+    if (line >= lines->Count()) {
+        Start = End = TextLength();
+        return;
+    }
+    const TLineInfo *info = GetLineInfo(line);
+    const int length = lines->LineLength(line);
+    Start = sub > 0 ? info->WordBreaks(sub - 1) : 0;
+    End = sub < info->LineCount() - 1 ? info->WordBreaks(sub) : length;
+    Start = std::clamp(Start, 0, length);
+    End = std::clamp(End, Start, length);
+    const int base = lines->CaretToStr(QPoint(0, line));
+    Start += base;
+    End += base;
+}
+
 // --- pixels -------------------------------------------------------------------------------------
 
 int TCustomSyntaxMemo::DefLineHeight() const

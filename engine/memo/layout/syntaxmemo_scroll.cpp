@@ -1,9 +1,11 @@
-// The editor's layout cache and scrolling: one layout record per text line, laid out lazily and
-// kept in step with the visual-line sums; the measures built on the records; what is repainted
-// when lines change; the view following the caret; the scroll bars and their requests.
+// Scrolling of the editor control: the view's measures (visible lines and columns, the text
+// area), what is repainted when lines change, the view following the caret, the scroll primitive
+// and its notification, the scroll bars and their requests. The layout records the measures read
+// live in layout/syntaxmemo_layoutcache.cpp.
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/layout/visuallines.h"
@@ -19,7 +21,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -52,314 +53,7 @@ int Scaled(int Value, int Scale)
 
 } // namespace
 
-// --- the layout records -------------------------------------------------------------------------
-
-TCanvas &TCustomSyntaxMemo::LayoutSpare()
-{
-    if (!FLayoutCanvas)
-        FLayoutCanvas = std::make_unique<TCanvas>();
-    return *FLayoutCanvas;
-}
-
-TVisualLines &TCustomSyntaxMemo::Visual()
-{
-    if (!FVisual || FVisual->Count() != Lines()->Count())
-        CalcLineCount(false);
-    return *FVisual;
-}
-
-// A record of an older generation catches up here: it becomes invalid, as a pass over every
-// record would have made it.
-TLineInfo *TCustomSyntaxMemo::CachedLineInfo(int Line) const
-{
-    if (Line < 0 || Line >= int(FLinesDesc.size()))
-        return nullptr;
-    TLineInfo *info = FLinesDesc[size_t(Line)].get();
-    if (info && info->Stamp() != FLayoutStamp) {
-        info->SetInvalid(true);
-        info->SetStamp(FLayoutStamp);
-    }
-    return info;
-}
-
-void TCustomSyntaxMemo::SyncVisualLine(int Line)
-{
-    if (!FVisual || Line < 0 || Line >= FVisual->Count())
-        return;
-    const TLineInfo *info = CachedLineInfo(Line);
-    const bool hidden = IsFolded(Line) || (info && info->Hidden());
-    const int height = info && info->Height() > 0 ? info->Height() : FVisual->DefaultHeight;
-    FVisual->Set(Line, hidden ? 0 : (info ? info->LineCount() : 1), hidden ? 0 : height);
-}
-
-int TCustomSyntaxMemo::CalcLineCount(bool NeedInfo)
-{
-    const int n = std::max(Lines()->Count(), 0);
-    if (int(FLinesDesc.size()) != n)
-        FLinesDesc.resize(size_t(n));
-    if (!FVisual)
-        FVisual = std::make_unique<TVisualLines>();
-    if (NeedInfo)
-        for (int line = 0; line < n; ++line)
-            if (!IsFolded(line))
-                GetLineInfo(line);
-    const int cell = DefTextExt().height();
-    std::vector<int> counts(size_t(n), 1);
-    std::vector<int> heights(size_t(n), cell);
-    std::vector<int> records(size_t(n), 0);
-    for (int line = 0; line < n; ++line)
-        if (const TLineInfo *info = FLinesDesc[size_t(line)].get()) {
-            records[size_t(line)] = 1;
-            counts[size_t(line)] = info->Hidden() ? 0 : info->LineCount();
-            heights[size_t(line)]
-                = info->Hidden() ? 0 : (info->Height() > 0 ? info->Height() : cell);
-        }
-    if (!FDisableFolding) {
-        const TRangeList<> &hidden = FCollapsed->HiddenLines();
-        for (int i = 0; i < hidden.Count(); ++i)
-            for (int line = std::max(hidden[i].StartPos(), 0);
-                 line < std::min(hidden[i].EndPos(), n); ++line) {
-                counts[size_t(line)] = 0;
-                heights[size_t(line)] = 0;
-            }
-    }
-    FVisual->DefaultHeight = cell;
-    FVisual->Assign(std::move(counts), std::move(heights), std::move(records));
-    const int old = FLineCount;
-    FLineCount = FVisual->TotalCount();
-    if (old != FLineCount)
-        UpdateScrollBars();
-    return FLineCount;
-}
-
-TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
-{
-    const int n = Lines()->Count();
-    if (Line < 0 || Line >= n) {
-        FDefaultLineDesc->SetHeights(0, DefTextExt().height());
-        return FDefaultLineDesc.get();
-    }
-    if (int(FLinesDesc.size()) < n)
-        CalcLineCount(false);
-    Visual();
-    std::unique_ptr<TLineInfo> &slot = FLinesDesc[size_t(Line)];
-    if (!slot) {
-        slot = std::make_unique<TLineInfo>();
-        slot->SetInvalid(true);
-        slot->SetStamp(FLayoutStamp);
-        FVisual->SetRecord(Line, true);
-    }
-    TLineInfo *info = CachedLineInfo(Line);
-    // A record laid out in the plain style stays until the analysis can give the line its styles.
-    if (!info->Invalid() && !info->Unstyled())
-        return info;
-    const bool styled = AnalyseForLayout(Line);
-    if (!info->Invalid() && !styled) {
-        FLaidOutAhead = true;
-        return info;
-    }
-
-    const int oldCount = FVisual->CountOf(Line);
-    if (info->Unstyled())
-        info->Clear(); // the styles may change every measure
-    {
-        TLayoutCanvasGuard guard(*this, LayoutSpare());
-        const int left = FMargin.left() - ScrollPosX() * DefTextExt().width();
-        const int right = HasWindow(*this) ? viewport()->width() : width();
-        ProcessLine(guard.Canvas(), *info, Line, ptLineHeight,
-            QRect(left, 0, right - left, DefTextExt().height()), QPoint());
-    }
-    info->SetInvalid(false);
-    info->SetUnstyled(!styled);
-    FLaidOutAhead = FLaidOutAhead || !styled;
-    ++FLayoutCount;
-    if (OnAfterCalcLineInfo)
-        OnAfterCalcLineInfo(this, *info, Line);
-    SyncVisualLine(Line);
-    if (FVisual->CountOf(Line) != oldCount) {
-        FLineCount = FVisual->TotalCount();
-        UpdateScrollBars();
-    }
-    if (Line == FCaretPos.y())
-        MoveCaret(SkipHidden(FCaretPos.x(), Line, false));
-    return info;
-}
-
-// Painting never waits for the analysis of a far stretch of the text: what the idle pass has not
-// reached yet shows in the plain style, like a text just loaded, and is shown again with its
-// styles as soon as the idle pass gets there.
-bool TCustomSyntaxMemo::AnalyseForLayout(int Line)
-{
-    TClientSyntAnalyzer *anal = SyntObj();
-    return !anal || anal->TryAppendNear(CaretPosToStrPos(QPoint(0, Line + 1)));
-}
-
-void TCustomSyntaxMemo::AnalysisProgress()
-{
-    if (!FLaidOutAhead || FDestroying)
-        return;
-    const TClientSyntAnalyzer *anal = SyntObj();
-    const int n = Lines()->Count();
-    const int bottom = HasWindow(*this) ? viewport()->height() : height();
-    bool pending = false;
-    bool reached = false;
-    int y = FMargin.top();
-    for (int line = SkipInvisible(std::max(TopLine(), 0), true); line < n && y < bottom;
-         line = SkipInvisible(line + 1, true)) {
-        // Only what is on screen: other records are laid out again when next asked for.
-        TLineInfo *info = CachedLineInfo(line);
-        if (!info)
-            break;
-        y += info->Height();
-        if (line == TopLine())
-            for (int sub = 0; sub < std::min(FTopSubLine, info->LineCount()); ++sub)
-                y -= info->Heights(sub);
-        if (!info->Unstyled() || info->Invalid())
-            continue;
-        if (!anal || anal->Covers(CaretPosToStrPos(QPoint(0, line + 1)))) {
-            info->SetInvalid(true);
-            reached = true;
-        } else {
-            pending = true;
-        }
-    }
-    FLaidOutAhead = pending;
-    if (reached)
-        Invalidate();
-}
-
-void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
-{
-    const int n = std::max(Lines()->Count(), 0);
-    if (int(FLinesDesc.size()) != n) {
-        FLinesDesc.resize(size_t(n));
-        if (!DoClear)
-            CalcLineCount(false);
-    }
-    if (ToLine < 0 || ToLine >= n)
-        ToLine = n - 1;
-    FromLine = std::max(FromLine, 0);
-    const bool whole = FromLine == 0 && ToLine == n - 1;
-    // Dropping every layout is a new generation: the analysis finishing after each keystroke
-    // must not cost a pass over the lines.
-    if (whole && !DoClear) {
-        ++FLayoutStamp;
-        return;
-    }
-    InvalidateRecords(DoClear, FromLine, ToLine);
-}
-
-void TCustomSyntaxMemo::InvalidateRecords(bool Clear, int From, int To)
-{
-    const int n = int(FLinesDesc.size());
-    To = std::min(To, n - 1);
-    const bool inStep = FVisual && FVisual->Count() == n;
-    // A change of the cell height reaches every line without a record: the sums are made again.
-    const bool rebuild = Clear && inStep && FVisual->DefaultHeight != DefTextExt().height();
-    if (!inStep || (Clear && From == 0 && To == n - 1)) {
-        for (int i = From; i <= To; ++i)
-            if (TLineInfo *info = FLinesDesc[size_t(i)].get()) {
-                info->SetInvalid(true);
-                if (Clear)
-                    info->Clear();
-            }
-        if (Clear)
-            CalcLineCount(false);
-        return;
-    }
-    // Only the lines holding a record are visited; the sums change at those lines alone.
-    for (int line = FVisual->NextRecord(From); line <= To; line = FVisual->NextRecord(line + 1)) {
-        TLineInfo *info = CachedLineInfo(line);
-        if (!info)
-            continue;
-        info->SetInvalid(true);
-        if (Clear) {
-            info->Clear();
-            if (!rebuild)
-                SyncVisualLine(line);
-        }
-    }
-    if (rebuild) {
-        CalcLineCount(false);
-    } else if (Clear) {
-        const int old = FLineCount;
-        FLineCount = FVisual->TotalCount();
-        if (old != FLineCount)
-            UpdateScrollBars();
-    }
-}
-
-void TCustomSyntaxMemo::ResetLineInfo(int Line)
-{
-    if (Line < 0 || Line >= int(FLinesDesc.size()) || !FLinesDesc[size_t(Line)])
-        return;
-    FLinesDesc[size_t(Line)].reset();
-    if (FVisual)
-        FVisual->SetRecord(Line, false);
-    SyncVisualLine(Line);
-    if (FVisual)
-        FLineCount = FVisual->TotalCount();
-}
-
-void TCustomSyntaxMemo::ShiftLineInfos(QPoint Pos, int LineDelta)
-{
-    const bool inStep = FVisual && FVisual->Count() == int(FLinesDesc.size());
-    if (LineDelta < 0) {
-        const int from = std::min(Pos.x() > 0 ? Pos.y() + 1 : Pos.y(), int(FLinesDesc.size()));
-        const int count = std::min(-LineDelta, int(FLinesDesc.size()) - from);
-        if (count > 0) {
-            FLinesDesc.erase(FLinesDesc.begin() + from, FLinesDesc.begin() + from + count);
-            if (inStep)
-                FVisual->Remove(from, count);
-        }
-    } else if (LineDelta > 0) {
-        const int at = std::clamp(Pos.y() + 1, 0, int(FLinesDesc.size()));
-        std::vector<std::unique_ptr<TLineInfo>> fresh(static_cast<size_t>(LineDelta));
-        FLinesDesc.insert(FLinesDesc.begin() + at, std::make_move_iterator(fresh.begin()),
-            std::make_move_iterator(fresh.end()));
-        if (inStep)
-            FVisual->Insert(at, LineDelta, 1, FVisual->DefaultHeight);
-    }
-    if (TLineInfo *info = CachedLineInfo(Pos.y())) {
-        info->SetInvalid(true);
-        info->Clear();
-    }
-    if (!inStep || int(FLinesDesc.size()) != Lines()->Count()) {
-        CalcLineCount(false);
-        return;
-    }
-    SyncVisualLine(Pos.y());
-    const int old = FLineCount;
-    FLineCount = FVisual->TotalCount();
-    if (old != FLineCount)
-        UpdateScrollBars();
-}
-
 // --- measures -----------------------------------------------------------------------------------
-
-int TCustomSyntaxMemo::LineHeight(int Line)
-{
-    if (IsFolded(Line) || !isVisible())
-        return 0;
-    return GetLineInfo(Line)->Height();
-}
-
-int TCustomSyntaxMemo::LineHeight(QPoint CaretPos)
-{
-    if (IsFolded(CaretPos.y()) || !isVisible())
-        return 0;
-    const TLineInfo *info = GetLineInfo(CaretPos.y());
-    return info->Heights(info->SubLineForPos(CaretPos.x()));
-}
-
-int TCustomSyntaxMemo::SingleLineHeight(int Line)
-{
-    if (TextLength() == 0)
-        return DefTextExt().height();
-    if (!isVisible())
-        return 0;
-    return GetLineInfo(Line)->Heights(0);
-}
 
 int TCustomSyntaxMemo::VisibleLines()
 {
@@ -571,6 +265,112 @@ void TCustomSyntaxMemo::PlaceTarget(
     TopS = 0;
 }
 
+// --- the scroll primitive ----------------------------------------------------------------------
+
+void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
+{
+    // What is drawn over the text does not move with it: where its moved pixels land is drawn
+    // again, or they would stay behind as ghosts, and so is where it was, which now holds
+    // moved text while the caret may well stay at that spot of the window.
+    const QRegion overlays = PaintedOverlays() & Area;
+    viewport()->scroll(Dx, Dy, Area);
+    if (!overlays.isEmpty())
+        viewport()->update((overlays + overlays.translated(Dx, Dy)) & Area);
+}
+
+QRegion TCustomSyntaxMemo::PaintedOverlays() const
+{
+    QRegion region;
+    if (FCaret && FCaret->IsShown())
+        region += FCaret->CaretRect();
+    if (FAnimation && FAnimation->Running())
+        region += FAnimation->FrameRect();
+    return region;
+}
+
+bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
+{
+    XScrollPos = std::clamp(XScrollPos, 0, MaxScrollPosX());
+    YScrollPos = std::max(YScrollPos, 0);
+    const bool window = HasWindow(*this);
+    bool changed = false;
+    if (XScrollPos != ScrollPosX()) {
+        const int cw = DefTextExt().width();
+        const int old = ScrollPosX();
+        FLeftTopPos.setX(XScrollPos);
+        QRect area = TextArea();
+        if (FOptions.testFlag(soDrawCurLineFocus))
+            area.adjust(1, 0, -1, 0);
+        if (window) {
+            // A fill or see-through background does not move with the text.
+            const bool filled = FBackGround->FillStyle() != TecBackGround::fstNone
+                || (FHorzRuler->Visible() && FHorzRuler->BackGround()
+                    && FHorzRuler->BackGround()->FillStyle() != TecBackGround::fstNone);
+            if (filled || IsTransparent())
+                Invalidate();
+            else
+                ScrollArea((old - ScrollPosX()) * cw, 0, area);
+        }
+        changed = true;
+    }
+    if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
+        if (!FOptions.testFlag(soScrollLastLine)) {
+            const int last = std::max(FLineCount - VisibleLines() + 1, 0);
+            if (LineToLog(YScrollPos, YSubLine) > last)
+                LogToLine(last, YScrollPos, YSubLine);
+        }
+        const int n = Lines()->Count();
+        if (YScrollPos >= n) {
+            YScrollPos = std::max(n - 1, 0);
+            YSubLine = n > 0 ? GetLineInfo(YScrollPos)->LineCount() - 1 : 0;
+        }
+        YSubLine = std::max(YSubLine, 0);
+        if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
+            // Near jumps move the pixels already drawn; far ones draw everything again.
+            if (std::abs(YScrollPos - TopLine()) < 21) {
+                // Lines coming into view are measured as they will be drawn.
+                int top = 0, bottom = 0;
+                GetLineTop(YScrollPos, top, bottom, true);
+                const TLineInfo *info = GetLineInfo(YScrollPos);
+                for (int s = 0; s < YSubLine && s < info->LineCount(); ++s)
+                    top += info->Heights(s);
+                const int distance = top - FMargin.top();
+                FLeftTopPos.setY(YScrollPos);
+                FTopSubLine = YSubLine;
+                if (window) {
+                    if (IsTransparent() || FDoScroll) {
+                        Invalidate();
+                    } else {
+                        const QRect client
+                            = viewport()->rect().adjusted(0, FMargin.top(), 0, -FMargin.bottom());
+                        ScrollArea(0, -distance, client);
+                        InvalidateGutter();
+                    }
+                }
+            } else {
+                FLeftTopPos.setY(YScrollPos);
+                FTopSubLine = YSubLine;
+                Invalidate();
+            }
+            changed = true;
+        }
+    }
+    if (changed) {
+        UpdateScrollBars();
+        UpdateCaret();
+        DoScroll();
+    }
+    return changed;
+}
+
+void TCustomSyntaxMemo::DoScroll()
+{
+    if (OnScroll)
+        OnScroll(this);
+    PluginsAfterScroll();
+    DrawAutoScrollMark();
+}
+
 // --- scroll positions ---------------------------------------------------------------------------
 
 void TCustomSyntaxMemo::SetTopLine(int Value)
@@ -695,37 +495,39 @@ TKCustomControl::TBarState TCustomSyntaxMemo::ScrollBarState(Qt::Orientation Bar
 
 void TCustomSyntaxMemo::ExecScrollCommand(int Command)
 {
-    switch (Command) {
-    case 311:
-    case 312:
-        SetScrollPosY(ScrollPosY() + (Command == 311 ? -1 : 1));
+    using C = TEditorCommand;
+    const C command = C(Command);
+    switch (command) {
+    case C::ScrollUp:
+    case C::ScrollDown:
+        SetScrollPosY(ScrollPosY() + (command == C::ScrollUp ? -1 : 1));
         break;
-    case 313:
-    case 314:
-        SetScrollPosX(ScrollPosX() + (Command == 313 ? -1 : 1));
+    case C::ScrollLeft:
+    case C::ScrollRight:
+        SetScrollPosX(ScrollPosX() + (command == C::ScrollLeft ? -1 : 1));
         break;
-    case 315:
-    case 316:
-        SetScrollPosY(ScrollPosY() + (Command == 315 ? -1 : 1) * VisibleLines());
+    case C::ScrollPageUp:
+    case C::ScrollPageDown:
+        SetScrollPosY(ScrollPosY() + (command == C::ScrollPageUp ? -1 : 1) * VisibleLines());
         break;
-    case 317:
-    case 318:
-        SetScrollPosX(ScrollPosX() + (Command == 317 ? -1 : 1) * VisibleCols());
+    case C::ScrollPageLeft:
+    case C::ScrollPageRight:
+        SetScrollPosX(ScrollPosX() + (command == C::ScrollPageLeft ? -1 : 1) * VisibleCols());
         break;
-    case 319:
+    case C::ScrollToStart:
         SetScrollPosY(0);
         break;
-    case 320: {
+    case C::ScrollToEnd: {
         const int last = Lines()->Count() - 1;
         SetScrollPosY(TextLength() == 0 || last < 0
                 ? 0
                 : LineToLog(last, GetLineInfo(last)->LineCount() - 1));
         break;
     }
-    case 321:
+    case C::ScrollToLeft:
         SetScrollPosX(0);
         break;
-    case 322: {
+    case C::ScrollToRight: {
         // The right end: the bar's last position, or further when a line on screen ends
         // beyond it, so the end of the widest line shows with room for the caret after it.
         if (FWordWrap && !FOptions.testFlag(soBreakOnRightMargin))

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <unordered_set>
 
@@ -155,12 +156,7 @@ void TSyntaxMemo::AddCaretsColumn(QPoint PntFrom, QPoint PntTo, TCaretsColumnSel
     FCarets.reserve(FCarets.size() + size_t(bottom - top + 1));
     for (int y = top; y <= bottom; ++y)
         DoAddCaretInt(QPoint(LogToLinesPos(QPoint(logX, y)).x(), y), sel);
-    DoUpdateCarets();
-    SetCaretPos(PntTo);
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries(&PntTo);
 }
 
 void TSyntaxMemo::AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo)
@@ -175,12 +171,7 @@ void TSyntaxMemo::AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo)
     const int bottom = std::max(PntFrom.y(), PntTo.y());
     for (int y = top; y <= bottom; ++y)
         DoAddCaretInt(QPoint(LineLength(y), y), 0);
-    DoUpdateCarets();
-    SetCaretPos(PntTo);
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries(&PntTo);
 }
 
 void TSyntaxMemo::DropSingleCaret()
@@ -189,6 +180,17 @@ void TSyntaxMemo::DropSingleCaret()
         return;
     SetCaretPos(FCarets.front());
     RemoveCarets(true);
+}
+
+void TSyntaxMemo::FinishCaretSeries(const QPoint *Caret)
+{
+    DoUpdateCarets();
+    if (Caret)
+        SetCaretPos(*Caret);
+    InvalidateGutter();
+    DropSingleCaret();
+    SetBlinkingDraw();
+    DoChange();
 }
 
 void TSyntaxMemo::SortCarets()
@@ -623,48 +625,28 @@ int TSyntaxMemo::CallerCommand(int Command) const
 
 void TSyntaxMemo::ExecCommand(int Command, void *Data)
 {
-    if (Command >= 2000 && Command <= 2014) {
-        switch (Command) {
-        case 2000:
-            RemoveCarets(true);
-            break;
-        case 2001:
-            RemoveCarets(false);
-            break;
-        case 2002:
-            CaretsFromSelection(true, false);
-            break;
-        case 2003:
-            CaretsFromSelection(false, false);
-            break;
-        case 2004:
-            CaretsFromSelection(true, true);
-            break;
-        case 2005:
-            CaretsFromSearchMarks(true, false);
-            break;
-        case 2006:
-            CaretsFromSearchMarks(false, false);
-            break;
-        case 2007:
-            CaretsFromSearchMarks(true, true);
-            break;
-        case 2008:
-        case 2009:
-            AddCaretsVertical(Command == 2008, 1);
-            break;
-        case 2010:
-        case 2011:
-            AddCaretsVertical(Command == 2010, VisibleLines());
-            break;
-        case 2012:
-        case 2013:
-            AddCaretsVertical(Command == 2012, Lines()->Count());
-            break;
-        case 2014:
-            CaretsAtLineEnds(false, false);
-            break;
-        }
+    // The program's own commands, from 2000 on, one action each.
+    static constexpr void (*caretCommands[])(TSyntaxMemo &) = {
+        [](TSyntaxMemo &M) { M.RemoveCarets(true); },                           // 2000
+        [](TSyntaxMemo &M) { M.RemoveCarets(false); },                          // 2001
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(true, false); },             // 2002
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(false, false); },            // 2003
+        [](TSyntaxMemo &M) { M.CaretsFromSelection(true, true); },              // 2004
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(true, false); },           // 2005
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(false, false); },          // 2006
+        [](TSyntaxMemo &M) { M.CaretsFromSearchMarks(true, true); },            // 2007
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, 1); },                   // 2008
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, 1); },                  // 2009
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, M.VisibleLines()); },    // 2010
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, M.VisibleLines()); },   // 2011
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(true, M.Lines()->Count()); },  // 2012
+        [](TSyntaxMemo &M) { M.AddCaretsVertical(false, M.Lines()->Count()); }, // 2013
+        [](TSyntaxMemo &M) { M.CaretsAtLineEnds(false, false); },               // 2014
+    };
+    constexpr int firstCaretCommand = 2000;
+    if (Command >= firstCaretCommand
+        && Command < firstCaretCommand + int(std::size(caretCommands))) {
+        caretCommands[Command - firstCaretCommand](*this);
         // Told afterwards, for macro recording: Handled is already set.
         if (OnExecuteCommand) {
             bool handled = true;
@@ -684,6 +666,29 @@ void TSyntaxMemo::ExecCommand(int Command, void *Data)
     engine::TSyntaxMemo::ExecCommand(Command, Data);
 }
 
+bool TSyntaxMemo::SelectionOnOneLine(int First, int Last, bool AtStart, bool Delete)
+{
+    if (First != Last)
+        return false;
+    const int start = SelStart(), len = SelLength();
+    if (Delete) {
+        ClearSelection();
+    } else {
+        ResetSelection();
+        SetCaretStrPos(AtStart ? start : start + len);
+    }
+    return true;
+}
+
+void TSyntaxMemo::EmptySelectedLines(int First, int Last)
+{
+    ResetSelection();
+    TUpdateBracket bracket(*this);
+    for (int y = Last; y >= First; --y)
+        if (const int len = LineLength(y); len > 0)
+            ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
+}
+
 void TSyntaxMemo::CaretsFromSelection(bool AtStart, bool Delete)
 {
     if (!CanAddCarets() || !HaveSelection())
@@ -701,27 +706,14 @@ void TSyntaxMemo::CaretsFromSelection(bool AtStart, bool Delete)
     }
     int first = 0, last = 0;
     GetSelectedLines(first, last);
-    if (first == last) {
-        const int start = SelStart(), len = SelLength();
-        if (Delete) {
-            ClearSelection();
-        } else {
-            ResetSelection();
-            SetCaretStrPos(AtStart ? start : start + len);
-        }
+    if (SelectionOnOneLine(first, last, AtStart, Delete))
         return;
-    }
     int c = 0;
     if (!AtStart)
         for (int y = first; y <= last; ++y)
             c = std::max(c, LineLength(y));
-    if (Delete) {
-        ResetSelection();
-        TUpdateBracket bracket(*this);
-        for (int y = last; y >= first; --y)
-            if (const int len = LineLength(y); len > 0)
-                ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
-    }
+    if (Delete)
+        EmptySelectedLines(first, last);
     AddCaretsColumn(QPoint(c, first), QPoint(c, last), AtStart ? ccsSelToLeft : ccsSelToRight);
 }
 
@@ -737,23 +729,10 @@ void TSyntaxMemo::CaretsAtLineEnds(bool AtStart, bool Delete)
             ClearSelection();
     } else {
         GetSelectedLines(first, last);
-        if (first == last) {
-            const int start = SelStart(), len = SelLength();
-            if (Delete) {
-                ClearSelection();
-            } else {
-                ResetSelection();
-                SetCaretStrPos(AtStart ? start : start + len);
-            }
+        if (SelectionOnOneLine(first, last, AtStart, Delete))
             return;
-        }
-        if (Delete) {
-            ResetSelection();
-            TUpdateBracket bracket(*this);
-            for (int y = last; y >= first; --y)
-                if (const int len = LineLength(y); len > 0)
-                    ReplaceText(CaretPosToStrPos(QPoint(0, y)), len, QString());
-        }
+        if (Delete)
+            EmptySelectedLines(first, last);
     }
     AddCaretsAtLineEnds(QPoint(0, first), QPoint(0, last));
 }
@@ -815,11 +794,7 @@ void TSyntaxMemo::CaretsFromSearchMarks(bool AtStart, bool Delete)
     SetCaretStrPos(marks.front().StartPos());
     ResetSelection();
     ResetSearchMarks();
-    DoUpdateCarets();
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries();
 }
 
 void TSyntaxMemo::AddCaretsVertical(bool Up, int N)
@@ -847,11 +822,7 @@ void TSyntaxMemo::AddCaretsVertical(bool Up, int N)
                 DoAddCaretInt(q, 0);
         }
     }
-    DoUpdateCarets();
-    InvalidateGutter();
-    DropSingleCaret();
-    SetBlinkingDraw();
-    DoChange();
+    FinishCaretSeries();
 }
 
 // --- mouse --------------------------------------------------------------------------------------

@@ -145,6 +145,14 @@ protected:
     QRect CaretRect(QPoint Coord) const;
     // Leaves multi-caret mode when a series ended with a single caret.
     void DropSingleCaret();
+    // The end of every command that makes a series of carets: the carets shown, the caret placed
+    // (Caret, when given), the gutter repainted, a series of one left, blinking, one change.
+    void FinishCaretSeries(const QPoint *Caret = nullptr);
+    // A selection within one line makes no carets: it is deleted, or leaves the caret at its
+    // start or end. False when the selection spans lines.
+    bool SelectionOnOneLine(int First, int Last, bool AtStart, bool Delete);
+    // Empties the lines First to Last, last first, in one update.
+    void EmptySelectedLines(int First, int Last);
     void RestoreBaseEditor();
     int CaretIndexAt(QPoint Pnt) const;
     // Sorted lines of the carets for IsCaretLine; built per paint when the list is unsorted.

@@ -1,80 +1,10 @@
-#include "tests/engine/memo/layout/memoview.h"
+#include "tests/engine/memo/input/markedview.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using M = TCustomSyntaxMemo;
-
-// A text with its marks taken out: "|" the caret, "[" and "]" a range.
-struct TMarked
-{
-    QString Text;
-    int Caret = -1, First = -1, Last = -1;
-};
-
-TMarked Parse(const char *Marked)
-{
-    TMarked m;
-    for (QChar c : QString::fromUtf8(Marked)) {
-        if (c == QLatin1Char('|'))
-            m.Caret = int(m.Text.size());
-        else if (c == QLatin1Char('['))
-            m.First = int(m.Text.size());
-        else if (c == QLatin1Char(']'))
-            m.Last = int(m.Text.size());
-        else
-            m.Text += c;
-    }
-    return m;
-}
-
-// Text with the range [First, Last) and the caret marked the way Parse reads them.
-QString Mark(const QString &Text, int Caret, int First, int Last)
-{
-    QString out;
-    for (int i = 0; i <= Text.size(); ++i) {
-        if (i == Last && Last != First)
-            out += QLatin1Char(']');
-        if (i == First)
-            out += QLatin1Char('[');
-        if (i == Last && Last == First)
-            out += QLatin1Char(']');
-        if (i == Caret)
-            out += QLatin1Char('|');
-        if (i < Text.size())
-            out += Text.at(i);
-    }
-    return out;
-}
-
-// The control's text, selection and caret, marked.
-QString Shown(const M &Memo)
-{
-    const int first = Memo.SelLength() > 0 ? Memo.SelStart() : -1;
-    return Mark(
-        Memo.Lines()->Text(), Memo.CaretStrPos(), first, first < 0 ? -1 : first + Memo.SelLength());
-}
-
-// A view over a marked text: the caret and the selection where the marks are.
-struct TMarkedView : TMemoView
-{
-    explicit TMarkedView(const char *Marked) : TMemoView(Parse(Marked).Text)
-    {
-        const TMarked m = Parse(Marked);
-        if (m.Caret >= 0)
-            Memo.SetCaretStrPos(m.Caret);
-        if (m.First >= 0)
-            Memo.SetSelection(m.First, m.Last - m.First, true);
-    }
-    void TabsEvery(int Width)
-    {
-        Memo.TabList()->Clear();
-        Memo.TabList()->Add(Width);
-    }
-    QString Text() const { return Memo.Lines()->Text(); }
-    size_t UndoCount() const { return Memo.Lines()->UndoList().size(); }
-};
 
 TEST(Words, WordRangeAtPos)
 {

@@ -25,7 +25,17 @@ struct TCommandCase
     uint32_t Clear = 0;
 };
 
-void RunCases(const std::vector<TCommandCase> &Cases, const std::function<void(M &)> &Setup = {})
+// How a case reads the control back: its marked text, or the bare text.
+enum class TReadBack {
+    Marked,
+    Text
+};
+
+// Runs each case's command on a view of its Before text, after Setup, and compares the result
+// with After.
+void RunCases(const std::vector<TCommandCase> &Cases,
+    const std::function<void(M &, const TCommandCase &)> &Setup = {},
+    TReadBack Read = TReadBack::Marked)
 {
     for (const TCommandCase &c : Cases) {
         SCOPED_TRACE(c.Label);
@@ -34,9 +44,9 @@ void RunCases(const std::vector<TCommandCase> &Cases, const std::function<void(M
         m.SetOptions((m.Options() | M::TSyntaxMemoOptions::fromInt(c.Set))
             & ~M::TSyntaxMemoOptions::fromInt(c.Clear));
         if (Setup)
-            Setup(m);
+            Setup(m, c);
         m.ExecCommand(c.Command);
-        EXPECT_EQ(Shown(m), QString::fromUtf8(c.After));
+        EXPECT_EQ(Read == TReadBack::Marked ? Shown(m) : v.Text(), QString::fromUtf8(c.After));
     }
 }
 
@@ -187,27 +197,17 @@ TEST(EditCommands, TypedCharacterAndOverwrite)
 
 TEST(EditCommands, CaseChanges)
 {
-    const struct
-    {
-        const char *Label;
-        const char *Before;
-        int Command;
-        const char *After;
-    } cases[] = {
-        {"upper word at the caret", "ab|c def", 360, "ABC def"},
-        {"lower selection", "[ABC D]EF", 361, "abc dEF"},
-        {"toggle word", "aB|c x", 362, "AbC x"},
-        {"title word", "hello wor|ld", 363, "hello World"},
-        {"upper character at the caret", "a|bc", 365, "aBc"},
-        {"lower selection only", "[AB]C", 366, "abC"},
-        {"toggle character", "a|bc", 367, "aBc"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Label);
-        TMarkedView v(c.Before);
-        v.Memo.ExecCommand(c.Command);
-        EXPECT_EQ(v.Text(), QString::fromUtf8(c.After));
-    }
+    RunCases(
+        {
+            {"upper word at the caret", "ab|c def", 360, "ABC def"},
+            {"lower selection", "[ABC D]EF", 361, "abc dEF"},
+            {"toggle word", "aB|c x", 362, "AbC x"},
+            {"title word", "hello wor|ld", 363, "hello World"},
+            {"upper character at the caret", "a|bc", 365, "aBc"},
+            {"lower selection only", "[AB]C", 366, "abC"},
+            {"toggle character", "a|bc", 367, "aBc"},
+        },
+        {}, TReadBack::Text);
 }
 
 TEST(EditCommands, ModesAndKeyboardMarking)
@@ -308,24 +308,14 @@ TEST(EditCommands, SearchMarksGoRoundBothWays)
 
 TEST(EditCommands, BlockCopies)
 {
-    const struct
-    {
-        int Command;
-        const char *After;
-    } cases[] = {
-        {620, "xaby\nzab|"},
-        {621, "ab|xaby\nz"},
-        {622, "xy\nzab|"},
-        {623, "ab|xy\nz"},
-        {624, "xab|aby\nz"},
-        {625, "xabab|y\nz"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Command);
-        TMarkedView v("x[ab]|y\nz");
-        v.Memo.ExecCommand(c.Command);
-        EXPECT_EQ(Shown(v.Memo), QString::fromUtf8(c.After));
-    }
+    RunCases({
+        {"copied to the end", "x[ab]|y\nz", 620, "xaby\nzab|"},
+        {"copied to the start", "x[ab]|y\nz", 621, "ab|xaby\nz"},
+        {"cut to the end", "x[ab]|y\nz", 622, "xy\nzab|"},
+        {"cut to the start", "x[ab]|y\nz", 623, "ab|xy\nz"},
+        {"copied above the block", "x[ab]|y\nz", 624, "xab|aby\nz"},
+        {"copied below the block", "x[ab]|y\nz", 625, "xabab|y\nz"},
+    });
     TMarkedView none("x|aby");
     none.Memo.ExecCommand(620);
     EXPECT_EQ(Shown(none.Memo), QStringLiteral("x|aby")) << "nothing selected, nothing copied";
@@ -370,27 +360,19 @@ TEST(EditCommands, EachCommandIsOneUndoStep)
 
 TEST(EditCommands, LineOperations)
 {
-    const struct
-    {
-        const char *Label;
-        const char *Before;
-        int Command;
-        const char *After;
-    } cases[] = {
-        {"sort ascending", "[c\nb\na\n]|", 562, "a\nb\nc\n"},
-        {"sort descending", "[a\nb\nc\n]|", 563, "c\nb\na\n"},
-        {"move up", "a\nb|\nc", 566, "b\na\nc"},
-        {"move down", "a|\nb\nc", 567, "b\na\nc"},
-        {"duplicate", "a\nb|\nc", 568, "a\nb\nb\nc"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Label);
-        TMarkedView v(c.Before);
-        v.Memo.Lines()->TextFormat = tfNL;
-        EXPECT_TRUE(v.Memo.IsCommandEnabled(c.Command));
-        v.Memo.ExecCommand(c.Command);
-        EXPECT_EQ(v.Text().toStdString(), c.After);
-    }
+    RunCases(
+        {
+            {"sort ascending", "[c\nb\na\n]|", 562, "a\nb\nc\n"},
+            {"sort descending", "[a\nb\nc\n]|", 563, "c\nb\na\n"},
+            {"move up", "a\nb|\nc", 566, "b\na\nc"},
+            {"move down", "a|\nb\nc", 567, "b\na\nc"},
+            {"duplicate", "a\nb|\nc", 568, "a\nb\nb\nc"},
+        },
+        [](M &m, const TCommandCase &c) {
+            m.Lines()->TextFormat = tfNL;
+            EXPECT_TRUE(m.IsCommandEnabled(c.Command));
+        },
+        TReadBack::Text);
     TMarkedView first("a|\nb");
     EXPECT_FALSE(first.Memo.IsCommandEnabled(566)) << "the first line cannot go up";
     EXPECT_FALSE(first.Memo.IsCommandEnabled(562)) << "nothing to sort";

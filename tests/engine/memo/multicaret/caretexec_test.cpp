@@ -1,7 +1,7 @@
 #include "engine/memo/multicaret/multicaretmemo.h"
 
 #include "engine/text/store/memostrings.h"
-#include "tests/engine/memo/layout/memoview.h"
+#include "tests/engine/memo/input/markedview.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -47,24 +47,22 @@ QPoint PosOf(const QString &Text, int Offset)
 
 TMarked Parse(const QString &Marked)
 {
-    TMarked r;
+    const TMarkedText m = ParseMarked(Marked);
+    TMarked r {m.Text, {}, {}};
     std::vector<int> offs;
     int open = -1, caretInSel = -1;
-    for (const QChar c : Marked) {
-        const int at = int(r.Text.size());
-        if (c == u'|') {
-            offs.push_back(at);
+    for (const TMarkedText::TMark &k : m.Marks) {
+        if (k.Kind == u'|') {
+            offs.push_back(k.At);
             r.Sels.push_back(0);
             if (open >= 0)
                 caretInSel = int(offs.size()) - 1;
-        } else if (c == u'[') {
-            open = at;
-        } else if (c == u']') {
-            const int caret = offs[size_t(caretInSel)];
-            r.Sels[size_t(caretInSel)] = caret == open ? at - open : open - at;
-            open = caretInSel = -1;
+        } else if (k.Kind == u'[') {
+            open = k.At;
         } else {
-            r.Text += c;
+            const int caret = offs[size_t(caretInSel)];
+            r.Sels[size_t(caretInSel)] = caret == open ? k.At - open : open - k.At;
+            open = caretInSel = -1;
         }
     }
     for (int o : offs)

@@ -1,11 +1,13 @@
-// The control's simple settings that do more than store a value (options, modified state,
-// selection text, settings objects, copying another editor's settings), the whole-text
-// replacement and text buffer of the edit interface, and the visual-line conversions it uses.
+// The control's properties whose setters do more than store a value: the modified state, the
+// selection as offsets and text, the options, the owned settings objects (set by copying), the
+// copy of another editor's settings, the text as one string (with the whole-text replacement and
+// text buffer of the edit interface), the column block, the current line and the line mode.
 
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/gutter.h"
+#include "engine/memo/settings/margins.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/store/memostrings.h"
@@ -215,53 +217,80 @@ int TCustomSyntaxMemo::GetTextBuffer(QChar *Buffer, int Capacity) const
     return n;
 }
 
-// --- visual lines -------------------------------------------------------------------------------
+// --- text properties ----------------------------------------------------------------------------
 
-QPoint TCustomSyntaxMemo::CaretToVisual(QPoint Pos)
+QString TCustomSyntaxMemo::Text() const
 {
-    int sub = 0;
-    int column = Pos.x();
-    if (Pos.y() >= 0 && Pos.y() < Lines()->Count()) {
-        const TLineInfo *info = GetLineInfo(Pos.y());
-        const int subCount = info->LineCount();
-        sub = subCount - 1;
-        for (int i = 0; i < subCount - 1; ++i)
-            if (info->WordBreaks(i) >= Pos.x()) {
-                sub = i;
-                break;
-            }
-        if (sub > 0)
-            column = Pos.x() - info->WordBreaks(sub - 1);
-    }
-    return QPoint(column, LineToLog(Pos.y(), sub));
+    return Lines()->GetTextStr();
 }
 
-QPoint TCustomSyntaxMemo::VisualToCaret(int VisualLine, int Column)
+void TCustomSyntaxMemo::SetText(const QString &Value)
 {
-    int line = 0, sub = 0;
-    LogToLine(VisualLine, line, sub);
-    int x = Column;
-    if (sub > 0 && line < Lines()->Count())
-        x += GetLineInfo(line)->WordBreaks(sub - 1);
-    return QPoint(x, line);
+    Lines()->SetTextStr(Value);
 }
 
-void TCustomSyntaxMemo::VisualLineRange(int VisualLine, int &Start, int &End)
+void TCustomSyntaxMemo::SetSelRect(const QRect &Value)
 {
-    int line = 0, sub = 0;
-    LogToLine(VisualLine, line, sub);
-    const TSyntMemoStrings *lines = Lines();
-    if (line >= lines->Count()) {
-        Start = End = TextLength();
+    const QRect block(
+        QPoint(std::min(Value.left(), Value.right()), std::min(Value.top(), Value.bottom())),
+        QPoint(std::max(Value.left(), Value.right()), std::max(Value.top(), Value.bottom())));
+    // Entering column mode may set a block of its own; the given one wins.
+    SetSelectMode(msColumn);
+    FBlock = block;
+    Invalidate();
+    DoSelectionChanged();
+}
+
+void TCustomSyntaxMemo::SetCurrentLine(int Value)
+{
+    if (Value >= 0 && Value < Lines()->Count())
+        SetCaretPos(QPoint(FCaretPos.x(), Value));
+}
+
+void TCustomSyntaxMemo::SetSelectModeDefault(TSyntSelectionMode Value)
+{
+    FSelectModeDefault = Value == msNone ? msNormal : Value;
+    DoSelectionChanged();
+}
+
+void TCustomSyntaxMemo::SetMultiLine(bool Value)
+{
+    if (FMultiLine == Value)
         return;
-    }
-    const TLineInfo *info = GetLineInfo(line);
-    const int length = lines->LineLength(line);
-    Start = sub > 0 ? info->WordBreaks(sub - 1) : 0;
-    End = sub < info->LineCount() - 1 ? info->WordBreaks(sub) : length;
-    Start = std::clamp(Start, 0, length);
-    End = std::clamp(End, Start, length);
-    const int base = lines->CaretToStr(QPoint(0, line));
-    Start += base;
-    End += base;
+    FMultiLine = Value;
+    TUpdateBracket bracket(*this);
+    SetTopLine(0);
+    SetCaretPos(QPoint(FCaretPos.x(), 0));
+}
+
+// --- owned settings objects ---------------------------------------------------------------------
+
+void TCustomSyntaxMemo::SetLineStateDisplay(const TLineStateDisplay *Value)
+{
+    if (Value && Value != FLineStateDisplay.get())
+        FLineStateDisplay->Assign(Value);
+}
+
+void TCustomSyntaxMemo::SetHorzRuler(const TecHorzRuler *Value)
+{
+    if (Value && Value != FHorzRuler.get())
+        FHorzRuler->Assign(Value);
+}
+
+void TCustomSyntaxMemo::SetTextMargins(const TecTextMargins *Value)
+{
+    if (!Value || Value == FTextMargins.get())
+        return;
+    FTextMargins->Assign(*Value);
+    FTextMargins->SetAbsolutePos(Value->AbsolutePos());
+    FTextMargins->SetAllowDrag(Value->AllowDrag());
+    FTextMargins->SetDragWithCtrl(Value->DragWithCtrl());
+}
+
+void TCustomSyntaxMemo::SetBackGround(const TecBackGround *Value)
+{
+    if (!Value || Value == FBackGround.get())
+        return;
+    FBackGround->Assign(Value);
+    Invalidate();
 }
