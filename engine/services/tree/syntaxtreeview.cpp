@@ -51,6 +51,16 @@ template <class F> void ForEachNode(const QList<QTreeWidgetItem *> &Roots, F &&V
     }
 }
 
+// The top nodes of a view in display order.
+QList<QTreeWidgetItem *> TopNodes(const QTreeWidget &View)
+{
+    QList<QTreeWidgetItem *> roots;
+    roots.reserve(View.topLevelItemCount());
+    for (int i = 0; i < View.topLevelItemCount(); ++i)
+        roots << View.topLevelItem(i);
+    return roots;
+}
+
 } // namespace
 
 QStringList SplitGroupPath(const QString &Path)
@@ -166,6 +176,8 @@ TCustomSyntaxTreeView::~TCustomSyntaxTreeView()
     FDestroying = true;
     ++FGeneration;
     FBuild.reset();
+    for (const std::unique_ptr<TTreeData> &tree : FDiscarded)
+        qDeleteAll(tree->TopItems);
     if (FSyntaxMemo)
         FSyntaxMemo->RemoveClient(this);
     FMemoWatch->Watch(nullptr);
@@ -269,11 +281,50 @@ void TCustomSyntaxTreeView::Clear()
     FChanges.Clear();
 }
 
+// The nodes leave the view at once; freeing them (thousands of items and their data) waits
+// for the event loop, a slice at a time, so a rebuild never stalls on the old tree.
 void TCustomSyntaxTreeView::ClearNodes()
 {
-    QTreeWidget::clear();
-    FTree.TopItems.clear();
+    auto old = std::make_unique<TTreeData>(std::move(FTree));
     FTree = TTreeData();
+    old->TopItems = invisibleRootItem()->takeChildren();
+    if (old->TopItems.isEmpty() && old->Data.empty())
+        return;
+    FDiscarded.push_back(std::move(old));
+    ScheduleFree();
+}
+
+void TCustomSyntaxTreeView::ScheduleFree()
+{
+    if (FFreeScheduled || FDiscarded.empty())
+        return;
+    FFreeScheduled = true;
+    QTimer::singleShot(0, this, [this] { FreeDiscarded(); });
+}
+
+void TCustomSyntaxTreeView::FreeDiscarded()
+{
+    // A build's chunks come first; its end asks again. Each slice stays short, as it may share
+    // a turn of the event loop with a chunk.
+    FFreeScheduled = false;
+    if (FBuild)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!FDiscarded.empty()) {
+        TTreeData &tree = *FDiscarded.front();
+        while (!tree.TopItems.isEmpty() || !tree.Data.empty()) {
+            if (!tree.TopItems.isEmpty())
+                delete tree.TopItems.takeLast();
+            else
+                tree.Data.pop_back();
+            if (clock.nsecsElapsed() >= FreeSliceNs) {
+                ScheduleFree();
+                return;
+            }
+        }
+        FDiscarded.erase(FDiscarded.begin());
+    }
 }
 
 void TCustomSyntaxTreeView::Finished()
@@ -338,12 +389,20 @@ void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
             AbandonBuild(FRepeatUpdate);
             return;
         }
-        while (FBuild->Index < FBuild->Count) {
+        bool worked = false;
+        for (;;) {
             if (FBreakUpdate) {
                 AbandonBuild(FRepeatUpdate);
                 return;
             }
+            if (FBuild->Index >= FBuild->Count) {
+                // The swap gets a turn of its own unless this one has barely begun.
+                if (!worked || clock.nsecsElapsed() < qint64(FChunkBudgetMs) * 500000)
+                    FinishBuild();
+                break;
+            }
             AddTreeRange();
+            worked = true;
             // A handler may have cleared or restarted the view.
             if (!FBuild || FBuild->Generation != Generation)
                 return;
@@ -353,8 +412,6 @@ void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
             if (clock.elapsed() >= FChunkBudgetMs)
                 break;
         }
-        if (FBuild->Index >= FBuild->Count && !FBreakUpdate)
-            FinishBuild();
     } catch (const std::exception &E) {
         qWarning("Syntax tree build failed: %s", E.what());
         Q_ASSERT_X(false, "TCustomSyntaxTreeView::BuildChunk", E.what());
@@ -376,6 +433,7 @@ void TCustomSyntaxTreeView::AbandonBuild(bool Repeat)
     FBuild.reset();
     ++FGeneration;
     FUpdating = false;
+    ScheduleFree();
     if (Repeat)
         RestartUpdateTimer();
 }
@@ -564,6 +622,10 @@ void TCustomSyntaxTreeView::FinishBuild()
     FTree = std::move(build->Tree);
     build->Tree.TopItems.clear();
     build.reset();
+    // Rows of one height spare the view from measuring every row for its scroll bar (tens of
+    // milliseconds for thousands of nodes); only a whole custom font may change a row's height.
+    setUniformRowHeights(std::none_of(FTree.Styles.begin(), FTree.Styles.end(),
+        [this](const TNodeStyle &S) { return S.HasFont && S.Font != font(); }));
     addTopLevelItems(FTree.TopItems);
     FChanges.Clear();
     RestoreState(state);
@@ -586,7 +648,7 @@ int TCustomSyntaxTreeView::NodeKey(const QTreeWidgetItem *Node) const
     if (const TSyntNodeRange *data = NodeData(Node))
         return data->IsGroup() ? data->StartPos() : OldToCur(data->StartPos());
     int key = 0;
-    ForEachNode(FTree.TopItems, [&](QTreeWidgetItem *N, int Index) {
+    ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *N, int Index) {
         if (N == Node)
             key = -Index;
     });
@@ -598,12 +660,13 @@ TCustomSyntaxTreeView::TSavedState TCustomSyntaxTreeView::SaveState() const
     TSavedState state;
     const QTreeWidgetItem *selected = currentItem();
     const QTreeWidgetItem *top = itemAt(QPoint(1, 1));
-    ForEachNode(FTree.TopItems, [&](QTreeWidgetItem *Node, int Index) {
+    ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *Node, int Index) {
         const TSyntNodeRange *data = NodeData(Node);
         const int key = !data ? -Index
             : data->IsGroup() ? data->StartPos()
                               : OldToCur(data->StartPos());
-        if (data && Node->isExpanded())
+        // Asking the view is not free: only a node with children can be expanded.
+        if (data && Node->childCount() > 0 && Node->isExpanded())
             state.Expanded.insert(key);
         if (Node == selected)
             state.Selected = key;
@@ -617,7 +680,7 @@ void TCustomSyntaxTreeView::RestoreState(const TSavedState &State)
 {
     QTreeWidgetItem *selected = nullptr;
     QTreeWidgetItem *top = nullptr;
-    ForEachNode(FTree.TopItems, [&](QTreeWidgetItem *Node, int Index) {
+    ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *Node, int Index) {
         const TSyntNodeRange *data = NodeData(Node);
         const int key = data ? data->StartPos() : -Index;
         if (State.Expanded.contains(key))
@@ -661,7 +724,7 @@ void TCustomSyntaxTreeView::SyncWithCaret()
     QSet<const QTreeWidgetItem *> path;
     for (const QTreeWidgetItem *n = currentItem(); n; n = n->parent())
         path.insert(n);
-    ForEachNode(FTree.TopItems, [&](QTreeWidgetItem *Node, int) {
+    ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *Node, int) {
         if (Node->isExpanded() && !path.contains(Node)) {
             ForEachNode({Node}, [](QTreeWidgetItem *N, int) { N->setExpanded(false); });
         }

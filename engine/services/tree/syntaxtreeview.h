@@ -172,7 +172,7 @@ public:
     // reset (the bench and the tests read it).
     double LongestChunkMs() const { return FLongestChunkMs; }
     void ResetLongestChunk() { FLongestChunkMs = 0; }
-    // Time one chunk may take before yielding to the event loop (8 ms); 0 yields after every
+    // Time one chunk may take before yielding to the event loop (6 ms); 0 yields after every
     // range (tests use it to stand between two chunks).
     int ChunkBudgetMs() const { return FChunkBudgetMs; }
     void SetChunkBudgetMs(int Value) { FChunkBudgetMs = std::max(Value, 0); }
@@ -239,6 +239,8 @@ private:
     QTreeWidgetItem *DropTargetAt(const QPoint &Pos) const;
     // Drops the nodes and their data.
     void ClearNodes();
+    void FreeDiscarded();
+    void ScheduleFree();
 
     QPointer<TCustomSyntaxMemo> FSyntaxMemo;
     std::unique_ptr<TTreeMemoWatch> FMemoWatch;
@@ -273,12 +275,17 @@ private:
         QList<QTreeWidgetItem *> TopItems;
     };
     TTreeData FTree;
+    // Trees taken out of the view, freed a slice at a time.
+    std::vector<std::unique_ptr<TTreeData>> FDiscarded;
+    bool FFreeScheduled = false;
     TChangeFixer FChanges;
     // Shared so that a chunk keeps its build alive while a handler abandons it.
     std::shared_ptr<TBuild> FBuild;
     quint64 FGeneration = 0;
     double FLongestChunkMs = 0;
-    int FChunkBudgetMs = 8;
+    int FChunkBudgetMs = 6;
+    // Time one slice of freeing an old tree may take.
+    static constexpr qint64 FreeSliceNs = 2000000;
 };
 
 // The same class with its properties published by name.

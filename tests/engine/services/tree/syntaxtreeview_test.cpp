@@ -252,6 +252,15 @@ TEST_F(TTreeViewTest, RulesAndEventsDecideWhatShows)
     EXPECT_EQ(made, (QStringList {u"Foo"_qs, u"a"_qs, u"b"_qs, u"c"_qs}));
 }
 
+TEST_F(TTreeViewTest, SortedByTextWhenAsked)
+{
+    Open("function zeta\nend\nclass Foo\n  function m\n  end\n  function b\n  end\nend\n");
+    EXPECT_EQ(Dump(), u"zeta Foo(m b)"_qs) << "text order by default";
+    View.SetSortType(TCustomSyntaxTreeView::stText);
+    ASSERT_TRUE(Analyse());
+    EXPECT_EQ(Dump(), u"Foo(b m) zeta"_qs);
+}
+
 TEST_F(TTreeViewTest, DoubleClickActions)
 {
     // Lines around the blocks, so that any line can be the top one.
