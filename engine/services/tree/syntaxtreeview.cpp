@@ -660,13 +660,27 @@ TCustomSyntaxTreeView::TSavedState TCustomSyntaxTreeView::SaveState() const
     TSavedState state;
     const QTreeWidgetItem *selected = currentItem();
     const QTreeWidgetItem *top = itemAt(QPoint(1, 1));
+    // The expanded nodes, found through the model by row: an item asked for its own state
+    // looks for its row among its siblings, which over thousands of top nodes adds up.
+    QSet<const QTreeWidgetItem *> expanded;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &Parent) {
+        const int rows = model()->rowCount(Parent);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model()->index(r, 0, Parent);
+            if (!model()->hasChildren(index))
+                continue;
+            if (isExpanded(index))
+                expanded.insert(itemFromIndex(index));
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
     ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *Node, int Index) {
         const TSyntNodeRange *data = NodeData(Node);
         const int key = !data ? -Index
             : data->IsGroup() ? data->StartPos()
                               : OldToCur(data->StartPos());
-        // Asking the view is not free: only a node with children can be expanded.
-        if (data && Node->childCount() > 0 && Node->isExpanded())
+        if (data && expanded.contains(Node))
             state.Expanded.insert(key);
         if (Node == selected)
             state.Selected = key;
