@@ -463,6 +463,9 @@ void TecCustomPrinter::ReplaceFields(QString &S, int PageNum)
             if (!found) {
                 const QDateTime now = QDateTime::currentDateTime();
                 const QLocale locale;
+                // The locale's long time without its time zone: hours, minutes and seconds.
+                const QString timeFormat
+                    = locale.timeFormat(QLocale::LongFormat).remove(u't').trimmed();
                 if (SameText(name, QStringLiteral("Page")))
                     value = IntToStr(PageNum);
                 else if (SameText(name, QStringLiteral("PageCount")))
@@ -470,12 +473,12 @@ void TecCustomPrinter::ReplaceFields(QString &S, int PageNum)
                 else if (SameText(name, QStringLiteral("Title")))
                     value = FTitle;
                 else if (SameText(name, QStringLiteral("Time")))
-                    value = locale.toString(now.time(), QLocale::LongFormat);
+                    value = locale.toString(now.time(), timeFormat);
                 else if (SameText(name, QStringLiteral("Date")))
                     value = locale.toString(now.date(), QLocale::ShortFormat);
                 else if (SameText(name, QStringLiteral("DateTime")))
                     value = locale.toString(now.date(), QLocale::ShortFormat) + u' '
-                        + locale.toString(now.time(), QLocale::LongFormat);
+                        + locale.toString(now.time(), timeFormat);
             }
             if (OnGetField)
                 OnGetField(this, name, value);

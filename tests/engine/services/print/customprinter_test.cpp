@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -96,6 +97,13 @@ TEST(CustomPrinter, FieldsAreSubstitutedFromTheEnd)
         printer.ReplaceFields(s, 2);
         EXPECT_EQ(s, QString::fromUtf8(c.Out)) << c.In;
     }
+    QString now = QStringLiteral("#time#|#date#|#DateTime#");
+    printer.ReplaceFields(now, 1);
+    EXPECT_TRUE(QRegularExpression(
+        QStringLiteral("^\\d?\\d:\\d\\d:\\d\\d( ..)?\\|.+\\|.+ \\d?\\d:\\d\\d:\\d\\d"))
+                    .match(now)
+                    .hasMatch())
+        << now.toStdString();
     // A user field named as a built-in one wins; names compare without case.
     printer.SetFields({QStringLiteral("Page=user page"), QStringLiteral("Who=Marie")});
     QString s = QStringLiteral("#page#");

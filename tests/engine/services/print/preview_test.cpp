@@ -1,6 +1,10 @@
 #include "engine/services/print/preview.h"
 
+#include "engine/memo/control/publishedmemo.h"
+#include "engine/services/print/pagesetupdlg.h"
 #include "engine/services/print/previewform.h"
+#include "engine/services/print/syntprinter.h"
+#include "engine/text/store/memostrings.h"
 #include "printtesthelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +228,37 @@ TEST(PreviewForm, CaptionPageFieldAndActions)
     EXPECT_EQ(shown, QStringLiteral("2"));
     EXPECT_EQ(of, QStringLiteral("de 2"));
     EXPECT_FALSE(nextEnabled);
+}
+
+TEST(PreviewForm, NewMarginsFromPageSetupRepaginate)
+{
+    engine::TSyntaxMemo memo;
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i + 1);
+    memo.Lines()->SetTextStr(lines.join(u'\n'));
+    TecSyntPrinter printer;
+    printer.SetSyntMemo(&memo);
+    const int before = printer.PageCount();
+    int after = 0;
+    QString shownCount;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TSyntPreviewForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TPageSetupEditorDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->EditTop->setText(QStringLiteral("4"));
+            dialog->Button1->click();
+        });
+        form->PageSetup->trigger();
+        after = form->ecSyntPreview1->PageCount();
+        shownCount = form->StaticText1->text();
+        form->CloseCmd->trigger();
+    });
+    ShowSyntPreviewForm(printer);
+    EXPECT_GT(after, before);
+    EXPECT_EQ(shownCount, QStringLiteral("de %1").arg(after));
 }
 
 } // namespace
