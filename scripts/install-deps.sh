@@ -16,6 +16,8 @@ PACKAGES=(
     fonts-dejavu-core
     # An RTF reader for the export tests (about 20 MB to download; the test skips without it).
     pandoc
+    # pdfinfo and pdftoppm: the printing tests print to PDF and read the pages back.
+    poppler-utils
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then
