@@ -349,7 +349,8 @@ TEST(AutoComplete, StartStringOpensAfterTheDelay)
         SCOPED_TRACE(reset ? "typing on cancels" : "typing on keeps it");
         TCompletion t({"div", "span"}, QStringLiteral("\n"));
         t.Popup.SetStartString(QStringLiteral("<"));
-        t.Popup.SetDelay(200);
+        // Long enough that a loaded machine never lets it run out: the test runs it by hand.
+        t.Popup.SetDelay(60000);
         if (reset)
             t.Popup.SetOptions(t.Popup.Options() | TPopup::aoResetOnInput);
         t.Type("<");
@@ -385,12 +386,14 @@ TEST(AutoComplete, WhatStartsTheDelay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);
         TCompletion t({"x"});
+        t.Popup.SetDelay(60000); // only whether it starts counts here
         t.Popup.SetStartString(c.StartString);
         t.Popup.SetStartExpr(c.StartExpr);
         t.Type(c.Typed);
         EXPECT_EQ(t.Popup.DelayTimer()->isActive(), c.Fires);
     }
     TCompletion off({"x"});
+    off.Popup.SetDelay(60000);
     off.Popup.SetStartString(QStringLiteral("."));
     off.Popup.SetEnabled(false);
     off.Type("a.");

@@ -239,7 +239,7 @@ TEST(ParamCompletion, FormattedDeclarationsStyleTheCurrentParameter)
 TEST(ParamCompletion, DelayAndTheTypedOpenCharacter)
 {
     THint t;
-    t.Hint.SetDelay(200);
+    t.Hint.SetDelay(60000); // run by hand below; a loaded machine must not run it out
     t.Type("f(");
     EXPECT_FALSE(t.Hint.Visible());
     EXPECT_TRUE(t.Hint.DelayTimer()->isActive());
