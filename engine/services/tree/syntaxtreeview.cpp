@@ -658,35 +658,28 @@ int TCustomSyntaxTreeView::NodeKey(const QTreeWidgetItem *Node) const
 TCustomSyntaxTreeView::TSavedState TCustomSyntaxTreeView::SaveState() const
 {
     TSavedState state;
-    const QTreeWidgetItem *selected = currentItem();
-    const QTreeWidgetItem *top = itemAt(QPoint(1, 1));
-    // The expanded nodes, found through the model by row: an item asked for its own state
-    // looks for its row among its siblings, which over thousands of top nodes adds up.
-    QSet<const QTreeWidgetItem *> expanded;
+    // The expanded nodes, found through the model by row (an item asked for its own state looks
+    // for its row among its siblings, which over thousands of top nodes adds up). Only nodes
+    // with children can be expanded, and only the keys of what is kept are worked out: the
+    // swap runs in one turn of the event loop, so it must not walk every node twice.
     const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &Parent) {
         const int rows = model()->rowCount(Parent);
         for (int r = 0; r < rows; ++r) {
             const QModelIndex index = model()->index(r, 0, Parent);
             if (!model()->hasChildren(index))
                 continue;
-            if (isExpanded(index))
-                expanded.insert(itemFromIndex(index));
+            if (isExpanded(index)) {
+                const TSyntNodeRange *data = NodeData(itemFromIndex(index));
+                if (data)
+                    state.Expanded.insert(
+                        data->IsGroup() ? data->StartPos() : OldToCur(data->StartPos()));
+            }
             walk(index);
         }
     };
     walk(QModelIndex());
-    ForEachNode(TopNodes(*this), [&](QTreeWidgetItem *Node, int Index) {
-        const TSyntNodeRange *data = NodeData(Node);
-        const int key = !data ? -Index
-            : data->IsGroup() ? data->StartPos()
-                              : OldToCur(data->StartPos());
-        if (data && expanded.contains(Node))
-            state.Expanded.insert(key);
-        if (Node == selected)
-            state.Selected = key;
-        if (Node == top)
-            state.Top = key;
-    });
+    state.Selected = NodeKey(currentItem());
+    state.Top = NodeKey(itemAt(QPoint(1, 1)));
     return state;
 }
 
