@@ -215,7 +215,7 @@ void TCustomSyntaxMemo::LoadStateFromFile(const QString &FileName, const QString
     widest = std::min(widest, MaxScrollPosX());
 
     if (FSaveState.testFlag(ssoUserRanges))
-        FUserRanges->LoadFromIniText(ini.GetStrings().join(QStringLiteral("\r\n")));
+        FUserRanges->LoadFromIni(ini);
     if (FSaveState.testFlag(ssoCaretPos)) {
         const int y = std::clamp(read(E, QStringLiteral("CaretPosY"), FCaretPos.y()), 0, lastLine);
         SetCaretPos(QPoint(column(read(E, QStringLiteral("CaretPosX"), FCaretPos.x()), y), y));

@@ -324,34 +324,51 @@ void TUserRanges::SaveToFile(const QString &FileName) const
     Ini.UpdateFile();
 }
 
-void TUserRanges::LoadFromIniText(const QString &Text)
+void TUserRanges::LoadRecords(
+    const QStringList &Keys, const std::function<QString(const QString &)> &Value)
 {
-    TIniDocument Doc;
-    Doc.Parse(Text);
     const int Length = FOwner ? FOwner->Lines()->TextLength() : std::numeric_limits<int>::max();
     TCollectionUpdate Bracket(this);
     Clear();
-    for (const QString &Key : Doc.Keys(UserRangesSection)) {
+    for (const QString &Key : Keys) {
         if (Count() >= EditorStateLimits::MaxUserRanges)
             break;
-        bool Found = false;
+        const QString Record = Value(Key);
         TUserRange Probe;
-        if (!Probe.SetAsString(Doc.Read(UserRangesSection, Key, Found)))
+        if (!Probe.SetAsString(Record))
             continue;
         const int Start = std::clamp(Probe.StartPos(), 0, Length);
         const int End = std::clamp(Probe.EndPos(), 0, Length);
         if (Start >= End)
             continue;
         TUserRange *R = Add();
-        R->SetAsString(Probe.AsString());
+        R->SetAsString(Record);
         R->SetBounds(Start, End);
     }
+}
+
+void TUserRanges::LoadFromIniText(const QString &Text)
+{
+    TIniDocument Doc;
+    Doc.Parse(Text);
+    LoadRecords(Doc.Keys(UserRangesSection), [&Doc](const QString &Key) {
+        bool Found = false;
+        return Doc.Read(UserRangesSection, Key, Found);
+    });
+}
+
+void TUserRanges::LoadFromIni(TCustomIniFile &Ini)
+{
+    QStringList Keys;
+    Ini.ReadSection(UserRangesSection, Keys);
+    LoadRecords(Keys,
+        [&Ini](const QString &Key) { return Ini.ReadString(UserRangesSection, Key, QString()); });
 }
 
 void TUserRanges::LoadFromFile(const QString &FileName)
 {
     TMemIniFile Ini(FileName);
-    LoadFromIniText(Ini.GetStrings().join(QStringLiteral("\r\n")));
+    LoadFromIni(Ini);
 }
 
 TSyntaxFormat *TUserRanges::FindStyle(const QString &Name) const

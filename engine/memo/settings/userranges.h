@@ -7,9 +7,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class TCanvas;
+class TCustomIniFile;
 class TCustomSyntaxMemo;
 class TUserRangeIndex;
 class TSyntaxFormat;
@@ -125,8 +128,10 @@ public:
     // Records that do not read whole, or that leave start >= end, are dropped; offsets are
     // kept inside the editor's text.
     void LoadFromFile(const QString &FileName);
-    // The same reading for one INI text, for the state file and for tests.
+    // The same reading for one INI text (tests) and for an INI file read already (the
+    // editor-state file, which is not parsed a second time).
     void LoadFromIniText(const QString &Text);
+    void LoadFromIni(TCustomIniFile &Ini);
     QString SaveToIniText() const;
 
     // The editor's user styles first, then the formats of its lexer.
@@ -156,6 +161,9 @@ protected:
     void Notify(TCollectionItem *Item, TCollectionNotification Action) override;
 
 private:
+    // Keys in file order; Value gives a key's record.
+    void LoadRecords(const QStringList &Keys, const std::function<QString(const QString &)> &Value);
+
     TCustomSyntaxMemo *FOwner;
     bool FActive = true;
     mutable std::unique_ptr<TUserRangeIndex> FIndex;
