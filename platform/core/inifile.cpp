@@ -259,6 +259,7 @@ QStringList TIniDocument::Keys(const QString &section) const
     QStringList keys;
     const int si = FindSection(section);
     if (si >= 0) {
+        keys.reserve(qsizetype(FSections[si].Lines.size()));
         for (const TLine &l : FSections[si].Lines) {
             if (!l.Key.isEmpty())
                 keys.append(l.Key);
