@@ -40,7 +40,8 @@ TSyntaxComboBox *MakeField(QWidget *Parent)
     field->SetMultiLine(true);
     field->SetAutoSize(false);
     field->Gutter()->SetVisible(false);
-    field->setMinimumSize(330, 42);
+    field->setMinimumWidth(330);
+    field->setFixedHeight(42);
     return field;
 }
 

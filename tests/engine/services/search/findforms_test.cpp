@@ -9,14 +9,19 @@
 #include "engine/text/store/memostrings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +183,80 @@ TEST(FindForms, OptionsGoToTheFormAndBack)
     EXPECT_EQ(d.FindText(), QStringLiteral("new"));
     EXPECT_EQ(d.History(), (QStringList {QStringLiteral("new"), QStringLiteral("old")}));
     EXPECT_EQ(d.ReplaceHistory(), QStringList {QStringLiteral("b\\1")});
+}
+
+} // namespace
+
+namespace {
+
+// Runs Action on the next modal window once the modal loop has started.
+void WhenModal(std::function<void(QWidget *)> Action)
+{
+    QTimer::singleShot(0, [Action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        Action(modal);
+    });
+}
+
+class TAskingReplace : public TSyntReplaceDialog
+{
+public:
+    using TSyntReplaceDialog::Ask;
+};
+
+// The real question: French buttons from the language texts, "&Tout" answers All.
+TEST(FindForms, ReplaceQuestionButtons)
+{
+    TAskingReplace d;
+    QStringList captions;
+    WhenModal([&](QWidget *Modal) {
+        auto *box = qobject_cast<QMessageBox *>(Modal);
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("&Tout"))
+                b->click();
+    });
+    EXPECT_EQ(d.Ask(TFindAsk::ReplaceQuestion, QStringLiteral("?"), QRect(10, 10, 300, 100)),
+        TFindAnswer::All);
+    captions.sort();
+    EXPECT_EQ(captions,
+        (QStringList {QStringLiteral("&Non"), QStringLiteral("&Oui"), QStringLiteral("&Tout"),
+            QStringLiteral("Annuler")}));
+}
+
+// Execute shows the form with the editor's selection as the search text; OK searches every
+// occurrence and the editor's options come back from the form.
+TEST(FindForms, ExecuteThroughTheForm)
+{
+    engine::TSyntaxMemo memo;
+    memo.Lines()->SetTextStr(QStringLiteral("ab ab ab"));
+    memo.SetSelection(0, 2);
+    TSyntFindDialog d;
+    d.SetFocusOnFound(false);
+    d.SetControl(&memo);
+    QString shown;
+    WhenModal([&](QWidget *Modal) {
+        auto *form = qobject_cast<TFindTextDlg *>(Modal);
+        ASSERT_NE(form, nullptr);
+        shown = form->ComboBox1->Text();
+        form->CheckBox1->setChecked(true);
+        form->Button1->click();
+    });
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(shown, QStringLiteral("ab"));
+    EXPECT_EQ(d.FindText(), QStringLiteral("ab"));
+    EXPECT_TRUE(d.Flags().testFlag(ftCaseSensitive));
+    EXPECT_EQ(d.SearchCount(), 3);
+    EXPECT_EQ(d.History(), QStringList {QStringLiteral("ab")});
+
+    // Cancelled: nothing searched, options unchanged.
+    WhenModal([](QWidget *Modal) { static_cast<QDialog *>(Modal)->reject(); });
+    d.SetFindText(QStringLiteral("zz"));
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.FindText(), QStringLiteral("zz"));
 }
 
 } // namespace
