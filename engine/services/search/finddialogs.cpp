@@ -8,6 +8,7 @@
 #include "engine/text/regex/regexpr.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/servicehooks.h"
+#include "platform/core/codepage.h"
 #include "platform/core/uitext.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ using namespace findresult;
 namespace {
 
 const QString kSection = QStringLiteral("Recherche");
+// The system ANSI code page of the histories in one string.
+constexpr int kAnsiCodePage = 1252;
 
 // The hourglass for the length of a loop.
 class TWaitCursor
@@ -132,7 +135,7 @@ QString TBaseFindDialog::EncodeHistory(const QStringList &List)
 {
     QStringList lines;
     for (const QString &entry : List)
-        lines << QString::fromLatin1(EscapeHistoryText(entry));
+        lines << CodePageToUnicode(EscapeHistoryText(entry), kAnsiCodePage);
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -147,7 +150,7 @@ QStringList TBaseFindDialog::DecodeHistory(const QString &S)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     for (const QString &line : text.split(QLatin1Char('\n')))
-        list << UnescapeHistoryText(line.toLatin1());
+        list << UnescapeHistoryText(UnicodeToCodePage(line, kAnsiCodePage));
     return list;
 }
 

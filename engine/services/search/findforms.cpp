@@ -22,6 +22,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace findresult;
 
 namespace {
@@ -277,6 +279,10 @@ TReplaceTextDlg::TReplaceTextDlg(QWidget *Parent) : TFindTextDlg(Parent)
     Label2 = new QLabel(T("Label2", "&Remplacer par :"), this);
     ComboBox2 = MakeField(this);
     Label2->setBuddy(ComboBox2);
+    // Both fields start at the same column.
+    const int labels = std::max(Label1->sizeHint().width(), Label2->sizeHint().width());
+    Label1->setFixedWidth(labels);
+    Label2->setFixedWidth(labels);
     CheckBox4 = new QCheckBox(T("CheckBox4", "Confirmation avant remplacement"), GroupBox1);
     CheckBox5 = new QCheckBox(T("CheckBox5", "Remplacer avec un modèle"), GroupBox1);
     CheckBox5->setEnabled(false);

@@ -237,6 +237,37 @@ TEST_F(FindDialogs, ReplaceQuestionNoYesAllCancel)
     EXPECT_TRUE(d.Annuler());
 }
 
+// A hit is shown as the only search mark, or selected; the caret ends at the hit's end
+// forwards and at its start backwards. On the replace dialog, find-next replaces one.
+TEST_F(FindDialogs, ShowingAHitAndReplacingTheNextOne)
+{
+    SetText(QStringLiteral("xx ab ab"));
+    TReplace d;
+    d.SetControl(&Memo);
+    d.SetFindText(QStringLiteral("ab"));
+    d.SetReplaceText(QStringLiteral("c"));
+    TFind f;
+    f.SetControl(&Memo);
+    f.SetFindText(QStringLiteral("ab"));
+    ASSERT_TRUE(f.FindNext());
+    EXPECT_EQ(Memo.CaretStrPos(), 5);
+    EXPECT_EQ(Marks(Memo), (std::vector<std::pair<int, int>> {{3, 5}}));
+    f.SetSelectResult(true);
+    ASSERT_TRUE(f.FindLast());
+    EXPECT_EQ(Memo.CaretStrPos(), 6);
+    EXPECT_EQ(Memo.SelStart(), 6);
+    EXPECT_EQ(Memo.SelLength(), 2);
+
+    Memo.SetCaretStrPos(0);
+    ASSERT_TRUE(d.FindNext());
+    EXPECT_EQ(Memo.Text(), QStringLiteral("xx c ab"));
+    EXPECT_EQ(Memo.CaretStrPos(), 4);
+    ASSERT_TRUE(d.FindNext());
+    EXPECT_EQ(Memo.Text(), QStringLiteral("xx c c"));
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), QStringLiteral("xx c ab"));
+}
+
 // A search scoped to a selection or a block takes only hits that end inside it.
 TEST_F(FindDialogs, ScopedHitsEndInsideTheScope)
 {
@@ -276,6 +307,15 @@ TEST_F(FindDialogs, ColumnBlockSearchesEachLineAndShiftsLaterLines)
     EXPECT_EQ(ranges[0].RangeEnd, 3);
     EXPECT_TRUE(d.Execute(true));
     EXPECT_EQ(Memo.Text(), QStringLiteral("aXYZd\r\naXYZd\r\naXYZ"));
+
+    // An answer All in the first line's range holds for the later lines.
+    SetText(QStringLiteral("abcd\r\nabcd\r\nab"));
+    d.SetFlags(d.Flags() | ftPromtOnReplace);
+    Memo.SetSelRect(QRect(QPoint(1, 0), QPoint(3, 2)));
+    d.Answers = {TFindAnswer::All};
+    EXPECT_TRUE(d.Execute(true));
+    EXPECT_EQ(Memo.Text(), QStringLiteral("aXYZd\r\naXYZd\r\naXYZ"));
+    EXPECT_EQ(d.Asked.size(), 1);
 }
 
 // The empty-match memory carries a find-next past an empty hit, and is forgotten when the
@@ -361,9 +401,10 @@ TEST_F(FindDialogs, PromptStandsBesideTheHit)
 TEST_F(FindDialogs, HistoryInOneString)
 {
     TFind d;
-    d.SetHistory({QStringLiteral("a\tb"), QStringLiteral("été")});
+    d.SetHistory({QStringLiteral("a\tb"), QStringLiteral("été €"), QStringLiteral("\u0416")});
     const QString enc = d.EncHistory();
     EXPECT_FALSE(enc.contains(QLatin1Char('\t')));
+    EXPECT_TRUE(enc.contains(QStringLiteral("été"))); // widened from Windows-1252
     TFind e;
     e.SetEncHistory(enc);
     EXPECT_EQ(e.History(), d.History());
