@@ -577,7 +577,11 @@ void TSyntFindDialog::OptionsToForm(TFindTextDlg *Form)
 {
     TBaseFindDialog::OptionsToForm(Form);
     TCustomSyntaxMemo *ed = Control();
-    if (!ed || !FAutoFill)
+    if (!ed)
+        return;
+    // A multi-line search text is joined with the document's own line breaks.
+    Form->ComboBox1->Lines()->TextFormat = ed->Lines()->TextFormat;
+    if (!FAutoFill)
         return;
     if (ed->HaveSelection()) {
         QString sel = ed->SelText();
@@ -738,6 +742,8 @@ void TSyntReplaceDialog::OptionsToForm(TFindTextDlg *Form)
 {
     TSyntFindDialog::OptionsToForm(Form);
     auto *form = static_cast<TReplaceTextDlg *>(Form);
+    if (TCustomSyntaxMemo *ed = Control())
+        form->ComboBox2->Lines()->TextFormat = ed->Lines()->TextFormat;
     form->ComboBox2->SetItems(FReplHistory);
     form->ComboBox2->SetText(FReplaceText);
     form->CheckBox4->setChecked(Flags().testFlag(ftPromtOnReplace));

@@ -155,8 +155,14 @@ TEST(FindForms, OptionsGoToTheFormAndBack)
     d.SetFindText(QStringLiteral("a(\\d)"));
     d.SetReplaceText(QStringLiteral("b\\1"));
     d.SetHistory({QStringLiteral("old")});
+    engine::TSyntaxMemo memo;
+    memo.Lines()->TextFormat = tfNL;
+    d.SetControl(&memo);
+    d.SetAutoFill(false);
     TReplaceTextDlg form;
     d.OptionsToForm(&form);
+    EXPECT_EQ(form.ComboBox1->Lines()->TextFormat, tfNL);
+    EXPECT_EQ(form.ComboBox2->Lines()->TextFormat, tfNL);
     EXPECT_TRUE(form.CheckBox1->isChecked());
     EXPECT_FALSE(form.CheckBox2->isChecked());
     EXPECT_TRUE(form.CheckBox3->isChecked());
