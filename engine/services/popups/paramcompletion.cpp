@@ -12,7 +12,6 @@
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -43,17 +42,10 @@ QStringList Pieces(const QString &Line, QChar Separator)
 TParamUpDown::TParamUpDown(QWidget *Parent)
     : QWidget(Parent), FDown(new QToolButton(this)), FUp(new QToolButton(this))
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     for (QToolButton *b : {FDown, FUp}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
-        b->setFixedSize(12, 17);
-        layout->addWidget(b);
     }
-    FDown->setArrowType(Qt::LeftArrow);
-    FUp->setArrowType(Qt::RightArrow);
     connect(FDown, &QToolButton::clicked, this, [this] {
         if (OnChanging)
             OnChanging(FPosition - 1);
@@ -64,6 +56,35 @@ TParamUpDown::TParamUpDown(QWidget *Parent)
     });
     setFocusPolicy(Qt::NoFocus);
     resize(24, 17);
+    PlaceButtons();
+}
+
+void TParamUpDown::SetOrientation(TUDOrientation Value)
+{
+    FOrientation = Value;
+    PlaceButtons();
+}
+
+void TParamUpDown::resizeEvent(QResizeEvent *)
+{
+    PlaceButtons();
+}
+
+// Each button takes half of the control; the second one the odd pixel.
+void TParamUpDown::PlaceButtons()
+{
+    const int w = width(), h = height();
+    if (FOrientation == udHorizontal) {
+        FDown->setArrowType(Qt::LeftArrow);
+        FUp->setArrowType(Qt::RightArrow);
+        FDown->setGeometry(0, 0, w / 2, h);
+        FUp->setGeometry(w / 2, 0, w - w / 2, h);
+    } else {
+        FUp->setArrowType(Qt::UpArrow);
+        FDown->setArrowType(Qt::DownArrow);
+        FUp->setGeometry(0, 0, w, h / 2);
+        FDown->setGeometry(0, h / 2, w, h - h / 2);
+    }
 }
 
 // --- the window ----------------------------------------------------------------------------------
@@ -143,8 +164,10 @@ QSize TParamComplWindow::LayoutParams(QPainter *Painter)
         if (!shown)
             continue;
         if (!first && Painter) {
-            Painter->setPen(ColorToQColor(o.SeparatorColor(), Qt::gray));
-            Painter->drawLine(1, y, width() - 3, y);
+            TCanvas canvas(Painter);
+            canvas.SetPen(o.SeparatorPen());
+            canvas.MoveTo(1, y);
+            canvas.LineTo(width() - 3, y);
         }
         first = false;
         if (upDown) {
@@ -406,6 +429,38 @@ void TParamCompletion::SetColor(TColor Value)
 {
     FColor = Value;
     FWindow->update();
+}
+
+void TParamCompletion::SetSeparatorPen(const TPen &Value)
+{
+    FSeparatorPen = Value;
+    FWindow->update();
+}
+
+int TParamCompletion::UpDownWidth() const
+{
+    return FWindow->UpDown()->width();
+}
+
+// The layout places the text after the buttons: a new width sizes the hint again.
+void TParamCompletion::SetUpDownWidth(int Value)
+{
+    TParamUpDown *upDown = FWindow->UpDown();
+    if (Value == upDown->width())
+        return;
+    upDown->resize(std::max(Value, 0), upDown->height());
+    if (Visible())
+        DoChange();
+}
+
+TParamUpDown::TUDOrientation TParamCompletion::UpDownOrientation() const
+{
+    return FWindow->UpDown()->Orientation();
+}
+
+void TParamCompletion::SetUpDownOrientation(TParamUpDown::TUDOrientation Value)
+{
+    FWindow->UpDown()->SetOrientation(Value);
 }
 
 int TParamCompletion::Delay() const

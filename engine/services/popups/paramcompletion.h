@@ -33,14 +33,23 @@ class TComplexRender;
 class TParamCompletion;
 class TSyntStyles;
 
-// The up-down buttons of the up-down mode: two arrows side by side, no keys, no wrap of their
-// own (the hint wraps the value).
+// The up-down buttons of the up-down mode: two arrows, no keys, no wrap of their own (the hint
+// wraps the value). Side by side (left lowers, right raises) or one above the other (up raises).
 class TParamUpDown : public QWidget
 {
     Q_OBJECT
 
 public:
+    enum TUDOrientation {
+        udHorizontal,
+        udVertical
+    };
+    Q_ENUM(TUDOrientation)
+
     explicit TParamUpDown(QWidget *Parent = nullptr);
+    TUDOrientation Orientation() const { return FOrientation; }
+    // Lays the two buttons out again in the control's size.
+    void SetOrientation(TUDOrientation Value);
     int Position() const { return FPosition; }
     void SetPosition(int Value) { FPosition = Value; }
     int Max() const { return FMax; }
@@ -50,9 +59,15 @@ public:
     // Position + Delta, not clamped.
     std::function<void(int Value)> OnChanging;
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
+    void PlaceButtons();
+
     QToolButton *FDown;
     QToolButton *FUp;
+    TUDOrientation FOrientation = udHorizontal;
     int FPosition = 0;
     int FMax = 0;
 };
@@ -109,12 +124,21 @@ class TParamCompletion : public TSyntMemoPopup, public IecSyntMemoClient, public
     Q_PROPERTY(QString FuncNameRule READ FuncNameRule WRITE SetFuncNameRule)
     Q_PROPERTY(bool FilterItems READ FilterItems WRITE SetFilterItems)
     Q_PROPERTY(bool UpDownSwitch READ UpDownSwitch WRITE SetUpDownSwitch)
+    Q_PROPERTY(TPen SeparatorPen READ SeparatorPen WRITE SetSeparatorPen)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(TFont Font READ Font WRITE SetFont)
+    Q_PROPERTY(int UpDownWidth READ UpDownWidth WRITE SetUpDownWidth)
+    Q_PROPERTY(TParamUpDown::TUDOrientation UpDownOrientation READ UpDownOrientation WRITE
+            SetUpDownOrientation)
     Q_CLASSINFO("Default.Automatic", "True")
     Q_CLASSINFO("Default.Enabled", "True")
     Q_CLASSINFO("Default.Delay", "500")
     Q_CLASSINFO("Default.UseParserResults", "True")
     Q_CLASSINFO("Default.FilterItems", "True")
     Q_CLASSINFO("Default.UpDownSwitch", "False")
+    Q_CLASSINFO("Default.Color", "clInfoBk")
+    Q_CLASSINFO("Default.UpDownWidth", "24")
+    Q_CLASSINFO("Default.UpDownOrientation", "udHorizontal")
     Q_CLASSINFO("Default.CommandID", "702")
     Q_CLASSINFO("Default.LayoutSide", "0")
 
@@ -176,8 +200,14 @@ public:
     void SetFont(const TFont &Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
-    TColor SeparatorColor() const { return FSeparatorColor; }
-    void SetSeparatorColor(TColor Value) { FSeparatorColor = Value; }
+    // The line drawn between two declarations.
+    TPen SeparatorPen() const { return FSeparatorPen; }
+    void SetSeparatorPen(const TPen &Value);
+    // The up-down buttons' width (both buttons together) and layout.
+    int UpDownWidth() const;
+    void SetUpDownWidth(int Value);
+    TParamUpDown::TUDOrientation UpDownOrientation() const;
+    void SetUpDownOrientation(TParamUpDown::TUDOrientation Value);
     TParamComplWindow *Window() const { return FWindow; }
 
     // Formatted declarations: each parameter between a pair of "\X\" tags; the current one's
@@ -247,7 +277,7 @@ private:
     int FSelected = 0;
     TFont FFont;
     TColor FColor = clInfoBk;
-    TColor FSeparatorColor = clGray;
+    TPen FSeparatorPen;
     bool FFmtEnable = false;
     int FFmtSelParamStyleIndex = -1;
     TSyntStyles *FFmtStyles = nullptr;

@@ -344,6 +344,13 @@ TPopupControl::TPopupControl(TComponent *AOwner)
         = [this](QObject *Sender, QWidget *Control) { ControlCreated(Sender, Control); };
 }
 
+std::vector<TComponent *> TPopupControl::GetChildren() const
+{
+    std::vector<TComponent *> out = TComponent::GetChildren();
+    std::erase(out, static_cast<TComponent *>(FToolHint));
+    return out;
+}
+
 TPopupControl::~TPopupControl()
 {
     Unhook();

@@ -222,6 +222,9 @@ public:
     virtual void DoChange();
     virtual bool CanShow();
 
+    // The tool hint is part of the popup, made by its constructor: not written as a nested
+    // object, which a reader would make a second time.
+    std::vector<TComponent *> GetChildren() const override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 protected:

@@ -24,11 +24,15 @@
 class TCodeTemplate;
 class TCodeTemplates;
 class TSyntAnalyzer;
+Q_MOC_INCLUDE("engine/text/syntax/codetemplates.h")
+Q_MOC_INCLUDE("engine/text/syntax/lexer.h")
 
 class TTemplatePopup : public TSyntMemoPopupList
 {
     Q_OBJECT
+    Q_PROPERTY(TCodeTemplates *Templates READ Templates WRITE SetTemplates)
     Q_PROPERTY(int Options READ Options WRITE SetOptions)
+    Q_PROPERTY(TSyntAnalyzer *ExternSource READ ExternSource WRITE SetExternSource)
     Q_PROPERTY(int SortType READ SortType WRITE SetSortType)
     Q_CLASSINFO("Default.Options", "287")
     Q_CLASSINFO("Default.SortType", "0")

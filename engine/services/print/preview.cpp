@@ -31,8 +31,7 @@ void SetBar(QScrollBar *Bar, int Min, int Max, int Page, int Position)
 TecCustomPreview::TecCustomPreview(QWidget *Parent) : QAbstractScrollArea(Parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Sunken);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -116,6 +115,15 @@ void TecCustomPreview::SetColor(TColor Value)
 {
     FColor = Value;
     viewport()->update();
+}
+
+void TecCustomPreview::SetBorderStyle(TBorderStyle Value)
+{
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    setFrameStyle(Value == bsNone ? int(QFrame::NoFrame) : QFrame::Panel | QFrame::Sunken);
+    UpdateZoom();
 }
 
 void TecCustomPreview::UpdatePreview()

@@ -32,6 +32,11 @@ public:
         pm4Pages
     };
     Q_ENUM(TPreviewMode)
+    enum TBorderStyle {
+        bsNone,
+        bsSingle
+    };
+    Q_ENUM(TBorderStyle)
     using TNotifyEvent = std::function<void(QObject *Sender)>;
 
     explicit TecCustomPreview(QWidget *Parent = nullptr);
@@ -52,6 +57,9 @@ public:
     void SetScrollOffset(QPoint Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // bsSingle is a sunken frame, bsNone no frame; the zoom follows the client's new size.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
     // Pages shown at once: 1, 2 or 4.
     int PagesPerView() const;
 
@@ -94,12 +102,23 @@ private:
     TPreviewMode FPreviewMode = pm1Page;
     QMargins FViewMargin {30, 20, 30, 20};
     TColor FColor = clAppWorkSpace;
+    TBorderStyle FBorderStyle = bsSingle;
 };
 
 // The preview as forms use it.
 class TecSyntPreview : public TecCustomPreview
 {
     Q_OBJECT
+    Q_PROPERTY(TecCustomPreview::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(int Zoom READ Zoom WRITE SetZoom)
+    Q_PROPERTY(TecCustomPreview::TPreviewZoomMode ZoomMode READ ZoomMode WRITE SetZoomMode)
+    Q_PROPERTY(TecCustomPreview::TPreviewMode PreviewMode READ PreviewMode WRITE SetPreviewMode)
+    Q_CLASSINFO("Default.BorderStyle", "bsSingle")
+    Q_CLASSINFO("Default.Color", "clAppWorkSpace")
+    Q_CLASSINFO("Default.Zoom", "100")
+    Q_CLASSINFO("Default.ZoomMode", "zmCustom")
+    Q_CLASSINFO("Default.PreviewMode", "pm1Page")
 
 public:
     explicit TecSyntPreview(QWidget *Parent = nullptr) : TecCustomPreview(Parent) {}

@@ -6,10 +6,12 @@
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -172,6 +174,142 @@ TEST(ParamCompletion, UpDownModeShowsOneDeclarationAndWraps)
     QTest::mouseClick(t.Hint.Window()->UpDown()->DownButton(), Qt::LeftButton);
     EXPECT_EQ(t.Hint.Selected(), 2); // before the first: the last
     EXPECT_TRUE(t.Memo.hasFocus());
+}
+
+TEST(ParamCompletion, UpDownWidthAndOrientationPlaceTheButtons)
+{
+    const struct
+    {
+        const char *Label;
+        int Width;
+        TParamUpDown::TUDOrientation Orientation;
+        QRect Down, Up;
+    } cases[] = {
+        {"default: side by side", 24, TParamUpDown::udHorizontal, {0, 0, 12, 17}, {12, 0, 12, 17}},
+        {"wider, the odd pixel to the second", 41, TParamUpDown::udHorizontal, {0, 0, 20, 17},
+            {20, 0, 21, 17}},
+        {"one above the other", 30, TParamUpDown::udVertical, {0, 8, 30, 9}, {0, 0, 30, 8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        THint t;
+        t.Declarations[QStringLiteral("f")] = {QStringLiteral("f(a)"), QStringLiteral("f(a, b)")};
+        t.Hint.SetUpDownSwitch(true);
+        EXPECT_EQ(t.Hint.UpDownWidth(), 24);
+        EXPECT_EQ(t.Hint.UpDownOrientation(), TParamUpDown::udHorizontal);
+        t.Type("f(");
+        ASSERT_TRUE(t.Hint.Visible());
+        const int textAt = t.Hint.Window()->Placed().at(0).Rect.x();
+        const int hintWidth = t.Hint.Window()->width();
+        t.Hint.SetUpDownWidth(c.Width);
+        t.Hint.SetUpDownOrientation(c.Orientation);
+        TParamUpDown *upDown = t.Hint.Window()->UpDown();
+        EXPECT_EQ(upDown->size(), QSize(c.Width, 17));
+        EXPECT_EQ(upDown->DownButton()->geometry(), c.Down);
+        EXPECT_EQ(upDown->UpButton()->geometry(), c.Up);
+        // The declaration follows the buttons, and the shown hint is sized again.
+        EXPECT_EQ(t.Hint.Window()->Placed().at(0).Rect.x(), textAt + c.Width - 24);
+        EXPECT_EQ(t.Hint.Window()->width(), hintWidth + c.Width - 24);
+        QTest::mouseClick(upDown->UpButton(), Qt::LeftButton);
+        EXPECT_EQ(t.Hint.Selected(), 1);
+        QTest::mouseClick(upDown->DownButton(), Qt::LeftButton);
+        EXPECT_EQ(t.Hint.Selected(), 0);
+    }
+}
+
+TEST(ParamCompletion, TheSeparatorIsDrawnWithItsPen)
+{
+    const auto pen = [](TPen::TPenStyle Style, int Width) {
+        TPen p;
+        p.SetColor(clRed);
+        p.SetStyle(Style);
+        p.SetWidth(Width);
+        return p;
+    };
+    const struct
+    {
+        const char *Label;
+        TPen Pen;
+        int Rows;      // rows holding red pixels
+        bool Unbroken; // every pixel of a red row along the line is red
+    } cases[] = {
+        {"solid", pen(TPen::psSolid, 1), 1, true},
+        {"three pixels wide", pen(TPen::psSolid, 3), 3, true},
+        {"dotted", pen(TPen::psDot, 1), 1, false},
+        {"clear", pen(TPen::psClear, 1), 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        THint t;
+        t.Declarations[QStringLiteral("f")] = {QStringLiteral("f(a)"), QStringLiteral("f(a, b)")};
+        t.Hint.SetSeparatorPen(c.Pen);
+        EXPECT_EQ(t.Hint.SeparatorPen(), c.Pen);
+        t.Type("f(");
+        ASSERT_TRUE(t.Hint.Visible());
+        const QImage image = t.Hint.Window()->grab().toImage();
+        int rows = 0;
+        bool unbroken = true;
+        for (int y = 0; y < image.height(); ++y) {
+            int red = 0;
+            for (int x = 2; x < image.width() - 4; ++x)
+                red += image.pixelColor(x, y) == QColor(Qt::red);
+            if (red > 0) {
+                ++rows;
+                unbroken = unbroken && red == image.width() - 6;
+            }
+        }
+        EXPECT_EQ(rows, c.Rows);
+        if (c.Rows > 0) {
+            EXPECT_EQ(unbroken, c.Unbroken);
+        }
+    }
+}
+
+TEST(ParamCompletion, PublishedPropertiesStreamByName)
+{
+    TComponent form;
+    form.SetName(QStringLiteral("Form1"));
+    auto *hint = new TParamCompletion(&form);
+    hint->SetName(QStringLiteral("ParamCompletion1"));
+    // Left at their defaults, the up-down properties are not written.
+    const QString plain = WriteComponentText(hint, &form);
+    EXPECT_FALSE(plain.contains(QStringLiteral("UpDown"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("Font.Name"))) << plain.toStdString();
+
+    TPen pen;
+    pen.SetColor(clRed);
+    pen.SetWidth(2);
+    pen.SetStyle(TPen::psDash);
+    hint->SetSeparatorPen(pen);
+    hint->SetColor(clYellow);
+    TFont font;
+    font.SetName(QStringLiteral("Courier New"));
+    font.SetStyle(fsItalic);
+    hint->SetFont(font);
+    hint->SetUpDownWidth(40);
+    hint->SetUpDownOrientation(TParamUpDown::udVertical);
+    const QString text = WriteComponentText(hint, &form);
+    for (const char *line :
+        {"SeparatorPen.Color = clRed", "SeparatorPen.Style = psDash", "SeparatorPen.Width = 2",
+            "Color = clYellow", "UpDownWidth = 40", "UpDownOrientation = udVertical"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+
+    TComponent form2;
+    form2.SetName(QStringLiteral("Form1"));
+    auto *copy = new TParamCompletion(&form2);
+    TComponentReader reader;
+    reader.SetOnError([](const QString &Message) -> bool {
+        ADD_FAILURE() << Message.toStdString();
+        return false;
+    });
+    reader.ReadComponentText(text, copy, &form2);
+    EXPECT_EQ(copy->SeparatorPen(), pen);
+    EXPECT_EQ(copy->Color(), clYellow);
+    EXPECT_EQ(copy->Font().Name(), QStringLiteral("Courier New"));
+    EXPECT_EQ(copy->Font().Style(), TFontStyles(fsItalic));
+    EXPECT_EQ(copy->UpDownWidth(), 40);
+    EXPECT_EQ(copy->UpDownOrientation(), TParamUpDown::udVertical);
+    EXPECT_EQ(WriteComponentText(copy, &form2), text);
 }
 
 TEST(ParamCompletion, DeclarationsOfSeveralLinesAndNarrowWindows)
@@ -338,4 +476,72 @@ TEST(ParamCompletionGrammar, RulesNameTheFunction)
     EXPECT_TRUE(t.Hint.FetchParams(14));
     EXPECT_EQ(t.Asked, QStringList {QStringLiteral("method")});
     t.Memo.SetSyntaxAnalyzer(nullptr);
+}
+
+// A path of several names: the name rule's nodes give the names in text order (the tree keeps
+// them newest first, the walk takes children last to first), a matched name is not entered, and
+// the last name is the function asked for, with its end offset.
+TEST(ParamCompletionGrammar, APathGivesEveryNameAndAsksForTheLast)
+{
+    const struct
+    {
+        const char *Label;
+        const char *Text;
+        const char *NameRule;
+        QStringList Names; // handed to OnGetParamsEx
+        QString Asked;     // handed to OnGetParams without OnGetParamsEx
+        int AskedEnd;
+    } cases[] = {
+        {"one name", "x = f(", "Name", {"f"}, "f", 5},
+        {"a path", "x = obj.method(", "Name", {"obj", "method"}, "method", 14},
+        {"blanks around the dots", "a . b . c (", "Name", {"a", "b", "c"}, "c", 9},
+        {"a matched name rule is not entered", "ns:obj.method(", "Qual", {"ns:obj", "method"},
+            "method", 13},
+        {"without a name rule: the whole path", "x = obj.method(", "", {}, "obj.method", 14},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TSyntAnalyzer lexer;
+        lexer.SetTokenTypeNames(
+            {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")});
+        TTokenRule *word = lexer.TokenRules()->Add();
+        word->SetExpression(QStringLiteral("\\w+"));
+        word->SetTokenType(1);
+        TTokenRule *symbol = lexer.TokenRules()->Add();
+        symbol->SetExpression(QStringLiteral("[^\\s\\w]"));
+        symbol->SetTokenType(2);
+        lexer.Gramma()->SetGramma(QStringLiteral("Path = Qual ('.' Qual)*;"
+                                                 "Qual = Name (':' Name)*;"
+                                                 "Name = <Identifier>;"));
+        const QString text = QString::fromUtf8(c.Text);
+        THint t(text + QStringLiteral("\n"));
+        int askedEnd = -1;
+        t.Hint.OnGetParams = [&](QObject *, const QString &Name, int End) {
+            t.Asked << Name;
+            askedEnd = End;
+            t.Hint.AddItem(Name + QStringLiteral("(a)"));
+        };
+        t.Memo.SetSyntaxAnalyzer(&lexer);
+        t.Memo.SyntObj()->CompleteAnalysis();
+        t.Hint.SetFuncPathRule(QStringLiteral("Path"));
+        t.Hint.SetFuncNameRule(QString::fromUtf8(c.NameRule));
+        const int open = int(text.indexOf(u'('));
+
+        EXPECT_TRUE(t.Hint.FetchParams(open));
+        EXPECT_EQ(t.Asked, QStringList {c.Asked});
+        EXPECT_EQ(askedEnd, c.AskedEnd);
+        if (!c.Names.isEmpty()) {
+            QStringList names;
+            t.Hint.OnGetParamsEx = [&](QObject *, const QStringList &Names) { names = Names; };
+            t.Hint.FetchParams(open);
+            EXPECT_EQ(names, c.Names);
+        }
+        // Typing on in the call shows the hint of the path's function.
+        t.Hint.OnGetParamsEx = nullptr;
+        t.Memo.SetCaretPos(QPoint(open + 1, 0));
+        t.Memo.ExecCommand(702);
+        EXPECT_TRUE(t.Hint.Visible());
+        EXPECT_EQ(t.Hint.ParamStart(), open);
+        t.Memo.SetSyntaxAnalyzer(nullptr);
+    }
 }

@@ -5,6 +5,7 @@
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/codetemplates.h"
 #include "engine/text/syntax/lexer.h"
+#include "engine/text/textform/componentstream.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,56 @@ TEST(TemplatePopup, LexerAndExternTemplatesJoinTheOwnOnes)
     t.Run();
     EXPECT_EQ(t.Memo.Lines()->Get(0), QStringLiteral("LEX"));
     t.Memo.SetSyntaxAnalyzer(nullptr);
+}
+
+// A form holding a lexer and a template popup, as a text form streams them.
+struct TTemplateForm
+{
+    TComponent Form;
+    TSyntAnalyzer *Lexer = new TSyntAnalyzer(&Form);
+    TTemplatePopup *Popup = new TTemplatePopup(&Form);
+
+    TTemplateForm()
+    {
+        Form.SetName(QStringLiteral("Form1"));
+        Lexer->SetName(QStringLiteral("Pascal"));
+        Popup->SetName(QStringLiteral("TemplatePopup1"));
+    }
+};
+
+TEST(TemplatePopup, TemplatesAndExternSourceStreamByName)
+{
+    TTemplateForm source;
+    TCodeTemplate *t = source.Popup->Templates()->Add();
+    t->SetName(QStringLiteral("for"));
+    t->SetDescription(QStringLiteral("for loop"));
+    t->SetCode({QStringLiteral("for <caret> do"), QStringLiteral("end;")});
+    t->SetAdvanced(true);
+    source.Popup->SetExternSource(source.Lexer);
+    const QString text = WriteComponentText(source.Popup, &source.Form);
+    EXPECT_TRUE(text.contains(QStringLiteral("ExternSource = Pascal"))) << text.toStdString();
+
+    TTemplateForm copy;
+    TComponentReader reader;
+    reader.SetOnError([](const QString &Message) -> bool {
+        ADD_FAILURE() << Message.toStdString();
+        return false;
+    });
+    reader.ReadComponentText(text, copy.Popup, &copy.Form);
+    EXPECT_EQ(copy.Popup->ExternSource(), copy.Lexer);
+    ASSERT_EQ(copy.Popup->Templates()->Count(), 1);
+    const TCodeTemplate *read = copy.Popup->Templates()->Items(0);
+    EXPECT_EQ(read->Name(), QStringLiteral("for"));
+    EXPECT_EQ(read->Description(), QStringLiteral("for loop"));
+    EXPECT_EQ(read->Code(), t->Code());
+    EXPECT_TRUE(read->Advanced());
+    EXPECT_EQ(WriteComponentText(copy.Popup, &copy.Form), text);
+
+    // The reference goes with the lexer.
+    delete copy.Lexer;
+    EXPECT_EQ(copy.Popup->ExternSource(), nullptr);
+    EXPECT_FALSE(
+        WriteComponentText(copy.Popup, &copy.Form).contains(QStringLiteral("ExternSource")));
 }
 
 TEST(TemplatePopup, IncrementalSearchOnTheClock)

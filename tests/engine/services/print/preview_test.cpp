@@ -100,6 +100,36 @@ TEST(Preview, ZoomModes)
     EXPECT_GE(zoomEvents, 2);
 }
 
+TEST(Preview, BorderStyleFramesTheViewAndTheZoomFollows)
+{
+    TShown s(5);
+    EXPECT_EQ(s.Preview.BorderStyle(), P::bsSingle);
+    s.Preview.SetZoomMode(P::zmPageWidth);
+    const int framed = s.Client().width();
+    const int frame = s.Preview.frameWidth();
+    ASSERT_GT(frame, 0);
+    const QSize view = s.Preview.GetViewSize(false);
+    const struct
+    {
+        const char *Label;
+        const char *Value; // as a text form writes it
+        P::TBorderStyle Style;
+        bool Frame;
+    } cases[] = {
+        {"none: no frame", "bsNone", P::bsNone, false},
+        {"single: a sunken frame", "bsSingle", P::bsSingle, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_TRUE(s.Preview.setProperty("BorderStyle", QString::fromUtf8(c.Value)));
+        EXPECT_EQ(s.Preview.BorderStyle(), c.Style);
+        EXPECT_EQ(s.Preview.frameWidth() > 0, c.Frame);
+        const int client = s.Client().width();
+        EXPECT_EQ(client, c.Frame ? framed : framed + 2 * frame);
+        EXPECT_EQ(s.Preview.Zoom(), (client - 60) * 100 / view.width());
+    }
+}
+
 TEST(Preview, KeysAndWheelTurnPages)
 {
     TShown s(5);
