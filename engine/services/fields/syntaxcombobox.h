@@ -4,6 +4,7 @@
 // (white-space runs collapsed) and its tool hint shows a multi-line entry whole. Up and Down on
 // the first and last line walk the history without opening the list.
 
+#include "engine/memo/settings/gutter.h"
 #include "engine/services/fields/btnsyntaxedit.h"
 #include "engine/services/popups/autocomplete.h"
 
@@ -72,6 +73,12 @@ class TSyntaxComboBox : public TCustomSyntaxComboBox
 {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    // Sub-objects owned by the box: declared read-only so forms stream their settings in place
+    // (a writable component property would stream as a reference to another component).
+    // Assigning a whole list or gutter goes through the setters.
+    Q_PROPERTY(TSyntaxDropDownList *DropDownList READ DropDownList)
+    Q_PROPERTY(TLineNumbers *LineNumbers READ LineNumbers)
+    Q_PROPERTY(TGutter *Gutter READ Gutter)
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)

@@ -81,9 +81,17 @@ int TCustomSyntaxEdit::AutoHeight() const
 
 void TCustomSyntaxEdit::AdjustHeight()
 {
+    FHeightFont = Font();
     if (!FAutoSize || BorderStyle() != bsSingle)
         return;
     setFixedHeight(AutoHeight());
+}
+
+void TCustomSyntaxEdit::UpdateEditor()
+{
+    TCustomSyntaxMemo::UpdateEditor();
+    if (!(Font() == FHeightFont))
+        AdjustHeight();
 }
 
 QRect TCustomSyntaxEdit::GetMarginRect() const

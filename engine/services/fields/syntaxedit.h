@@ -32,6 +32,9 @@ public:
 
     // The text starts one pixel lower than in the editor.
     QRect GetMarginRect() const override;
+    // The editor's notice after any change of its settings: a new font, however it was set
+    // (through the editor's own SetFont too), gives a new height.
+    void UpdateEditor() override;
 
 protected:
     void PaintToCanvas(TCanvas &Canvas) override;
@@ -41,4 +44,6 @@ protected:
 private:
     bool FAutoSize = true;
     bool FAutoSelect = true;
+    // The font the height was last computed for.
+    TFont FHeightFont;
 };

@@ -1,6 +1,7 @@
 #include "engine/services/fields/syntaxcombobox.h"
 
 #include "engine/services/popups/toolhint.h"
+#include "engine/text/textform/componentstream_props.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,44 @@ TEST(SyntaxComboBox, ArrowButtonOpensTheList)
     EXPECT_TRUE(c.Box.DropDownList()->Visible());
     c.Box.ToggleDropDown();
     EXPECT_FALSE(c.Box.DropDownList()->Visible());
+}
+
+// The list, the line numbers and the gutter are declared on the published box, and the form
+// streamer takes each as a sub-object of the box (its settings written and read in place), not
+// as a reference to another component.
+TEST(SyntaxComboBox, OwnedPartsAreDeclaredAsSubObjects)
+{
+    TSyntaxComboBox box;
+    const struct
+    {
+        const char *Name;
+        QObject *Object;
+    } parts[] = {{"DropDownList", box.DropDownList()}, {"LineNumbers", box.LineNumbers()},
+        {"Gutter", box.Gutter()}};
+    const QMetaObject *meta = box.metaObject();
+    for (const auto &c : parts) {
+        SCOPED_TRACE(c.Name);
+        const int index = meta->indexOfProperty(c.Name);
+        ASSERT_GE(index, 0);
+        const QMetaProperty p = meta->property(index);
+        EXPECT_TRUE(p.isStored());
+        EXPECT_EQ(ClassifyProperty(p), TPropKind::SubObject);
+        EXPECT_EQ(box.property(c.Name).value<QObject *>(), c.Object);
+    }
+    // The other published settings stay declared beside them.
+    for (const char *name : {"Items", "MultiLine", "AutoSize", "AutoSelect"})
+        EXPECT_GE(meta->indexOfProperty(name), 0) << name;
+
+    // Settings reached through the declared list are the box's own list's.
+    QObject *list = box.property("DropDownList").value<QObject *>();
+    ASSERT_TRUE(list->setProperty("DropDownCount", 3));
+    EXPECT_EQ(box.DropDownList()->DropDownCount(), 3);
+    // Assigning a whole list still copies its settings, not the list itself.
+    TSyntaxDropDownList other;
+    other.SetDropDownCount(12);
+    box.SetDropDownList(&other);
+    EXPECT_EQ(box.DropDownList()->DropDownCount(), 12);
+    EXPECT_NE(box.DropDownList(), &other);
 }
 
 } // namespace

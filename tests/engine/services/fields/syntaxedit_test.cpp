@@ -1,6 +1,7 @@
 #include "engine/services/fields/btnsyntaxedit.h"
 #include "fieldstesthelp.h"
 
+#include "engine/memo/paint/hintwindow.h"
 #include "engine/text/store/memostrings.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,57 @@ TEST(SyntaxEdit, HeightFollowsTheFont)
     EXPECT_GT(edit.height(), 30);
     edit.SetAutoSize(false);
     edit.resize(edit.width(), 80);
+    EXPECT_EQ(edit.height(), 80);
+}
+
+// The height follows the font however the font reaches the control: the edit's own setter, the
+// editor's setter called through the base class, and copying another editor's settings.
+TEST(SyntaxEdit, HeightFollowsEveryFontChange)
+{
+    const struct
+    {
+        const char *Label;
+        void (*Apply)(TCustomSyntaxEdit &Edit, const TFont &Font);
+    } cases[] = {
+        {"edit's setter", [](TCustomSyntaxEdit &Edit, const TFont &Font) { Edit.SetFont(Font); }},
+        {"editor's setter",
+            [](TCustomSyntaxEdit &Edit, const TFont &Font) {
+                static_cast<TCustomSyntaxMemo &>(Edit).SetFont(Font);
+            }},
+        {"assigned from another editor",
+            [](TCustomSyntaxEdit &Edit, const TFont &Font) {
+                TCustomSyntaxMemo source;
+                source.SetFont(Font);
+                Edit.Assign(&source);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TCustomSyntaxEdit edit;
+        edit.resize(150, edit.height());
+        edit.show();
+        QCoreApplication::processEvents();
+        const int before = edit.height();
+        TFont big = edit.Font();
+        big.SetHeight(-30);
+        c.Apply(edit, big);
+        EXPECT_EQ(edit.Font().Height(), -30);
+        EXPECT_EQ(edit.height(), edit.AutoHeight());
+        EXPECT_GT(edit.height(), before);
+        // Back to a small font: the field shrinks again.
+        TFont small = big;
+        small.SetHeight(-9);
+        c.Apply(edit, small);
+        EXPECT_EQ(edit.height(), edit.AutoHeight());
+        EXPECT_LT(edit.height(), before + 1);
+    }
+    // Without AutoSize the height stays where it was put.
+    TCustomSyntaxEdit edit;
+    edit.SetAutoSize(false);
+    edit.resize(edit.width(), 80);
+    TFont big = edit.Font();
+    big.SetHeight(-30);
+    static_cast<TCustomSyntaxMemo &>(edit).SetFont(big);
     EXPECT_EQ(edit.height(), 80);
 }
 
@@ -270,6 +322,80 @@ TEST(ButtonEdit, ButtonsDrawThroughTheCurrentStyle)
         dark += shot.pixelColor(x, dots.center().y()).lightness() < 60;
     EXPECT_GE(dark, 3);
     e.Edit.setStyle(nullptr);
+}
+
+// A button edit whose mouse stands where the test puts it, with a hint clock run by hand.
+struct THintedButtonEdit : TCustomBtnSyntaxEdit
+{
+    struct TClock : THintClock
+    {
+        bool Running = false;
+        void Start(int) override { Running = true; }
+        void Stop() override { Running = false; }
+        bool Active() const override { return Running; }
+        int Interval() const override { return 0; }
+    };
+    QPoint Mouse;
+    TClock *Clock = new TClock;
+    THintedButtonEdit() { SetHintClock(std::unique_ptr<THintClock>(Clock)); }
+    QPoint MouseClientPos() const override { return Mouse; }
+    // The mouse rests at P until the hint delay runs out.
+    void RestAt(QPoint P)
+    {
+        ResetHint();
+        Mouse = P;
+        HintMouseMove(P);
+        if (Clock->Running)
+            HintTimerFired();
+    }
+    bool HintShown() const { return HintWindow() && HintWindow()->isVisible(); }
+};
+
+TEST(ButtonEdit, HintOverAButtonShowsItsOwnTextUnderIt)
+{
+    THintedButtonEdit edit;
+    edit.Buttons()->Add()->SetHint(QStringLiteral("Historique"));
+    edit.Buttons()->Add(); // no hint
+    edit.resize(200, edit.height());
+    edit.show();
+    QCoreApplication::processEvents();
+    edit.UpdateMargin();
+    const QRect first = edit.Buttons()->Items(0)->Bounds();
+    const QPoint overFirst = first.center(), overSecond = Centre(edit, 1);
+
+    edit.RestAt(overFirst);
+    ASSERT_TRUE(edit.HintShown());
+    EXPECT_EQ(edit.HintWindow()->Caption(), QStringLiteral("Historique"));
+    // The hint lives while the mouse stays on the button and sits under its rectangle.
+    EXPECT_EQ(edit.HintSense(), first);
+    EXPECT_EQ(edit.HintWindow()->geometry().top(),
+        edit.viewport()->mapToGlobal(QPoint(0, first.bottom() + 1)).y());
+
+    // A button without a hint text shows nothing, nor does the text beside the buttons.
+    const struct
+    {
+        const char *Label;
+        QPoint At;
+    } quiet[] = {{"button without a hint", overSecond}, {"text", QPoint(5, overFirst.y())}};
+    for (const auto &c : quiet) {
+        SCOPED_TRACE(c.Label);
+        edit.RestAt(c.At);
+        EXPECT_FALSE(edit.HintShown());
+    }
+
+    // While a button is held, the buttons give no hints.
+    edit.MouseDown(Qt::LeftButton, {}, overSecond.x(), overSecond.y());
+    ASSERT_EQ(edit.TrackBtn(), 1);
+    edit.RestAt(overFirst);
+    EXPECT_FALSE(edit.HintShown());
+    edit.MouseUp(Qt::LeftButton, {}, overSecond.x(), overSecond.y());
+    edit.RestAt(overFirst);
+    EXPECT_TRUE(edit.HintShown());
+
+    // An empty hint text takes the hint away.
+    edit.Buttons()->Items(0)->SetHint(QString());
+    edit.RestAt(overFirst);
+    EXPECT_FALSE(edit.HintShown());
 }
 
 } // namespace
