@@ -443,19 +443,29 @@ TEST_F(TLexerHint, CharactersInsideStringsAreIgnored)
 
 } // namespace
 
+namespace {
+
+// Words and single symbols: the tokens a grammar of names reads.
+void SetNameTokens(TSyntAnalyzer &Lexer)
+{
+    Lexer.SetTokenTypeNames(
+        {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")});
+    TTokenRule *word = Lexer.TokenRules()->Add();
+    word->SetExpression(QStringLiteral("\\w+"));
+    word->SetTokenType(1);
+    TTokenRule *symbol = Lexer.TokenRules()->Add();
+    symbol->SetExpression(QStringLiteral("[^\\s\\w]"));
+    symbol->SetTokenType(2);
+}
+
+} // namespace
+
 // A grammar names the called function: the name rule's text, handed to OnGetParams, or the
 // names collected, handed to OnGetParamsEx.
 TEST(ParamCompletionGrammar, RulesNameTheFunction)
 {
     TSyntAnalyzer lexer;
-    lexer.SetTokenTypeNames(
-        {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")});
-    TTokenRule *word = lexer.TokenRules()->Add();
-    word->SetExpression(QStringLiteral("\\w+"));
-    word->SetTokenType(1);
-    TTokenRule *symbol = lexer.TokenRules()->Add();
-    symbol->SetExpression(QStringLiteral("[^\\s\\w]"));
-    symbol->SetTokenType(2);
+    SetNameTokens(lexer);
     lexer.Gramma()->SetGramma(QStringLiteral("Path = Name; Name = <Identifier>;"));
     THint t(QStringLiteral("x = obj.method(\n"));
     t.Declarations[QStringLiteral("method")] = {QStringLiteral("method(a)")};
@@ -502,14 +512,7 @@ TEST(ParamCompletionGrammar, APathGivesEveryNameAndAsksForTheLast)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);
         TSyntAnalyzer lexer;
-        lexer.SetTokenTypeNames(
-            {QStringLiteral("Unknown"), QStringLiteral("Identifier"), QStringLiteral("Symbol")});
-        TTokenRule *word = lexer.TokenRules()->Add();
-        word->SetExpression(QStringLiteral("\\w+"));
-        word->SetTokenType(1);
-        TTokenRule *symbol = lexer.TokenRules()->Add();
-        symbol->SetExpression(QStringLiteral("[^\\s\\w]"));
-        symbol->SetTokenType(2);
+        SetNameTokens(lexer);
         lexer.Gramma()->SetGramma(QStringLiteral("Path = Qual ('.' Qual)*;"
                                                  "Qual = Name (':' Name)*;"
                                                  "Name = <Identifier>;"));
