@@ -2,7 +2,7 @@
 // 10 000 matches and painting one screen.
 
 #include "bench/widgetapp.h"
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 #include "platform/gui/canvas.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The editor's data and selection layer, without a widget.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 #include "platform/gui/graphics.h"
 
 #include "support/testenv.h"

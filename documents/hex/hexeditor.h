@@ -4,7 +4,7 @@
 // and turns Qt's key, mouse, wheel, focus and drop events into the core's handlers; it also
 // blinks the caret that the core places.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 #include "platform/gui/customcontrol.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Find and replace over the search record: scopes, case, digit texts and error codes.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <gtest/gtest.h>
 

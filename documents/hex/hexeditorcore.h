@@ -8,11 +8,11 @@
 // Coordinates: a position is a TKHexEditorSelection (byte index, digit); columns and scroll
 // positions are counted in character cells, client points in pixels.
 
-#include "documents/hexbuffer.h"
-#include "documents/hexchangelist.h"
-#include "documents/hexcolors.h"
-#include "documents/hexeditcommon.h"
-#include "documents/hexeditortypes.h"
+#include "documents/hex/hexbuffer.h"
+#include "documents/hex/hexchangelist.h"
+#include "documents/hex/hexcolors.h"
+#include "documents/hex/hexeditcommon.h"
+#include "documents/hex/hexeditortypes.h"
 #include "platform/core/graphicvalues.h"
 
 #include <QByteArray>

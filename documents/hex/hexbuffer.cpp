@@ -1,4 +1,4 @@
-#include "documents/hexbuffer.h"
+#include "documents/hex/hexbuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "documents/hexeditor.h"
+#include "documents/hex/hexeditor.h"
 
 #include "platform/gui/canvas.h"
 

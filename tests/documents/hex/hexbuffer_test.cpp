@@ -1,7 +1,7 @@
 // The byte block: exact size, geometric capacity, and the 2 GiB refusal.
 
-#include "documents/hexbuffer.h"
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexbuffer.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // empties the redo list whenever a change is recorded, and marks the saved point that
 // Modified is measured from.
 
-#include "documents/hexeditortypes.h"
+#include "documents/hex/hexeditortypes.h"
 
 #include <QByteArray>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "documents/hexeditcommon.h"
+#include "documents/hex/hexeditcommon.h"
 
 #include "platform/core/runtime.h"
 

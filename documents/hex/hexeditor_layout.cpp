@@ -1,7 +1,7 @@
 // The hexadecimal editor's layout: character metrics, the columns of a line, positions <->
 // client points, scrolling and the caret's place.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include "platform/gui/graphics.h"
 

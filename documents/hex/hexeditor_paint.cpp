@@ -3,7 +3,7 @@
 // nothing is erased apart. Only the lines between the paint record's first and last line are
 // visited.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include "platform/gui/canvas.h"
 

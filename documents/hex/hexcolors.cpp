@@ -1,4 +1,4 @@
-#include "documents/hexcolors.h"
+#include "documents/hex/hexcolors.h"
 
 #include "platform/gui/graphics.h"
 

@@ -2,7 +2,7 @@
 // undo and redo, and the clipboard. Each change is recorded on the undo list before it is
 // applied, inside an undo group that a guard closes however the command ends.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

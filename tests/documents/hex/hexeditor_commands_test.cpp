@@ -1,7 +1,7 @@
 // Commands of the editor, driven without a widget: typing, digits, deleting, the clipboard,
 // navigation, and undo and redo with their group rules.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

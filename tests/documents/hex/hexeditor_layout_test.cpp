@@ -1,6 +1,6 @@
 // Layout and painting of the editor widget on the offscreen platform.
 
-#include "documents/hexeditor.h"
+#include "documents/hex/hexeditor.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphics.h"
 

@@ -2,7 +2,7 @@
 // bytes (one character each) or hexadecimal digit texts converted on the first use; letters
 // match without case unless asked, and only ASCII letters fold.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The hexadecimal editor's data, selection and properties.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include "platform/core/savefile.h"
 

@@ -1,7 +1,7 @@
 // The editor's painting read back from a recording canvas: which colours each cell is drawn
 // in, which lines and columns are drawn for a scroll position, and nothing past the data end.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 #include "platform/gui/canvas.h"
 
 #include <QMap>

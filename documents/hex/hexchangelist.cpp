@@ -1,6 +1,6 @@
-#include "documents/hexchangelist.h"
+#include "documents/hex/hexchangelist.h"
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <algorithm>
 

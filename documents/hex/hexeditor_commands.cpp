@@ -1,7 +1,7 @@
 // The hexadecimal editor's command frame, its navigation and scroll commands, and the input
 // handlers that turn keys, characters, the mouse and the wheel into commands.
 
-#include "documents/hexeditorcore.h"
+#include "documents/hex/hexeditorcore.h"
 
 #include <algorithm>
 
