@@ -47,14 +47,14 @@ const QString &BigText()
     return text;
 }
 
-// About 1 MB with 50 000 letters 'a' (one line in four holds two).
+// About 1 MB with 50 000 letters 'a' (nine lines in ten hold two).
 const QString &ReplaceText()
 {
     static const QString text = [] {
         QString out;
         for (int i = 0; out.size() < 1000 * 1000; ++i)
-            out += i % 2 ? QLatin1String("  xyz(a, a); // some comment text q\n")
-                         : QLatin1String("  uvw(k, z); // other comment text q\n");
+            out += i % 10 ? QLatin1String("  xyz(a, a); // some comment text q\n")
+                          : QLatin1String("  uvw(k, z); // other comment text q\n");
         return out;
     }();
     return text;
