@@ -1,6 +1,7 @@
 #include "engine/services/lexerdialogs/customsyntdlg.h"
 
 #include "engine/services/lexerdialogs/colframe.h"
+#include "engine/services/lexerdialogs/dialogsize.h"
 #include "engine/services/lexerdialogs/styleframe.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/servicehooks.h"
@@ -60,7 +61,8 @@ TCustomSyntDlg::TCustomSyntDlg(QWidget *Parent)
     layout->addLayout(top);
     layout->addWidget(SyntaxMemo1, 1);
     layout->addLayout(buttons);
-    setFixedSize(463, 553);
+    SyntaxMemo1->setMinimumHeight(150);
+    FitFixedSize(this, QSize(463, 553));
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -143,7 +145,7 @@ TStylesColEdit::TStylesColEdit(QWidget *Parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
-    setFixedSize(471, 372);
+    FitFixedSize(this, QSize(471, 372));
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "engine/services/lexerdialogs/importrules.h"
 
+#include "engine/services/lexerdialogs/dialogsize.h"
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/subanalyzer.h"
 #include "platform/core/uitext.h"
@@ -46,7 +47,7 @@ TImportRules::TImportRules(QWidget *Parent) : QDialog(Parent)
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    setFixedSize(570, 321);
+    FitFixedSize(this, QSize(570, 321));
 
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -82,10 +82,11 @@ TSyntStyleFrame::TSyntStyleFrame(QWidget *Parent) : QFrame(Parent)
     CheckBox4 = TriState(Text("Souligne", QStringLiteral("&Souligné")), GroupBox1);
     CheckBox5 = TriState(Text("Barre", QStringLiteral("&Barré")), GroupBox1);
     auto *fontStyles = new QGridLayout(GroupBox1);
+    fontStyles->setContentsMargins(6, 2, 6, 2);
     fontStyles->addWidget(CheckBox2, 0, 0);
     fontStyles->addWidget(CheckBox3, 0, 1);
-    fontStyles->addWidget(CheckBox4, 1, 0);
-    fontStyles->addWidget(CheckBox5, 1, 1);
+    fontStyles->addWidget(CheckBox4, 0, 2);
+    fontStyles->addWidget(CheckBox5, 0, 3);
 
     Label4 = new QLabel(Text("AlignVert", QStringLiteral("&Alignement vertical")), this);
     ComboBox2 = new QComboBox(this);
@@ -105,6 +106,8 @@ TSyntStyleFrame::TSyntStyleFrame(QWidget *Parent) : QFrame(Parent)
 
     GroupBox2 = new QGroupBox(Text("Bordure", QStringLiteral(" Bordure ")), this);
     auto *borders = new QGridLayout(GroupBox2);
+    borders->setContentsMargins(6, 2, 6, 2);
+    borders->setVerticalSpacing(2);
     const QString sides[4]
         = {Text("Gauche", QStringLiteral("Gauche")), Text("Haut", QStringLiteral("Haut")),
             Text("Droite", QStringLiteral("Droite")), Text("Bas", QStringLiteral("Bas"))};
@@ -122,6 +125,7 @@ TSyntStyleFrame::TSyntStyleFrame(QWidget *Parent) : QFrame(Parent)
     }
 
     auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(ComboBox1, 0, 1);
     grid->addWidget(Label2, 1, 0);
@@ -138,6 +142,8 @@ TSyntStyleFrame::TSyntStyleFrame(QWidget *Parent) : QFrame(Parent)
     checks->addWidget(CheckBox7);
     checks->addWidget(CheckBox6);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     layout->addLayout(grid);
     layout->addWidget(GroupBox1);
     layout->addLayout(checks);
