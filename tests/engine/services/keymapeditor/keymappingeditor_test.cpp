@@ -181,6 +181,12 @@ TEST_F(KeyMappingEditor, ADuplicateKeyStrokeBlocksOkAndSelectsItsCommand)
     ASSERT_EQ(errors.Messages.size(), 1);
     EXPECT_TRUE(errors.Messages[0].contains(QStringLiteral("duplicated keystroke")));
 
+    // Cancel is never refused: the copy is thrown away.
+    host->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+    EXPECT_EQ(host->result(), int(QDialog::Rejected));
+    EXPECT_EQ(errors.Messages.size(), 1);
+    host->show();
+
     // Mended, the mapping is taken.
     Editor.DeleteKeystroke->trigger();
     host->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
