@@ -52,9 +52,8 @@ void TActionRouter::Register(TecBaseAction *Action)
 
 void TActionRouter::Unregister(TecBaseAction *Action)
 {
-    std::erase_if(FActions, [Action](const QPointer<TecBaseAction> &a) {
-        return a.isNull() || a.data() == Action;
-    });
+    std::erase_if(FActions,
+        [Action](const QPointer<TecBaseAction> &a) { return a.isNull() || a.data() == Action; });
     if (FActions.empty())
         FIdleTimer->stop();
 }

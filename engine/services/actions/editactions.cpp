@@ -186,8 +186,8 @@ void TecBaseMemoAction::UpdateFor(TCustomSyntaxMemo *Editor)
     SetEnabledState(GetTargetLink(Editor) != nullptr);
     if (!FKeyMappingSync || GetCommand() == -1)
         return;
-    TSyntKeyMapping *mapping = Editor && Editor->KeyMapping() ? Editor->KeyMapping()
-                                                              : DefaultKeyMapping();
+    TSyntKeyMapping *mapping
+        = Editor && Editor->KeyMapping() ? Editor->KeyMapping() : DefaultKeyMapping();
     const TecCommandItem *item = mapping->CommandByID(GetCommand());
     SetShortCut(item ? item->MenuShortCut() : TShortCut(0));
 }

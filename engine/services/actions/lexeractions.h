@@ -33,8 +33,7 @@ class TecCustomizeSyntaxHighlightingAction : public TecBaseLexerCustomize
 public:
     explicit TecCustomizeSyntaxHighlightingAction(QObject *Parent = nullptr)
         : TecBaseLexerCustomize(Parent)
-    {
-    }
+    {}
 
 protected:
     bool Customize(TSyntAnalyzer &Lexer) override;
@@ -47,8 +46,7 @@ class TecCustomizeLexerPropertiesAction : public TecBaseLexerCustomize
 public:
     explicit TecCustomizeLexerPropertiesAction(QObject *Parent = nullptr)
         : TecBaseLexerCustomize(Parent)
-    {
-    }
+    {}
 
 protected:
     bool Customize(TSyntAnalyzer &Lexer) override;

@@ -16,8 +16,8 @@ namespace {
 
 QString T(const char *Key, const char *BuiltIn)
 {
-    return UiText(QStringLiteral("KeyMappingEditor"), QString::fromLatin1(Key),
-        QString::fromUtf8(BuiltIn));
+    return UiText(
+        QStringLiteral("KeyMappingEditor"), QString::fromLatin1(Key), QString::fromUtf8(BuiltIn));
 }
 
 // The shortcut a search text names; 0 when it names none.

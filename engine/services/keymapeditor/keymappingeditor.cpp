@@ -15,13 +15,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
-#include <QIcon>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,8 +31,8 @@ namespace {
 
 QString T(const char *Key, const char *BuiltIn)
 {
-    return UiText(QStringLiteral("KeyMappingEditor"), QString::fromLatin1(Key),
-        QString::fromUtf8(BuiltIn));
+    return UiText(
+        QStringLiteral("KeyMappingEditor"), QString::fromLatin1(Key), QString::fromUtf8(BuiltIn));
 }
 
 // The category a category node was built for (its label may since have been edited).
@@ -102,7 +102,8 @@ TecKeyMappingEditor::TecKeyMappingEditor(QWidget *Parent)
     TV->setContextMenuPolicy(Qt::CustomContextMenu);
     // The selection stays visible when the tree loses the focus.
     QPalette pal = TV->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(
+        QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
         pal.color(QPalette::Active, QPalette::HighlightedText));
     TV->setPalette(pal);
@@ -187,7 +188,8 @@ TecKeyMappingEditor::TecKeyMappingEditor(QWidget *Parent)
         [this](const QPoint &Pos) { PopupMenu1->popup(TV->viewport()->mapToGlobal(Pos)); });
     connect(LB, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
     connect(KeyEdit, &TecHotKey::HotKeyChanged, this, [this] { UpdateActions(); });
-    connect(NewKeyStroke, &QAction::triggered, this, [this] { Guarded([this] { DoNewKeyStroke(); }); });
+    connect(
+        NewKeyStroke, &QAction::triggered, this, [this] { Guarded([this] { DoNewKeyStroke(); }); });
     connect(ExtendKeystroke, &QAction::triggered, this,
         [this] { Guarded([this] { DoExtendKeystroke(); }); });
     connect(DeleteKeystroke, &QAction::triggered, this,
@@ -198,8 +200,10 @@ TecKeyMappingEditor::TecKeyMappingEditor(QWidget *Parent)
     connect(ExpandAll, &QAction::triggered, TV, &QTreeWidget::expandAll);
     connect(CollapseAll, &QAction::triggered, TV, &QTreeWidget::collapseAll);
     connect(Search, &QAction::triggered, this, [this] { Guarded([this] { DoSearch(false); }); });
-    connect(SearchAgain, &QAction::triggered, this, [this] { Guarded([this] { DoSearch(true); }); });
-    connect(Edit1, &QLineEdit::editingFinished, this, [this] { Guarded([this] { ApplyCaption(); }); });
+    connect(
+        SearchAgain, &QAction::triggered, this, [this] { Guarded([this] { DoSearch(true); }); });
+    connect(
+        Edit1, &QLineEdit::editingFinished, this, [this] { Guarded([this] { ApplyCaption(); }); });
     connect(Edit2, &QLineEdit::editingFinished, this,
         [this] { Guarded([this] { ApplyCommandNumber(); }); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool Checked) {
@@ -238,9 +242,11 @@ void TecKeyMappingEditor::LayoutForDesign()
     TV->setDragEnabled(FIsDesign);
     TV->setAcceptDrops(FIsDesign);
     TV->setDropIndicatorShown(FIsDesign);
-    TV->setDragDropMode(FIsDesign ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
-    TV->setEditTriggers(FIsDesign ? QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
-                                  : QAbstractItemView::NoEditTriggers);
+    TV->setDragDropMode(
+        FIsDesign ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    TV->setEditTriggers(FIsDesign
+            ? QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked
+            : QAbstractItemView::NoEditTriggers);
     resize(width(), FBaseHeight + (FIsDesign ? DesignGroup->sizeHint().height() : 0));
 }
 
@@ -377,10 +383,11 @@ void TecKeyMappingEditor::UpdateActions()
     AddCommand->setEnabled(true);
     DeleteCommand->setEnabled(command);
     SearchAgain->setEnabled(true);
-    for (auto [b, a] : {std::pair{NewKeyStrokeButton, NewKeyStroke},
-             std::pair{ExtendKeystrokeButton, ExtendKeystroke},
-             std::pair{DeleteKeystrokeButton, DeleteKeystroke},
-             std::pair{AddCommandButton, AddCommand}, std::pair{DeleteCommandButton, DeleteCommand}})
+    for (auto [b, a] : {std::pair {NewKeyStrokeButton, NewKeyStroke},
+             std::pair {ExtendKeystrokeButton, ExtendKeystroke},
+             std::pair {DeleteKeystrokeButton, DeleteKeystroke},
+             std::pair {AddCommandButton, AddCommand},
+             std::pair {DeleteCommandButton, DeleteCommand}})
         b->setEnabled(a->isEnabled());
 }
 
@@ -564,7 +571,6 @@ void RegisterKeyMappingEditor()
         editor->SetKeyMapping(Mapping);
         return editor;
     });
-    EditorServices().CreateKeyMappingEditor = [] {
-        return std::unique_ptr<IecKeyMappingEditor>(new TecKeyMappingEditor());
-    };
+    EditorServices().CreateKeyMappingEditor
+        = [] { return std::unique_ptr<IecKeyMappingEditor>(new TecKeyMappingEditor()); };
 }

@@ -53,9 +53,9 @@ protected:
     }
 
     QWidget Window;
-    engine::TSyntaxMemo A{&Window};
-    engine::TSyntaxMemo B{&Window};
-    QLineEdit Field{&Window};
+    engine::TSyntaxMemo A {&Window};
+    engine::TSyntaxMemo B {&Window};
+    QLineEdit Field {&Window};
 };
 
 TEST_F(FocusedActions, FollowTheFocusedEditorAndTheCommandsState)
@@ -114,8 +114,9 @@ TEST(CommandActions, ADisabledCommandDisablesTheActionAndDoesNothing)
     clear.AfterExecute = [&](QObject *) { order.push_back(QStringLiteral("after")); };
     clear.Execute();
     EXPECT_EQ(memo.Lines()->Text(), QStringLiteral("xt"));
-    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("before"), QStringLiteral("ok"),
-                         QStringLiteral("after")}));
+    EXPECT_EQ(order,
+        (std::vector<QString> {
+            QStringLiteral("before"), QStringLiteral("ok"), QStringLiteral("after")}));
 }
 
 TEST(CommandActions, CommandZeroIsDisabledAndAGoneEditorIsForgotten)
@@ -314,8 +315,8 @@ TEST_F(PrintActions, ThreeCopiesPrintTheRangeThreeTimes)
     ASSERT_GE(asked.MaxPage, 3);
     EXPECT_EQ(asked.ToPage, asked.MaxPage);
     EXPECT_EQ(PdfPageCount(TempFile(QStringLiteral("out.pdf"))), 6);
-    const QString text
-        = RunTool(QStringLiteral("pdftotext"), {TempFile(QStringLiteral("out.pdf")), QStringLiteral("-")});
+    const QString text = RunTool(
+        QStringLiteral("pdftotext"), {TempFile(QStringLiteral("out.pdf")), QStringLiteral("-")});
     EXPECT_EQ(text.count(QStringLiteral("line 1\n")), 0) << "page 1 is not in the range";
     EXPECT_EQ(Printer.Copies(), 1) << "the printer's own copy count is kept";
     EXPECT_EQ(Ok, 1);

@@ -96,16 +96,16 @@ class KeyMappingEditor : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Copy = Mapping.Add(1, QStringLiteral("Edit"), QStringLiteral("&Copy"),
-            QStringLiteral("Copy"), CtrlK, 0);
-        Find = Mapping.Add(2, QStringLiteral("Search"), QStringLiteral("&Find"),
-            QStringLiteral("Find"), CtrlG, 0);
+        Copy = Mapping.Add(
+            1, QStringLiteral("Edit"), QStringLiteral("&Copy"), QStringLiteral("Copy"), CtrlK, 0);
+        Find = Mapping.Add(
+            2, QStringLiteral("Search"), QStringLiteral("&Find"), QStringLiteral("Find"), CtrlG, 0);
         Find->KeyStrokes()->AddDbl(CtrlF);
-        Paste = Mapping.Add(3, QStringLiteral("edit"), QStringLiteral("&Paste"),
-            QStringLiteral("Paste"), 0, 0);
+        Paste = Mapping.Add(
+            3, QStringLiteral("edit"), QStringLiteral("&Paste"), QStringLiteral("Paste"), 0, 0);
         Loose = Mapping.Add(4, QString(), QStringLiteral("Loose"), QStringLiteral("Loose"), 0, 0);
-        Hidden = Mapping.Add(5, QStringLiteral("Edit"), QStringLiteral("Hidden"),
-            QStringLiteral("Hidden"), 0, 0);
+        Hidden = Mapping.Add(
+            5, QStringLiteral("Edit"), QStringLiteral("Hidden"), QStringLiteral("Hidden"), 0, 0);
         Hidden->SetCustomizable(false);
         Editor.SetKeyMapping(&Mapping);
     }
@@ -117,9 +117,9 @@ protected:
 
 TEST_F(KeyMappingEditor, TreeGroupsCommandsByCategory)
 {
-    EXPECT_EQ(Labels(Editor.TV), (QStringList{QStringLiteral("Edit:Copy,Paste"),
-                                     QStringLiteral("Search:Find"),
-                                     QStringLiteral("[No Category]:Loose")}));
+    EXPECT_EQ(Labels(Editor.TV),
+        (QStringList {QStringLiteral("Edit:Copy,Paste"), QStringLiteral("Search:Find"),
+            QStringLiteral("[No Category]:Loose")}));
     EXPECT_EQ(Editor.CurCommand(), nullptr);
     EXPECT_FALSE(Editor.LB->isEnabled());
     EXPECT_FALSE(Editor.KeyEdit->isEnabled());
@@ -133,7 +133,7 @@ TEST_F(KeyMappingEditor, AddExtendAndDeleteKeyStrokes)
 {
     Editor.SelectCommand(Find);
     ASSERT_EQ(Editor.CurCommand(), Find);
-    EXPECT_EQ(Rows(Editor.LB), (QStringList{ShortCutToText(CtrlG), ShortCutToText(CtrlF)}));
+    EXPECT_EQ(Rows(Editor.LB), (QStringList {ShortCutToText(CtrlG), ShortCutToText(CtrlF)}));
     EXPECT_EQ(Editor.LB->currentRow(), 0);
     EXPECT_FALSE(Editor.NewKeyStroke->isEnabled()) << "no hot key yet";
 
@@ -170,8 +170,8 @@ TEST_F(KeyMappingEditor, ADuplicateKeyStrokeBlocksOkAndSelectsItsCommand)
     Editor.RebuildTree();
     Editor.SelectCommand(Find);
 
-    std::unique_ptr<QDialog> host(
-        static_cast<QDialog *>(CreateFrameHost(&Editor, QStringLiteral("Customize Key Mapping"), 0)));
+    std::unique_ptr<QDialog> host(static_cast<QDialog *>(
+        CreateFrameHost(&Editor, QStringLiteral("Customize Key Mapping"), 0)));
     host->show();
     host->findChild<QPushButton *>(QStringLiteral("OkButton"))->click();
     EXPECT_TRUE(host->isVisible()) << "OK refused";
