@@ -3,26 +3,10 @@
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/keys/keymapping.h"
 #include "engine/services/actions/actionrouter.h"
+#include "engine/services/actions/scopeexit.h"
 #include "platform/gui/application.h"
 
 #include <QKeySequence>
-
-namespace {
-
-// Clears a temporary value on the way out, also when the run fails.
-template <typename F> class TScopeExit
-{
-public:
-    explicit TScopeExit(F Fn) : FFn(std::move(Fn)) {}
-    ~TScopeExit() { FFn(); }
-    TScopeExit(const TScopeExit &) = delete;
-    TScopeExit &operator=(const TScopeExit &) = delete;
-
-private:
-    F FFn;
-};
-
-} // namespace
 
 // --- TecBaseAction ---
 

@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/input/serviceclients.h"
+#include "engine/services/actions/scopeexit.h"
 #include "engine/services/print/previewform.h"
 #include "engine/services/print/syntprinter.h"
 
@@ -24,19 +25,6 @@ TecSyntPrinter *EditorsPrinter(const TCustomSyntaxMemo &Memo)
 {
     return dynamic_cast<TecSyntPrinter *>(PrinterClient(Memo));
 }
-
-// Puts a value back on the way out, also on error.
-class TRestore
-{
-public:
-    explicit TRestore(std::function<void()> Fn) : FFn(std::move(Fn)) {}
-    ~TRestore() { FFn(); }
-    TRestore(const TRestore &) = delete;
-    TRestore &operator=(const TRestore &) = delete;
-
-private:
-    std::function<void()> FFn;
-};
 
 } // namespace
 
@@ -137,7 +125,7 @@ bool TecPrintAction::DoAction(TecCustomPrinter &Printer)
     // One job holds every copy, one after the other: separate jobs to a file would each
     // overwrite the last.
     const int savedCopies = Printer.Copies();
-    TRestore restore([&] { Printer.SetCopies(savedCopies); });
+    TScopeExit restore([&] { Printer.SetCopies(savedCopies); });
     Printer.SetCopies(std::max(1, request.Copies));
     Printer.PrintPages(from, to, false);
     return true;

@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/input/serviceclients.h"
+#include "engine/services/actions/scopeexit.h"
 #include "engine/services/search/finddialogs.h"
 #include "platform/core/classname.h"
 #include "platform/core/exception.h"
@@ -28,19 +29,6 @@ template <class T> T *SharedDialog()
     }
     return slot.get();
 }
-
-// Sets a value for one run and puts the old one back on the way out, also on error.
-class TRunLink
-{
-public:
-    TRunLink(std::function<void()> Restore) : FRestore(std::move(Restore)) {}
-    ~TRunLink() { FRestore(); }
-    TRunLink(const TRunLink &) = delete;
-    TRunLink &operator=(const TRunLink &) = delete;
-
-private:
-    std::function<void()> FRestore;
-};
 
 } // namespace
 
@@ -138,7 +126,7 @@ void TecBaseSearchAction::DoExecute()
     TSyntFindDialog *shared
         = replace ? static_cast<TSyntFindDialog *>(SharedReplaceDialog()) : SharedFindDialog();
     SetLinkComponent(shared);
-    TRunLink clear([this] { SetLinkComponent(nullptr); });
+    TScopeExit clear([this] { SetLinkComponent(nullptr); });
     if (RunOn(shared))
         TecBaseAction::DoExecute();
 }

@@ -79,6 +79,18 @@ TEST_F(FocusedActions, FollowTheFocusedEditorAndTheCommandsState)
     EXPECT_EQ(clear.SyntMemo(), nullptr) << "the focused editor is the target for one run only";
 }
 
+TEST_F(FocusedActions, TheRouterOffersTheEditorAroundTheFocusedWidget)
+{
+    TActionRouter &router = TActionRouter::Instance();
+    router.SetFocusSource([this] { return A.viewport(); });
+    EXPECT_EQ(router.FocusedControl(), &A);
+    router.SetFocusSource([this] { return &Field; });
+    EXPECT_EQ(router.FocusedControl(), &Field);
+    router.SetFocusSource({});
+    Focus(B);
+    EXPECT_EQ(router.FocusedControl(), &B);
+}
+
 TEST_F(FocusedActions, TargetFocusedRequiredAsksTheEditor)
 {
     TecCommandAction action;
@@ -249,6 +261,25 @@ TEST_F(SearchActions, CurrentWordBetweenBlanksDoesNothing)
     EXPECT_EQ(Dialog.FindText(), QStringLiteral("kept"));
     EXPECT_EQ(Ok, 0);
     EXPECT_EQ(NotFound, 0);
+}
+
+TEST(SearchActionsShared, AnEditorWithADialogRunsItsOwnCommand)
+{
+    engine::TSyntaxMemo memo;
+    TSyntFindDialog dialog;
+    dialog.SetControl(&memo);
+    int shown = 0;
+    dialog.OnShowDialog = [&](QObject *, int &Result) {
+        ++shown;
+        Result = findresult::mrCancel;
+    };
+    TecSearch search;
+    search.SetSyntMemo(&memo);
+    search.Update();
+    EXPECT_TRUE(search.isEnabled());
+    search.Execute();
+    EXPECT_EQ(shown, 1) << "the editor's find command showed its own dialog";
+    EXPECT_EQ(search.Dialog(), nullptr);
 }
 
 TEST(SearchActionsShared, WithoutADialogTheSharedOneSearchesTheEditor)
