@@ -21,6 +21,30 @@ namespace {
 
 int WaitDepth = 0;
 
+// The frame host: closing with OK first asks the frame's CloseQuery() when it has one, so a
+// frame can refuse what it cannot take (a key mapping with a duplicate key stroke).
+class TFrameHostDialog : public QDialog
+{
+public:
+    TFrameHostDialog(QWidget *Parent, QWidget *Frame) : QDialog(Parent), FFrame(Frame) {}
+
+    void done(int Result) override
+    {
+        if (Result == QDialog::Accepted && FFrame
+            && FFrame->metaObject()->indexOfMethod("CloseQuery()") >= 0) {
+            bool canClose = true;
+            QMetaObject::invokeMethod(
+                FFrame, "CloseQuery", Qt::DirectConnection, Q_RETURN_ARG(bool, canClose));
+            if (!canClose)
+                return;
+        }
+        QDialog::done(Result);
+    }
+
+private:
+    QPointer<QWidget> FFrame;
+};
+
 std::vector<const void *> &LiveItems()
 {
     static std::vector<const void *> items;
@@ -114,7 +138,7 @@ void UnregisterMessageClient(const void *Item)
 
 QWidget *CreateFrameHost(QWidget *Frame, const QString &Caption, int HelpContext)
 {
-    auto *form = new QDialog(QApplication::activeWindow());
+    auto *form = new TFrameHostDialog(QApplication::activeWindow(), Frame);
     form->setWindowTitle(Caption);
     form->setProperty("HelpContext", HelpContext);
     form->setWindowFlag(Qt::WindowContextHelpButtonHint, false);

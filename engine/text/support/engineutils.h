@@ -35,7 +35,8 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
 // The dialog ShowFrameModal shows (exposed for tests): client area = frame size + 40 pixels,
-// "OK" and "Cancel" on the bottom band, right-aligned, Cancel rightmost.
+// "OK" and "Cancel" on the bottom band, right-aligned, Cancel rightmost. OK closes only when
+// the frame's invokable CloseQuery() (when it has one) answers True.
 QWidget *CreateFrameHost(QWidget *Frame, const QString &Caption, int HelpContext);
 // Shows Frame in that dialog and answers mrOk or mrCancel. With DetachFrame the frame is taken
 // off the dialog before it goes, so the caller keeps it; otherwise it is destroyed with it.
