@@ -11,14 +11,17 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -586,6 +589,22 @@ TEST_F(MDIChildTest, SelectionnerBlocNeedsAnAnalysis)
     Window->Editeur()->SetCaretStrPos(7);
     Window->SelectionnerBloc();
     EXPECT_EQ(Window->Editeur()->SelLength(), 0);
+}
+
+TEST_F(MDIChildTest, PathEditOpensItsFolderInTheFileExplorer)
+{
+    const QString path = Open(QStringLiteral("sub/doc.txt"), "text");
+    Window->show();
+    Main.Calls.clear();
+    QTest::mouseClick(Window->eNomFic(), Qt::LeftButton);
+    QTest::mouseDClick(Window->eNomFic(), Qt::LeftButton);
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_TRUE(Main.Calls.contains(QStringLiteral("OpenPath %1 0").arg(folder)));
+    EXPECT_TRUE(Main.Calls.contains(QStringLiteral("OpenPath %1 1").arg(folder)));
+
+    Window->eNomFic()->selectAll();
+    Window->PopupMenu1()->actions().at(0)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), Window->eNomFic()->text());
 }
 
 TEST_F(MDIChildTest, DestructionCallsNoHandler)
