@@ -5,6 +5,7 @@
 #include "documents/window/mainwindowservices.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/gutter.h"
+#include "engine/memo/settings/hintprops.h"
 #include "engine/memo/settings/margins.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
@@ -311,6 +312,13 @@ void TMDIChild::SetupEditor(TSyntaxMemo &Memo, bool SplitView)
         if (i == 0)
             object->SetHint(QStringLiteral("Fin de ligne"));
     }
+
+    Memo.LineStateDisplay()->SetBand(2);
+    Memo.LineStateDisplay()->SetNewColor(clLime);
+    Memo.LineStateDisplay()->SetSavedColor(clNone);
+    Memo.HintProps()->SetDelayBefore(750);
+    Memo.HintProps()->SetCollapsedLines(10);
+    Memo.HintProps()->SetFont(EditorFont(QStringLiteral("Courier New"), false));
 
     TDefaultStyles *styles = Memo.DefaultStyles();
     styles->CurrentLine()->SetBgColor(MakeColor(10813439));
