@@ -5,6 +5,8 @@
 #include "documents/window/windowprompts.h"
 #include "engine/services/spelling/spellchecker.h"
 #include "engine/text/source/embeddedobjects.h"
+#include "engine/text/syntax/clientanalyzer.h"
+#include "engine/text/syntax/lexer.h"
 #include "fakemainwindow.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
@@ -619,6 +621,31 @@ TEST_F(MDIChildTest, DestructionCallsNoHandler)
     ASSERT_EQ(heard, 1);
     delete Window.data();
     EXPECT_EQ(heard, 1);
+}
+
+TEST_F(MDIChildTest, SelectionnerBlocSelectsTheBlockAroundTheCaret)
+{
+    TSyntAnalyzer lexer;
+    lexer.LoadFromFile(
+        QCoreApplication::applicationDirPath() + u"/data/surligneurs/classique/C++.sur"_qs);
+    lexer.SetIdleAppendDelayInit(0);
+    lexer.SetIdleAppendDelay(0);
+    Open(QStringLiteral("doc.cpp"), "int f()\n{\n    return 1;\n}\nint g;\n");
+    Window->TextSource()->SetSyntaxAnalyzer(&lexer);
+    TClientSyntAnalyzer *analysis = Window->Editeur()->SyntObj();
+    ASSERT_NE(analysis, nullptr);
+    analysis->SetDisableIdleAppend(true);
+    analysis->CompleteAnalysis();
+
+    Window->Editeur()->SetCaretStrPos(EditorText().indexOf(QLatin1String("return")));
+    Window->Editeur()->SetDisableFolding(true);
+    Window->SelectionnerBloc();
+    EXPECT_EQ(Window->Editeur()->SelLength(), 0);
+
+    Window->Editeur()->SetDisableFolding(false);
+    Window->SelectionnerBloc();
+    EXPECT_EQ(Window->Editeur()->SelText(), QStringLiteral("{\n    return 1;\n}"));
+    Window->TextSource()->SetSyntaxAnalyzer(nullptr);
 }
 
 TEST_F(MDIChildTest, ShowEndsCreationAndResizeRemembersTheState)
