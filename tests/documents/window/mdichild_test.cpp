@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -373,6 +375,30 @@ TEST_F(MDIChildTest, ClosingKeepsOrFreesTheWindow)
     EXPECT_EQ(historySaves, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Window);
+}
+
+TEST_F(MDIChildTest, InsideASubWindowTheQuestionDecidesTheClose)
+{
+    QMdiArea area;
+    QMdiSubWindow *frame = area.addSubWindow(Window);
+    QPointer<QMdiSubWindow> framePointer(frame);
+    area.show();
+    frame->show();
+    Open(QStringLiteral("doc.txt"), "text");
+    Edit(QStringLiteral("new "));
+
+    Answer = TDocAnswer::Cancel;
+    EXPECT_FALSE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(framePointer);
+    ASSERT_TRUE(Window);
+    EXPECT_EQ(EditorText(), QStringLiteral("new text"));
+
+    Answer = TDocAnswer::No;
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Window);
+    EXPECT_EQ(Asked.size(), 2u);
 }
 
 TEST_F(MDIChildTest, HistoryFailureKeepsTheWindowWithItsLists)
