@@ -39,6 +39,7 @@ public:
     using TSyntSelectionMode = TCustomSyntaxMemo::TSyntSelectionMode;
     using TWindowEvent = std::function<void(TMDIChild &Sender)>;
 
+    // Services outlives the window.
     explicit TMDIChild(IMainWindowServices &Services, QWidget *Parent = nullptr);
     ~TMDIChild() override;
 
