@@ -24,9 +24,10 @@ if [[ "${1:-}" == "fuzz" ]]; then
     PACKAGES+=(clang libclang-rt-14-dev)
 fi
 # The benchmarks compare our analysis with two command-line highlighters, the editor
-# control with a reference editor component, and the spell checker with hunspell.
+# control with a reference editor component, the spell checker with hunspell, and the opening
+# of a document window with Geany.
 if [[ "${1:-}" == "bench" ]]; then
-    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr)
+    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr geany)
 fi
 
 missing=()
