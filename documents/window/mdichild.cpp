@@ -3,6 +3,7 @@
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/mainwindowservices.h"
+#include "documents/window/settingsapply.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/hintprops.h"
@@ -479,7 +480,30 @@ void TMDIChild::SyncMap()
 
 void TMDIChild::MAJ()
 {
-    // The settings application glues in here.
+    TDocumentSettingsTargets targets;
+    targets.Editeur = FEditeur;
+    targets.SyntaxMemo1 = FSyntaxMemo1;
+    targets.SyntaxMemo2 = FSyntaxMemo2;
+    targets.Splitter1 = FSplitter1;
+    targets.AdvSplitter1 = FAdvSplitter1;
+    targets.timerACHint = FTimerACHint;
+    targets.ecSpellChecker1 = FSpellChecker.get();
+    targets.PanelMap = FPanelMap;
+    targets.pnlVolumineux = FPnlVolumineux;
+    targets.Watcher = FNotif;
+    targets.StopNotif = [this] { StopNotif(); };
+    targets.TextSource = FTextSource.get();
+    targets.SyntAutoReplace1 = FServices.SyntAutoReplace1();
+    targets.ecSelCharPopup1 = FServices.ecSelCharPopup1();
+    // The main window's current lexer is the active document's, this one's when it applies.
+    targets.Lexer = FEditeur->SyntaxAnalyzer();
+    targets.IsNewFile = FNewFile;
+    targets.SpellCheckChecked = FServices.SpellCheckChecked();
+    targets.AfterApply = [this] {
+        FServices.mettreAJourCouleursFenetres(false);
+        FServices.UpdateStatusBar(FEditeur);
+    };
+    ApplyDocumentSettings(FServices.Settings(), targets);
 }
 
 void TMDIChild::FormActivate()

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -686,3 +687,24 @@ TEST_F(MDIChildTest, ShowEndsCreationAndResizeRemembersTheState)
 }
 
 } // namespace
+
+// The window's update carries the main window's settings into its own parts, and only a new
+// document takes the default line ends and coding.
+TEST_F(MDIChildTest, MAJAppliesTheMainWindowSettingsToTheWindow)
+{
+    Open(QStringLiteral("a.txt"), "x\ny\n");
+    Window->TextSource()->Lines()->TextFormat = tfNL;
+    Main.Config.nbDecoupe = 3;
+    Main.Config.formatDefaut = 2;
+    Main.Config.delaisFenetreHint = 1234;
+    Window->MAJ();
+    EXPECT_FALSE(Window->pnlVolumineux()->isHidden());
+    EXPECT_EQ(Window->timerACHint()->interval(), 1234);
+    EXPECT_EQ(Window->TextSource()->Lines()->TextFormat, tfNL);
+    EXPECT_TRUE(Main.Calls.contains(QStringLiteral("Couleurs 0")));
+    EXPECT_EQ(Main.Calls.last(), QStringLiteral("UpdateStatusBar"));
+
+    Window->SetNewFile(true);
+    Window->MAJ();
+    EXPECT_EQ(Window->TextSource()->Lines()->TextFormat, tfCR);
+}
