@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringDecoder>
 
 namespace {
 
@@ -224,21 +225,57 @@ bool TPageSwitch::ToHex()
     return replaced;
 }
 
+QString TPageSwitch::BytesText(const TSyntMemoStrings &text, const QByteArray &bytes, bool *lossy)
+{
+    QString result;
+    bool replaced = false;
+    if (const std::optional<QStringConverter::Encoding> encoding = text.Encoding()) {
+        QStringDecoder decoder(*encoding); // skips the encoding's own mark, as its save writes one
+        result = decoder.decode(bytes);
+        replaced = decoder.hasError();
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // Only the text's own mark is a mark; any other bytes at the start are text.
+        if (!text.SkipSignature && ReadTextSignature(buffer) != text.TextCoding)
+            buffer.seek(0);
+        replaced = ReadStreamText(result, buffer, text.TextCoding, text.CharSet, text.CodePage);
+    }
+    if (lossy)
+        *lossy = replaced;
+    return result;
+}
+
 bool TPageSwitch::ToText()
 {
     if (!FHexShown)
-        return false;
-    FHexShown = false;
+        return true;
     const QByteArray bytes = FHex.Data();
-    const bool same = bytes == FHandedOver;
+    if (bytes == FHandedOver) {
+        FHexShown = false;
+        FHandedOver.clear();
+        return true;
+    }
+    bool lossy = false;
+    const QString text = BytesText(FText, bytes, &lossy);
+    if (lossy)
+        return false; // U+FFFD in their place would be saved over them: the bytes stay in hex
+    FHexShown = false;
     FHandedOver.clear();
-    if (same)
-        return false;
-    const bool replaced = FText.ReloadBytes(bytes);
+    // The coding, mark and line-end format are the document's: only the text changes.
+    FText.SetTextStr(text);
     // The history spoke of the old text; the new one differs from the file.
     FText.SetModified(false);
     FText.SetModified(true);
-    return replaced;
+    return true;
+}
+
+QString TPageSwitch::UnreadableBytesMessage()
+{
+    return UiText(kMessages, QStringLiteral("octetsIllisibles"),
+        QStringLiteral("Certains octets ne sont pas lisibles dans le codage du document. "
+                       "Corrigez-les ou annulez la modification avant de revenir au texte."));
 }
 
 void TPageSwitch::HexChanged()

@@ -123,10 +123,13 @@ public:
     // written in its coding (nothing changes then). Answers whether characters the coding
     // cannot hold were written as replacements.
     bool ToHex();
-    // To "Texte": when the bytes differ from those handed over, the text is read from them and
-    // the document is modified; unchanged bytes leave the text, its history and caret alone.
-    // Answers whether bytes the coding cannot read became U+FFFD.
+    // To "Texte": when the bytes differ from those handed over, the text is read from them in
+    // the document's coding (nothing detected again) and the document is modified; unchanged
+    // bytes leave the text, its history and caret alone. Answers false, staying on the
+    // hexadecimal page with nothing changed, when some bytes are not valid in the coding.
     bool ToText();
+    // What the window tells the user when ToText refuses.
+    static QString UnreadableBytesMessage();
     // For the hexadecimal editor's change event: a change there marks the document modified.
     void HexChanged();
     bool HexShown() const { return FHexShown; }
@@ -134,6 +137,10 @@ public:
     // The bytes a save of the text would write (mark, coding, line ends); for tests and the
     // switch. Replaced is set when characters had to be replaced.
     static QByteArray TextBytes(TSyntMemoStrings &text, bool *replaced = nullptr);
+    // The text of bytes in the text's coding, its own mark skipped; Lossy is set when some
+    // bytes could not be read (they became U+FFFD).
+    static QString BytesText(
+        const TSyntMemoStrings &text, const QByteArray &bytes, bool *lossy = nullptr);
 
 private:
     TSyntMemoStrings &FText;

@@ -120,11 +120,6 @@ public:
     bool LoadFromFile(const QString &FileName);
     bool LoadFromFile(const QString &FileName, QStringConverter::Encoding Encoding);
     bool SaveToFile(const QString &FileName);
-    // Reads Bytes back as this text's own coding, mark and line-end format, detecting none of
-    // them again (a view of the text's bytes hands them back this way): a mark of the text's
-    // coding at the start is its mark when the text has one, any other byte is text. Bytes
-    // the coding cannot read become U+FFFD and are kept as after a lossy load (the result).
-    bool ReloadBytes(const QByteArray &Bytes);
     std::optional<QStringConverter::Encoding> Encoding() const { return FEncoding; }
     bool LastLoadReplaced() const { return FLoadReplaced; }
     // Bytes the coding could not read survive a save only as the file's own bytes: while the

@@ -7,7 +7,6 @@
 #include "platform/core/savefile.h"
 #include "platform/core/uitext.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -82,32 +81,6 @@ bool TSyntMemoStrings::LoadFromStream(QIODevice &Stream)
     Changed(-1, 0, Count() - oldCount);
     if (FLoadReplaced)
         KeepLoaded(Stream, start);
-    return FLoadReplaced;
-}
-
-bool TSyntMemoStrings::ReloadBytes(const QByteArray &Bytes)
-{
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QString text;
-    if (FEncoding) {
-        QStringDecoder decoder(*FEncoding); // skips the encoding's own mark, as its save writes one
-        text = decoder.decode(Bytes);
-        FLoadReplaced = decoder.hasError();
-    } else {
-        if (!SkipSignature && ReadTextSignature(buffer) != TextCoding)
-            buffer.seek(0);
-        FLoadReplaced = ReadStreamText(text, buffer, TextCoding, CharSet, CodePage);
-    }
-    const TTextFormat format = TextFormat;
-    const int oldCount = Count();
-    SetWhole(std::move(text));
-    RebuildIndex();
-    TextFormat = format;
-    Changed(-1, 0, Count() - oldCount);
-    if (FLoadReplaced)
-        KeepLoaded(buffer, 0);
     return FLoadReplaced;
 }
 

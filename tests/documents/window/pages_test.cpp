@@ -417,7 +417,8 @@ TEST_F(PageSwitch, AnEditInHexIsReadBackInTheDocumentsCoding)
         Switch.ToHex();
         AppendInHex(addedBytes);
         EXPECT_TRUE(Text.Modified()) << "a change in hex marks the document";
-        EXPECT_FALSE(Switch.ToText());
+        EXPECT_TRUE(Switch.ToText());
+        EXPECT_FALSE(Switch.HexShown());
         EXPECT_EQ(Text.Text(), text + added);
         ExpectForm(f);
         EXPECT_TRUE(Text.Modified());
@@ -445,18 +446,23 @@ TEST_F(PageSwitch, AMarkTypedInHexDoesNotChangeTheCoding)
     }
 }
 
-TEST_F(PageSwitch, BytesTheCodingCannotReadAreKeptForTheSave)
+TEST_F(PageSwitch, BytesTheCodingCannotReadStayOnTheHexPage)
 {
     const FormCase &f = kForms[0];
-    Open(f);
+    const QString text = Open(f);
     Switch.ToHex();
     AppendInHex(QByteArray::fromHex("ff41"));
-    const QByteArray bytes = Hex.Data();
-    EXPECT_TRUE(Switch.ToText());
-    EXPECT_TRUE(Text.Text().endsWith(QStringLiteral("\uFFFDA")));
+    // U+FFFD in their place would be written over them by the next save.
+    EXPECT_FALSE(Switch.ToText());
+    EXPECT_TRUE(Switch.HexShown());
+    EXPECT_EQ(Text.Text(), text);
     ExpectForm(f);
-    // Unedited, the text still writes the very bytes typed in hex.
-    EXPECT_EQ(TPageSwitch::TextBytes(Text), bytes);
+    EXPECT_TRUE(Text.Modified());
+    EXPECT_FALSE(TPageSwitch::UnreadableBytesMessage().isEmpty());
+    // Undone in hex, the bytes are the text's again.
+    ASSERT_TRUE(Hex.ExecuteCommand(ecUndo));
+    EXPECT_TRUE(Switch.ToText());
+    EXPECT_EQ(Text.Text(), text);
     ExpectNoFileLeft();
 }
 
