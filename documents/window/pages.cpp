@@ -214,6 +214,8 @@ QByteArray TPageSwitch::TextBytes(TSyntMemoStrings &text, bool *replaced)
 
 bool TPageSwitch::ToHex()
 {
+    if (FHexShown)
+        return false; // already there: the bytes in hex may hold changes of their own
     bool replaced = false;
     const QByteArray bytes = TextBytes(FText, &replaced); // raises before anything changes
     const bool modified = FText.Modified();

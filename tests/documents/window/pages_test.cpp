@@ -417,6 +417,8 @@ TEST_F(PageSwitch, AnEditInHexIsReadBackInTheDocumentsCoding)
         Switch.ToHex();
         AppendInHex(addedBytes);
         EXPECT_TRUE(Text.Modified()) << "a change in hex marks the document";
+        Switch.ToHex(); // a second click on "Hexa" keeps the change
+        EXPECT_EQ(Hex.Data(), Expected(f, text) + addedBytes);
         EXPECT_TRUE(Switch.ToText());
         EXPECT_FALSE(Switch.HexShown());
         EXPECT_EQ(Text.Text(), text + added);
