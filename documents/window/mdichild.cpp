@@ -3,6 +3,7 @@
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/mainwindowservices.h"
+#include "documents/window/pages.h"
 #include "documents/window/settingsapply.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/gutter.h"
@@ -117,6 +118,7 @@ TMDIChild::TMDIChild(IMainWindowServices &Services, QWidget *Parent)
     FTabSet->setCurrentIndex(0);
     fTypeSelection = TCustomSyntaxMemo::msNormal;
     FPnlVolumineux->setVisible(FServices.Settings().nbDecoupe > 0);
+    ConnectPages();
 }
 
 TMDIChild::~TMDIChild()
@@ -125,6 +127,7 @@ TMDIChild::~TMDIChild()
         StopNotif();
     // Unbinding the text source below changes the editors' text: no handler hears it any more.
     FEditeur->OnChange = nullptr;
+    FEditeurHexa->OnChange = nullptr;
     OnSyncMap = nullptr;
     OnTitleChanged = nullptr;
     OnSaveHistory = nullptr;

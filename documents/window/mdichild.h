@@ -30,6 +30,10 @@ class TKHexEditor;
 class TZuFileNotificationSimple;
 class TecEmbeddedObjects;
 class TecSpellChecker;
+class IPieceDialogs;
+class IPieceHost;
+class TPieceNavigator;
+class TPageSwitch;
 
 class TMDIChild : public QWidget
 {
@@ -123,6 +127,8 @@ public:
     void SyncMap();
     // The main window's settings applied to this window.
     void MAJ();
+    // The piece buttons' questions and messages (message boxes unless replaced, e.g. by tests).
+    void SetPieceDialogs(std::unique_ptr<IPieceDialogs> Dialogs);
 
     // The window became the active document (the main window calls it on activation).
     void FormActivate();
@@ -166,6 +172,9 @@ private:
     void AttachSplitView(TSyntaxMemo &View, bool KeepTopLine);
     // History saved, lists freed; false when the history save failed.
     bool FormClose();
+    // The piece buttons and the page tabs to their companions (mdichild_pages.cpp).
+    void ConnectPages();
+    void SwitchPage(int Index);
 
     IMainWindowServices &FServices;
 
@@ -194,6 +203,11 @@ private:
     // The text source outlives the editors bound to it: they are unbound first on destruction.
     std::unique_ptr<TecEmbeddedObjects> FTextSource;
     std::unique_ptr<TecSpellChecker> FSpellChecker;
+    class TPieceHost;
+    std::unique_ptr<IPieceHost> FPieceHost;
+    std::unique_ptr<IPieceDialogs> FPieceDialogs;
+    std::unique_ptr<TPieceNavigator> FPieces;
+    std::unique_ptr<TPageSwitch> FPageSwitch;
 
     QString fNomFic;
     QString fTitre;

@@ -2,6 +2,7 @@
 
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
+#include "documents/window/pages.h"
 #include "documents/window/windowprompts.h"
 #include "engine/services/spelling/spellchecker.h"
 #include "engine/text/source/embeddedobjects.h"
@@ -147,6 +148,21 @@ TEST_F(MDIChildTest, CreationGivesTheFormItsParts)
     EXPECT_FALSE(pieces.pnlVolumineux()->isHidden());
 }
 
+// Questions of the piece buttons answered by the test.
+struct TPieceAnswers : IPieceDialogs
+{
+    QStringList *Log;
+    std::optional<QString> Number;
+    TSaveAnswer AskSave(const QString &) override { return TSaveAnswer::No; }
+    std::optional<QString> AskPieceNumber(const QString &, const QString &) override
+    {
+        *Log << QStringLiteral("ask");
+        return Number;
+    }
+    void ShowError(const QString &Text) override { *Log << Text; }
+    void ShowInfo(const QString &Text) override { *Log << Text; }
+};
+
 TEST_F(MDIChildTest, PieceButtonsAndTabsReachTheirHooks)
 {
     QStringList heard;
@@ -155,11 +171,47 @@ TEST_F(MDIChildTest, PieceButtonsAndTabsReachTheirHooks)
     QObject::connect(Window, &TMDIChild::Button3Click, [&] { heard << ">"; });
     QObject::connect(
         Window, &TMDIChild::AdvOfficeTabSet1Click, [&](int I) { heard << QString::number(I); });
+    auto dialogs = std::make_unique<TPieceAnswers>();
+    dialogs->Log = &heard;
+    Window->SetPieceDialogs(std::move(dialogs));
     Window->Button1()->click();
     Window->Button2()->click();
     Window->Button3()->click();
     Q_EMIT Window->AdvOfficeTabSet1()->tabBarClicked(1);
-    EXPECT_EQ(heard, (QStringList {"<", "=", ">", "1"}));
+    EXPECT_EQ(heard, (QStringList {"<", "ask", "=", ">", "1"}));
+}
+
+// The buttons move through the pieces in the same window; the tabs switch pages keeping the
+// text and the modified state.
+TEST_F(MDIChildTest, PieceButtonsAndPageTabsDoTheirWork)
+{
+    Main.Config.nbDecoupe = 1;
+    const QString first = Open(QStringLiteral("decoupe_big.txt.0"), "piece zero\n");
+    WriteFileBytes(TempFile(QStringLiteral("decoupe_big.txt.1")), "piece one\n");
+    Window->eNomFic()->setText(first);
+    QStringList log;
+    auto dialogs = std::make_unique<TPieceAnswers>();
+    dialogs->Log = &log;
+    Window->SetPieceDialogs(std::move(dialogs));
+
+    Window->Button1()->click(); // already on the first piece
+    EXPECT_TRUE(EditorText().startsWith(QStringLiteral("piece zero")));
+    Window->Button3()->click();
+    EXPECT_TRUE(EditorText().startsWith(QStringLiteral("piece one")));
+    EXPECT_TRUE(Window->nomfic().endsWith(QStringLiteral(".1")));
+    Window->Button3()->click(); // no piece 2
+    EXPECT_TRUE(EditorText().startsWith(QStringLiteral("piece one")));
+
+    Edit(QStringLiteral("x"));
+    const QString text = EditorText();
+    Q_EMIT Window->AdvOfficeTabSet1()->tabBarClicked(1);
+    EXPECT_EQ(Window->AdvOfficePager1()->currentIndex(), 1);
+    EXPECT_EQ(Window->editeurHexa()->Data().size(), text.size());
+    Q_EMIT Window->AdvOfficeTabSet1()->tabBarClicked(0);
+    EXPECT_EQ(Window->AdvOfficePager1()->currentIndex(), 0);
+    EXPECT_EQ(EditorText(), text);
+    EXPECT_TRUE(Window->modifie());
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'|').toStdString();
 }
 
 TEST_F(MDIChildTest, PathTitleAndModifiedState)
