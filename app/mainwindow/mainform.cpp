@@ -99,7 +99,8 @@ void TMainForm::AppliquerConfig()
     } else {
         SetUiTextLookup({});
     }
-    sanstitre = UiText(QStringLiteral("Divers"), QStringLiteral("sanstitre"), sanstitre);
+    sanstitre = UiText(
+        QStringLiteral("Divers"), QStringLiteral("sanstitre"), QStringLiteral("Sans titre"));
 
     repTemp = Options.repTemp.isEmpty() ? TempDir() : Options.repTemp;
     QDir().mkpath(repTemp);
@@ -219,26 +220,23 @@ void TMainForm::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    if (!Guarded([this] { FormClose(); }, this)) {
-        event->ignore();
-        return;
-    }
+    FormClose();
     event->accept();
     QMainWindow::closeEvent(event);
 }
 
+// A write that fails is reported and the closing goes on: a broken configuration folder must
+// not keep the user from quitting.
 void TMainForm::FormClose()
 {
-    TSettingsFile settings(SettingsFilePath());
-    WriteCloseKeys(settings, Options);
-    if (Options.savePosFen) {
-        QSaveFile layout(DockLayoutPath());
-        if (!layout.open(QIODevice::WriteOnly) || layout.write(saveState()) < 0 || !layout.commit())
-            throw EIniFileException(
-                UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
-                    QStringLiteral("Impossible d'écrire le fichier $1"),
-                    QDir::toNativeSeparators(DockLayoutPath())));
-    }
+    Guarded(
+        [this] {
+            TSettingsFile settings(SettingsFilePath());
+            WriteCloseKeys(settings, Options);
+        },
+        this);
+    if (Options.savePosFen)
+        Guarded([this] { SaveDockLayout(); }, this);
     QMdiSubWindow *active = FMdiArea->activeSubWindow();
     Options.FenetresPleinEcran = !active || active->isMaximized();
 
@@ -249,6 +247,16 @@ void TMainForm::FormClose()
     Options.BarreStatut = !statusBar()->isHidden();
     Options.Onglets = FMdiArea->viewMode() == QMdiArea::TabbedView;
     FClosed = true;
+}
+
+void TMainForm::SaveDockLayout()
+{
+    QSaveFile layout(DockLayoutPath());
+    if (!layout.open(QIODevice::WriteOnly) || layout.write(saveState()) < 0 || !layout.commit())
+        throw EIniFileException(
+            UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                QStringLiteral("Impossible d'écrire le fichier $1"),
+                QDir::toNativeSeparators(DockLayoutPath())));
 }
 
 void TMainForm::FormDestroy()

@@ -100,6 +100,7 @@ private:
     void FormCreate();
     void FormClose();
     void FormDestroy();
+    void SaveDockLayout();
 
     void CreateDocks();
     void CreateActions();

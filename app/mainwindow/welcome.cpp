@@ -59,6 +59,7 @@ Taccueil::Taccueil(TUse use, QWidget *owner) : QDialog(owner)
     Button1 = new QPushButton(
         UiText(QStringLiteral("Libelles"), QStringLiteral("boutonOk"), QStringLiteral("OK")), this);
     Button1->setVisible(use == About);
+    Button1->setDefault(true);
     buttons->addWidget(Button2);
     buttons->addWidget(Button1);
     layout->addLayout(buttons);

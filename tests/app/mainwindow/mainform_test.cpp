@@ -4,13 +4,17 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "engine/services/singleinstance.h"
+#include "platform/gui/application.h"
 #include "support/testenv.h"
 
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 
 using korvex::test::ReadFileBytes;
@@ -204,6 +208,25 @@ TEST_F(MainFormTest, NoLayoutKeptWhenPositionsAreNotSaved)
     EXPECT_EQ(text.count("[GENERAL]"), 1) << text.constData();
 }
 
+TEST_F(MainFormTest, FailedLayoutWriteIsReportedAndTheProgramStillQuits)
+{
+    QDir().mkpath(DockLayoutPath()); // a folder where the file should go
+    QStringList reported;
+    SetExceptionReporter([&](const QString &message, QWidget *) { reported << message; });
+    {
+        TMainForm form({});
+        form.show();
+        EXPECT_TRUE(form.close());
+        EXPECT_FALSE(form.isVisible());
+    }
+    SetExceptionReporter({});
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("Bureau.dsk")) << reported[0].toStdString();
+    TSettingsFile settings(SettingsFilePath());
+    EXPECT_TRUE(settings.ValueExists("EDITEUR", "lstSites"));
+    EXPECT_TRUE(settings.ValueExists("General", "FenetresPleinEcran"));
+}
+
 TEST_F(MainFormTest, ExitCommandClosesTheWindow)
 {
     TMainForm form({});
@@ -211,6 +234,31 @@ TEST_F(MainFormTest, ExitCommandClosesTheWindow)
     ASSERT_TRUE(form.isVisible());
     form.findChild<QAction *>("FileExit1")->trigger();
     EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(WelcomeWindowTest, VersionTextTakesFieldsOneTwoAndFour)
+{
+    EXPECT_EQ(Taccueil::VersionText("4.4.0.123"), "v 4.4.123 (64bits)");
+    EXPECT_EQ(Taccueil::VersionText("0.1.0.0"), "v 0.1.0 (64bits)");
+}
+
+TEST(WelcomeWindowTest, AboutBoxShowsItsGroupAndButtons)
+{
+    Taccueil about(Taccueil::About, nullptr);
+    about.show();
+    EXPECT_TRUE(about.AdvGroupBox1->isVisible());
+    EXPECT_TRUE(about.Button1->isVisible());
+    EXPECT_FALSE(about.Label1->isVisible());
+    EXPECT_EQ(about.size(), QSize(425, 216));
+    Taccueil welcome(Taccueil::Welcome, nullptr);
+    welcome.show();
+    EXPECT_FALSE(welcome.AdvGroupBox1->isVisible());
+    EXPECT_TRUE(welcome.Label1->isVisible());
+    EXPECT_TRUE(welcome.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 } // namespace
