@@ -8,7 +8,8 @@
 
 #include <QString>
 
-struct TDocumentSettings {
+struct TDocumentSettings
+{
     // Display
     bool caracteresSpeciaux = false;
     bool detailsSpeciaux = false;
