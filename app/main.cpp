@@ -1,8 +1,10 @@
-// Korvex: the editor's entry point.
+// Korvex: the editor's entry point. A later start hands its command line to the running
+// instance and ends before it shows anything; otherwise the main window runs the program.
 
+#include "app/mainwindow/mainform.h"
+#include "app/startup/commandline.h"
+#include "engine/services/singleinstance.h"
 #include "platform/gui/application.h"
-
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -10,9 +12,13 @@ int main(int argc, char **argv)
     GuardedApplication::setApplicationName(QStringLiteral("Korvex"));
     GuardedApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvex"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    const QStringList params = GuardedApplication::arguments().mid(1);
+    TecSingleInstance singleInstance;
+    singleInstance.SetName(QStringLiteral("ecSingleInstance1"));
+    singleInstance.SetActive(!IsIndependentInstance(params));
+    singleInstance.Loaded();
+
+    TMainForm form(params, &singleInstance);
+    form.show();
+    return GuardedApplication::exec();
 }

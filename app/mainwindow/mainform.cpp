@@ -1,0 +1,272 @@
+#include "app/mainwindow/mainform.h"
+
+#include "app/mainwindow/welcome.h"
+#include "app/settings/settingsfile.h"
+#include "app/settings/settingspaths.h"
+#include "common/language.h"
+#include "engine/services/singleinstance.h"
+#include "platform/core/paths.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// Hourglass for the life of a scope.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
+    : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
+{
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    Guarded([this] { FormDestroy(); });
+}
+
+void TMainForm::FormCreate()
+{
+    TWaitCursor wait;
+    paramAllerALg.clear();
+    // The embedded browser here has no emulation mode to choose: nothing is written for it.
+    demarrage = true;
+    quitterYestoAll = quitterNotoAll = false;
+    posFenTop = -1053;
+    posFenLeft = posFenWidth = posFenHeight = 0;
+    FLastMacro = -1;
+    FullScreen = false;
+    KorvexPath = ExecutableDir() + QLatin1Char('/');
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Korvex"));
+    FMdiArea = new QMdiArea(this);
+    FMdiArea->setObjectName(QStringLiteral("Onglets"));
+    FMdiArea->setViewMode(QMdiArea::TabbedView);
+    FMdiArea->setTabsClosable(true);
+    FMdiArea->setTabsMovable(true);
+    setCentralWidget(FMdiArea);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+
+    CreateDocks();
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    AppliquerConfig();
+
+    if (Options.accueil) {
+        fAccueil = new Taccueil(Taccueil::Welcome, this);
+        fAccueil->show();
+        fAccueil->repaint();
+    }
+    nbSansTitre = 0;
+}
+
+void TMainForm::AppliquerConfig()
+{
+    TWaitCursor wait;
+    TSettingsFile settings(SettingsFilePath());
+    Options = ReadMainOptions(settings);
+
+    fichierLangue = QDir(ShippedDataPath() + QStringLiteral("langues")).filePath(Options.Langue);
+    if (QFileInfo::exists(fichierLangue)) {
+        const QString file = fichierLangue;
+        SetUiTextLookup([file](const QString &section, const QString &key) {
+            return LireTexteLangue(file, section, key);
+        });
+    } else {
+        SetUiTextLookup({});
+    }
+    sanstitre = UiText(
+        QStringLiteral("Divers"), QStringLiteral("sanstitre"), QStringLiteral("Sans titre"));
+
+    repTemp = Options.repTemp.isEmpty() ? TempDir() : Options.repTemp;
+    QDir().mkpath(repTemp);
+    repPlugin = QDir(UserDataDir()).filePath(QStringLiteral("plugins"));
+
+    if (demarrage) {
+        if (Options.NormalRect.width() > 0 && Options.NormalRect.height() > 0)
+            setGeometry(Options.NormalRect);
+        else
+            resize(1024, 700);
+    }
+    for (QToolBar *bar : FToolBars)
+        bar->setVisible(Options.BarreEdition);
+    statusBar()->setVisible(Options.BarreStatut);
+
+    if (FSingleInstance)
+        FSingleInstance->SetActive(Options.uneInstance && !IsIndependentInstance(FParams));
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        Guarded([this] { FormShow(); }, this);
+    }
+}
+
+void TMainForm::WelcomeStatus(const QString &text)
+{
+    FWelcomeSteps << text;
+    if (fAccueil)
+        fAccueil->SetStatus(text);
+}
+
+void TMainForm::FormShow()
+{
+    WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilConfiguration"),
+        QStringLiteral("Configuration...")));
+
+    if (FSingleInstance) {
+        FSingleInstance->SetMainWindow(this);
+        FSingleInstance->AcceptInstInfo
+            = [this](QObject *, const QString &S, bool &) { ecSingleInstance1AcceptInstInfo(S); };
+    }
+
+    OpenPlan(ReadCommandLine(FParams, QDir::currentPath()));
+
+    if (Options.savePosFen) {
+        QFile layout(DockLayoutPath());
+        if (layout.open(QIODevice::ReadOnly))
+            restoreState(layout.readAll());
+    }
+    SyncDockActions();
+
+    if (Options.demarrerPleinEcran)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
+        QStringLiteral("Chargement des plugins...")));
+    delete fAccueil.data();
+    fAccueil = nullptr;
+    demarrage = false;
+}
+
+void TMainForm::OpenPlan(const TOpenPlan &plan)
+{
+    for (const TOpenRequest &request : plan.Opens)
+        OpenRequest(request);
+    paramAllerALg = plan.PendingLine;
+}
+
+void TMainForm::OpenRequest(const TOpenRequest &request)
+{
+    // A line given with the request wins; otherwise a line still pending is taken once.
+    TOpenRequest effective = request;
+    if (effective.Line.isEmpty())
+        effective.Line = paramAllerALg;
+    paramAllerALg.clear();
+    quitterYestoAll = quitterNotoAll = false;
+    FOpened.append(effective);
+    if (OnOpenDocument)
+        OnOpenDocument(effective);
+}
+
+void TMainForm::ecSingleInstance1AcceptInstInfo(const QString &S)
+{
+    if (S.isEmpty())
+        return;
+    const TOpenPlan plan = ReadHandOverText(S);
+    OpenPlan(plan);
+    if (!plan.Opens.isEmpty()) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void TMainForm::FileExit1Execute()
+{
+    close();
+}
+
+void TMainForm::HelpAbout1Execute()
+{
+    Taccueil about(Taccueil::About, this);
+    about.exec();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Document windows answer their own save query first; one that refuses keeps us open.
+    for (QMdiSubWindow *child : FMdiArea->subWindowList()) {
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    FormClose();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+// A write that fails is reported and the closing goes on: a broken configuration folder must
+// not keep the user from quitting.
+void TMainForm::FormClose()
+{
+    Guarded(
+        [this] {
+            TSettingsFile settings(SettingsFilePath());
+            WriteCloseKeys(settings, Options);
+        },
+        this);
+    if (Options.savePosFen)
+        Guarded([this] { SaveDockLayout(); }, this);
+    QMdiSubWindow *active = FMdiArea->activeSubWindow();
+    Options.FenetresPleinEcran = !active || active->isMaximized();
+
+    // The state the exit writer records, taken while the window still shows it.
+    Options.NormalRect = normalGeometry();
+    Options.PleinEcran = isMaximized();
+    Options.BarreEdition = !FToolBars[0]->isHidden();
+    Options.BarreStatut = !statusBar()->isHidden();
+    Options.Onglets = FMdiArea->viewMode() == QMdiArea::TabbedView;
+    FClosed = true;
+}
+
+void TMainForm::SaveDockLayout()
+{
+    QSaveFile layout(DockLayoutPath());
+    if (!layout.open(QIODevice::WriteOnly) || layout.write(saveState()) < 0 || !layout.commit())
+        throw EIniFileException(
+            UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                QStringLiteral("Impossible d'écrire le fichier $1"),
+                QDir::toNativeSeparators(DockLayoutPath())));
+}
+
+void TMainForm::FormDestroy()
+{
+    if (FClosed)
+        EnregistrerConfig();
+}
+
+void TMainForm::EnregistrerConfig()
+{
+    TSettingsFile settings(SettingsFilePath());
+    WriteExitKeys(settings, Options);
+}
