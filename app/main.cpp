@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/mainform.h"
 #include "app/startup/commandline.h"
+#include "app/startup/editorservices.h"
 #include "engine/services/singleinstance.h"
 #include "platform/gui/application.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Korvex"));
     GuardedApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+
+    RegisterEditorServices();
 
     const QStringList params = GuardedApplication::arguments().mid(1);
     TecSingleInstance singleInstance;
