@@ -5,7 +5,6 @@
 #include "platform/core/textfile.h"
 
 #include <QFile>
-#include <iterator>
 #include <sys/stat.h>
 
 // The profile calls trim blanks and tabs around names and values, nothing else.
@@ -35,6 +34,7 @@ void TIniDocument::Clear()
 {
     FSections.clear();
     FIndex.clear();
+    FLastAsked = {};
 }
 
 static QStringView TrimBlanks(QStringView s)
@@ -50,60 +50,65 @@ static QStringView TrimBlanks(QStringView s)
 void TIniDocument::Parse(const QString &text)
 {
     Clear();
-    // One pass over the text without a list of its lines; the lines go into one array first and
-    // then into their sections, so that no section's array grows line by line.
-    std::vector<TLine> lines;
-    lines.reserve(size_t(text.count(u'\n')) + 1);
-    std::vector<std::pair<size_t, TSection>> headers; // each with the index of its first line
-    const auto addLine = [&](QStringView raw) {
-        const QStringView t = TrimBlanks(raw);
-        if (t.startsWith(u'[')) {
-            const qsizetype close = t.indexOf(u']');
-            TSection s;
-            s.Name = TrimBlanks(t.mid(1, close < 0 ? t.size() - 1 : close - 1)).toString();
-            s.HasHeader = true;
-            s.HeaderRaw = raw.toString();
-            headers.emplace_back(lines.size(), std::move(s));
-            return;
-        }
-        TLine line;
-        const qsizetype eq = t.indexOf(u'=');
-        // Lines of the first block (before any header), comments and lines without "=" are kept
-        // verbatim but hold no key.
-        if (!headers.empty() && eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
-            line.Key = TrimBlanks(t.left(eq)).toString();
-            line.Value = TrimBlanks(t.mid(eq + 1)).toString();
-        } else {
-            line.Raw = raw.toString();
-        }
-        lines.push_back(std::move(line));
+    // Two passes over the text: the first finds the lines and the sections they fall in, the
+    // second builds each line once in its section's array, reserved to its size. A side file of
+    // many keys thus writes no array twice and grows none line by line.
+    struct TSpan
+    {
+        qsizetype Start, Size;
     };
+    std::vector<TSpan> spans;
+    spans.reserve(size_t(text.count(u'\n')) + 1);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
-        addLine(QStringView(text).mid(start, i - start));
+        spans.push_back({start, i - start});
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        addLine(QStringView(text).mid(start));
+        spans.push_back({start, n - start});
 
-    FSections.reserve(headers.size() + 1);
-    const auto takeLines = [&](TSection &Section, size_t From, size_t To) {
-        Section.Lines.reserve(To - From);
-        std::move(lines.begin() + qsizetype(From), lines.begin() + qsizetype(To),
-            std::back_inserter(Section.Lines));
-    };
+    const auto lineAt
+        = [&text](const TSpan &Span) { return QStringView(text).mid(Span.Start, Span.Size); };
+    const auto isHeader = [](QStringView Trimmed) { return Trimmed.startsWith(u'['); };
+    std::vector<size_t> sizes(1, 0); // lines of each section, the one before any header first
+    for (const TSpan &span : spans) {
+        if (isHeader(TrimBlanks(lineAt(span))))
+            sizes.push_back(0);
+        else
+            ++sizes.back();
+    }
+    FSections.reserve(sizes.size());
     FSections.push_back(TSection {});
-    takeLines(FSections.back(), 0, headers.empty() ? lines.size() : headers.front().first);
-    for (size_t h = 0; h < headers.size(); ++h) {
-        FSections.push_back(std::move(headers[h].second));
-        takeLines(FSections.back(), headers[h].first,
-            h + 1 < headers.size() ? headers[h + 1].first : lines.size());
+    FSections.back().Lines.reserve(sizes[0]);
+    for (const TSpan &span : spans) {
+        const QStringView raw = lineAt(span);
+        const QStringView t = TrimBlanks(raw);
+        if (isHeader(t)) {
+            const qsizetype close = t.indexOf(u']');
+            TSection s;
+            s.Name = TrimBlanks(t.mid(1, close < 0 ? t.size() - 1 : close - 1)).toString();
+            s.HasHeader = true;
+            s.HeaderRaw = raw.toString();
+            s.Lines.reserve(sizes[FSections.size()]);
+            FSections.push_back(std::move(s));
+            continue;
+        }
+        TLine &line = FSections.back().Lines.emplace_back();
+        const qsizetype eq = t.indexOf(u'=');
+        // Lines of the first block (before any header), comments and lines without "=" are kept
+        // verbatim but hold no key.
+        if (FSections.size() > 1 && eq > 0 && !t.startsWith(u';') && !t.startsWith(u'#')) {
+            line.Key = TrimBlanks(t.left(eq)).toString();
+            line.Value = TrimBlanks(t.mid(eq + 1)).toString();
+        } else {
+            line.Raw = raw.toString();
+        }
     }
     Reindex();
 }
@@ -125,6 +130,7 @@ QString TIniDocument::Text() const
 void TIniDocument::Reindex()
 {
     FIndex.clear();
+    FLastAsked = {};
     // The first section of a name is the one the profile calls see.
     for (int i = 0; i < int(FSections.size()); ++i) {
         if (FSections[i].HasHeader && !FIndex.contains(Fold(FSections[i].Name)))
@@ -134,7 +140,13 @@ void TIniDocument::Reindex()
 
 int TIniDocument::FindSection(const QString &section) const
 {
-    return FIndex.value(Fold(TrimBlanks(section)), -1);
+    // Readers ask for one section many times in a row: the name as asked is compared before it
+    // is folded again (folding a name with capitals makes a new string each time).
+    if (FLastAsked.Valid && FLastAsked.Name == section)
+        return FLastAsked.Index;
+    const int index = FIndex.value(Fold(TrimBlanks(section)), -1);
+    FLastAsked = {section, index, true};
+    return index;
 }
 
 int TIniDocument::FindKey(const TSection &s, const QString &ident) const
@@ -188,6 +200,7 @@ void TIniDocument::Write(const QString &section, const QString &ident, const QSt
         FSections.push_back(std::move(s));
         si = int(FSections.size()) - 1;
         FIndex.insert(Fold(FSections[si].Name), si);
+        FLastAsked = {};
     }
     TSection &s = FSections[si];
     const int ki = FindKey(s, key);

@@ -63,6 +63,14 @@ private:
 
     std::vector<TSection> FSections;
     QHash<QString, int> FIndex; // folded name -> first section of that name
+    // The last section asked for, as asked; dropped whenever FIndex changes.
+    struct TLastAsked
+    {
+        QString Name;
+        int Index = -1;
+        bool Valid = false;
+    };
+    mutable TLastAsked FLastAsked;
     mutable int64_t FKeyProbes = 0;
 };
 

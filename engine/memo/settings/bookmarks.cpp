@@ -80,14 +80,23 @@ QString TMarker::AsString() const
 
 void TMarker::SetAsString(const QString &Value)
 {
-    const QStringList Parts = Value.split(QLatin1Char(';'));
+    // Read in place: a side file restores thousands of markers, and splitting each into strings
+    // cost more than the rest of its restoring. Fields past the fifth are ignored.
+    const QStringView all(Value);
+    qsizetype from = 0;
     int v[5];
     for (int i = 0; i < 5; ++i) {
         int64_t n = 0;
-        if (i >= Parts.size() || !TryStrToInt64(Parts[i].trimmed(), n)
+        qsizetype to = from <= all.size() ? all.indexOf(u';', from) : -1;
+        if (to < 0)
+            to = all.size();
+        const QStringView part
+            = from <= all.size() ? all.mid(from, to - from).trimmed() : QStringView();
+        if (from > all.size() || !TryStrToInt64(QString::fromRawData(part.data(), part.size()), n)
             || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             throw EConvertError(QStringLiteral("'%1' is not a valid marker").arg(Value));
         v[i] = int(n);
+        from = to + 1;
     }
     FPos = std::max(v[0], 0);
     FCaretPos = QPoint(v[1], v[2]);

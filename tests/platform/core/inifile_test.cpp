@@ -306,6 +306,33 @@ TEST(IniDocument, KeyLookupsStayLinearInTheSection)
     EXPECT_FALSE(found);
 }
 
+// The section last asked for is remembered as asked: a section added, erased or parsed anew
+// after a look-up is seen by the next one, and a parse keeps every line where it stood.
+TEST(IniDocument, SectionLookupsFollowChanges)
+{
+    TIniDocument doc;
+    bool found = true;
+    doc.Read(QStringLiteral("Later"), QStringLiteral("k"), found);
+    EXPECT_FALSE(found);
+    doc.Write(QStringLiteral("later"), QStringLiteral("k"), QStringLiteral("1"));
+    EXPECT_EQ(doc.Read(QStringLiteral("Later"), QStringLiteral("K"), found), QStringLiteral("1"));
+    EXPECT_TRUE(doc.EraseSection(QStringLiteral("LATER")));
+    doc.Read(QStringLiteral("Later"), QStringLiteral("k"), found);
+    EXPECT_FALSE(found);
+
+    const QString text = QStringLiteral("; head\r\nstray\r\n[A]\r\nk=1\r\n# note\r\nno key\r\n"
+                                        "\r\n [ b ] tail\r\nk = 2 \r\n=x\r\n[A]\r\nk=3\r\n");
+    doc.Parse(text);
+    EXPECT_EQ(doc.Text(), QString(text).replace(QStringLiteral("k = 2 "), QStringLiteral("k=2")));
+    EXPECT_EQ(doc.Read(QStringLiteral("a"), QStringLiteral("k"), found), QStringLiteral("1"));
+    EXPECT_EQ(doc.Read(QStringLiteral("B"), QStringLiteral("k"), found), QStringLiteral("2"));
+    EXPECT_EQ(doc.SectionNames(), (QStringList {QStringLiteral("A"), QStringLiteral("b")}));
+    doc.Parse(QStringLiteral("[B]\nk=new"));
+    EXPECT_EQ(doc.Read(QStringLiteral("B"), QStringLiteral("k"), found), QStringLiteral("new"));
+    doc.Read(QStringLiteral("a"), QStringLiteral("k"), found);
+    EXPECT_FALSE(found);
+}
+
 TEST(TextFile, SplitLinesAndDecoding)
 {
     EXPECT_EQ(SplitLines(QString()), QStringList());

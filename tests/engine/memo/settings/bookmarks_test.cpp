@@ -113,11 +113,15 @@ TEST(Marker, TextFormRoundTripsAndRefusesWholeRecords)
     TMarker back;
     back.SetAsString(marker.AsString());
     EXPECT_EQ(back.AsString(), marker.AsString());
-    for (const char *bad : {"", "1;2;3;4", "1;2;x;4;5", "a;b;c;d;e", "1;2;3;4;99999999999"}) {
+    for (const char *bad :
+        {"", "1;2;3;4", "1;2;3;4;", ";1;2;3;4", "1;2;x;4;5", "a;b;c;d;e", "1;2;3;4;99999999999"}) {
         TMarker kept(9);
         EXPECT_THROW(kept.SetAsString(QString::fromLatin1(bad)), EConvertError) << bad;
         EXPECT_EQ(kept.AsString(), QStringLiteral("9;0;0;0;0")) << bad;
     }
+    // Blanks around a field and fields past the fifth do not count; hexadecimal reads as elsewhere.
+    back.SetAsString(QStringLiteral(" 7 ;\t1; $A;0x10 ;2;extra;;"));
+    EXPECT_EQ(back.AsString(), QStringLiteral("7;1;10;16;2"));
     back.SetAsString(QStringLiteral("-4;0;0;0;0"));
     EXPECT_EQ(back.Position(), 0);
     back.SetAsString(QStringLiteral("500;0;0;0;0"));
