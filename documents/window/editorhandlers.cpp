@@ -155,14 +155,11 @@ void TEditorHandlers::KeyPress(QChar &Key)
     // that the typed character lands just before it.
     const QPoint caret = e.CaretPos();
     TSyntMemoStrings *lines = e.Lines();
-    if (caret.y() < 0)
+    // An empty text has no line yet; a caret below the last line is left to the editor.
+    if (caret.y() < 0 || (caret.y() >= lines->Count() && !(caret.y() == 0 && lines->Count() == 0)))
         return;
-    if (caret.y() >= lines->Count()) {
-        // A caret below the last line: the text grows to it first, as typing there would.
-        return;
-    }
-    const int length = lines->LineLength(caret.y());
-    const int lineStart = lines->LineIndex(caret.y());
+    const int length = lines->Count() == 0 ? 0 : lines->LineLength(caret.y());
+    const int lineStart = e.CaretPosToStrPos(QPoint(0, caret.y()));
     if (caret.x() <= length) {
         e.ReplaceText(lineStart + caret.x(), 0, QString(partner));
     } else {
@@ -255,7 +252,7 @@ bool TEditorHandlers::CloseBraceAfterEnter()
         // Already closed at the same indentation: the new line gets one tab stop more and the
         // caret, the closing brace stays where it is.
         const int line = e.CaretPos().y() - 1;
-        const int end = lines->LineIndex(line) + lines->LineLength(line);
+        const int end = e.CaretPosToStrPos(QPoint(0, line)) + lines->LineLength(line);
         e.ReplaceText(end, 0, QString(tab, u' '));
         e.ResetSelection();
         e.SetCaretPos(QPoint(lines->LineLength(line), line));
@@ -266,7 +263,7 @@ bool TEditorHandlers::CloseBraceAfterEnter()
     e.InsertText(QStringLiteral("}"));
     const QPoint after = e.CaretPos();
     const int line = after.y() - 1;
-    const int end = lines->LineIndex(line) + lines->LineLength(line);
+    const int end = e.CaretPosToStrPos(QPoint(0, line)) + lines->LineLength(line);
     e.ReplaceText(end, 0, QString(tab, u' '));
     e.ResetSelection();
     e.SetCaretPos(QPoint(after.x() + tab - 1, line));

@@ -89,8 +89,9 @@ bool TEditorHandlers::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() == QEvent::MouseButtonPress && button == Qt::LeftButton
         && (shift & (Qt::ShiftModifier | Qt::AltModifier))
             == (Qt::ShiftModifier | Qt::AltModifier)) {
-        FWindow.tSelActive = e.SelectMode();
+        FWindow.tSelActive = FWindow.TypeSelection();
         SetSelectionType(TCustomSyntaxMemo::msColumn);
+        e.SetSelectMode(TCustomSyntaxMemo::msColumn);
         FWindow.selColTemp = true;
     }
     // The editor handles the event first, then the window's handler runs.
@@ -120,10 +121,11 @@ bool TEditorHandlers::eventFilter(QObject *Watched, QEvent *Event)
 
 void TEditorHandlers::SetSelectionType(int Mode)
 {
-    // What the main window's selection-mode actions do for this window.
+    // What the main window's selection-mode actions do for this window: the mode of the next
+    // selections; a selection already made keeps its own until it changes.
     const auto mode = TCustomSyntaxMemo::TSyntSelectionMode(Mode);
     FWindow.SetTypeSelection(mode);
-    Editor().SetSelectMode(mode);
+    Editor().SetSelectModeDefault(mode);
 }
 
 void TEditorHandlers::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, const QPoint &)

@@ -239,6 +239,8 @@ TEST_F(EditorHandlersTest, ShiftAltSelectsAColumnUntilRelease)
     SetText(QStringLiteral("abcd\r\nefgh\r\nijkl"));
     ASSERT_EQ(Window->TypeSelection(), TCustomSyntaxMemo::msNormal);
     const Qt::KeyboardModifiers shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+    // Shift extends from the caret.
+    E().SetCaretPos(QPoint(1, 0));
     QTest::mousePress(E().viewport(), Qt::LeftButton, shiftAlt, PointOf(QPoint(1, 0)));
     EXPECT_TRUE(Window->selColTemp);
     EXPECT_EQ(Window->TypeSelection(), TCustomSyntaxMemo::msColumn);
@@ -247,6 +249,12 @@ TEST_F(EditorHandlersTest, ShiftAltSelectsAColumnUntilRelease)
     QTest::mouseRelease(E().viewport(), Qt::LeftButton, shiftAlt, PointOf(QPoint(3, 2)));
     EXPECT_FALSE(Window->selColTemp);
     EXPECT_EQ(Window->TypeSelection(), TCustomSyntaxMemo::msNormal);
+    EXPECT_EQ(E().SelectModeDefault(), TCustomSyntaxMemo::msNormal);
+    // The column block stays selected until the next selection.
+    EXPECT_EQ(E().SelectMode(), TCustomSyntaxMemo::msColumn);
+    EXPECT_EQ(E().SelRect(), QRect(QPoint(1, 0), QPoint(3, 2)));
+    EXPECT_EQ(E().SelText(), QStringLiteral("bc\r\nfg\r\njk\r\n"));
+    Click(QPoint(0, 0));
     EXPECT_EQ(E().SelectMode(), TCustomSyntaxMemo::msNormal);
 }
 
