@@ -79,7 +79,7 @@ Tfachint::Tfachint(QWidget *Owner) : QWidget(Owner, Qt::Tool | Qt::WindowStaysOn
     FImage1 = new QLabel(FPanel1);
     FImage1->setScaledContents(true);
     imagePart->addWidget(FImage1, 1);
-    auto *panel2 = new QWidget(FPanel1);
+    auto *panel2 = FPanel2 = new QWidget(FPanel1);
     panel2->setFixedHeight(SizeBarHeight);
     auto *sizes = new QHBoxLayout(panel2);
     sizes->setContentsMargins(2, 0, 2, 0);
@@ -153,7 +153,9 @@ bool Tfachint::ShowImage(const QString &Path, TColor Background, const QPoint &S
     FPanel1->show();
     const QSize shown = ShownSize(FImage1->pixmap().size(), this);
     FImage1->setFixedSize(shown);
-    setFixedSize(std::max(shown.width(), 120), shown.height() + SizeBarHeight + ButtonHeight);
+    // A narrow picture still leaves room for its figures.
+    setFixedSize(std::max(shown.width(), FPanel2->sizeHint().width()),
+        shown.height() + SizeBarHeight + ButtonHeight);
     move(ScreenPos);
     show();
     SetCurrentApercu(this);

@@ -56,6 +56,7 @@ private:
 
     QWidget *FPanel1 = nullptr;
     QLabel *FImage1 = nullptr;
+    QWidget *FPanel2 = nullptr;
     QLabel *FLabel3 = nullptr;
     QLabel *FLabel4 = nullptr;
     QPushButton *FButton1 = nullptr;

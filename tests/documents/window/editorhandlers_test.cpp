@@ -298,6 +298,57 @@ TEST_F(EditorHandlersTest, DoubleClickMarksEveryOccurrenceWithoutMovingTheView)
     EXPECT_EQ(E().WordAtPos(E().CaretPos()).toLower(), QStringLiteral("mot"));
 }
 
+TEST_F(EditorHandlersTest, SynchronisedWindowsFollowTheScroll)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    SetText(text);
+    std::unique_ptr<TMDIChild> follower(new TMDIChild(Main));
+    std::unique_ptr<TMDIChild> alone(new TMDIChild(Main));
+    for (TMDIChild *w : {follower.get(), alone.get()}) {
+        w->Editeur()->SetWholeText(text);
+        w->resize(700, 400);
+        w->show();
+        Main.Windows << w;
+    }
+    Window->SetSynchroAffichage(true);
+    follower->SetSynchroAffichage(true);
+    E().SetTopLine(120);
+    EXPECT_EQ(follower->Editeur()->TopLine(), 120);
+    EXPECT_EQ(alone->Editeur()->TopLine(), 0);
+    EXPECT_TRUE(Main.Calls.contains(QStringLiteral("SyncMapPos")));
+    // Without the flag on this window nothing follows.
+    Window->SetSynchroAffichage(false);
+    E().SetTopLine(10);
+    EXPECT_EQ(follower->Editeur()->TopLine(), 120);
+}
+
+TEST_F(EditorHandlersTest, SpaceInAReadOnlyEditorPagesDown)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    SetText(text);
+    E().SetReadOnly(true);
+    Key(Qt::Key_Space);
+    EXPECT_GT(E().TopLine(), 5);
+    EXPECT_EQ(E().CaretPos(), QPoint(0, 0));
+    EXPECT_EQ(Text(), text);
+}
+
+TEST_F(EditorHandlersTest, IncrementalSearchShowsInTheStatusBar)
+{
+    SetText(QStringLiteral("alpha beta"));
+    E().IncSearchStart();
+    E().SetIncSearchStr(QStringLiteral("be"));
+    EXPECT_TRUE(Main.Simple);
+    EXPECT_EQ(Main.SimpleText, QStringLiteral("Recherche :: be"));
+    E().IncSearchStop();
+    EXPECT_FALSE(Main.Simple);
+    EXPECT_TRUE(Main.SimpleText.isEmpty());
+}
+
 // --- preview ----------------------------------------------------------------------------------
 
 class EditorPreviewTest : public EditorHandlersTest
