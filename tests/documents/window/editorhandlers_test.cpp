@@ -3,7 +3,10 @@
 #include "documents/preview/colorgrid.h"
 #include "documents/preview/previewpopup.h"
 #include "documents/window/mdichild.h"
+#include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/tablist.h"
+#include "engine/text/store/rangelist.h"
+#include "engine/text/styles/styles.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "fakemainwindow.h"
@@ -296,6 +299,33 @@ TEST_F(EditorHandlersTest, DoubleClickMarksEveryOccurrenceWithoutMovingTheView)
     QTest::mouseDClick(E().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(QPoint(13, 52)));
     EXPECT_EQ(E().TopLine(), top);
     EXPECT_EQ(E().WordAtPos(E().CaretPos()).toLower(), QStringLiteral("mot"));
+    // Whole words, either case: "Mot" and "mot" on every line.
+    EXPECT_EQ(E().SearchMarks()->Count(), 400);
+
+    Main.Config.rechercheDoubleClic = false;
+    E().ResetSearchMarks();
+    QTest::mouseDClick(E().viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(QPoint(13, 52)));
+    EXPECT_EQ(E().SearchMarks()->Count(), 0);
+}
+
+TEST_F(EditorHandlersTest, TheCurrentLineShowsOnlyWithoutASelection)
+{
+    Main.Config.ligneActive = true;
+    SetText(QStringLiteral("abc\r\ndef"));
+    TSyntaxFormat *style = E().DefaultStyles()->CurrentLine();
+    ASSERT_FALSE(style->Enabled());
+    E().SetCaretPos(QPoint(1, 1));
+    EXPECT_TRUE(style->Enabled());
+    E().SetSelection(0, 2);
+    EXPECT_FALSE(style->Enabled());
+    E().ResetSelection();
+    EXPECT_TRUE(style->Enabled());
+    // While the history is applied the caret's moves leave it alone.
+    E().SetSelection(0, 2);
+    Window->SetchargeHistorique(true);
+    E().ResetSelection();
+    E().SetCaretPos(QPoint(0, 0));
+    EXPECT_FALSE(style->Enabled());
 }
 
 TEST_F(EditorHandlersTest, SynchronisedWindowsFollowTheScroll)
