@@ -12,6 +12,7 @@
 namespace {
 
 // Five rows of eight: greys, then the strong colours, then lighter and darker shades.
+// clang-format off
 constexpr uint32_t Palette[TColorGrid::Columns * TColorGrid::Rows] = {
     0x000000, 0x993300, 0x333300, 0x003300, 0x003366, 0x000080, 0x333399, 0x333333,
     0x800000, 0xFF6600, 0x808000, 0x008000, 0x008080, 0x0000FF, 0x666699, 0x808080,
@@ -19,6 +20,7 @@ constexpr uint32_t Palette[TColorGrid::Columns * TColorGrid::Rows] = {
     0xFF00FF, 0xFFCC00, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x00CCFF, 0x993366, 0xC0C0C0,
     0xFF99CC, 0xFFCC99, 0xFFFF99, 0xCCFFCC, 0xCCFFFF, 0x99CCFF, 0xCC99FF, 0xFFFFFF,
 };
+// clang-format on
 
 constexpr int Margin = 3;
 
@@ -36,8 +38,8 @@ TColorGrid::TColorGrid(QWidget *Parent) : QWidget(Parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin, Margin, Margin);
     layout->setSpacing(Margin);
-    FAutomatic = new QPushButton(
-        UiText(QStringLiteral("Apercu"), QStringLiteral("automatique"), QStringLiteral("Automatique")),
+    FAutomatic = new QPushButton(UiText(QStringLiteral("Apercu"), QStringLiteral("automatique"),
+                                     QStringLiteral("Automatique")),
         this);
     FAutomatic->setFlat(true);
     layout->addWidget(FAutomatic);

@@ -18,7 +18,8 @@ class TColorGrid : public QWidget
 
 public:
     // The colour dialog, replaceable by tests: the colour chosen, nothing when cancelled.
-    using TColorDialogFn = std::function<std::optional<QColor>(const QColor &Initial, QWidget *Parent)>;
+    using TColorDialogFn
+        = std::function<std::optional<QColor>(const QColor &Initial, QWidget *Parent)>;
 
     explicit TColorGrid(QWidget *Parent = nullptr);
 

@@ -57,7 +57,8 @@ QString Tfachint::PictureFilter()
 
 Tfachint::Tfachint(QWidget *Owner) : QWidget(Owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
-    setWindowTitle(UiText(QStringLiteral("Apercu"), QStringLiteral("titre"), QStringLiteral("Aperçu")));
+    setWindowTitle(
+        UiText(QStringLiteral("Apercu"), QStringLiteral("titre"), QStringLiteral("Aperçu")));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);

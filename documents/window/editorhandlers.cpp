@@ -51,12 +51,10 @@ TEditorHandlers::TEditorHandlers(TMDIChild &Window) : QObject(nullptr), FWindow(
 {
     TCustomSyntaxMemo &e = Editor();
     e.OnKeyPress = [this](QObject *, QChar &Key) { KeyPress(Key); };
-    e.OnKeyDown = [this](QObject *, uint16_t &Key, Qt::KeyboardModifiers Shift) {
-        KeyDown(Key, Shift);
-    };
-    e.OnKeyUp = [this](QObject *, uint16_t &Key, Qt::KeyboardModifiers Shift) {
-        KeyUp(Key, Shift);
-    };
+    e.OnKeyDown
+        = [this](QObject *, uint16_t &Key, Qt::KeyboardModifiers Shift) { KeyDown(Key, Shift); };
+    e.OnKeyUp
+        = [this](QObject *, uint16_t &Key, Qt::KeyboardModifiers Shift) { KeyUp(Key, Shift); };
     e.OnExecuteCommand = [this](QObject *, int Command, void *Data, bool &Handled) {
         ExecuteCommand(Command, Data, Handled);
     };
@@ -83,13 +81,13 @@ TEditorHandlers::TEditorHandlers(TMDIChild &Window) : QObject(nullptr), FWindow(
         if (find)
             find->SetFindText(Editor().IncSearchStr());
     };
-    const auto dragOver = [](QObject *, const QMimeData *Data, int, const QPoint &, int &Effect,
-                              bool &Handled) {
-        if (!AcceptsDrop(Data, true))
-            return;
-        Effect = 1; // copy
-        Handled = true;
-    };
+    const auto dragOver
+        = [](QObject *, const QMimeData *Data, int, const QPoint &, int &Effect, bool &Handled) {
+              if (!AcceptsDrop(Data, true))
+                  return;
+              Effect = 1; // copy
+              Handled = true;
+          };
     e.OnOleDragEnter = dragOver;
     e.OnOleDragOver = dragOver;
     e.OnOleDrop = [this](QObject *, const QMimeData *Data, int, const QPoint &, int &Effect,
@@ -163,8 +161,7 @@ void TEditorHandlers::KeyPress(QChar &Key)
     if (caret.x() <= length) {
         e.ReplaceText(lineStart + caret.x(), 0, QString(partner));
     } else {
-        e.ReplaceText(
-            lineStart + length, 0, QString(caret.x() - length, u' ') + QString(partner));
+        e.ReplaceText(lineStart + length, 0, QString(caret.x() - length, u' ') + QString(partner));
     }
     e.SetCaretPos(caret);
 }
@@ -190,8 +187,8 @@ void TEditorHandlers::KeyUp(uint16_t &Key, Qt::KeyboardModifiers Shift)
     TCustomSyntaxMemo &e = Editor();
     static const uint16_t quietKeys[]
         = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_HOME, VK_END, VK_SPACE};
-    if (settings.autocompleteauto && std::find(std::begin(quietKeys), std::end(quietKeys), Key)
-            == std::end(quietKeys)) {
+    if (settings.autocompleteauto
+        && std::find(std::begin(quietKeys), std::end(quietKeys), Key) == std::end(quietKeys)) {
         const int pos = e.CaretStrPos();
         const QChar before
             = pos > 0 && pos <= e.Lines()->TextLength() ? e.Lines()->GetChar(pos - 1) : QChar();

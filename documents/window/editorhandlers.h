@@ -78,7 +78,11 @@ public:
     // This window's popup (null before its first preview).
     Tfachint *Apercu() const;
     // Where the next popup goes (tests set it; otherwise the mouse's place).
-    void SetPreviewAnchor(const QPoint &ScreenPos) { FAnchor = ScreenPos; FHasAnchor = true; }
+    void SetPreviewAnchor(const QPoint &ScreenPos)
+    {
+        FAnchor = ScreenPos;
+        FHasAnchor = true;
+    }
 
     // --- drops ---
     // Whether the editor (OnEditor) or the rest of the window takes a drag's data.

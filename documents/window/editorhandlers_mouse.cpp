@@ -266,9 +266,8 @@ void TEditorHandlers::AfficherApercu(const QString &Path, TColor Color)
 {
     if (!FApercu) {
         FApercu = new Tfachint(&FWindow);
-        FApercu->OnColorChosen = [this](TColor Chosen) {
-            ReplaceSelectionWith(TColorVersHTML(Chosen));
-        };
+        FApercu->OnColorChosen
+            = [this](TColor Chosen) { ReplaceSelectionWith(TColorVersHTML(Chosen)); };
         FApercu->OnImageChosen = [this](const QString &File) {
             const QString folder = FWindow.nomfic().isEmpty()
                 ? QDir::currentPath()

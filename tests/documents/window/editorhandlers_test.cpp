@@ -5,10 +5,10 @@
 #include "documents/window/mdichild.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/tablist.h"
-#include "engine/text/store/rangelist.h"
-#include "engine/text/styles/styles.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/store/rangelist.h"
+#include "engine/text/styles/styles.h"
 #include "fakemainwindow.h"
 #include "platform/core/uitext.h"
 #include "support/testenv.h"
@@ -61,10 +61,7 @@ protected:
         for (QChar c : Chars)
             QTest::keyClick(&E(), c.toLatin1());
     }
-    void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier)
-    {
-        QTest::keyClick(&E(), K, M);
-    }
+    void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) { QTest::keyClick(&E(), K, M); }
     // The viewport point of a caret position.
     QPoint PointOf(QPoint Caret)
     {
@@ -548,8 +545,9 @@ TEST_F(EditorDropTest, FileTreeFolderOpensItsFilesNotItsSubfolders)
     WriteFileBytes(folder + QStringLiteral("/.cache"), "c");
     QDir().mkpath(folder + QStringLiteral("/sub"));
     EXPECT_TRUE(Drop(editordrops::FileTreeMime, folder, false));
-    EXPECT_EQ(Main.Opened, (QStringList {folder + QStringLiteral("/.cache"),
-                               folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/b.txt")}));
+    EXPECT_EQ(Main.Opened,
+        (QStringList {folder + QStringLiteral("/.cache"), folder + QStringLiteral("/a.txt"),
+            folder + QStringLiteral("/b.txt")}));
     Main.Opened.clear();
     EXPECT_TRUE(Drop(editordrops::FileTreeMime, folder + QStringLiteral("/a.txt")));
     EXPECT_EQ(Main.Opened, QStringList {folder + QStringLiteral("/a.txt")});
@@ -558,8 +556,8 @@ TEST_F(EditorDropTest, FileTreeFolderOpensItsFilesNotItsSubfolders)
 TEST_F(EditorDropTest, ProjectEntriesOpenBelowTheProjectFolder)
 {
     Main.Project = TempFile(QStringLiteral("projet"));
-    EXPECT_TRUE(Drop(editordrops::ProjectTreeMime,
-        QStringLiteral("src/main.c\n../dehors.c\n/etc/passwd\n")));
+    EXPECT_TRUE(Drop(
+        editordrops::ProjectTreeMime, QStringLiteral("src/main.c\n../dehors.c\n/etc/passwd\n")));
     EXPECT_EQ(Main.Opened, QStringList {Main.Project + QStringLiteral("/src/main.c")});
     // Only on the editor.
     Main.Opened.clear();

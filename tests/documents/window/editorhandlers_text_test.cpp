@@ -6,11 +6,18 @@ namespace {
 
 TEST(EditorHandlerText, NbBlancsDebutNeverCountsTheLastCharacter)
 {
-    const struct {
+    const struct
+    {
         const char *Text;
         int Expected;
     } cases[] = {
-        {"", 0}, {" ", 0}, {"  ", 1}, {"\t x", 2}, {"    }", 4}, {"x  ", 0}, {"  \t", 2},
+        {"", 0},
+        {" ", 0},
+        {"  ", 1},
+        {"\t x", 2},
+        {"    }", 4},
+        {"x  ", 0},
+        {"  \t", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -69,19 +76,20 @@ TEST(EditorHandlerText, QuotedValueAroundTheCaret)
 
 TEST(EditorHandlerText, AttributeOfAQuote)
 {
-    const struct {
+    const struct
+    {
         const char *Text;
         const char *Tag;
         const char *Attribute; // null: none
     } cases[] = {
-        {R"(<img src="a.png">)", "img", "src"},
-        {R"(<IMG class="x" SRC = "a.png">)", "IMG", "SRC"},
+        {R"(<img src="a.png">)", "img", "src"}, {R"(<IMG class="x" SRC = "a.png">)", "IMG", "SRC"},
         {R"(<font color="#12ab34">)", "font", "color"},
         {R"(<td
-  bgcolor="#ffffff">)", "td", "bgcolor"},
-        {R"(text src="a.png")", nullptr, nullptr},     // not inside a tag
-        {R"(<a> src="a.png")", nullptr, nullptr},      // the tag closed before
-        {R"(<img "a.png">)", nullptr, nullptr},        // no attribute name
+  bgcolor="#ffffff">)",
+            "td", "bgcolor"},
+        {R"(text src="a.png")", nullptr, nullptr}, // not inside a tag
+        {R"(<a> src="a.png")", nullptr, nullptr},  // the tag closed before
+        {R"(<img "a.png">)", nullptr, nullptr},    // no attribute name
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -123,7 +131,8 @@ TEST(EditorHandlerText, SelectionLinesAreFieldsAtCrThenLf)
 TEST(EditorHandlerText, FtpDropNamesStayInTheDownloadFolder)
 {
     const QString folder = QStringLiteral("/home/u/.config/korvex/telechargements");
-    const struct {
+    const struct
+    {
         const char *Name;
         const char *Expected; // null: refused
     } cases[] = {
