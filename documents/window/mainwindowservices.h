@@ -18,6 +18,7 @@ class TSyntaxManager;
 class TTemplatePopup;
 class TecDictionary;
 class TecSelCharPopup;
+class TSyntFindDialog;
 
 class IMainWindowServices
 {
@@ -82,4 +83,21 @@ public:
     virtual TecDictionary *ecDictionary() const = 0;
     // The editor's context menu.
     virtual QMenu *EditorPopupMenu() const = 0;
+
+    // --- what the editor's handlers ask; a main window without the part keeps the default ---
+    // Status bar: a panel's text; the single-text mode on with its text, or off.
+    virtual void SetStatusPanelText(int /*Panel*/, const QString & /*Text*/) {}
+    virtual void SetStatusSimpleText(bool /*Simple*/, const QString & /*Text*/) {}
+    // The zoom track bar moved by Delta; its change zooms the editors.
+    virtual void MoveZoomBy(int /*Delta*/) {}
+    // Opens a file in a new document window; the main window reports a failure.
+    virtual void CreateMDIChild(const QString & /*Path*/) {}
+    // The open project's folder (empty without a project).
+    virtual QString ProjetRep() const { return QString(); }
+    // Downloads the FTP panel's selected entries into FTPDownloadFolder().
+    virtual void actFTPTelecharger() {}
+    // The per-user folder FTP downloads land in.
+    virtual QString FTPDownloadFolder() const;
+    // The find dialog whose options the incremental search starts with (null when absent).
+    virtual TSyntFindDialog *SyntFindDialog1() const { return nullptr; }
 };

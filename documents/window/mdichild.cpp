@@ -2,6 +2,7 @@
 
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
+#include "documents/window/editorhandlers.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/pages.h"
 #include "documents/window/settingsapply.h"
@@ -119,10 +120,12 @@ TMDIChild::TMDIChild(IMainWindowServices &Services, QWidget *Parent)
     fTypeSelection = TCustomSyntaxMemo::msNormal;
     FPnlVolumineux->setVisible(FServices.Settings().nbDecoupe > 0);
     ConnectPages();
+    FEditorHandlers = std::make_unique<TEditorHandlers>(*this);
 }
 
 TMDIChild::~TMDIChild()
 {
+    FEditorHandlers.reset();
     if (FServices.Settings().notifierModif)
         StopNotif();
     // Unbinding the text source below changes the editors' text: no handler hears it any more.

@@ -34,6 +34,7 @@ class IPieceDialogs;
 class IPieceHost;
 class TPieceNavigator;
 class TPageSwitch;
+class TEditorHandlers;
 
 class TMDIChild : public QWidget
 {
@@ -73,6 +74,8 @@ public:
     TecSpellChecker *ecSpellChecker1() const { return FSpellChecker.get(); }
     TZuFileNotificationSimple *Notif() const { return FNotif; }
     IMainWindowServices &Services() const { return FServices; }
+    // The editing behaviour added to Editeur (editorhandlers.h).
+    TEditorHandlers *EditorHandlers() const { return FEditorHandlers.get(); }
 
     // --- state ---
     const QString &nomfic() const { return fNomFic; }
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<IPieceDialogs> FPieceDialogs;
     std::unique_ptr<TPieceNavigator> FPieces;
     std::unique_ptr<TPageSwitch> FPageSwitch;
+    std::unique_ptr<TEditorHandlers> FEditorHandlers;
 
     QString fNomFic;
     QString fTitre;

@@ -6,6 +6,7 @@
 #include "documents/window/mdichild.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 
@@ -91,4 +92,28 @@ public:
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
     TecDictionary *ecDictionary() const override { return nullptr; }
     QMenu *EditorPopupMenu() const override { return nullptr; }
+
+    // The editor handlers' requests.
+    QMap<int, QString> StatusPanels;
+    QString SimpleText;
+    bool Simple = false;
+    QStringList Opened;
+    QString Project;
+    QString Downloads;
+    int Zoom = 100;
+    void SetStatusPanelText(int Panel, const QString &Text) override { StatusPanels[Panel] = Text; }
+    void SetStatusSimpleText(bool Value, const QString &Text) override
+    {
+        Simple = Value;
+        SimpleText = Text;
+    }
+    void MoveZoomBy(int Delta) override
+    {
+        Zoom += Delta;
+        Calls << QStringLiteral("Zoom %1").arg(Delta);
+    }
+    void CreateMDIChild(const QString &Path) override { Opened << Path; }
+    QString ProjetRep() const override { return Project; }
+    void actFTPTelecharger() override { Calls << QStringLiteral("actFTPTelecharger"); }
+    QString FTPDownloadFolder() const override { return Downloads; }
 };

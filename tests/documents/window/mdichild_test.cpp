@@ -272,13 +272,17 @@ TEST_F(MDIChildTest, SplitViewsShareTheTextAndDetachWhenClosed)
         EXPECT_EQ(c.View->TopLine(), 50);
         EXPECT_EQ(c.View->Font(), Window->Editeur()->Font());
 
-        // Typing in the editor shows in the view, which keeps its own top line.
+        // Typing in the editor shows in the view. The upper view keeps its own top line; the
+        // left view, beside the editor, follows the editor's rows.
         c.View->SetTopLine(10);
         Edit(QStringLiteral("typed "));
         const QString typed = EditorText();
         ASSERT_TRUE(typed.startsWith(QStringLiteral("typed ")));
         EXPECT_EQ(c.View->Lines()->Text(), typed);
-        EXPECT_EQ(c.View->TopLine(), 10);
+        if (c.View == Window->SyntaxMemo1())
+            EXPECT_EQ(c.View->TopLine(), 10);
+        else
+            EXPECT_EQ(c.View->ScrollPosY(), Window->Editeur()->ScrollPosY());
         // The view never edits the shared text.
         c.View->SetCaretStrPos(0);
         c.View->InsertText(QStringLiteral("view "));
