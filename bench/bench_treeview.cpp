@@ -2,8 +2,10 @@
 // (2000 classes of 4 functions), and the longest time the event loop waited while it ran. The
 // rebuild is timed from UpdateTree to the tree shown; the longest stall is the longest gap
 // between two turns of a zero-delay timer standing for the user's input, and also the longest
-// chunk the view measured itself. There is no reference to compare with: the aim is a stall
-// under 16 ms (one frame). Run it alone (--benchmark_filter=TreeView).
+// chunk the view measured itself; the stalls are measured on until what the rebuild left to the
+// event loop (painting the new tree, freeing the old one) is done. There is no reference to
+// compare with: the aim is a stall under 16 ms (one frame). Run it alone
+// (--benchmark_filter=TreeView).
 
 #include "bench/widgetapp.h"
 #include "engine/memo/control/publishedmemo.h"
@@ -134,8 +136,14 @@ void BM_TreeViewRebuild(benchmark::State &State)
         if (!done)
             loop.exec();
         const double ms = clock.nsecsElapsed() / 1e6;
+        // What the rebuild leaves to the event loop (the paint of the new tree, the old tree
+        // freed a slice at a time) is part of its stalls: the timer keeps measuring until it
+        // is done, so that the next rebuild starts from an idle loop.
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         user.stop();
-        longest = std::max(longest, gap.nsecsElapsed() / 1e6);
         State.SetIterationTime(ms / 1000);
         worstGap = std::max(worstGap, longest);
         worstGapCpu = std::max(worstGapCpu, longestCpu);

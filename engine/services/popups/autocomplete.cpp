@@ -74,6 +74,7 @@ void TFormattedSyntMemoPopupList::SetItems(const QStringList &Value)
     CloseUp(false);
     FItems = Value;
     FItemsChanged = true;
+    ++FListsStamp;
 }
 
 void TFormattedSyntMemoPopupList::SetDisplayItems(const QStringList &Value)
@@ -507,11 +508,23 @@ bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key, bool Case
     if (!Caseless)
         return Matches(item, Key);
     // Upper case of ASCII is ASCII, one character for one: no copy is needed.
-    if (IsAscii(item))
+    if (AsciiItem(N))
         return MatchesMapped(item, Key, FFilterType, [](QChar C) {
             return C.unicode() >= u'a' && C.unicode() <= u'z' ? QChar(C.unicode() - 32) : C;
         });
     return Matches(item.toUpper(), Key);
+}
+
+bool TCustomAutoCompletePopup::AsciiItem(int N)
+{
+    // Worked out once per change of the lists, as the typed filter grows and shrinks.
+    if (FAsciiStamp != ListsStamp() || FAscii.size() != size_t(Items().size())) {
+        FAscii.resize(size_t(Items().size()));
+        for (qsizetype n = 0; n < Items().size(); ++n)
+            FAscii[size_t(n)] = IsAscii(Items().at(n));
+        FAsciiStamp = ListsStamp();
+    }
+    return FAscii[size_t(N)];
 }
 
 bool TCustomAutoCompletePopup::FilterItem(int Index, const QString &Filter)

@@ -238,6 +238,8 @@ private:
     bool Matches(QStringView Item, QStringView Filter) const;
     // Whether entry N matches Key (the filter, upper-cased when the case is ignored).
     bool EntryMatches(int N, const QString &Key, bool Caseless);
+    // Whether entry N is all ASCII.
+    bool AsciiItem(int N);
 
     std::unique_ptr<QTimer> FTimer;
     QPoint FStart;
@@ -250,6 +252,8 @@ private:
     QStringList FUpperItems;
     bool FUpperValid = false;
     int FUpperStamp = -1;
+    std::vector<bool> FAscii;
+    int FAsciiStamp = -1;
     // The last filter and what it kept (none: everything): a filter that extends it keeps a
     // part of that, so only those entries are tried again.
     QString FLastKey;

@@ -22,11 +22,45 @@ public:
     static constexpr int ItemType = QTreeWidgetItem::UserType + 20;
     TSyntTreeItem() : QTreeWidgetItem(ItemType) {}
     TSyntNodeRange *Data = nullptr;
+    // The name the node was registered under with its parent (a handler may change the text
+    // later), and the next child registered with the same parent.
+    QString Name;
+    TSyntTreeItem *NextChild = nullptr;
 };
 
 QString ChildKey(const QString &Name)
 {
     return Name.toLower();
+}
+
+// ChildKey(A) == ChildKey(B), without making either key when both are ASCII.
+bool SameChildKey(const QString &A, const QString &B)
+{
+    if (A.size() != B.size())
+        return ChildKey(A) == ChildKey(B);
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        const char16_t a = A.at(i).unicode();
+        const char16_t b = B.at(i).unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return ChildKey(A) == ChildKey(B);
+        if (a == b)
+            continue;
+        const auto lower = [](char16_t C) { return C >= u'A' && C <= u'Z' ? C + 32 : C; };
+        if (lower(a) != lower(b))
+            return false;
+    }
+    return true;
+}
+
+// A short list is searched in order; a longer one gets its hash.
+constexpr int ChildIndexFrom = 8;
+
+// The first node made under a name keeps it.
+void AddFirst(QHash<QString, QTreeWidgetItem *> &Index, const QString &Name, QTreeWidgetItem *Node)
+{
+    const QString key = ChildKey(Name);
+    if (!Index.contains(key))
+        Index.insert(key, Node);
 }
 
 int NodeLevel(const QTreeWidgetItem *Node)
@@ -87,16 +121,43 @@ QStringList SplitGroupPath(const QString &Path)
 
 QTreeWidgetItem *TSyntNodeRange::FindChild(const QString &Name) const
 {
-    return FChildren ? FChildren->value(ChildKey(Name)) : nullptr;
+    if (!FChildren && FChildCount > ChildIndexFrom)
+        MakeIndex();
+    if (FChildren)
+        return FChildren->value(ChildKey(Name));
+    for (auto *c = static_cast<TSyntTreeItem *>(FFirstChild); c; c = c->NextChild)
+        if (SameChildKey(c->Name, Name))
+            return c;
+    return nullptr;
 }
 
 void TSyntNodeRange::AddChild(const QString &Name, QTreeWidgetItem *Node)
 {
-    if (!FChildren)
-        FChildren = std::make_unique<QHash<QString, QTreeWidgetItem *>>();
-    const QString key = ChildKey(Name);
-    if (!FChildren->contains(key))
-        FChildren->insert(key, Node);
+    if (!Node)
+        return;
+    if (!FChildren && Node->type() != TSyntTreeItem::ItemType)
+        MakeIndex();
+    if (FChildren) {
+        AddFirst(*FChildren, Name, Node);
+        return;
+    }
+    auto *item = static_cast<TSyntTreeItem *>(Node);
+    item->Name = Name;
+    item->NextChild = nullptr;
+    if (FLastChild)
+        static_cast<TSyntTreeItem *>(FLastChild)->NextChild = item;
+    else
+        FFirstChild = item;
+    FLastChild = item;
+    ++FChildCount;
+}
+
+void TSyntNodeRange::MakeIndex() const
+{
+    FChildren = std::make_unique<QHash<QString, QTreeWidgetItem *>>();
+    FChildren->reserve(FChildCount);
+    for (auto *c = static_cast<TSyntTreeItem *>(FFirstChild); c; c = c->NextChild)
+        AddFirst(*FChildren, c->Name, c);
 }
 
 // Hears, through the editor's stand-in component, when the editor goes away.
@@ -187,6 +248,7 @@ void TCustomSyntaxTreeView::SetSyntaxMemo(TCustomSyntaxMemo *Value)
 {
     if (Value == FSyntaxMemo)
         return;
+    Settle();
     TCustomSyntaxMemo *old = FSyntaxMemo;
     if (old)
         old->RemoveClient(this);
@@ -261,6 +323,7 @@ void TCustomSyntaxTreeView::SetUpdateDelay(int Value)
 
 void TCustomSyntaxTreeView::UpdateTree()
 {
+    Settle();
     FBreakUpdate = true;
     FRepeatUpdate = false;
     TClientSyntAnalyzer *client = FSyntaxMemo ? FSyntaxMemo->SyntObj() : nullptr;
@@ -274,6 +337,7 @@ void TCustomSyntaxTreeView::UpdateTree()
 
 void TCustomSyntaxTreeView::Clear()
 {
+    Settle();
     FBreakUpdate = true;
     if (FBuild)
         AbandonBuild(FRepeatUpdate);
@@ -304,10 +368,10 @@ void TCustomSyntaxTreeView::ScheduleFree()
 
 void TCustomSyntaxTreeView::FreeDiscarded()
 {
-    // A build's chunks come first; its end asks again. Each slice stays short, as it may share
-    // a turn of the event loop with a chunk.
+    // A build's chunks and the settling of its tree come first; their end asks again. Each
+    // slice stays short, as it may share a turn of the event loop with a chunk.
     FFreeScheduled = false;
-    if (FBuild)
+    if (FBuild || FSettling)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -346,6 +410,7 @@ void TCustomSyntaxTreeView::CaretPosChanged()
 
 void TCustomSyntaxTreeView::TextChanged(TSyntMemoStrings *, int Pos, int Count, int)
 {
+    Settle();
     if (Pos == -1) {
         UpdateTree();
         return;
@@ -371,10 +436,12 @@ void TCustomSyntaxTreeView::FillTree()
     FBuild->Client = FSyntaxMemo->SyntObj();
     FBuild->Count = FBuild->Client->RangeCount();
     DoLoadProgress(0);
-    BuildChunk(FBuild ? FBuild->Generation : 0);
+    // The first chunk runs in the caller's turn, which the next chunk may follow without the
+    // user's input between them: it takes half the time.
+    BuildChunk(FBuild ? FBuild->Generation : 0, qint64(FChunkBudgetMs) * 500000);
 }
 
-void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
+void TCustomSyntaxTreeView::BuildChunk(quint64 Generation, qint64 BudgetNs)
 {
     if (!FBuild || FBuild->Generation != Generation || FDestroying)
         return;
@@ -397,7 +464,7 @@ void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
             }
             if (FBuild->Index >= FBuild->Count) {
                 // The swap gets a turn of its own unless this one has barely begun.
-                if (!worked || clock.nsecsElapsed() < qint64(FChunkBudgetMs) * 500000)
+                if (!worked || clock.nsecsElapsed() < BudgetNs / 4)
                     FinishBuild();
                 break;
             }
@@ -409,7 +476,7 @@ void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
             DoLoadProgress(FBuild->Index - 1);
             if (!FBuild || FBuild->Generation != Generation)
                 return;
-            if (clock.elapsed() >= FChunkBudgetMs)
+            if (clock.nsecsElapsed() >= BudgetNs)
                 break;
         }
     } catch (const std::exception &E) {
@@ -425,7 +492,8 @@ void TCustomSyntaxTreeView::BuildChunk(quint64 Generation)
     }
     FLongestChunkMs = std::max(FLongestChunkMs, clock.nsecsElapsed() / 1e6);
     if (FBuild && FBuild->Generation == Generation)
-        QTimer::singleShot(0, this, [this, Generation] { BuildChunk(Generation); });
+        QTimer::singleShot(0, this,
+            [this, Generation] { BuildChunk(Generation, qint64(FChunkBudgetMs) * 1000000); });
 }
 
 void TCustomSyntaxTreeView::AbandonBuild(bool Repeat)
@@ -517,9 +585,17 @@ QTreeWidgetItem *TCustomSyntaxTreeView::AddGroupPath(
 
 QTreeWidgetItem *TCustomSyntaxTreeView::FindChild(QTreeWidgetItem *Prn, const QString &Name) const
 {
-    if (!Prn)
-        return FBuild ? FBuild->Tree.RootNodes.value(ChildKey(Name))
-                      : FTree.RootNodes.value(ChildKey(Name));
+    if (!Prn) {
+        const TTreeData &tree = FBuild ? FBuild->Tree : FTree;
+        if (!tree.RootNodes) {
+            // Only the nodes the view made are found by name, as they were named when made.
+            tree.RootNodes = std::make_unique<QHash<QString, QTreeWidgetItem *>>();
+            for (QTreeWidgetItem *top : tree.TopItems)
+                if (top->type() == TSyntTreeItem::ItemType)
+                    AddFirst(*tree.RootNodes, static_cast<TSyntTreeItem *>(top)->Name, top);
+        }
+        return tree.RootNodes->value(ChildKey(Name));
+    }
     if (const TSyntNodeRange *data = NodeData(Prn))
         return data->FindChild(Name);
     for (int c = 0; c < Prn->childCount(); ++c)
@@ -540,10 +616,10 @@ QTreeWidgetItem *TCustomSyntaxTreeView::AddNode(
         if (TSyntNodeRange *data = NodeData(Prn))
             data->AddChild(Text, node);
     } else {
+        node->Name = Text;
         FBuild->Tree.TopItems.append(node);
-        const QString key = ChildKey(Text);
-        if (!FBuild->Tree.RootNodes.contains(key))
-            FBuild->Tree.RootNodes.insert(key, node);
+        if (FBuild->Tree.RootNodes)
+            AddFirst(*FBuild->Tree.RootNodes, Text, node);
     }
     return node;
 }
@@ -616,7 +692,7 @@ void TCustomSyntaxTreeView::FinishBuild()
     std::shared_ptr<TBuild> build = std::move(FBuild);
     ++FGeneration;
     DoLoadProgress(build->Count);
-    const TSavedState state = SaveState();
+    TSavedState state = SaveState();
     setUpdatesEnabled(false);
     ClearNodes();
     FTree = std::move(build->Tree);
@@ -628,7 +704,31 @@ void TCustomSyntaxTreeView::FinishBuild()
         [this](const TNodeStyle &S) { return S.HasFont && S.Font != font(); }));
     addTopLevelItems(FTree.TopItems);
     FChanges.Clear();
-    RestoreState(state);
+    // The view lays its rows out when it next needs them: here, when the top node is scrolled
+    // into place in a turn of its own, so that the swap and the layout do not add up.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    FSettleTop = RestoreState(state);
+    setAutoScroll(autoScroll);
+    FSettling = true;
+    const quint64 generation = FGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == FGeneration)
+            Settle();
+    });
+}
+
+void TCustomSyntaxTreeView::Settle()
+{
+    if (!FSettling)
+        return;
+    FSettling = false;
+    ++FGeneration;
+    if (QTreeWidgetItem *top = FSettleTop) {
+        FSettleTop = nullptr;
+        scrollToItem(top, QAbstractItemView::PositionAtTop);
+        horizontalScrollBar()->setValue(0);
+    }
     setUpdatesEnabled(true);
     FUpdating = false;
     if (FRepeatUpdate)
@@ -636,6 +736,7 @@ void TCustomSyntaxTreeView::FinishBuild()
     else if (FSortType == stText || FSortType == stBoth)
         sortItems(0, Qt::AscendingOrder);
     SyncWithCaret();
+    ScheduleFree();
     DoTreeUpdated();
 }
 
@@ -660,30 +761,37 @@ TCustomSyntaxTreeView::TSavedState TCustomSyntaxTreeView::SaveState() const
     TSavedState state;
     // The expanded nodes, found through the model by row (an item asked for its own state looks
     // for its row among its siblings, which over thousands of top nodes adds up). Only nodes
-    // with children can be expanded, and only the keys of what is kept are worked out: the
-    // swap runs in one turn of the event loop, so it must not walk every node twice.
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &Parent) {
-        const int rows = model()->rowCount(Parent);
-        for (int r = 0; r < rows; ++r) {
-            const QModelIndex index = model()->index(r, 0, Parent);
-            if (!model()->hasChildren(index))
+    // with children can be expanded, so only theirs are asked for, and only the keys of what
+    // is kept are worked out.
+    struct TLevel
+    {
+        const QTreeWidgetItem *Parent;
+        QModelIndex Index;
+    };
+    std::vector<TLevel> stack {{invisibleRootItem(), QModelIndex()}};
+    while (!stack.empty()) {
+        const TLevel level = stack.back();
+        stack.pop_back();
+        for (int r = 0, rows = level.Parent->childCount(); r < rows; ++r) {
+            const QTreeWidgetItem *node = level.Parent->child(r);
+            if (node->childCount() == 0
+                && node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
                 continue;
+            const QModelIndex index = model()->index(r, 0, level.Index);
             if (isExpanded(index)) {
-                const TSyntNodeRange *data = NodeData(itemFromIndex(index));
-                if (data)
+                if (const TSyntNodeRange *data = NodeData(node))
                     state.Expanded.insert(
                         data->IsGroup() ? data->StartPos() : OldToCur(data->StartPos()));
             }
-            walk(index);
+            stack.push_back({node, index});
         }
-    };
-    walk(QModelIndex());
+    }
     state.Selected = NodeKey(currentItem());
     state.Top = NodeKey(itemAt(QPoint(1, 1)));
     return state;
 }
 
-void TCustomSyntaxTreeView::RestoreState(const TSavedState &State)
+QTreeWidgetItem *TCustomSyntaxTreeView::RestoreState(const TSavedState &State)
 {
     QTreeWidgetItem *selected = nullptr;
     QTreeWidgetItem *top = nullptr;
@@ -700,16 +808,14 @@ void TCustomSyntaxTreeView::RestoreState(const TSavedState &State)
     });
     if (selected)
         setCurrentItem(selected);
-    if (top) {
-        scrollToItem(top, QAbstractItemView::PositionAtTop);
-        horizontalScrollBar()->setValue(0);
-    }
+    return top;
 }
 
 // --- caret ----------------------------------------------------------------------------------
 
 void TCustomSyntaxTreeView::SyncWithCaret()
 {
+    Settle();
     if (!FSyntaxMemo || !FAutoSynchronize || !isVisible())
         return;
     if (width() <= 0 || height() <= 0) {

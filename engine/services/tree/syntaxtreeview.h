@@ -11,8 +11,9 @@
 //
 // A rebuild runs in chunks on the event loop (QTimer::singleShot(0)), each bounded by time, and
 // builds the new nodes apart from the shown tree; the finished tree replaces the shown one in
-// one step. An edit or a clear during a build abandons it (the shown tree stays, its positions
-// still mapped through the edit log); a generation counter makes a stale chunk do nothing.
+// one step, and the next turn lays it out, scrolls it into place and shows it. An edit or a clear
+// during a build abandons it (the shown tree stays, its positions still mapped through the edit
+// log); a generation counter makes a stale chunk do nothing.
 
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/input/plugins.h"
@@ -62,7 +63,15 @@ public:
     int FStyleIdx = -1;
 
 private:
-    std::unique_ptr<QHash<QString, QTreeWidgetItem *>> FChildren;
+    // Most nodes are never looked into, and most have a few children: the children are linked
+    // through the view's own items in the order made, and a hash by name is made only for a
+    // node with many children that is looked into (or for a child the view did not make).
+    void MakeIndex() const;
+
+    QTreeWidgetItem *FFirstChild = nullptr;
+    QTreeWidgetItem *FLastChild = nullptr;
+    int FChildCount = 0;
+    mutable std::unique_ptr<QHash<QString, QTreeWidgetItem *>> FChildren;
 };
 
 // A group path cut into its components: "\" separates them, a doubled "\\" is one backslash
@@ -217,8 +226,8 @@ private:
     void RestartUpdateTimer();
     // Starts a build (the first chunk runs now); while one runs, asks for another after it.
     void FillTree();
-    // One chunk of the running build; Generation tells a stale call.
-    void BuildChunk(quint64 Generation);
+    // One chunk of the running build, BudgetNs long at most; Generation tells a stale call.
+    void BuildChunk(quint64 Generation, qint64 BudgetNs);
     // One step of the build: the range at the build's index and what it consumes.
     void AddTreeRange();
     QTreeWidgetItem *AddGroupPath(const QString &Path, QTreeWidgetItem *Node,
@@ -227,13 +236,16 @@ private:
     TSyntNodeRange *AttachNodeData(QTreeWidgetItem *Node, int StartPos, int EndPos);
     QTreeWidgetItem *FindChild(QTreeWidgetItem *Prn, const QString &Name) const;
     void SetNodeStyle(TSyntNodeRange *Data, const TSyntaxFormat *Style);
-    // The finished build replaces the shown tree.
+    // The finished build replaces the shown tree; the next turn scrolls it into place, shows
+    // it and tells (Settle). Whatever touches the tree in between settles it first.
     void FinishBuild();
+    void Settle();
     // Ends the running build without showing it; Repeat: another follows after the delay.
     void AbandonBuild(bool Repeat);
     struct TSavedState;
     TSavedState SaveState() const;
-    void RestoreState(const TSavedState &State);
+    // Expands and selects what was; returns the node to scroll to the top.
+    QTreeWidgetItem *RestoreState(const TSavedState &State);
     // The analysis range that begins at a node's current start, when the node is a closed range.
     const TTextRange *GetNodeRange(const QTreeWidgetItem *Node) const;
     QTreeWidgetItem *DropTargetAt(const QPoint &Pos) const;
@@ -254,6 +266,8 @@ private:
     bool FAutoCollapse = false;
     bool FNullWidth = false;
     bool FDestroying = false;
+    bool FSettling = false;
+    QTreeWidgetItem *FSettleTop = nullptr;
     int FGroupIndex = 0;
     int FMaxLevels = 0;
     QTimer *FUpdateTimer;
@@ -262,7 +276,8 @@ private:
     // ranges by position (filled while following the caret), the styles, the edit log.
     struct TTreeData
     {
-        QHash<QString, QTreeWidgetItem *> RootNodes;
+        // The top nodes by name, made at the first lookup.
+        mutable std::unique_ptr<QHash<QString, QTreeWidgetItem *>> RootNodes;
         std::vector<std::unique_ptr<TSyntNodeRange>> Data;
         struct TRef : TRange
         {

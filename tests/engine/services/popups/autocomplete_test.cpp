@@ -123,6 +123,62 @@ TEST(AutoComplete, BackspaceWidensAndNoMatchClosesWithoutShowEmpty)
     EXPECT_EQ(t.Line(), QStringLiteral("px"));
 }
 
+// Each key narrows from what the previous key kept; a filter handler that accepts what the
+// popup decided makes it compare every entry. Both must show the same rows after every key.
+TEST(AutoComplete, NarrowingFromTheLastFilterShowsWhatAFullFilterShows)
+{
+    const QStringList words
+        = {"print", "Printf", "private", "protected", "sprint", "tpx", "pr", "PRIME", "Stra\u00dfe",
+            "strasse", "\u00e9t\u00e9", "\u00c9tage", "etc", "p_r_i", "rip", "pipe"};
+    // "<" stands for Backspace.
+    const char *const sequences[] = {"pri", "pri<<", "pri<<<rt", "prin<t", "p<p<pr", "stras",
+        "strass<e", "pxz<<<", "ri<<pi", "\u00e9t<t", "\u00c9T"};
+    const struct
+    {
+        const char *Label;
+        TPopup::TAutoCompleteFilter Filter;
+        bool CaseSensitive;
+    } kinds[] = {
+        {"start", TPopup::afCmpStart, false},
+        {"start, case counts", TPopup::afCmpStart, true},
+        {"substring", TPopup::afCmpSubStr, false},
+        {"substring, case counts", TPopup::afCmpSubStr, true},
+        {"character sequence", TPopup::afCharSeq, false},
+        {"character sequence, case counts", TPopup::afCharSeq, true},
+    };
+    for (const auto &k : kinds) {
+        for (const char *seq : sequences) {
+            const QString keys = QString::fromUtf8(seq);
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(k.Label), keys).toStdString());
+            // What each key shows: whether the list is open, its rows, the editor's line.
+            const auto run = [&](bool Full) {
+                QStringList steps;
+                TCompletion t(words);
+                if (Full)
+                    t.Popup.OnFilter = [](QObject *, const QString &, const QString &,
+                                           const QString &, bool &) {};
+                t.Popup.SetFilterType(k.Filter);
+                if (k.CaseSensitive)
+                    t.Popup.SetOptions(t.Popup.Options() | TPopup::aoCaseSensitive);
+                if (!t.Open())
+                    return QStringList {u"not open"_qs};
+                for (const QChar c : keys) {
+                    if (c == u'<')
+                        t.Key(Qt::Key_Backspace);
+                    else
+                        t.TypeText(QString(c));
+                    steps << (t.Popup.Visible() ? t.Shown().join(u',') : u"closed"_qs) + u" | "_qs
+                            + t.Line();
+                }
+                return steps;
+            };
+            const QStringList narrowed = run(false);
+            EXPECT_EQ(narrowed.size(), keys.size());
+            EXPECT_EQ(narrowed.join(u'\n').toStdString(), run(true).join(u'\n').toStdString());
+        }
+    }
+}
+
 TEST(AutoComplete, EachFilterComparesTheCurrentListsInAnyScript)
 {
     // Upper case beyond ASCII: "é" matches "É", and "ß" upper-cases to two letters.

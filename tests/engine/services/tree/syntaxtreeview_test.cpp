@@ -200,6 +200,76 @@ TEST_F(TTreeViewTest, GroupPaths)
     EXPECT_EQ(TCustomSyntaxTreeView::NodeData(Node(u"Classes"_qs)->child(0))->StartPos(), -2);
 }
 
+// Group lookups among a node's children: a few are searched in order, many through an index;
+// both find the first node made under a name, case ignored, by the name it was made with.
+TEST_F(TTreeViewTest, GroupLookupsAmongFewAndManyChildren)
+{
+    TTagBlockCondition *method = Lex.AddStart(u"Method"_qs, u"method"_qs);
+    const auto text = [](int Functions, const char *Extra) {
+        QString s = u"class Foo\n"_qs;
+        for (int f = 1; f <= Functions; ++f)
+            s += u"  function f%1\n  end\n"_qs.arg(QChar(u'a' + f - 1));
+        s += QString::fromLatin1(Extra);
+        return s + u"  method m\n  end\nend\n"_qs;
+    };
+    const auto children = [](int Functions, int Under, const char *Group) {
+        QStringList names;
+        for (int f = 1; f <= Functions; ++f)
+            names << u"f"_qs + QChar(u'a' + f - 1) + (f == Under ? u"(m)"_qs : QString());
+        if (*Group)
+            names << QString::fromUtf8(Group) + u"(m)"_qs;
+        return names.join(u' ');
+    };
+    const struct
+    {
+        const char *Label;
+        int Functions;
+        const char *MethodGroup;
+        int Under; // the function the method lands under, 0 for a new group
+        const char *NewGroup;
+    } cases[] = {
+        {"few: found, case ignored", 3, "FB", 2, ""},
+        {"few: not found makes a group", 3, "g", 0, "g"},
+        {"many: found through the index", 12, "FG", 7, ""},
+        {"many: the last one", 12, "fl", 12, ""},
+        {"many: not found makes a group", 12, "FM", 0, "FM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        method->SetGroupFmt(QString::fromUtf8(c.MethodGroup));
+        Memo.Lines()->SetTextStr(text(c.Functions, ""));
+        if (!View.SyntaxMemo())
+            View.SetSyntaxMemo(&Memo);
+        ASSERT_TRUE(Analyse());
+        EXPECT_EQ(Dump(), u"Foo("_qs + children(c.Functions, c.Under, c.NewGroup) + u')');
+    }
+
+    // The first of two names equal but for case wins, with few children and with many.
+    for (const int functions : {1, 10}) {
+        SCOPED_TRACE(functions);
+        method->SetGroupFmt(u"Dup"_qs);
+        Memo.Lines()->SetTextStr(text(functions, "  function dup\n  end\n  function DUP\n  end\n"));
+        ASSERT_TRUE(Analyse());
+        EXPECT_EQ(Dump(), u"Foo("_qs + children(functions, 0, "") + u" dup(m) DUP)"_qs);
+    }
+
+    // A node a handler renamed is found by the name it was made with; group names beyond ASCII
+    // meet case ignored.
+    View.OnCreateTreeNode = [](QObject *, QTreeWidgetItem *Node, const TTextRange *) {
+        if (Node->text(0) == u"fb"_qs)
+            Node->setText(0, u"renamed"_qs);
+    };
+    method->SetGroupFmt(u"FB"_qs);
+    Memo.Lines()->SetTextStr(text(3, ""));
+    ASSERT_TRUE(Analyse());
+    EXPECT_EQ(Dump(), u"Foo(fa renamed(m) fc)"_qs);
+    View.OnCreateTreeNode = nullptr;
+    Lex.Function->SetGroupFmt(u"\u00e9t\u00e9"_qs);
+    method->SetGroupFmt(u"\u00c9T\u00c9"_qs);
+    ASSERT_TRUE(Analyse());
+    EXPECT_EQ(Dump(), u"Foo(\u00e9t\u00e9(fa fb fc m))"_qs);
+}
+
 TEST_F(TTreeViewTest, LevelLimitAndGroupMask)
 {
     Open("class Foo\n  function a\n    function inner\n    end\n  end\nend\nfunction c\nend\n");
