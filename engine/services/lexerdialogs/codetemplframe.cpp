@@ -154,7 +154,7 @@ TSyntCodeTemplFrame::TSyntCodeTemplFrame(QWidget *Parent) : QFrame(Parent)
     splitter->addWidget(top);
     splitter->addWidget(bottom);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
 
     connect(LV, &QTreeWidget::currentItemChanged, this,

@@ -114,6 +114,8 @@ TSyntLexerDlg::TSyntLexerDlg(QWidget *Parent)
     SyntaxMemo1->SetSyntaxAnalyzer(FSynt.get());
     SyntaxTreeView1->SetSyntaxMemo(SyntaxMemo1);
     SyntaxTreeView1->SetAutoSynchronize(false);
+    SyntaxTreeView1->setMinimumWidth(60);
+    SyntaxMemo1->setMinimumHeight(120);
     preview->addWidget(SyntaxTreeView1);
     preview->addWidget(SyntaxMemo1);
     preview->setStretchFactor(1, 1);
@@ -144,7 +146,7 @@ TSyntLexerDlg::TSyntLexerDlg(QWidget *Parent)
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
     setMinimumSize(QSize(415, 400));
-    resize(QSize(562, 598).expandedTo(sizeHint()));
+    resize(QSize(562, 598).expandedTo(minimumSizeHint()));
 
     connect(Button8, &QPushButton::clicked, this, [this] { Guarded([this] { Button8Click(); }, this); });
     connect(Button9, &QPushButton::clicked, this, [this] { Guarded([this] { Button9Click(); }, this); });

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -344,6 +345,8 @@ QWidget *TSyntLexerDlg::MakeConditionsPage()
     auto *list = new TConditionListBox(page);
     list->OnDrop = [this](int Target) { ListBox1DragDrop(Target); };
     ListBox1 = list;
+    // The index is padded to four characters: the lines read as columns in a fixed pitch.
+    ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     SpeedButton1 = new QToolButton(page);
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton2 = new QToolButton(page);
