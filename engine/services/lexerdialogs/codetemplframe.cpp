@@ -264,8 +264,8 @@ void TSyntCodeTemplFrame::Button4Click()
     if (!FTemplates)
         return;
     QString name, description;
-    if (!AskName(Text("AjouterTitre", QStringLiteral("Add Code Template")), name, description,
-            nullptr))
+    if (!AskName(
+            Text("AjouterTitre", QStringLiteral("Add Code Template")), name, description, nullptr))
         return;
     TCodeTemplate *added = FTemplates->Add();
     added->SetName(name);

@@ -21,8 +21,8 @@ class TSyntaxMemo;
 
 // Raises with the message of the first rule Name breaks: empty, a character up to the blank,
 // or the name (ignoring case) of a template of Templates other than Exclude.
-void CheckTemplateName(const TCodeTemplates *Templates, const QString &Name,
-    const TCodeTemplate *Exclude);
+void CheckTemplateName(
+    const TCodeTemplates *Templates, const QString &Name, const TCodeTemplate *Exclude);
 
 class TAddTemplateDlg : public QDialog
 {
@@ -83,8 +83,8 @@ private:
     QTreeWidgetItem *AddRow(TCodeTemplate *Template);
     static void ShowRow(QTreeWidgetItem *Row, const TCodeTemplate *Template);
     // Opens the name dialog; True with OK and a valid name.
-    bool AskName(const QString &Caption, QString &Name, QString &Description,
-        TCodeTemplate *Exclude);
+    bool AskName(
+        const QString &Caption, QString &Name, QString &Description, TCodeTemplate *Exclude);
 
     QPointer<TCodeTemplates> FTemplates;
     bool FReloading = false;

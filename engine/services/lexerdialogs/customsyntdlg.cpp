@@ -3,11 +3,11 @@
 #include "engine/services/lexerdialogs/colframe.h"
 #include "engine/services/lexerdialogs/dialogsize.h"
 #include "engine/services/lexerdialogs/lexerlibrarydlg.h"
-#include "engine/services/lexerdialogs/syntlexerdlg.h"
 #include "engine/services/lexerdialogs/styleframe.h"
+#include "engine/services/lexerdialogs/syntlexerdlg.h"
+#include "engine/text/library/lexerlibrary.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/servicehooks.h"
-#include "engine/text/library/lexerlibrary.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/core/uitext.h"
 

@@ -1,8 +1,8 @@
 #include "engine/services/lexerdialogs/lexerlibrarydlg.h"
 
 #include "engine/services/lexerdialogs/lexerprompts.h"
-#include "platform/core/exception.h"
 #include "engine/text/library/lexerlibrary.h"
+#include "platform/core/exception.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -82,7 +82,8 @@ TLexerFileAsk LibraryAsk(bool Save, const QString &Start)
     TLexerFileAsk ask;
     ask.Save = Save;
     ask.DefaultExt = QStringLiteral("lxl");
-    ask.Filter = Text("FiltreBiblio", QStringLiteral("Lexer Library (*.LXL)|*LXL|All files (*.*)|*.*"));
+    ask.Filter
+        = Text("FiltreBiblio", QStringLiteral("Lexer Library (*.LXL)|*LXL|All files (*.*)|*.*"));
     ask.Title = Save ? Text("TitreEnregistrerBiblio", QStringLiteral("Save Lexer Library"))
                      : Text("TitreOuvrirBiblio", QStringLiteral("Open Lexer Library"));
     ask.StartPath = Start;
@@ -94,7 +95,8 @@ TLexerFileAsk LexerAsk(bool Save)
     TLexerFileAsk ask;
     ask.Save = Save;
     ask.DefaultExt = QStringLiteral("lcf");
-    ask.Filter = Text("FiltreSurligneur", QStringLiteral("Lexer config (*.lcf)|*.lcf|All files (*.*)|*.*"));
+    ask.Filter = Text(
+        "FiltreSurligneur", QStringLiteral("Lexer config (*.lcf)|*.lcf|All files (*.*)|*.*"));
     ask.Title = Save ? Text("TitreExporter", QStringLiteral("Save Lexer Resource"))
                      : Text("TitreImporter", QStringLiteral("Open Lexer Resource"));
     return ask;
@@ -135,8 +137,8 @@ TLexerLibraryDlg::TLexerLibraryDlg(QWidget *Parent) : QDialog(Parent)
         QStyle::SP_ArrowUp, &TLexerLibraryDlg::actExportLexerExecute);
     actDeleteLexer = action("SupprimerSurligneur", QStringLiteral("Delete Lexer"),
         QStyle::SP_DialogDiscardButton, &TLexerLibraryDlg::actDeleteLexerExecute);
-    actClear = action("Vider", QStringLiteral("Clear"), QStyle::SP_TrashIcon,
-        &TLexerLibraryDlg::actClearExecute);
+    actClear = action(
+        "Vider", QStringLiteral("Clear"), QStyle::SP_TrashIcon, &TLexerLibraryDlg::actClearExecute);
     actClose = action("Fermer", QStringLiteral("Close"), QStyle::SP_DialogCloseButton, nullptr);
     connect(actClose, &QAction::triggered, this, &QDialog::accept);
     const QList<QList<QAction *>> groups = {{actOpenLib, actSaveLib}, {actNewLexer, actLexerProps},
@@ -225,8 +227,8 @@ void TLexerLibraryDlg::ShowLexerRow(QTreeWidgetItem *Row, TSyntAnalyzer *Lexer)
 {
     const bool reloading = FReloading;
     FReloading = true;
-    Row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
-        | Qt::ItemIsDragEnabled);
+    Row->setFlags(
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
     Row->setText(0, Lexer->LexerName());
     Row->setCheckState(0, Lexer->Internal() ? Qt::Unchecked : Qt::Checked);
     Row->setText(1, Lexer->Extentions());
@@ -337,7 +339,8 @@ void TLexerLibraryDlg::actImportLexerExecute()
     try {
         QFile input(file);
         if (!input.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, input.errorString()));
+            throw EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(file, input.errorString()));
         // The plain load raises what went wrong, where the library's lexers would only tell
         // the user and keep what was read: a failed import adds nothing.
         lexer->TLoadableComponent::LoadFromStream(input);
@@ -396,7 +399,8 @@ void TLexerLibraryDlg::LVDragDrop(int Target)
 {
     QTreeWidgetItem *row = LV->currentItem();
     TSyntAnalyzer *lexer = LexerOfRow(row);
-    if (!lexer || Target < 0 || Target >= LV->topLevelItemCount() || row == LV->topLevelItem(Target))
+    if (!lexer || Target < 0 || Target >= LV->topLevelItemCount()
+        || row == LV->topLevelItem(Target))
         return;
     FLexLib->Move(FLexLib->IndexOf(lexer), Target);
     ReloadRows();
@@ -404,9 +408,8 @@ void TLexerLibraryDlg::LVDragDrop(int Target)
 
 QString TLexerLibraryDlg::HtmlRows() const
 {
-    const auto cell = [](const QString &Text) {
-        return Text.isEmpty() ? QStringLiteral("&nbsp;") : Text;
-    };
+    const auto cell
+        = [](const QString &Text) { return Text.isEmpty() ? QStringLiteral("&nbsp;") : Text; };
     QString rows;
     for (int i = 0; i < LV->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = LV->topLevelItem(i);

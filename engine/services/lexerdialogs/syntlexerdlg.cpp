@@ -148,16 +148,18 @@ TSyntLexerDlg::TSyntLexerDlg(QWidget *Parent)
     setMinimumSize(QSize(415, 400));
     resize(QSize(562, 598).expandedTo(minimumSizeHint()));
 
-    connect(Button8, &QPushButton::clicked, this, [this] { Guarded([this] { Button8Click(); }, this); });
-    connect(Button9, &QPushButton::clicked, this, [this] { Guarded([this] { Button9Click(); }, this); });
-    connect(Button10, &QPushButton::clicked, this, [this] { Guarded([this] { Button10Click(); }, this); });
+    connect(Button8, &QPushButton::clicked, this,
+        [this] { Guarded([this] { Button8Click(); }, this); });
+    connect(Button9, &QPushButton::clicked, this,
+        [this] { Guarded([this] { Button9Click(); }, this); });
+    connect(Button10, &QPushButton::clicked, this,
+        [this] { Guarded([this] { Button10Click(); }, this); });
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     SyntColFrame1->OnChange = [this](QObject *) {
         const int line = SyntColFrame1->LB->currentRow();
-        SyntStyleFrame1->SetStyle(
-            static_cast<TSyntaxFormat *>(SyntColFrame1->ItemOfLine(line)));
+        SyntStyleFrame1->SetStyle(static_cast<TSyntaxFormat *>(SyntColFrame1->ItemOfLine(line)));
     };
     SyntColFrame1->OnChangeName = [this](QObject *) { FillStyleLists(); };
     SyntColFrame1->OnChangeOrder = [this](QObject *) { FillStyleLists(); };
@@ -213,11 +215,13 @@ QWidget *TSyntLexerDlg::MakeGeneralPage()
     ComboBox1 = new QComboBox(page);
     ComboBox2 = new QComboBox(page);
     ComboBox8 = new QComboBox(page);
-    CheckBox17 = Check(page, "IgnorerEspaces", QStringLiteral("Ignorer les espaces durant analyse"));
+    CheckBox17
+        = Check(page, "IgnorerEspaces", QStringLiteral("Ignorer les espaces durant analyse"));
     CheckBox2 = Check(
         page, "RelancerDebutLigne", QStringLiteral("Relancer analyse depuis le début de ligne"));
     CheckBox3 = Check(page, "FinDeLigne", QStringLiteral("Ne pas ignorer la fin de ligne"));
-    CheckBox28 = Check(page, "AnalyseSynchro", QStringLiteral("Analyse de bloc toujours synchronisée"));
+    CheckBox28
+        = Check(page, "AnalyseSynchro", QStringLiteral("Analyse de bloc toujours synchronisée"));
     Edit7 = Spin(page);
     Edit7->SetIncrement(100);
     Edit14 = new QLineEdit(page);
@@ -235,8 +239,8 @@ QWidget *TSyntLexerDlg::MakeGeneralPage()
     form->addRow(CheckBox2);
     form->addRow(CheckBox3);
     form->addRow(CheckBox28);
-    form->addRow(
-        Text("DesactiverActualisation", QStringLiteral("Désactiver actualisation si lg supérieure")),
+    form->addRow(Text("DesactiverActualisation",
+                     QStringLiteral("Désactiver actualisation si lg supérieure")),
         Edit7);
     form->addRow(Text("Commentaire", QStringLiteral("Mettre en commentaire")), Edit14);
     form->addRow(Text("JeuCaracteres", QStringLiteral("Jeu de caractère")), CharSet_Combo);
@@ -247,8 +251,8 @@ QWidget *TSyntLexerDlg::MakeGeneralPage()
     layout->addLayout(form, 3);
     layout->addLayout(names, 2);
 
-    const std::pair<QComboBox *, int> styleBoxes[] = {
-        {ComboBox7, 0}, {ComboBox22, 1}, {ComboBox1, 2}, {ComboBox2, 3}, {ComboBox8, 4}};
+    const std::pair<QComboBox *, int> styleBoxes[]
+        = {{ComboBox7, 0}, {ComboBox22, 1}, {ComboBox1, 2}, {ComboBox2, 3}, {ComboBox8, 4}};
     for (const auto &[box, tag] : styleBoxes) {
         box->setProperty("Tag", tag);
         connect(box, &QComboBox::activated, this, [this, box = box] { ComboBox7Change(box); });
@@ -350,7 +354,8 @@ QWidget *TSyntLexerDlg::MakeSubLexerPage()
 
     auto *grid = new QGridLayout(editor);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(Header(editor, "ConditionDebut", QStringLiteral("Condition de début")), 0, 0, 1, 2);
+    grid->addWidget(
+        Header(editor, "ConditionDebut", QStringLiteral("Condition de début")), 0, 0, 1, 2);
     grid->addWidget(SyntaxMemo5, 1, 0, 1, 2);
     grid->addWidget(Header(editor, "ConditionFin", QStringLiteral("Condition de fin")), 2, 0, 1, 2);
     grid->addWidget(SyntaxMemo6, 3, 0, 1, 2);
@@ -485,7 +490,7 @@ void TSyntLexerDlg::FillTokenTypeLists()
 
 QStringList TSyntLexerDlg::StyleList() const
 {
-    QStringList list{QStringLiteral("-")};
+    QStringList list {QStringLiteral("-")};
     TStylesCollection *formats = FSynt->Formats();
     for (int i = 0; i < formats->Count(); ++i)
         list << formats->Items(i)->DisplayName();
@@ -544,8 +549,9 @@ void TSyntLexerDlg::LoadBlockBox(
         if (rule->BlockType() == BlockType)
             Box->addItem(rule->DisplayName(), QVariant::fromValue<QObject *>(rule));
     }
-    Box->setCurrentIndex(
-        HasRule ? Box->findData(QVariant::fromValue<QObject *>(const_cast<TTagBlockCondition *>(Selected))) : -1);
+    Box->setCurrentIndex(HasRule ? Box->findData(QVariant::fromValue<QObject *>(
+                             const_cast<TTagBlockCondition *>(Selected)))
+                                 : -1);
 }
 
 TTagBlockCondition *TSyntLexerDlg::BlockOfEntry(const QComboBox *Box) const
@@ -896,8 +902,8 @@ TLexerFileAsk LexerFileAsk(bool Save)
     TLexerFileAsk ask;
     ask.Save = Save;
     ask.DefaultExt = QStringLiteral("sur");
-    ask.Filter = Text("Filtre",
-        QStringLiteral("Surligneurs Korvex (*.sur)|*.sur|Tous les fichiers (*.*)|*.*"));
+    ask.Filter = Text(
+        "Filtre", QStringLiteral("Surligneurs Korvex (*.sur)|*.sur|Tous les fichiers (*.*)|*.*"));
     ask.Title = Save ? Text("TitreEnregistrer", QStringLiteral("Enregistrer le surligneur"))
                      : Text("TitreOuvrir", QStringLiteral("Ouvrir un surligneur"));
     return ask;

@@ -272,11 +272,11 @@ private:
     QStringList StyleList() const;
     TSyntaxFormat *StyleOfEntry(const QComboBox *Box) const;
     int EntryOfStyle(const TSyntaxFormat *Style) const;
-    void LoadStyleBox(QComboBox *Box, const QStringList &List, bool HasRule,
-        const TSyntaxFormat *Style);
+    void LoadStyleBox(
+        QComboBox *Box, const QStringList &List, bool HasRule, const TSyntaxFormat *Style);
     // Block lists: "-" then the block rules of a kind, each entry holding its rule.
-    void LoadBlockBox(QComboBox *Box, int BlockType, bool HasRule,
-        const TTagBlockCondition *Selected);
+    void LoadBlockBox(
+        QComboBox *Box, int BlockType, bool HasRule, const TTagBlockCondition *Selected);
     TTagBlockCondition *BlockOfEntry(const QComboBox *Box) const;
     TSyntAnalyzer *LexerOfEntry(const QComboBox *Box) const;
 

@@ -125,8 +125,8 @@ protected:
     }
 };
 
-constexpr TPen::TPenStyle PenStyles[] = {TPen::psSolid, TPen::psDash, TPen::psDot,
-    TPen::psDashDot, TPen::psDashDotDot, TPen::psClear, TPen::psInsideFrame};
+constexpr TPen::TPenStyle PenStyles[] = {TPen::psSolid, TPen::psDash, TPen::psDot, TPen::psDashDot,
+    TPen::psDashDotDot, TPen::psClear, TPen::psInsideFrame};
 
 } // namespace
 
@@ -137,12 +137,13 @@ QWidget *TSyntLexerDlg::MakeBlockPage()
     auto *page = new QWidget(this);
     SyntColFrame3 = new TSyntColFrame(page);
     PageControl2 = new QTabWidget(page);
-    PageControl2->addTab(MakeBlockPropsPage(), Text("PageProprietes", QStringLiteral("Propriétés")));
     PageControl2->addTab(
-        MakeBlockRangePage(), Text("PagePlage", QStringLiteral("Plage de texte")));
+        MakeBlockPropsPage(), Text("PageProprietes", QStringLiteral("Propriétés")));
+    PageControl2->addTab(MakeBlockRangePage(), Text("PagePlage", QStringLiteral("Plage de texte")));
     PageControl2->addTab(
         MakeBlockHighlightPage(), Text("PageSurligneur", QStringLiteral("Surligneur")));
-    PageControl2->addTab(MakeConditionsPage(), Text("PageConditions", QStringLiteral("Conditions")));
+    PageControl2->addTab(
+        MakeConditionsPage(), Text("PageConditions", QStringLiteral("Conditions")));
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(SyntColFrame3, 2);
     layout->addWidget(PageControl2, 5);
@@ -153,10 +154,11 @@ QWidget *TSyntLexerDlg::MakeBlockPage()
 QWidget *TSyntLexerDlg::MakeBlockPropsPage()
 {
     auto *page = new QWidget(this);
-    ComboBox25 = Choices(page, {{"TypeDetecteur", QStringLiteral("Détecteur de balise")},
-                                   {"TypeSeparateur", QStringLiteral("Séparateur de ligne")},
-                                   {"TypeDebutPlage", QStringLiteral("Début de plage")},
-                                   {"TypeFinPlage", QStringLiteral("Fin de plage")}});
+    ComboBox25 = Choices(page,
+        {{"TypeDetecteur", QStringLiteral("Détecteur de balise")},
+            {"TypeSeparateur", QStringLiteral("Séparateur de ligne")},
+            {"TypeDebutPlage", QStringLiteral("Début de plage")},
+            {"TypeFinPlage", QStringLiteral("Fin de plage")}});
     ComboBox26 = new QComboBox(page);
     LabelEndCond = new QLabel(Text("ConditionFin", QStringLiteral("Condition de fin")), page);
     LabelStartCond = new QLabel(Text("ConditionDebut", QStringLiteral("Condition de début")), page);
@@ -165,12 +167,14 @@ QWidget *TSyntLexerDlg::MakeBlockPropsPage()
     Edit2 = Spin(page);
     Edit8 = Spin(page);
     ComboBox3 = new QComboBox(page);
-    LabelTokenType = new QLabel(Text("ModifierTypeMotCle", QStringLiteral("Modifier type mot clé")), page);
+    LabelTokenType
+        = new QLabel(Text("ModifierTypeMotCle", QStringLiteral("Modifier type mot clé")), page);
     ComboBox4 = new QComboBox(page);
     LabelLinePos = new QLabel(Text("Toto", QStringLiteral("toto")), page);
     ComboBox18 = Choices(page, {{"Haut", QStringLiteral("Haut")}, {"Bas", QStringLiteral("Bas")}});
     CheckBox13 = Check(page, "MemeRetrait", QStringLiteral("Nécessite même retrait"));
-    CheckBox9 = Check(page, "RelatifFinCondition", QStringLiteral("Relatif à la fin de la condition"));
+    CheckBox9
+        = Check(page, "RelatifFinCondition", QStringLiteral("Relatif à la fin de la condition"));
     CheckBox7 = Check(page, "BlocParentStrict", QStringLiteral("Bloc parent strict"));
     CheckBox19 = Check(page, "PasUnParent", QStringLiteral("Pas un parent"));
     CheckBox20 = Check(page, "AnnulerSuivantes", QStringLiteral("Annuler règles suivantes"));
@@ -192,15 +196,18 @@ QWidget *TSyntLexerDlg::MakeBlockPropsPage()
     condLayout->addWidget(LabelEndCond);
     condLayout->addWidget(LabelStartCond);
     pair(condLabels, ComboBox23);
-    grid->addWidget(new QLabel(Text("IndexIdentifiant", QStringLiteral("Index indentifiant")), page), row, 0);
+    grid->addWidget(
+        new QLabel(Text("IndexIdentifiant", QStringLiteral("Index indentifiant")), page), row, 0);
     grid->addWidget(Edit1, row, 1);
-    grid->addWidget(new QLabel(Text("DecalageBloc", QStringLiteral("Décallage bloc")), page), row, 2);
+    grid->addWidget(
+        new QLabel(Text("DecalageBloc", QStringLiteral("Décallage bloc")), page), row, 2);
     grid->addWidget(Edit2, row, 3);
     ++row;
     grid->addWidget(new QLabel(Text("IndexGroupe", QStringLiteral("Index groupe")), page), row, 0);
     grid->addWidget(Edit8, row, 1);
     ++row;
-    pair(new QLabel(Text("RegleGrammaticale", QStringLiteral("Règle grammaticale")), page), ComboBox3);
+    pair(new QLabel(Text("RegleGrammaticale", QStringLiteral("Règle grammaticale")), page),
+        ComboBox3);
     pair(LabelTokenType, ComboBox4);
     pair(LabelLinePos, ComboBox18);
     grid->addWidget(CheckBox13, row, 0, 1, 2);
@@ -232,9 +239,10 @@ QWidget *TSyntLexerDlg::MakeBlockRangePage()
     CheckBox12 = Check(page, "NePeutEtreReplie", QStringLiteral("Ne peut être replié"));
     CheckBox1 = Check(page, "MarqueBloc", QStringLiteral("Montrer marque de bloc"));
     CheckBox31 = Check(page, "IgnorerParent", QStringLiteral("Ignorer comme parent"));
-    ComboBox10 = Choices(page, {{"AutoDesactive", QStringLiteral("Désactivé")},
-                                   {"AutoPlusProche", QStringLiteral("Fermer plage la plus proche")},
-                                   {"AutoOuverte", QStringLiteral("Fermer plage ouverte")}});
+    ComboBox10 = Choices(page,
+        {{"AutoDesactive", QStringLiteral("Désactivé")},
+            {"AutoPlusProche", QStringLiteral("Fermer plage la plus proche")},
+            {"AutoOuverte", QStringLiteral("Fermer plage ouverte")}});
     SyntaxMemo10 = MakeMemo(page, false);
     SyntaxMemo10->SetSyntaxAnalyzer(FSynt.get());
     CheckBox32 = Check(page, "FermerInternes", QStringLiteral("Fermer plages internes"));
@@ -252,7 +260,8 @@ QWidget *TSyntLexerDlg::MakeBlockRangePage()
     checks->addWidget(CheckBox1, 2, 1);
     checks->addWidget(CheckBox31, 3, 0);
     auto *auto1 = new QHBoxLayout;
-    auto1->addWidget(new QLabel(Text("TexteFermetureAuto", QStringLiteral("Texte en fermeture auto :")), page));
+    auto1->addWidget(
+        new QLabel(Text("TexteFermetureAuto", QStringLiteral("Texte en fermeture auto :")), page));
     auto1->addWidget(ComboBox10, 1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
@@ -269,16 +278,18 @@ QWidget *TSyntLexerDlg::MakeBlockHighlightPage()
     ComboBox20 = new QComboBox(page);
     CheckBox14 = Check(page, "SurlignerLigne", QStringLiteral("Surlinger ligne de bloc"));
     CheckBox15 = Check(page, "InverserCouleurs", QStringLiteral("Inverser couleurs sélection"));
-    ComboBox29 = Choices(page, {{"DynDesactive", QStringLiteral("Désactivé")},
-                                   {"DynLimites", QStringLiteral("Seulement mots clés limites")},
-                                   {"DynSansLimite", QStringLiteral("Tous les mots clés sans limite")},
-                                   {"DynPlage", QStringLiteral("Toute la plage")}});
-    ComboBox28 = Choices(page, {{"PosToujours", QStringLiteral("N'importe quelle position (toujours)")},
-                                   {"PosLimites", QStringLiteral("Limites de la plage")},
-                                   {"PosMotsLimites", QStringLiteral("Mots-clés limites")},
-                                   {"PosDansPlage", QStringLiteral("Dans la plage")},
-                                   {"PosDebutMots", QStringLiteral("Début des mots-clés limites")},
-                                   {"PosHorsPlage", QStringLiteral("Hors de la plage")}});
+    ComboBox29 = Choices(page,
+        {{"DynDesactive", QStringLiteral("Désactivé")},
+            {"DynLimites", QStringLiteral("Seulement mots clés limites")},
+            {"DynSansLimite", QStringLiteral("Tous les mots clés sans limite")},
+            {"DynPlage", QStringLiteral("Toute la plage")}});
+    ComboBox28 = Choices(page,
+        {{"PosToujours", QStringLiteral("N'importe quelle position (toujours)")},
+            {"PosLimites", QStringLiteral("Limites de la plage")},
+            {"PosMotsLimites", QStringLiteral("Mots-clés limites")},
+            {"PosDansPlage", QStringLiteral("Dans la plage")},
+            {"PosDebutMots", QStringLiteral("Début des mots-clés limites")},
+            {"PosHorsPlage", QStringLiteral("Hors de la plage")}});
     CheckBox16 = Check(page, "PlageMinimale", QStringLiteral("Selectionner plage minimale"));
     ComboBox5 = new QComboBox(page);
     Edit12 = Spin(page);
@@ -297,13 +308,13 @@ QWidget *TSyntLexerDlg::MakeBlockHighlightPage()
     ColorBox1 = new TColorBox(TColorBox::cbStandardColors | TColorBox::cbExtendedColors
             | TColorBox::cbSystemColors | TColorBox::cbCustomColor,
         page);
-    ComboBox9 = Choices(page, {{"PinceauTrait", QStringLiteral("Trait")},
-                                  {"PinceauTiret", QStringLiteral("Tiret")},
-                                  {"PinceauPoint", QStringLiteral("Point")},
-                                  {"PinceauTiretPoint", QStringLiteral("Tiret-Point")},
-                                  {"PinceauTiretPointPoint", QStringLiteral("Tiret-Point-Point")},
-                                  {"PinceauAucun", QStringLiteral("Aucun")},
-                                  {"PinceauEncadre", QStringLiteral("Encadré")}});
+    ComboBox9 = Choices(page,
+        {{"PinceauTrait", QStringLiteral("Trait")}, {"PinceauTiret", QStringLiteral("Tiret")},
+            {"PinceauPoint", QStringLiteral("Point")},
+            {"PinceauTiretPoint", QStringLiteral("Tiret-Point")},
+            {"PinceauTiretPointPoint", QStringLiteral("Tiret-Point-Point")},
+            {"PinceauAucun", QStringLiteral("Aucun")},
+            {"PinceauEncadre", QStringLiteral("Encadré")}});
 
     auto *top = new QFormLayout;
     top->addRow(Text("Style", QStringLiteral("Style")), ComboBox20);
@@ -314,7 +325,8 @@ QWidget *TSyntLexerDlg::MakeBlockHighlightPage()
     dynForm->addRow(Text("Surligneur", QStringLiteral("Surligneur")), ComboBox29);
     dynForm->addRow(Text("PositionCurseur", QStringLiteral("Position curseur")), ComboBox28);
     dynForm->addRow(CheckBox16);
-    auto *tree = new QGroupBox(Text("DecorationExplorateur", QStringLiteral("Décoration explorateur code")), page);
+    auto *tree = new QGroupBox(
+        Text("DecorationExplorateur", QStringLiteral("Décoration explorateur code")), page);
     auto *treeGrid = new QGridLayout(tree);
     treeGrid->addWidget(new QLabel(Text("IndexImage", QStringLiteral("Index image")), tree), 0, 2);
     treeGrid->addWidget(new QLabel(Text("Element", QStringLiteral("Elément :")), tree), 1, 0);
@@ -351,11 +363,11 @@ QWidget *TSyntLexerDlg::MakeConditionsPage()
     SpeedButton1->setText(QStringLiteral("+"));
     SpeedButton2 = new QToolButton(page);
     SpeedButton2->setText(QStringLiteral("-"));
-    ComboBox19 = Choices(page, {{"CondEgal", QStringLiteral("Egal")},
-                                   {"CondDifferent", QStringLiteral("Différent")},
-                                   {"CondMasque", QStringLiteral("Masque")},
-                                   {"CondIgnorer", QStringLiteral("Ignorer mot-clé")},
-                                   {"CondMasqueStrict", QStringLiteral("Masque strict")}});
+    ComboBox19 = Choices(page,
+        {{"CondEgal", QStringLiteral("Egal")}, {"CondDifferent", QStringLiteral("Différent")},
+            {"CondMasque", QStringLiteral("Masque")},
+            {"CondIgnorer", QStringLiteral("Ignorer mot-clé")},
+            {"CondMasqueStrict", QStringLiteral("Masque strict")}});
     CheckBox10 = Check(page, "IgnorerCasse", QStringLiteral("Ignorer la casse"));
     SyntaxMemo2 = new QListWidget(page);
     SyntaxMemo2->setWordWrap(true);
@@ -411,7 +423,7 @@ void TSyntLexerDlg::ConnectBlockControls()
              CheckBox11, CheckBox4, CheckBox5, CheckBox6, CheckBox12, CheckBox1, CheckBox31,
              CheckBox32, CheckBox14, CheckBox15, CheckBox16, CheckBox30})
         connect(box, &QCheckBox::clicked, this, [this, box] { BlockRuleChanged(box); });
-    for (QWidget *edit : std::initializer_list<QWidget *>{
+    for (QWidget *edit : std::initializer_list<QWidget *> {
              Edit1, Edit2, Edit8, Edit12, Edit13, Edit15, Edit5, Edit6, Edit9})
         OnExit(edit, [this, edit] { BlockRuleChanged(edit); });
     ColorBox1->OnChange = [this](QObject *) { BlockRuleChanged(ColorBox1); };
@@ -629,7 +641,8 @@ void TSyntLexerDlg::ShowBlockRule()
         CheckBox30->setChecked(rule->UseCustomPen());
         Edit15->SetValue(rule->Pen().Width());
         ColorBox1->SetSelected(rule->Pen().Color());
-        const auto style = std::find(std::begin(PenStyles), std::end(PenStyles), rule->Pen().Style());
+        const auto style
+            = std::find(std::begin(PenStyles), std::end(PenStyles), rule->Pen().Style());
         ComboBox9->setCurrentIndex(
             style == std::end(PenStyles) ? -1 : int(style - std::begin(PenStyles)));
         for (TSpinSyntaxEdit *spin : {Edit1, Edit2, Edit8, Edit12, Edit13, Edit15})
@@ -660,9 +673,9 @@ void TSyntLexerDlg::UpdateBlockTypeControls()
     ComboBox23->setEnabled(end || (start && !rule->NoEndRule()));
     LabelEndCond->setVisible(start);
     LabelStartCond->setVisible(end);
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit5, Edit6, Edit9, CheckBox11,
-             CheckBox12, CheckBox14, CheckBox15, CheckBox6, CheckBox1, CheckBox4, CheckBox5,
-             CheckBox31, CheckBox16, ComboBox29, ComboBox28, ComboBox10})
+    for (QWidget *w : std::initializer_list<QWidget *> {Edit5, Edit6, Edit9, CheckBox11, CheckBox12,
+             CheckBox14, CheckBox15, CheckBox6, CheckBox1, CheckBox4, CheckBox5, CheckBox31,
+             CheckBox16, ComboBox29, ComboBox28, ComboBox10})
         w->setEnabled(start);
     CheckBox13->setEnabled(end);
     CheckBox32->setEnabled(start || end);
@@ -687,8 +700,8 @@ void TSyntLexerDlg::FillEndConditionList()
         TBlockRuleCollection *rules = FSynt->BlockRules();
         for (int i = 0; i < rules->Count(); ++i)
             if (rules->Items(i)->BlockType() == opposite)
-                ComboBox23->addItem(
-                    rules->Items(i)->DisplayName(), QVariant::fromValue<QObject *>(rules->Items(i)));
+                ComboBox23->addItem(rules->Items(i)->DisplayName(),
+                    QVariant::fromValue<QObject *>(rules->Items(i)));
     }
     ComboBox23->setCurrentIndex(
         ComboBox23->findData(QVariant::fromValue<QObject *>(rule->BlockEndCond())));
@@ -771,7 +784,8 @@ void TSyntLexerDlg::FillConditionList(int PreferredLine)
 void TSyntLexerDlg::ListBox1Click()
 {
     TSingleTagCondition *cond = CurrentCondition();
-    for (QWidget *w : std::initializer_list<QWidget *>{ComboBox19, SyntaxMemo2, SyntaxMemo4, CheckBox10})
+    for (QWidget *w :
+        std::initializer_list<QWidget *> {ComboBox19, SyntaxMemo2, SyntaxMemo4, CheckBox10})
         w->setEnabled(cond);
     const TFlagGuard self(FSelfChange);
     SyntaxMemo2->clear();

@@ -132,8 +132,9 @@ TEST_F(CodeTemplFrame, ListsTheTemplatesInOrderAndTheCheckBoxWritesAdvanced)
 {
     Templates.Items(1)->SetAdvanced(true);
     Frame.ReloadTemplates();
-    EXPECT_EQ(Rows(), QStringList({QStringLiteral("for|for loop"),
-                          QStringLiteral("while|while loop|x"), QStringLiteral("if|if loop")}));
+    EXPECT_EQ(Rows(),
+        QStringList({QStringLiteral("for|for loop"), QStringLiteral("while|while loop|x"),
+            QStringLiteral("if|if loop")}));
     EXPECT_FALSE(Frame.Button5->isEnabled());
     EXPECT_FALSE(Frame.Button6->isEnabled());
 
@@ -148,17 +149,20 @@ TEST_F(CodeTemplFrame, TheMemoShowsTheSelectedCodeAndLeavingItStoresAChange)
     Select(1);
     EXPECT_TRUE(Frame.Button5->isEnabled());
     EXPECT_TRUE(Frame.Button6->isEnabled());
-    EXPECT_EQ(Frame.SyntaxMemo2->Lines()->ToStringList(), QStringList{QStringLiteral("while (|)")});
+    EXPECT_EQ(
+        Frame.SyntaxMemo2->Lines()->ToStringList(), QStringList {QStringLiteral("while (|)")});
     EXPECT_FALSE(Frame.SyntaxMemo2->Modified());
 
-    Frame.SyntaxMemo2->Lines()->Assign(QStringList{QStringLiteral("while (x) {"), QStringLiteral("}")});
+    Frame.SyntaxMemo2->Lines()->Assign(
+        QStringList {QStringLiteral("while (x) {"), QStringLiteral("}")});
     Frame.SyntaxMemo2->SetModified(true);
     Frame.SyntaxMemo2Exit();
-    EXPECT_EQ(Templates.Items(1)->Code(), QStringList({QStringLiteral("while (x) {"), QStringLiteral("}")}));
+    EXPECT_EQ(Templates.Items(1)->Code(),
+        QStringList({QStringLiteral("while (x) {"), QStringLiteral("}")}));
     EXPECT_FALSE(Frame.SyntaxMemo2->Modified());
 
     // Not modified: nothing is written.
-    Frame.SyntaxMemo2->Lines()->Assign(QStringList{QStringLiteral("lost")});
+    Frame.SyntaxMemo2->Lines()->Assign(QStringList {QStringLiteral("lost")});
     Frame.SyntaxMemo2->SetModified(false);
     Frame.SyntaxMemo2Exit();
     EXPECT_EQ(Templates.Items(1)->Code().constFirst(), QStringLiteral("while (x) {"));
@@ -168,9 +172,10 @@ TEST_F(CodeTemplFrame, AddAppendsAndSelectsTheNewTemplate)
 {
     Typed = {{QStringLiteral("do"), QStringLiteral("do loop")}};
     Frame.Button4Click();
-    EXPECT_EQ(Captions, QStringList{QStringLiteral("Add Code Template")});
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("for"), QStringLiteral("while"),
-                           QStringLiteral("if"), QStringLiteral("do")}));
+    EXPECT_EQ(Captions, QStringList {QStringLiteral("Add Code Template")});
+    EXPECT_EQ(Names(),
+        QStringList({QStringLiteral("for"), QStringLiteral("while"), QStringLiteral("if"),
+            QStringLiteral("do")}));
     EXPECT_EQ(Rows().constLast(), QStringLiteral("do|do loop"));
     EXPECT_EQ(Frame.Selected(), Templates.Items(3));
     EXPECT_TRUE(Frame.Button5->isEnabled());
@@ -183,15 +188,17 @@ TEST_F(CodeTemplFrame, ARejectedNameKeepsTheDialogOpenWithTheTypedText)
 {
     Typed = {{QStringLiteral("FOR"), QStringLiteral("my loop")}};
     Frame.Button4Click();
-    EXPECT_EQ(Reports, QStringList{QStringLiteral("Shortcut name \"FOR\" is already used")});
+    EXPECT_EQ(Reports, QStringList {QStringLiteral("Shortcut name \"FOR\" is already used")});
     EXPECT_EQ(LastName, QStringLiteral("FOR"));
     EXPECT_EQ(Templates.Count(), 3);
     EXPECT_EQ(Frame.LV->topLevelItemCount(), 3);
 
     Reports.clear();
-    Typed = {{QStringLiteral("my loop"), QString()}, {QStringLiteral("myloop"), QStringLiteral("d")}};
+    Typed
+        = {{QStringLiteral("my loop"), QString()}, {QStringLiteral("myloop"), QStringLiteral("d")}};
     Frame.Button4Click();
-    EXPECT_EQ(Reports, QStringList{QStringLiteral("Shortcut name can not contain Space charecters")});
+    EXPECT_EQ(
+        Reports, QStringList {QStringLiteral("Shortcut name can not contain Space charecters")});
     EXPECT_EQ(Names().constLast(), QStringLiteral("myloop"));
 }
 
@@ -200,14 +207,14 @@ TEST_F(CodeTemplFrame, EditKeepsItsOwnNameAndRefusesAnother)
     Select(0);
     Typed = {{QStringLiteral("FOR"), QStringLiteral("counted")}};
     Frame.Button5Click();
-    EXPECT_EQ(Captions, QStringList{QStringLiteral("Edit Code Template")});
+    EXPECT_EQ(Captions, QStringList {QStringLiteral("Edit Code Template")});
     EXPECT_TRUE(Reports.isEmpty());
     EXPECT_EQ(Rows().constFirst(), QStringLiteral("FOR|counted"));
     EXPECT_EQ(Templates.Items(0)->Name(), QStringLiteral("FOR"));
 
     Typed = {{QStringLiteral("IF"), QStringLiteral("x")}};
     Frame.Button5Click();
-    EXPECT_EQ(Reports, QStringList{QStringLiteral("Shortcut name \"IF\" is already used")});
+    EXPECT_EQ(Reports, QStringList {QStringLiteral("Shortcut name \"IF\" is already used")});
     EXPECT_EQ(Templates.Items(0)->Name(), QStringLiteral("FOR"));
     EXPECT_EQ(Templates.Items(0)->Description(), QStringLiteral("counted"));
 }

@@ -57,9 +57,8 @@ protected:
             Asked << Ask;
             return ChosenFile;
         });
-        EditorServices().CustomizeLexer = [this](TComponent *Lexer) {
-            return Customize(qobject_cast<TSyntAnalyzer *>(Lexer));
-        };
+        EditorServices().CustomizeLexer
+            = [this](TComponent *Lexer) { return Customize(qobject_cast<TSyntAnalyzer *>(Lexer)); };
         Dialog = std::make_unique<TLexerLibraryDlg>();
         Dialog->SetLexLib(Library);
     }
@@ -86,7 +85,8 @@ protected:
             QStringList cells;
             for (int c = 0; c < 6; ++c)
                 cells << r->text(c);
-            rows << (r->checkState(0) == Qt::Checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] "))
+            rows << (r->checkState(0) == Qt::Checked ? QStringLiteral("[x] ")
+                                                     : QStringLiteral("[ ] "))
                     + cells.join('|');
         }
         return rows;
@@ -107,9 +107,9 @@ protected:
 TEST_F(LexerLibraryDlg, RowsShowTheLexersAndTheBoxFollowsInternal)
 {
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("Syntax Lexer Library"));
-    EXPECT_EQ(Rows(), QStringList({QStringLiteral("[x] Web::HTML|htm html|1|0|0|0"),
-                          QStringLiteral("[x] Pascal|pas|1|1|0|0"),
-                          QStringLiteral("[ ] Plain||1|0|0|0")}));
+    EXPECT_EQ(Rows(),
+        QStringList({QStringLiteral("[x] Web::HTML|htm html|1|0|0|0"),
+            QStringLiteral("[x] Pascal|pas|1|1|0|0"), QStringLiteral("[ ] Plain||1|0|0|0")}));
     LV()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(Library->Analyzers(0)->Internal());
     LV()->topLevelItem(2)->setCheckState(0, Qt::Checked);
@@ -158,8 +158,9 @@ TEST_F(LexerLibraryDlg, CopyAppendsACopyOfTheSelectedLexer)
 {
     Select(1);
     Dialog->actCopy->trigger();
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("Web::HTML"), QStringLiteral("Pascal"),
-                           QStringLiteral("Plain"), QStringLiteral("Pascal")}));
+    EXPECT_EQ(Names(),
+        QStringList({QStringLiteral("Web::HTML"), QStringLiteral("Pascal"), QStringLiteral("Plain"),
+            QStringLiteral("Pascal")}));
     EXPECT_NE(Library->Analyzers(3), Library->Analyzers(1));
     EXPECT_EQ(Library->Analyzers(3)->TokenRules()->Count(), 1);
     EXPECT_EQ(Dialog->SelectedLexer(), Library->Analyzers(3));
@@ -210,7 +211,8 @@ TEST_F(LexerLibraryDlg, DeleteAsksAndTheDeleteKeySelectsTheNextRow)
     Answer = false;
     Key(Qt::Key_Delete);
     EXPECT_EQ(Library->AnalyzerCount(), 3);
-    EXPECT_EQ(Questions, QStringList{QStringLiteral("Confirmation: Do you really want to Delete this Lexer?")});
+    EXPECT_EQ(Questions,
+        QStringList {QStringLiteral("Confirmation: Do you really want to Delete this Lexer?")});
     Answer = true;
     Key(Qt::Key_Delete);
     EXPECT_EQ(Names(), QStringList({QStringLiteral("Pascal"), QStringLiteral("Plain")}));
@@ -221,7 +223,7 @@ TEST_F(LexerLibraryDlg, DeleteAsksAndTheDeleteKeySelectsTheNextRow)
     EXPECT_EQ(Library->AnalyzerCount(), 2);
     Select(1);
     Key(Qt::Key_Delete);
-    EXPECT_EQ(Names(), QStringList{QStringLiteral("Pascal")});
+    EXPECT_EQ(Names(), QStringList {QStringLiteral("Pascal")});
     EXPECT_EQ(Dialog->SelectedLexer(), nullptr);
     EXPECT_EQ(LV()->selectedItems().size(), 0);
 }
@@ -231,8 +233,9 @@ TEST_F(LexerLibraryDlg, ClearAsksThenEmptiesTheLibrary)
     Answer = false;
     Dialog->actClear->trigger();
     EXPECT_EQ(Library->AnalyzerCount(), 3);
-    EXPECT_EQ(Questions, QStringList{QStringLiteral(
-                             "Confirmation: Do you really want to remove all lexers from th library?")});
+    EXPECT_EQ(Questions,
+        QStringList {QStringLiteral(
+            "Confirmation: Do you really want to remove all lexers from th library?")});
     Answer = true;
     Dialog->actClear->trigger();
     EXPECT_EQ(Library->AnalyzerCount(), 0);
@@ -244,8 +247,9 @@ TEST_F(LexerLibraryDlg, DroppingMovesTheSelectedLexer)
 {
     Select(2);
     Dialog->LVDragDrop(0);
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("Plain"), QStringLiteral("Web::HTML"),
-                           QStringLiteral("Pascal")}));
+    EXPECT_EQ(Names(),
+        QStringList(
+            {QStringLiteral("Plain"), QStringLiteral("Web::HTML"), QStringLiteral("Pascal")}));
     EXPECT_EQ(Rows()[0], QStringLiteral("[ ] Plain||1|0|0|0"));
     EXPECT_EQ(Dialog->SelectedLexer(), Library->Analyzers(0));
     EXPECT_TRUE(Library->Modified());
@@ -265,8 +269,9 @@ TEST_F(LexerLibraryDlg, SaveAndOpenTheLibrary)
     Dialog->actOpenLib->trigger();
     EXPECT_EQ(Asked[1].Title, QStringLiteral("Open Lexer Library"));
     EXPECT_EQ(Asked[1].StartPath, ChosenFile);
-    EXPECT_EQ(Names(), QStringList({QStringLiteral("Web::HTML"), QStringLiteral("Pascal"),
-                           QStringLiteral("Plain")}));
+    EXPECT_EQ(Names(),
+        QStringList(
+            {QStringLiteral("Web::HTML"), QStringLiteral("Pascal"), QStringLiteral("Plain")}));
     EXPECT_EQ(LV()->topLevelItemCount(), 3);
 }
 

@@ -186,10 +186,11 @@ TEST_F(SyntLexerDlg, OpeningShowsTheLexerOnEveryPage)
     QStringList tabs;
     for (int i = 0; i < dlg->PageControl1->count(); ++i)
         tabs << dlg->PageControl1->tabText(i);
-    EXPECT_EQ(tabs, QStringList({QStringLiteral("Général"), QStringLiteral("Styles"),
-                        QStringLiteral("Analyseur"), QStringLiteral("Règles"),
-                        QStringLiteral("Sous analyseurs"), QStringLiteral("Code templates"),
-                        QStringLiteral("Notes")}));
+    EXPECT_EQ(tabs,
+        QStringList(
+            {QStringLiteral("Général"), QStringLiteral("Styles"), QStringLiteral("Analyseur"),
+                QStringLiteral("Règles"), QStringLiteral("Sous analyseurs"),
+                QStringLiteral("Code templates"), QStringLiteral("Notes")}));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Configuration surligneur"));
     EXPECT_EQ(dlg->Edit4->text(), QStringLiteral("Sample"));
     EXPECT_EQ(dlg->Edit3->text(), QStringLiteral("smp sm2"));
@@ -203,11 +204,12 @@ TEST_F(SyntLexerDlg, OpeningShowsTheLexerOnEveryPage)
     EXPECT_EQ(dlg->ComboBox17->currentText(), QStringLiteral("Id"));
     EXPECT_EQ(dlg->ComboBox21->currentText(), QStringLiteral("Keyword"));
     EXPECT_EQ(dlg->SyntaxMemo3->Text(), QStringLiteral("\\b(begin|end)\\b"));
-    EXPECT_EQ(Entries(dlg->ComboBox26), QStringList({QStringLiteral("-"),
-                                            QStringLiteral("Begin"), QStringLiteral("Begin2")}));
+    EXPECT_EQ(Entries(dlg->ComboBox26),
+        QStringList({QStringLiteral("-"), QStringLiteral("Begin"), QStringLiteral("Begin2")}));
     EXPECT_EQ(dlg->ComboBox23->currentText(), QStringLiteral("End"));
     EXPECT_EQ(dlg->Edit5->text(), QStringLiteral("%s0"));
-    EXPECT_EQ(Entries(dlg->ComboBox32), QStringList({QStringLiteral("Sample"), QStringLiteral("Other")}));
+    EXPECT_EQ(
+        Entries(dlg->ComboBox32), QStringList({QStringLiteral("Sample"), QStringLiteral("Other")}));
     EXPECT_EQ(dlg->ComboBox32->currentText(), QStringLiteral("Other"));
     EXPECT_EQ(dlg->SyntaxMemo5->Text(), QStringLiteral("<\\?"));
     EXPECT_EQ(dlg->SyntCodeTemplFrame1->LV->topLevelItemCount(), 1);
@@ -244,7 +246,8 @@ TEST_F(SyntLexerDlg, SavingKeepsTheNotesAndOkStillCopiesThem)
 
     dlg->accept();
     Lexer->Assign(dlg->Synt());
-    EXPECT_EQ(Lexer->Notes(), QStringList({QStringLiteral("first note"), QStringLiteral("second")}));
+    EXPECT_EQ(
+        Lexer->Notes(), QStringList({QStringLiteral("first note"), QStringLiteral("second")}));
 }
 
 TEST_F(SyntLexerDlg, EditedNotesAreCopiedAtEveryApply)
@@ -253,10 +256,10 @@ TEST_F(SyntLexerDlg, EditedNotesAreCopiedAtEveryApply)
     dlg->SyntaxMemo8->SetText(QStringLiteral("new"));
     dlg->SyntaxMemo8->SetModified(true);
     dlg->Button8Click();
-    EXPECT_EQ(Lexer->Notes(), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(Lexer->Notes(), QStringList {QStringLiteral("new")});
     dlg->SyntaxMemo8->SetText(QStringLiteral("newer"));
     dlg->Button8Click();
-    EXPECT_EQ(Lexer->Notes(), QStringList{QStringLiteral("newer")});
+    EXPECT_EQ(Lexer->Notes(), QStringList {QStringLiteral("newer")});
 }
 
 TEST_F(SyntLexerDlg, ImportReloadsEveryPage)
@@ -280,7 +283,8 @@ TEST_F(SyntLexerDlg, ImportReloadsEveryPage)
     dlg->Button10Click();
     EXPECT_EQ(dlg->Edit4->text(), QStringLiteral("Imported"));
     EXPECT_EQ(dlg->Edit3->text(), QStringLiteral("imp"));
-    EXPECT_EQ(dlg->SyntaxMemo7->Lines()->ToStringList(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(dlg->SyntaxMemo7->Lines()->ToStringList(),
+        QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(Entries(dlg->ComboBox17), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(dlg->SyntColFrame1->LB->count(), 2);
     EXPECT_EQ(Entries(dlg->ComboBox7).constLast(), QStringLiteral("Only"));
@@ -321,7 +325,8 @@ TEST_F(SyntLexerDlg, EveryControlWritesItsProperty)
     const auto block = [&s] { return s.BlockRules()->Items(0); };
     const auto end = [&s] { return s.BlockRules()->Items(1); };
     const auto sub = [&s] { return s.SubAnalyzers()->Items(0); };
-    const auto name = [](const TSyntCollectionItem *I) { return I ? I->DisplayName() : QStringLiteral("nil"); };
+    const auto name
+        = [](const TSyntCollectionItem *I) { return I ? I->DisplayName() : QStringLiteral("nil"); };
     const auto cond = [&s] { return s.BlockRules()->Items(0)->ConditionList()->Items(0); };
     const struct
     {
@@ -330,15 +335,35 @@ TEST_F(SyntLexerDlg, EveryControlWritesItsProperty)
         std::function<QString()> Read;
         QString Expected;
     } cases[] = {
-        {"Edit4 LexerName", [&] { d.Edit4->setText(QStringLiteral("N")); d.ApplyCommonFields(); },
+        {"Edit4 LexerName",
+            [&] {
+                d.Edit4->setText(QStringLiteral("N"));
+                d.ApplyCommonFields();
+            },
             [&] { return s.LexerName(); }, QStringLiteral("N")},
-        {"Edit3 Extentions", [&] { d.Edit3->setText(QStringLiteral("e")); d.ApplyCommonFields(); },
+        {"Edit3 Extentions",
+            [&] {
+                d.Edit3->setText(QStringLiteral("e"));
+                d.ApplyCommonFields();
+            },
             [&] { return s.Extentions(); }, QStringLiteral("e")},
-        {"Edit7 FullRefreshSize", [&] { d.Edit7->SetValue(300); d.ApplyCommonFields(); },
+        {"Edit7 FullRefreshSize",
+            [&] {
+                d.Edit7->SetValue(300);
+                d.ApplyCommonFields();
+            },
             [&] { return QString::number(s.FullRefreshSize()); }, QStringLiteral("300")},
-        {"Edit14 LineComment", [&] { d.Edit14->setText(QStringLiteral("#")); d.ApplyCommonFields(); },
+        {"Edit14 LineComment",
+            [&] {
+                d.Edit14->setText(QStringLiteral("#"));
+                d.ApplyCommonFields();
+            },
             [&] { return s.LineComment(); }, QStringLiteral("#")},
-        {"CheckBox28 AlwaysSyncBlockAnal", [&] { d.CheckBox28->click(); d.ApplyCommonFields(); },
+        {"CheckBox28 AlwaysSyncBlockAnal",
+            [&] {
+                d.CheckBox28->click();
+                d.ApplyCommonFields();
+            },
             [&] { return QString::number(s.AlwaysSyncBlockAnal()); }, QStringLiteral("1")},
         {"ComboBox7 DefStyle", [&] { Pick(d.ComboBox7, 3); }, [&] { return name(s.DefStyle()); },
             QStringLiteral("Comment")},
@@ -412,7 +437,11 @@ TEST_F(SyntLexerDlg, EveryControlWritesItsProperty)
             [&] { return QString::number(block()->TokenType()); }, QStringLiteral("2")},
         {"ComboBox18 LinePos", [&] { Pick(d.ComboBox18, 1); },
             [&] { return QString::number(int(block()->LinePos())); }, QStringLiteral("1")},
-        {"CheckBox13 SameIdent", [&] { d.CheckBox13->setEnabled(true); d.CheckBox13->click(); },
+        {"CheckBox13 SameIdent",
+            [&] {
+                d.CheckBox13->setEnabled(true);
+                d.CheckBox13->click();
+            },
             [&] { return QString::number(block()->SameIdent()); }, QStringLiteral("1")},
         {"CheckBox9 RefToCondEnd", [&] { d.CheckBox9->click(); },
             [&] { return QString::number(block()->RefToCondEnd()); }, QStringLiteral("1")},
@@ -475,7 +504,10 @@ TEST_F(SyntLexerDlg, EveryControlWritesItsProperty)
         {"Edit15 pen width", [&] { Type(d.Edit15, 3); },
             [&] { return QString::number(block()->Pen().Width()); }, QStringLiteral("3")},
         {"ColorBox1 pen colour",
-            [&] { d.ColorBox1->SetSelected(clRed); d.ColorBox1->OnChange(d.ColorBox1); },
+            [&] {
+                d.ColorBox1->SetSelected(clRed);
+                d.ColorBox1->OnChange(d.ColorBox1);
+            },
             [&] { return QString::number(block()->Pen().Color()); }, QString::number(clRed)},
         {"ComboBox9 pen style", [&] { Pick(d.ComboBox9, 6); },
             [&] { return QString::number(int(block()->Pen().Style())); },
@@ -521,9 +553,9 @@ TEST_F(SyntLexerDlg, StyleAndBlockListsFollowTheirCollections)
     const int styles = dlg->ComboBox7->count();
     dlg->PageControl1->setCurrentIndex(1);
     dlg->SyntColFrame1->SpeedButton3Click();
-    for (QComboBox *box : {dlg->ComboBox7, dlg->ComboBox22, dlg->ComboBox1, dlg->ComboBox2,
-             dlg->ComboBox8, dlg->ComboBox21, dlg->ComboBox20, dlg->ComboBox5, dlg->ComboBox6,
-             dlg->ComboBox30})
+    for (QComboBox *box :
+        {dlg->ComboBox7, dlg->ComboBox22, dlg->ComboBox1, dlg->ComboBox2, dlg->ComboBox8,
+            dlg->ComboBox21, dlg->ComboBox20, dlg->ComboBox5, dlg->ComboBox6, dlg->ComboBox30})
         EXPECT_EQ(box->count(), styles + 1) << box->objectName().toStdString();
     dlg->SyntColFrame1->Edit->setText(QStringLiteral("Fresh"));
     dlg->SyntColFrame1->EditKeyDown(Qt::Key_Return);
@@ -540,12 +572,12 @@ TEST_F(SyntLexerDlg, StyleAndBlockListsFollowTheirCollections)
     EXPECT_EQ(dlg->ComboBox26->count(), 4);
     Pick(dlg->ComboBox25, 3); // the new rule becomes a range end
     EXPECT_EQ(dlg->ComboBox24->count(), 3);
-    EXPECT_EQ(Entries(dlg->ComboBox23), QStringList({QStringLiteral("-"), QStringLiteral("Begin"),
-                                            QStringLiteral("Begin2")}));
+    EXPECT_EQ(Entries(dlg->ComboBox23),
+        QStringList({QStringLiteral("-"), QStringLiteral("Begin"), QStringLiteral("Begin2")}));
     dlg->SyntColFrame3->LB->setCurrentRow(0);
     EXPECT_EQ(dlg->ComboBox23->count(), 3);
-    EXPECT_EQ(Entries(dlg->ComboBox23).constLast(),
-        dlg->Synt()->BlockRules()->Items(5)->DisplayName());
+    EXPECT_EQ(
+        Entries(dlg->ComboBox23).constLast(), dlg->Synt()->BlockRules()->Items(5)->DisplayName());
 }
 
 TEST_F(SyntLexerDlg, BlockTypeEnablesItsControls)
@@ -563,12 +595,24 @@ TEST_F(SyntLexerDlg, BlockTypeEnablesItsControls)
         TAutoCloseMode Auto;
         const char *Expected;
     } cases[] = {
-        {"tag detector", btTagDetect, false, acmDisabled, "0100000000000" "1"},
-        {"line break", btLineBreak, false, acmDisabled, "0100000000001" "0"},
-        {"range start", btRangeStart, false, acmDisabled, "1111110110100" "0"},
-        {"range start, no end rule", btRangeStart, true, acmDisabled, "1111010110100" "0"},
-        {"range start, auto close", btRangeStart, false, acmCloseNearest, "1111110110110" "0"},
-        {"range end", btRangeEnd, false, acmCloseNearest, "1001101001100" "0"},
+        {"tag detector", btTagDetect, false, acmDisabled,
+            "0100000000000"
+            "1"},
+        {"line break", btLineBreak, false, acmDisabled,
+            "0100000000001"
+            "0"},
+        {"range start", btRangeStart, false, acmDisabled,
+            "1111110110100"
+            "0"},
+        {"range start, no end rule", btRangeStart, true, acmDisabled,
+            "1111010110100"
+            "0"},
+        {"range start, auto close", btRangeStart, false, acmCloseNearest,
+            "1111110110110"
+            "0"},
+        {"range end", btRangeEnd, false, acmCloseNearest,
+            "1001101001100"
+            "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -634,10 +678,11 @@ TEST_F(SyntLexerDlg, ConditionLinesShowTagsOrTheLowestNamedTokenType)
     for (int i = 0; i < dlg->ListBox1->count(); ++i)
         lines << dlg->ListBox1->item(i)->text();
     EXPECT_EQ(lines,
-        QStringList({QStringLiteral("0   kw ..."), QStringLiteral("1   single"),
-            QStringLiteral("2   <Id>"), QStringLiteral("3   <Comment, ...>"), QStringLiteral("4   "),
-            QStringLiteral("5   <String, ...>"), QStringLiteral("6   "), QStringLiteral("7   "),
-            QStringLiteral("8   "), QStringLiteral("9   "), QStringLiteral("10  ")}));
+        QStringList(
+            {QStringLiteral("0   kw ..."), QStringLiteral("1   single"), QStringLiteral("2   <Id>"),
+                QStringLiteral("3   <Comment, ...>"), QStringLiteral("4   "),
+                QStringLiteral("5   <String, ...>"), QStringLiteral("6   "), QStringLiteral("7   "),
+                QStringLiteral("8   "), QStringLiteral("9   "), QStringLiteral("10  ")}));
     EXPECT_EQ(dlg->ListBox1->currentRow(), 0);
 }
 
@@ -675,11 +720,11 @@ TEST_F(SyntLexerDlg, ConditionsAreAddedDeletedAndMoved)
     conds->Items(1)->SetTagList({QStringLiteral("second")});
     d.FillConditionList(2);
     d.ListBox1DragDrop(0);
-    EXPECT_EQ(conds->Items(0)->TagList(), QStringList{QStringLiteral("third")});
+    EXPECT_EQ(conds->Items(0)->TagList(), QStringList {QStringLiteral("third")});
     EXPECT_EQ(d.ListBox1->currentRow(), 0);
     EXPECT_EQ(d.ListBox1->item(0)->text(), QStringLiteral("0   third"));
     d.ListBox1DragDrop(-1); // below the lines: last
-    EXPECT_EQ(conds->Items(2)->TagList(), QStringList{QStringLiteral("third")});
+    EXPECT_EQ(conds->Items(2)->TagList(), QStringList {QStringLiteral("third")});
     EXPECT_EQ(d.ListBox1->currentRow(), 2);
     d.SpeedButton2Click(); // the last one: the line before is selected
     EXPECT_EQ(conds->Count(), 2);
