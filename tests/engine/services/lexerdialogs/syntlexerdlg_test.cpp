@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -702,6 +703,12 @@ TEST_F(SyntLexerDlg, TogglingAMarkTogglesItsBitAndRewritesTheLine)
     EXPECT_EQ(cond->TokenTypes(), 10u);
     EXPECT_EQ(d.SyntaxMemo2->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(d.ListBox1->item(0)->text(), QStringLiteral("0   <Comment, ...>"));
+    // Space on a line of the list toggles its bit as well.
+    d.SyntaxMemo2->setCurrentRow(4);
+    QTest::keyClick(d.SyntaxMemo2, Qt::Key_Space);
+    EXPECT_EQ(cond->TokenTypes(), 26u);
+    QTest::keyClick(d.SyntaxMemo2, Qt::Key_Space);
+    EXPECT_EQ(cond->TokenTypes(), 10u);
     d.ToggleTokenType(35); // wraps to bit 3
     EXPECT_EQ(cond->TokenTypes(), 2u);
     EXPECT_EQ(d.SyntaxMemo2->item(3)->checkState(), Qt::Unchecked);
