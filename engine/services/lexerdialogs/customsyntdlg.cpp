@@ -2,7 +2,10 @@
 
 #include "engine/services/lexerdialogs/colframe.h"
 #include "engine/services/lexerdialogs/dialogsize.h"
+#include "engine/services/lexerdialogs/lexerlibrarydlg.h"
 #include "engine/services/lexerdialogs/styleframe.h"
+#include "engine/services/lexerdialogs/syntlexerdlg.h"
+#include "engine/text/library/lexerlibrary.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/servicehooks.h"
 #include "engine/text/syntax/lexer.h"
@@ -203,4 +206,12 @@ void RegisterLexerDialogs()
         return lexer && ShowCustomSyntDlg(lexer);
     };
     EditorServices().CustomizeStyles = &ShowStylesColEdit;
+    EditorServices().CustomizeLexer = [](TComponent *Lexer) {
+        auto *lexer = qobject_cast<TSyntAnalyzer *>(Lexer);
+        return lexer && ShowSyntLexerDlg(lexer);
+    };
+    EditorServices().CustomizeLibrary = [](TComponent *Library) {
+        auto *library = qobject_cast<TSyntaxManager *>(Library);
+        return library && ShowLexerLibraryDlg(library);
+    };
 }

@@ -94,5 +94,6 @@ bool ShowCustomSyntDlg(TSyntAnalyzer *Lexer);
 // Edits a copy of Styles; without AllowListOper the list itself cannot change (no button bar,
 // no name box). On OK the copy goes back into Styles. True when confirmed.
 bool ShowStylesColEdit(TStylesCollection *Styles, bool AllowListOper);
-// Makes the engine's Customize calls open these dialogs.
+// Makes the engine's Customize calls open the lexer dialogs: the two style dialogs, the lexer
+// properties dialog and the lexer library dialog.
 void RegisterLexerDialogs();
