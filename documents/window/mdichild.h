@@ -34,6 +34,7 @@ class IPieceDialogs;
 class IPieceHost;
 class TPieceNavigator;
 class TPageSwitch;
+class TDocumentMarks;
 
 class TMDIChild : public QWidget
 {
@@ -73,6 +74,8 @@ public:
     TecSpellChecker *ecSpellChecker1() const { return FSpellChecker.get(); }
     TZuFileNotificationSimple *Notif() const { return FNotif; }
     IMainWindowServices &Services() const { return FServices; }
+    // Bookmarks, error marks, the gutter's mark tests and the marker strip (PanelMap).
+    TDocumentMarks *Marks() const { return FMarks.get(); }
 
     // --- state ---
     const QString &nomfic() const { return fNomFic; }
@@ -208,6 +211,7 @@ private:
     std::unique_ptr<IPieceDialogs> FPieceDialogs;
     std::unique_ptr<TPieceNavigator> FPieces;
     std::unique_ptr<TPageSwitch> FPageSwitch;
+    std::unique_ptr<TDocumentMarks> FMarks;
 
     QString fNomFic;
     QString fTitre;
