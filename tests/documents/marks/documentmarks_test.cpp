@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <set>
+
 namespace {
 
 // Counts what the strip's deferral asks of its timer; ticks only when the test says so.
@@ -261,10 +263,12 @@ TEST_F(DocumentMarksTest, TheStripPictureShowsTheViewAndTheMarks)
     const QSize size(StripWidth, 200);
     const QImage image = Marks().RenderMap(size);
     const QColor ground = ColorToQColor(Editor().Gutter()->Color());
+    const int row = 200 * 50 / Lines().Count();
     EXPECT_EQ(image.pixelColor(5, 0).name(), QColor::fromRgb(StripBoxColor).name());
     EXPECT_EQ(image.pixelColor(5, 199).name(), ground.name());
-    EXPECT_EQ(image.pixelColor(4, 100).name(), ColorToQColor(Main.Config.couleurMarque).name());
-    EXPECT_EQ(image.pixelColor(0, 100).name(), ground.name());
+    EXPECT_EQ(image.pixelColor(4, row).name(), ColorToQColor(Main.Config.couleurMarque).name());
+    EXPECT_EQ(image.pixelColor(0, row).name(), ground.name());
+    EXPECT_EQ(image.pixelColor(4, row + 2).name(), ground.name());
 
     // An empty text: the ground alone.
     Lines().SetTextStr(QString());
@@ -393,19 +397,20 @@ TEST_F(DocumentMarksTest, ColumnMarkersAreDrawnOnEveryLine)
     Main.Config.margePosition = 64;
     const QImage shot = Editor().viewport()->grab().toImage();
     const QColor marker(0xFF, 0x9D, 0x9D);
-    const int firstY = Editor().LineRect(0).center().y();
-    int column = -1;
-    for (int x = 0; x < shot.width() && column < 0; ++x)
-        if (shot.pixelColor(x, firstY) == marker)
-            column = x;
-    ASSERT_GE(column, 0);
-    // The same x on the next line, one marker only (0 draws nothing).
-    const int lineY = Editor().LineRect(1).center().y();
-    EXPECT_EQ(shot.pixelColor(column, lineY), marker);
-    int count = 0;
-    for (int x = 0; x < shot.width(); ++x)
-        count += shot.pixelColor(x, lineY) == marker;
-    EXPECT_EQ(count, 1);
+    // One column of marker pixels (0 draws nothing), down every drawn line.
+    std::set<int> columns;
+    int rows = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == marker) {
+                columns.insert(x);
+                ++rows;
+            }
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_GE(rows, 5 * Editor().DefLineHeight());
+    // At column 12 of the text: 12 cells right of where the text starts.
+    const int textLeft = Editor().CaretToMouse(0, 0).x();
+    EXPECT_EQ(*columns.begin(), textLeft + 12 * Editor().DefTextExt().width());
     EXPECT_EQ(Editor().RightMargin(), 64);
 }
 
