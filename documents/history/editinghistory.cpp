@@ -185,6 +185,8 @@ void SauverHistorique(TMDIChild &Window, const TEditingHistory &History)
     } catch (const std::exception &e) {
         qWarning("Editing history not saved for %s: %s", qUtf8Printable(Window.nomfic()),
             e.what());
+    } catch (...) {
+        qWarning("Editing history not saved for %s", qUtf8Printable(Window.nomfic()));
     }
 }
 

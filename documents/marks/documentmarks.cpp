@@ -305,9 +305,16 @@ void TDocumentMarks::GutterClick(int Line, Qt::MouseButton Button, Qt::KeyboardM
     TSyntaxMemo &editor = Editor();
     if (Shift & Qt::ShiftModifier) {
         editor.Gutter()->SetMouseMoveCaret(true);
-        const TSyntMemoStrings &lines = *editor.Lines();
-        const int start = lines.CaretToStr(QPoint(0, Line));
-        editor.SetSelection(start, lines.LineSpace(Line));
+        const auto selectLine = [Editor = QPointer<TSyntaxMemo>(&editor), Line] {
+            if (!Editor)
+                return;
+            const TSyntMemoStrings &lines = *Editor->Lines();
+            Editor->SetSelection(lines.CaretToStr(QPoint(0, Line)), lines.LineSpace(Line));
+        };
+        selectLine();
+        // The press goes on into the editor's own caret move from the gutter, which would drop
+        // the selection: the line is selected again once the press is over.
+        QMetaObject::invokeMethod(&editor, selectLine, Qt::QueuedConnection);
         return;
     }
     editor.Gutter()->SetMouseMoveCaret(false);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include <set>
 
@@ -146,6 +147,26 @@ TEST_F(DocumentMarksTest, ShiftClickOnTheGutterSelectsTheLine)
     EXPECT_EQ(Editor().SelStart(), LineStart(2));
     EXPECT_EQ(Editor().SelLength(), LineStart(3) - LineStart(2));
     EXPECT_TRUE(Bookmarks().isEmpty());
+}
+
+TEST_F(DocumentMarksTest, GutterClicksWithTheMouse)
+{
+    Window->resize(400, 300);
+    Window->show();
+    SetLines(6);
+    const auto click = [&](int Line, Qt::KeyboardModifiers Keys) {
+        const int y = Editor().CaretToMouse(0, Line).y() + Editor().DefLineHeight() / 2;
+        QTest::mouseClick(Editor().viewport(), Qt::LeftButton, Keys, QPoint(3, y));
+    };
+    click(3, Qt::NoModifier);
+    EXPECT_EQ(Bookmarks(), QList<int> {LineStart(3)});
+    Editor().SetCaretPos(QPoint(0, 0));
+    click(2, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bookmarks(), QList<int> {LineStart(3)});
+    EXPECT_TRUE(Editor().Gutter()->MouseMoveCaret());
+    EXPECT_EQ(Editor().SelStart(), LineStart(2));
+    EXPECT_EQ(Editor().SelLength(), LineStart(3) - LineStart(2));
 }
 
 TEST_F(DocumentMarksTest, GotoMarqueJumpsOrSaysWhichNumbersExist)
