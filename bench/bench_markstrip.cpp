@@ -72,8 +72,7 @@ void BM_MarkStripUpdate(benchmark::State &State)
     size_t ticks = 0;
     for (auto _ : State) {
         const TStripView view = StripViewOf(memo);
-        const std::vector<TStripTick> marks
-            = CollectStripTicks(memo, &bookmarks, nullptr, colors);
+        const std::vector<TStripTick> marks = CollectStripTicks(memo, &bookmarks, nullptr, colors);
         PaintMarkerStrip(picture, view, marks);
         ticks = marks.size();
         benchmark::DoNotOptimize(picture.constBits());

@@ -99,15 +99,14 @@ QList<THistoryRecord> TEditingHistory::ReadAll() const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(
-            QStringLiteral("Cannot read %1: %2").arg(FilePath(), file.errorString()));
+        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(FilePath(), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("Cannot read %1: %2").arg(FilePath(), file.errorString()));
+        throw EInOutError(QStringLiteral("Cannot read %1: %2").arg(FilePath(), file.errorString()));
     QList<THistoryRecord> records;
     for (qsizetype at = 0; at + THistoryRecord::Size <= bytes.size(); at += THistoryRecord::Size)
-        records << THistoryRecord::Decode(QByteArrayView(bytes.constData() + at, THistoryRecord::Size));
+        records << THistoryRecord::Decode(
+            QByteArrayView(bytes.constData() + at, THistoryRecord::Size));
     return records;
 }
 
@@ -115,8 +114,8 @@ void TEditingHistory::Save(const THistoryRecord &Record) const
 {
     QList<THistoryRecord> records = ReadAll();
     const QByteArray path = Record.Path.left(THistoryRecord::PathBytes);
-    const auto same = std::find_if(records.begin(), records.end(),
-        [&](const THistoryRecord &R) { return R.Path == path; });
+    const auto same = std::find_if(
+        records.begin(), records.end(), [&](const THistoryRecord &R) { return R.Path == path; });
     if (same != records.end())
         *same = Record;
     else
@@ -183,8 +182,7 @@ void SauverHistorique(TMDIChild &Window, const TEditingHistory &History)
     try {
         History.Save(CaptureHistory(Window));
     } catch (const std::exception &e) {
-        qWarning("Editing history not saved for %s: %s", qUtf8Printable(Window.nomfic()),
-            e.what());
+        qWarning("Editing history not saved for %s: %s", qUtf8Printable(Window.nomfic()), e.what());
     } catch (...) {
         qWarning("Editing history not saved for %s", qUtf8Printable(Window.nomfic()));
     }
@@ -198,8 +196,7 @@ void ChargerHistorique(TMDIChild &Window, const TEditingHistory &History)
     try {
         record = History.Find(Window.nomfic());
     } catch (const std::exception &e) {
-        qWarning("Editing history not read for %s: %s", qUtf8Printable(Window.nomfic()),
-            e.what());
+        qWarning("Editing history not read for %s: %s", qUtf8Printable(Window.nomfic()), e.what());
         return;
     }
     if (record)

@@ -133,8 +133,8 @@ TDocumentMarks::TDocumentMarks(TMDIChild &Window, TMarkerStrip *Strip)
         FStrip->OnPictureStale = [this] { SyncMap(); };
         FStrip->StaleColor = [this] {
             const TSyntaxMemo &e = Editor();
-            return ColorToQColor(e.Lines()->Count() > DeferredLineCount ? e.Color()
-                                                                         : e.Gutter()->Color());
+            return ColorToQColor(
+                e.Lines()->Count() > DeferredLineCount ? e.Color() : e.Gutter()->Color());
         };
     }
 }
@@ -176,8 +176,8 @@ bool TDocumentMarks::IsBreakPt(int Line)
     if (!marks || marks->isEmpty())
         return false;
     const TSyntMemoStrings &lines = *Editor().Lines();
-    const int found = FirstMarkOnLine(
-        *marks, lines.CaretToStr(QPoint(0, Line)), lines.LineLength(Line));
+    const int found
+        = FirstMarkOnLine(*marks, lines.CaretToStr(QPoint(0, Line)), lines.LineLength(Line));
     if (found < 0)
         return false;
     SetObjectHint(Editor(), BookmarkObject,
@@ -277,8 +277,8 @@ void TDocumentMarks::ErreurCompileMarque()
     const std::optional<QList<int>> found
         = ErrorLineIndexes(pattern, text, TPatternLimits(), &error, &limitHit);
     if (!found)
-        qWarning("Error pattern \"%s\" refused: %s", qUtf8Printable(pattern),
-            qUtf8Printable(error));
+        qWarning(
+            "Error pattern \"%s\" refused: %s", qUtf8Printable(pattern), qUtf8Printable(error));
     else if (limitHit)
         qWarning("Error pattern \"%s\" reached its match limit: later lines are not marked",
             qUtf8Printable(pattern));
@@ -467,8 +467,8 @@ std::vector<TStripTick> CollectStripTicks(TCustomSyntaxMemo &Editor, const QList
 
     const TLineStateDisplay &states = *Editor.LineStateDisplay();
     const TColor byKind[] = {clNone, Colors.Occurrence, Colors.Error, Colors.Bookmark};
-    const TColor byState[] = {clNone, states.ModifiedColor(), states.NewColor(),
-        states.SavedColor()};
+    const TColor byState[]
+        = {clNone, states.ModifiedColor(), states.NewColor(), states.SavedColor()};
     QColor qtByKind[4], qtByState[4];
     for (int i = 0; i < 4; ++i) {
         qtByKind[i] = ColorToQColor(byKind[i]);

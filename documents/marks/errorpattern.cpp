@@ -56,8 +56,8 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
     std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> compileContext(
         pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
-    std::unique_ptr<pcre2_code, TCodeFree> code(pcre2_compile(Units(Pattern), Pattern.size(),
-        options, &errorCode, &errorOffset, compileContext.get()));
+    std::unique_ptr<pcre2_code, TCodeFree> code(pcre2_compile(
+        Units(Pattern), Pattern.size(), options, &errorCode, &errorOffset, compileContext.get()));
     if (!code) {
         if (Error) {
             PCRE2_UCHAR16 buffer[256];
@@ -76,8 +76,8 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
     const PCRE2_SIZE length = PCRE2_SIZE(Output.size());
     PCRE2_SIZE start = 0;
     while (start <= length) {
-        const int rc = pcre2_match(
-            code.get(), Units(Output), length, start, 0, data.get(), context.get());
+        const int rc
+            = pcre2_match(code.get(), Units(Output), length, start, 0, data.get(), context.get());
         if (rc < 0) {
             if (rc != PCRE2_ERROR_NOMATCH && LimitHit)
                 *LimitHit = true;

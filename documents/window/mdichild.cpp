@@ -1,8 +1,8 @@
 #include "documents/window/mdichild.h"
 
 #include "documents/filewatcher.h"
-#include "documents/history/editinghistory.h"
 #include "documents/hex/hexeditor.h"
+#include "documents/history/editinghistory.h"
 #include "documents/marks/documentmarks.h"
 #include "documents/marks/markerstrip.h"
 #include "documents/window/mainwindowservices.h"

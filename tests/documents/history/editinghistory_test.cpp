@@ -117,7 +117,8 @@ TEST_F(EditingHistoryTest, ThirtyRecordsStayInTheOrderOfTheirFirstSave)
     EXPECT_EQ(History().Find(QStringLiteral("/doc5"))->TopLine, 42);
     EXPECT_FALSE(History().Find(QStringLiteral("/doc1")).has_value());
     // Only the file itself is in the folder: no temporary left behind.
-    EXPECT_EQ(korvex::test::FolderEntries(Folder()), QStringList {QStringLiteral("historique.dat")});
+    EXPECT_EQ(
+        korvex::test::FolderEntries(Folder()), QStringList {QStringLiteral("historique.dat")});
 }
 
 TEST_F(EditingHistoryTest, PathsTheFieldCannotHoldAreNeverRestored)
@@ -257,8 +258,8 @@ TEST_F(HistoryWindowTest, AHistoryThatCannotBeWrittenDoesNotStopTheClose)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(window);
         EXPECT_EQ(warnings.filter(QStringLiteral("Editing history not saved")).size(), 1);
-        QFile::setPermissions(data + QStringLiteral("/korvex"), QFileDevice::ReadOwner
-                | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(data + QStringLiteral("/korvex"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

@@ -93,8 +93,8 @@ TEST_F(DocumentMarksTest, BookmarksToggleAndTheirHintCountsThem)
     SetLines(8);
     for (int line : {0, 2, 3, 5, 6})
         Marks().ToggleBreakpoint(line);
-    EXPECT_EQ(Bookmarks(), (QList<int> {LineStart(0), LineStart(2), LineStart(3), LineStart(5),
-                               LineStart(6)}));
+    EXPECT_EQ(Bookmarks(),
+        (QList<int> {LineStart(0), LineStart(2), LineStart(3), LineStart(5), LineStart(6)}));
     EXPECT_TRUE(Marks().IsBreakPt(2));
     EXPECT_EQ(Hint(1), QStringLiteral("Marque 2 sur 5."));
     EXPECT_FALSE(Marks().IsBreakPt(1));
@@ -309,8 +309,8 @@ TEST_F(DocumentMarksTest, TheVisibleStripGetsItsPictureAfterTheQueuedDrawing)
     Window->SyncMap();
     QCoreApplication::processEvents();
     ASSERT_EQ(strip->Picture().size(), strip->size());
-    EXPECT_EQ(strip->Picture().pixelColor(4, 0).name(),
-        ColorToQColor(Main.Config.couleurMarque).name());
+    EXPECT_EQ(
+        strip->Picture().pixelColor(4, 0).name(), ColorToQColor(Main.Config.couleurMarque).name());
 
     // With the refresh switched off nothing is asked.
     const int before = Marks().MapRequests();
@@ -397,7 +397,8 @@ TEST_F(DocumentMarksTest, SyncEditMarksInTheGutter)
 
     // Without a selection, the span's end line offers to stop it.
     Editor().SetSelLength(0);
-    const int endLine = Editor().StrPosToCaretPos(Editor().SyncEditing()->SyncRanges(0).EndPos()).y();
+    const int endLine
+        = Editor().StrPosToCaretPos(Editor().SyncEditing()->SyncRanges(0).EndPos()).y();
     collect(endLine);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0]->ImageIndex(), 24);

@@ -15,17 +15,14 @@ struct TPatternCase
 TEST(ErrorPattern, EachMatchNamesTheLineOfItsFirstNumber)
 {
     const TPatternCase cases[] = {
-        {"file, colon, number, colon", u":\\d+:"_qs, u"prog.c:12: erreur: ';' attendu\n"_qs,
-            {11}},
-        {"every match in order", u":\\d+:"_qs, u"a.c:12: x\nb.c:3: y\nc.c:40: z\n"_qs,
-            {11, 2, 39}},
+        {"file, colon, number, colon", u":\\d+:"_qs, u"prog.c:12: erreur: ';' attendu\n"_qs, {11}},
+        {"every match in order", u":\\d+:"_qs, u"a.c:12: x\nb.c:3: y\nc.c:40: z\n"_qs, {11, 2, 39}},
         {"the first number inside the match", u"\\(\\d+,\\d+\\)"_qs, u"a.pas(7,15) Error"_qs, {6}},
         {"a match without digits is line 0", u"^erreur"_qs, u"Erreur ici\nok\nerreur 7\n"_qs,
             {0, 0}},
         {"ignore case, ^ and $ at every CR LF line", u"^x\\d+$"_qs, u"X1\r\nx2\r\ny3\r\n"_qs,
             {0, 1}},
-        {"a number beyond 32 bits counts as -1", u"ligne \\d+"_qs, u"ligne 99999999999"_qs,
-            {-2}},
+        {"a number beyond 32 bits counts as -1", u"ligne \\d+"_qs, u"ligne 99999999999"_qs, {-2}},
         {"line 0 of the output gives -1", u"L\\d+"_qs, u"L0"_qs, {-1}},
         {"no match", u"zzz"_qs, u"nothing here"_qs, {}},
         {"an empty match moves on", u"x*"_qs, u"ab"_qs, {0, 0, 0}},

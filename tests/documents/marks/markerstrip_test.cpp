@@ -63,7 +63,8 @@ TEST(MarkerStrip, AnEmptyTextIsAllGround)
 TEST(MarkerStrip, ManyLinesGiveOnePixelTicksAndTheLaterLineWins)
 {
     // 10000 lines on 500 pixels: 20 lines a row; the box keeps 2 rows at least.
-    const QImage image = Strip(500, {10000, 0, 1, Ground}, {{5000, Red}, {5020, Red}, {5021, Blue}});
+    const QImage image
+        = Strip(500, {10000, 0, 1, Ground}, {{5000, Red}, {5020, Red}, {5021, Blue}});
     ExpectPixels(image,
         {
             {"box is 2 rows", 5, 1, Box},
