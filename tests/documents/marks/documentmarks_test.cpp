@@ -436,6 +436,33 @@ TEST_F(DocumentMarksTest, ColumnMarkersAreDrawnOnEveryLine)
     EXPECT_EQ(Editor().RightMargin(), 64);
 }
 
+TEST_F(DocumentMarksTest, CobolShowsItsTwoMarginsDotted)
+{
+    Window->resize(900, 300);
+    Window->show();
+    SetLines(5);
+    Marks().OnGetLexerPanel = [] { return QStringLiteral("COBOL"); };
+    Editor().SetRightMargin(80);
+    Main.Config.margePosition = 64;
+    const QImage shot = Editor().viewport()->grab().toImage();
+    const QColor margin = ColorToQColor(Editor().RightMarginColor());
+    const int textLeft = Editor().CaretToMouse(0, 0).x();
+    const int cell = Editor().DefTextExt().width();
+    const int top = Editor().CaretToMouse(0, 0).y();
+    const int bottom = Editor().CaretToMouse(0, 4).y() + Editor().DefLineHeight();
+    for (int column : {7, 72}) {
+        SCOPED_TRACE(column);
+        int on = 0, off = 0;
+        for (int y = top; y < bottom; ++y)
+            (shot.pixelColor(textLeft + column * cell, y) == margin ? on : off) += 1;
+        // Dotted: some pixels in the margin colour, some not.
+        EXPECT_GT(on, 3);
+        EXPECT_GT(off, 3);
+    }
+    // The lexer's own margins replace the setting's.
+    EXPECT_EQ(Editor().RightMargin(), 80);
+}
+
 TEST_F(DocumentMarksTest, DestroyingTheWindowLeavesNoHandlerBehind)
 {
     SetLines(5);
