@@ -3,6 +3,9 @@
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/editorhandlers.h"
+#include "documents/history/editinghistory.h"
+#include "documents/marks/documentmarks.h"
+#include "documents/marks/markerstrip.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/pages.h"
 #include "documents/window/settingsapply.h"
@@ -120,6 +123,10 @@ TMDIChild::TMDIChild(IMainWindowServices &Services, QWidget *Parent)
     fTypeSelection = TCustomSyntaxMemo::msNormal;
     FPnlVolumineux->setVisible(FServices.Settings().nbDecoupe > 0);
     ConnectPages();
+    FMarks = std::make_unique<TDocumentMarks>(*this, static_cast<TMarkerStrip *>(FPanelMap));
+    OnSaveHistory = [](TMDIChild &Window) {
+        SauverHistorique(Window, TEditingHistory(TEditingHistory::DefaultFolder()));
+    };
     FEditorHandlers = std::make_unique<TEditorHandlers>(*this);
 }
 
@@ -128,6 +135,7 @@ TMDIChild::~TMDIChild()
     FEditorHandlers.reset();
     if (FServices.Settings().notifierModif)
         StopNotif();
+    FMarks.reset();
     // Unbinding the text source below changes the editors' text: no handler hears it any more.
     FEditeur->OnChange = nullptr;
     FEditeurHexa->OnChange = nullptr;
@@ -230,9 +238,7 @@ void TMDIChild::BuildTextPage()
     FSyntaxMemo1->setObjectName(QStringLiteral("SyntaxMemo1"));
     FSyntaxMemo2->setObjectName(QStringLiteral("SyntaxMemo2"));
     row->addWidget(FAdvSplitter1, 1);
-    FPanelMap = new QWidget(lower);
-    FPanelMap->setFixedWidth(10);
-    FPanelMap->setCursor(Qt::PointingHandCursor);
+    FPanelMap = new TMarkerStrip(lower);
     row->addWidget(FPanelMap);
 
     FSplitter1->addWidget(FSyntaxMemo1);

@@ -35,6 +35,7 @@ class IPieceHost;
 class TPieceNavigator;
 class TPageSwitch;
 class TEditorHandlers;
+class TDocumentMarks;
 
 class TMDIChild : public QWidget
 {
@@ -76,6 +77,8 @@ public:
     IMainWindowServices &Services() const { return FServices; }
     // The editing behaviour added to Editeur (editorhandlers.h).
     TEditorHandlers *EditorHandlers() const { return FEditorHandlers.get(); }
+    // Bookmarks, error marks, the gutter's mark tests and the marker strip (PanelMap).
+    TDocumentMarks *Marks() const { return FMarks.get(); }
 
     // --- state ---
     const QString &nomfic() const { return fNomFic; }
@@ -212,6 +215,7 @@ private:
     std::unique_ptr<TPieceNavigator> FPieces;
     std::unique_ptr<TPageSwitch> FPageSwitch;
     std::unique_ptr<TEditorHandlers> FEditorHandlers;
+    std::unique_ptr<TDocumentMarks> FMarks;
 
     QString fNomFic;
     QString fTitre;
