@@ -511,6 +511,11 @@ void TDocumentSaving::AutoSave(TMDIChild &Window)
                 WriteText(Window, path);
             }
         } else {
+            // Nobody is there to be asked about the read-only attribute: such a file waits for
+            // a manual save.
+            const QFileInfo file(Window.nomfic());
+            if (file.isFile() && !(file.permissions() & QFileDevice::WriteOwner))
+                return;
             EcrireDocument(Window, Window.nomfic());
         }
         FAutoSaveFailed.remove(&Window);

@@ -470,6 +470,9 @@ TEST_F(SavingTest, AutoSaveWritesModifiedDocumentsAndKeepsUntitledOnesUntitled)
     TMDIChild *titled = Open(QStringLiteral("a.txt"), "a");
     Edit(*titled, QStringLiteral("x"));
     TMDIChild *clean = Open(QStringLiteral("b.txt"), "b");
+    TMDIChild *readOnly = Open(QStringLiteral("ro.txt"), "ro");
+    Edit(*readOnly, QStringLiteral("x"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly->nomfic(), QFileDevice::ReadOwner));
     TMDIChild *untitled = Untitled(QStringLiteral("Sans titre 1"), QStringLiteral("brouillon"));
     TMDIChild *twin = Untitled(QStringLiteral("Sans titre 1"), QStringLiteral("jumeau"));
     // A file already in the folder under that name belongs to someone else.
@@ -481,6 +484,8 @@ TEST_F(SavingTest, AutoSaveWritesModifiedDocumentsAndKeepsUntitledOnesUntitled)
     EXPECT_EQ(ReadFileBytes(titled->nomfic()), QByteArray("xa"));
     EXPECT_FALSE(titled->modifie());
     EXPECT_EQ(ReadFileBytes(clean->nomfic()), QByteArray("b"));
+    EXPECT_EQ(ReadFileBytes(readOnly->nomfic()), QByteArray("ro")) << "no question, no write";
+    EXPECT_TRUE(readOnly->modifie());
 
     const QString copy = Saving.AutoSavePath(*untitled);
     const QString twinCopy = Saving.AutoSavePath(*twin);
