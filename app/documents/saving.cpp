@@ -39,9 +39,9 @@ QString ErrorText(const std::exception &Error)
 
 [[noreturn]] void ThrowWriteFailure(const QString &FileName, const QString &Why)
 {
-    throw EFCreateError(UiText(kMessages, QStringLiteral("ecritureImpossible"),
-                            QStringLiteral("Impossible d'écrire le fichier $1"),
-                            QDir::toNativeSeparators(FileName))
+    throw EFCreateError(
+        UiText(kMessages, QStringLiteral("ecritureImpossible"),
+            QStringLiteral("Impossible d'écrire le fichier $1"), QDir::toNativeSeparators(FileName))
         + (Why.isEmpty() ? QString() : QStringLiteral(" : ") + Why));
 }
 
@@ -194,8 +194,8 @@ TDocumentSaving::TSaveResult TDocumentSaving::FileSaveAs1()
 TDocumentSaving::TSaveResult TDocumentSaving::FileSaveAs1(TMDIChild &Window)
 {
     TSyntaxManager *library = Window.Services().SyntaxManager1();
-    const QString filter = library ? library->GetFilesFilter()
-                                   : QStringLiteral("Tous les fichiers (*.*)|*.*|");
+    const QString filter
+        = library ? library->GetFilesFilter() : QStringLiteral("Tous les fichiers (*.*)|*.*|");
     const QString name = FHost.AskSaveAsName(Window, filter);
     TSaveResult result = TSaveResult::Cancelled;
     if (!name.isEmpty()) {
@@ -270,8 +270,7 @@ TDocumentSaving::TSaveResult TDocumentSaving::EnregistrerDocument(
         return TSaveResult::Failed;
     }
     // The lexer follows the new extension only once the document has that name.
-    if (QFileInfo(FileName).suffix().compare(QFileInfo(oldName).suffix(), Qt::CaseInsensitive)
-        != 0)
+    if (QFileInfo(FileName).suffix().compare(QFileInfo(oldName).suffix(), Qt::CaseInsensitive) != 0)
         SwitchLexer(Window, FileName);
     FHost.AddRecentFile(ShowsPiece(Window) ? Window.nomficori() : FileName);
     if (wasUntitled && !FileNameUntitled(Window)) {
@@ -410,10 +409,11 @@ void TDocumentSaving::WriteText(TMDIChild &Window, const QString &FileName)
             &error);
     } catch (const EUndecodedBytesError &) {
         throw EUndecodedBytesError(UiText(kMessages, QStringLiteral("UndecodedBytes"),
-            QStringLiteral("« $1 » contenait des octets illisibles dans son codage, remplacés à "
-                           "l'ouverture. Enregistrer le texte modifié dans ce codage les perdrait : "
-                           "le fichier n'a pas été modifié. Choisissez un autre codage pour "
-                           "l'enregistrer."),
+            QStringLiteral(
+                "« $1 » contenait des octets illisibles dans son codage, remplacés à "
+                "l'ouverture. Enregistrer le texte modifié dans ce codage les perdrait : "
+                "le fichier n'a pas été modifié. Choisissez un autre codage pour "
+                "l'enregistrer."),
             FileName));
     }
     if (replaced)
@@ -542,8 +542,8 @@ QString TDocumentSaving::ClaimAutoSavePath(TMDIChild &Window)
     const QString folder = FHost.AutoSaveFolder();
     if (!QDir().mkpath(folder))
         ThrowWriteFailure(folder, QString());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QString base = Window.titre().trimmed();
     base.replace(u'/', u'_');
     base.remove(QChar(0));
@@ -558,8 +558,8 @@ QString TDocumentSaving::ClaimAutoSavePath(TMDIChild &Window)
         if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             claim.close();
             FAutoSavePaths[&Window] = path;
-            connect(&Window, &QObject::destroyed, this, &TDocumentSaving::Forget,
-                Qt::UniqueConnection);
+            connect(
+                &Window, &QObject::destroyed, this, &TDocumentSaving::Forget, Qt::UniqueConnection);
             return path;
         }
         if (!QFileInfo::exists(path))

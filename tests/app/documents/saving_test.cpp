@@ -201,7 +201,8 @@ TEST_F(SavingTest, WritesTheCodingAndMarkTheDocumentWasReadWith)
     };
     const Case cases[] = {
         {"ANSI", tcAnsi, false, QByteArray("caf\xE9\r\nfin\r\n"),
-            QByteArray("\xE9" "caf\xE9\r\nfin\r\n")},
+            QByteArray("\xE9"
+                       "caf\xE9\r\nfin\r\n")},
         {"UTF-8 with mark", tcUTF8, false, utf8Mark + text.toUtf8(), utf8Mark + edited.toUtf8()},
         {"UTF-8 without mark", tcUTF8, true, text.toUtf8(), edited.toUtf8()},
         {"UTF-16 LE with mark", tcUnicode, false, leMark + Encoded(E::Utf16LE, text),
@@ -388,7 +389,8 @@ TEST_F(SavingTest, SaveAllSavesEveryWindowInOrder)
     Host.SaveAsNames = {named};
     EXPECT_EQ(Saving.actSaveAll(), TSaveResult::Saved);
     EXPECT_EQ(Host.Fronted,
-        (QStringList {QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("Sans titre 1")}));
+        (QStringList {
+            QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("Sans titre 1")}));
     EXPECT_EQ(ReadFileBytes(first->nomfic()), QByteArray("1un"));
     EXPECT_EQ(ReadFileBytes(second->nomfic()), QByteArray("deux"));
     EXPECT_EQ(ReadFileBytes(named), QByteArray("trois"));
@@ -672,8 +674,8 @@ TEST_F(SavingTest, LosingTheFocusSavesTheActiveTitledDocument)
 
 TEST(SavingHelpers, QtFileFilter)
 {
-    EXPECT_EQ(QtFileFilter(QStringLiteral(
-                  "Tous les fichiers (*.*)|*.*|HTML (*.htm;*.html)|*.htm;*.html|")),
+    EXPECT_EQ(QtFileFilter(
+                  QStringLiteral("Tous les fichiers (*.*)|*.*|HTML (*.htm;*.html)|*.htm;*.html|")),
         QStringLiteral("Tous les fichiers (*);;HTML (*.htm *.html)"));
     EXPECT_EQ(StripTrailingBlanks(QStringLiteral(" a \r\n\t\rb\t \n \n")),
         QStringLiteral(" a\r\n\rb\n\n"));
