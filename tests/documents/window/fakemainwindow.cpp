@@ -6,6 +6,8 @@ IMainWindowServices::TSaveResult TFakeMainWindow::FileSave1(TMDIChild &Window)
 {
     ++Saves;
     Calls << QStringLiteral("FileSave1");
+    if (OnFileSave1)
+        return OnFileSave1(Window);
     if (NextSave == TSaveResult::Saved) {
         Window.TextSource()->Lines()->SaveToFile(Window.nomfic());
         Window.Editeur()->SetModified(false);

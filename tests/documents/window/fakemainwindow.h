@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class TFakeMainWindow : public IMainWindowServices
 {
 public:
@@ -27,6 +29,10 @@ public:
     QList<TMDIChild *> Fronted;
     int Saves = 0;
     int Reloads = 0;
+    // The lexer library the window and the saving see (none by default).
+    TSyntaxManager *Library = nullptr;
+    // When set, the save command runs it instead of the built-in write (the result is its).
+    std::function<TSaveResult(TMDIChild &)> OnFileSave1;
 
     const TDocumentSettings &Settings() const override { return Config; }
     QString sanstitre() const override { return Untitled; }
@@ -80,7 +86,7 @@ public:
     }
     void RefreshTodo() override { Calls << QStringLiteral("Todo"); }
 
-    TSyntaxManager *SyntaxManager1() const override { return nullptr; }
+    TSyntaxManager *SyntaxManager1() const override { return Library; }
     void RefreshAutoComplete(const QString &LexerName) override
     {
         Calls << QStringLiteral("RefreshAutoComplete ") + LexerName;
