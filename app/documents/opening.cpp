@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QSaveFile>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -113,11 +114,10 @@ TMDIChild *TMainForm::NewDocumentWindow(const QString &Name)
     QMdiSubWindow *sub = FMdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(FilePart(Name));
-    child->show();
     return child;
 }
 
-void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name)
+void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised)
 {
     Child.SetSynchroAffichage(false);
     Child.AdvOfficeTabSet1()->setTabText(
@@ -133,7 +133,7 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name)
 
     QMdiSubWindow *sub = SubWindowOf(Child);
     if (sub) {
-        if (Options.FenetresPleinEcran) {
+        if (Maximised) {
             sub->showMaximized();
         } else {
             sub->showNormal();
@@ -216,6 +216,8 @@ void TMainForm::CreateMDIChild(const QString &Name)
 {
     DocumentSettings.nbDecoupe = 0;
     const QString requested = Name;
+    // Read before any window moves: a document window that changes state reports it back.
+    const bool maximised = Options.FenetresPleinEcran;
     FquitterYestoAll = FquitterNotoAll = false;
 
     // Already open: brought forward, and read again when the user wants it.
@@ -243,10 +245,16 @@ void TMainForm::CreateMDIChild(const QString &Name)
     } else {
         child = NewDocumentWindow(Name);
     }
-    ConfigureDocumentWindow(*child, Name);
+    ConfigureDocumentWindow(*child, Name, maximised);
     if (QMdiSubWindow *sub = SubWindowOf(*child)) {
         FMdiArea->setActiveSubWindow(sub);
         FLastActive = sub;
+        // Activation puts back the state of the window it left; the new one is maximised once
+        // the frame has settled.
+        if (maximised) {
+            sub->showMaximized();
+            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+        }
     }
 
     if (FileExistsNotDir(Name))

@@ -183,7 +183,7 @@ private:
     void CreateOpeningActions();
     void UpdateDocumentActions();
     TMDIChild *NewDocumentWindow(const QString &Name);
-    void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name);
+    void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
     void LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
     void GoToPendingLine(TMDIChild &Child);
     void ReloadDocument(TMDIChild &Child);
