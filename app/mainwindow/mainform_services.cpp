@@ -4,6 +4,7 @@
 
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
+#include "platform/gui/application.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -34,9 +35,11 @@ IMainWindowServices::TSaveResult TMainForm::FileSave1(TMDIChild &Window)
     return OnSaveDocument ? OnSaveDocument(Window) : TSaveResult::Failed;
 }
 
+// Also reached from the file watcher's timer: a failed read is reported here, never thrown
+// into the event loop.
 void TMainForm::actRechargerFichier(TMDIChild &Window)
 {
-    ReloadDocument(Window);
+    Guarded([&] { ReloadDocument(Window); }, this);
 }
 
 void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)

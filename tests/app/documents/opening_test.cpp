@@ -187,6 +187,15 @@ TEST_F(OpeningTest, UntitledUnmodifiedWindowIsReused)
     EXPECT_EQ(second->nomfic(), "Sans titre 2");
 }
 
+TEST_F(OpeningTest, NoUntitledDocumentWhenTheCommandLineOpensOne)
+{
+    const QString a = File("a.txt", "alpha");
+    auto form = Form(true, {a});
+    ASSERT_EQ(form->DocumentWindows().size(), 1);
+    EXPECT_EQ(form->DocumentWindows()[0]->nomfic(), a);
+    EXPECT_EQ(form->nbSansTitre, 0);
+}
+
 TEST_F(OpeningTest, OnlyOneUntitledUnmodifiedWindowIsReused)
 {
     auto form = Form(true);
