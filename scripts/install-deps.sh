@@ -18,6 +18,9 @@ PACKAGES=(
     pandoc
     # pdfinfo and pdftoppm: the printing tests print to PDF and read the pages back.
     poppler-utils
+    # The end-to-end test runs the program under its own X server and drives it (skipped
+    # without them); import (ImageMagick) takes screenshots when asked.
+    xvfb xdotool x11-utils
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

@@ -1,5 +1,6 @@
 #include "app/mainwindow/mainform.h"
 
+#include "app/documents/openingoptions.h"
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -44,6 +46,9 @@ TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstanc
 TMainForm::~TMainForm()
 {
     Guarded([this] { FormDestroy(); });
+    // The document windows use this window's services to their end: they go while it is whole.
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        delete sub;
 }
 
 void TMainForm::FormCreate()
@@ -52,7 +57,7 @@ void TMainForm::FormCreate()
     paramAllerALg.clear();
     // The embedded browser here has no emulation mode to choose: nothing is written for it.
     demarrage = true;
-    quitterYestoAll = quitterNotoAll = false;
+    FquitterYestoAll = FquitterNotoAll = false;
     posFenTop = -1053;
     posFenLeft = posFenWidth = posFenHeight = 0;
     FLastMacro = -1;
@@ -72,6 +77,7 @@ void TMainForm::FormCreate()
 
     CreateDocks();
     CreateActions();
+    CreateOpeningActions();
     CreateMenus();
     CreateToolBars();
     AppliquerConfig();
@@ -89,6 +95,8 @@ void TMainForm::AppliquerConfig()
     TWaitCursor wait;
     TSettingsFile settings(SettingsFilePath());
     Options = ReadMainOptions(settings);
+    OpeningOptions = ReadOpeningOptions(settings);
+    ReadDocumentSettings(settings, DocumentSettings);
 
     fichierLangue = QDir(ShippedDataPath() + QStringLiteral("langues")).filePath(Options.Langue);
     if (QFileInfo::exists(fichierLangue)) {
@@ -99,7 +107,7 @@ void TMainForm::AppliquerConfig()
     } else {
         SetUiTextLookup({});
     }
-    sanstitre = UiText(
+    Fsanstitre = UiText(
         QStringLiteral("Divers"), QStringLiteral("sanstitre"), QStringLiteral("Sans titre"));
 
     repTemp = Options.repTemp.isEmpty() ? TempDir() : Options.repTemp;
@@ -156,6 +164,9 @@ void TMainForm::FormShow()
     }
     SyncDockActions();
 
+    if (DocumentWindows().isEmpty() && Options.nouveauDoc)
+        FileNew1Execute();
+
     if (Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -164,6 +175,8 @@ void TMainForm::FormShow()
     delete fAccueil.data();
     fAccueil = nullptr;
     demarrage = false;
+    // Once the window is laid out, for the end-to-end test's view.
+    QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
 }
 
 void TMainForm::OpenPlan(const TOpenPlan &plan)
@@ -180,10 +193,15 @@ void TMainForm::OpenRequest(const TOpenRequest &request)
     if (effective.Line.isEmpty())
         effective.Line = paramAllerALg;
     paramAllerALg.clear();
-    quitterYestoAll = quitterNotoAll = false;
+    FquitterYestoAll = FquitterNotoAll = false;
     FOpened.append(effective);
-    if (OnOpenDocument)
+    if (OnOpenDocument) {
         OnOpenDocument(effective);
+        return;
+    }
+    paramAllerALg = effective.Line;
+    Guarded([this, &effective] { CreateMDIChild(effective.Path); }, this);
+    paramAllerALg.clear();
 }
 
 void TMainForm::ecSingleInstance1AcceptInstInfo(const QString &S)

@@ -4,10 +4,14 @@
 // creation reads the settings file, its first showing opens what the command line names, its
 // closing writes the dock layout and its destruction the settings of the session.
 
+#include "app/documents/openinghooks.h"
+#include "app/documents/openingoptions.h"
 #include "app/settings/mainoptions.h"
 #include "app/startup/commandline.h"
+#include "documents/window/mainwindowservices.h"
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,11 +21,12 @@
 class QAction;
 class QDockWidget;
 class QMdiArea;
+class QMdiSubWindow;
 class QToolBar;
 class Taccueil;
 class TecSingleInstance;
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public IMainWindowServices
 {
     Q_OBJECT
 
@@ -61,20 +66,20 @@ public:
     QString repTemp;
     QString repPlugin;
     QString fichierLangue;
-    QString sanstitre = QStringLiteral("Sans titre");
+    QString Fsanstitre = QStringLiteral("Sans titre");
     int nbSansTitre = 0;
     QString paramAllerALg;
     bool demarrage = false;
-    bool quitterYestoAll = false;
-    bool quitterNotoAll = false;
+    bool FquitterYestoAll = false;
+    bool FquitterNotoAll = false;
     int posFenTop = -1053, posFenLeft = 0, posFenWidth = 0, posFenHeight = 0;
     bool FullScreen = false;
     int FLastMacro = -1;
     TMainOptions Options;
     QPointer<Taccueil> fAccueil;
 
-    // Opening a document. Until the document window exists, the request is only recorded;
-    // `OnOpenDocument` lets the opener see it.
+    // Opening a document from the command line or a hand-over. Every request is recorded; a
+    // set `OnOpenDocument` takes it in place of CreateMDIChild.
     std::function<void(const TOpenRequest &)> OnOpenDocument;
     const QList<TOpenRequest> &OpenedRequests() const { return FOpened; }
 
@@ -91,6 +96,68 @@ public:
 
     void FileExit1Execute();
     void HelpAbout1Execute();
+
+    // --- opening documents (app/documents/opening*.cpp) ---
+    TOpeningOptions OpeningOptions;
+    // The dialogs and the desktop the opening commands use; tests replace them.
+    TOpeningHooks OpeningHooks;
+    // Opens the file Name in a document window (a new document when no such file exists), or
+    // brings forward the window that already shows it.
+    void CreateMDIChild(const QString &Name);
+    // Makes the document of nomfic the active one, opening it when needed.
+    void ActiveFichier(const QString &nomfic);
+    // A document's title changed: its tab and caption follow.
+    void TitreDocumentModifie(TMDIChild &Window);
+    TMDIChild *ActiveChild() const;
+    QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const;
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    void actOuvrirFichierSelectionneExecute();
+    void actOuvrirRepertoireExecute();
+    void actOuvrirRepExplorateurExecute();
+    void actOuvrirURLExecute();
+    void actOuvrirLogExecute();
+    void actRechargerFichierExecute();
+    void actRestoreOriExecute();
+    void actNewWindowExecute();
+    // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
+    int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
+
+    // --- the document windows' services (mainform_services.cpp) ---
+    // The save of a document; the saving code plugs in here. Unset: every save fails.
+    std::function<TSaveResult(TMDIChild &)> OnSaveDocument;
+    TDocumentSettings DocumentSettings;
+    const TDocumentSettings &Settings() const override { return DocumentSettings; }
+    QString sanstitre() const override { return Fsanstitre; }
+    bool quitterYestoAll() const override { return FquitterYestoAll; }
+    void SetquitterYestoAll(bool Value) override { FquitterYestoAll = Value; }
+    bool quitterNotoAll() const override { return FquitterNotoAll; }
+    void SetquitterNotoAll(bool Value) override { FquitterNotoAll = Value; }
+    void SetFenetresPleinEcran(bool Value) override { Options.FenetresPleinEcran = Value; }
+    bool SpellCheckChecked() const override { return false; }
+    QList<TMDIChild *> DocumentWindows() const override;
+    void BringToFront(TMDIChild &Window) override;
+    TSaveResult FileSave1(TMDIChild &Window) override;
+    void actRechargerFichier(TMDIChild &Window) override;
+    void SetDocumentTabImage(TMDIChild &Window, int ImageIndex) override;
+    void UpdateStatusBar(TCustomSyntaxMemo *Editor) override;
+    void SetStatusBarImage(int Panel, int ImageIndex) override;
+    bool MapPanelVisible() const override;
+    void SyncMapPos() override {}
+    void SyncMapData() override {}
+    void mettreAJourCouleursFenetres(bool) override {}
+    void BindCodeExplorer(TCustomSyntaxMemo *) override {}
+    void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
+    void RefreshTodo() override {}
+    TSyntaxManager *SyntaxManager1() const override { return nullptr; }
+    void RefreshAutoComplete(const QString &) override {}
+    TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
+    TTemplatePopup *TemplatePopup1() const override { return nullptr; }
+    TParamCompletion *ParamCompletion1() const override { return nullptr; }
+    TSyntAutoReplace *SyntAutoReplace1() const override { return nullptr; }
+    TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
+    TecDictionary *ecDictionary() const override { return nullptr; }
+    QMenu *EditorPopupMenu() const override { return nullptr; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -112,6 +179,18 @@ private:
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
     QAction *MakeAction(const QString &name, const QString &caption, bool enabled);
+    // Opening (app/documents/opening*.cpp).
+    void CreateOpeningActions();
+    void UpdateDocumentActions();
+    TMDIChild *NewDocumentWindow(const QString &Name);
+    void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
+    void LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
+    void GoToPendingLine(TMDIChild &Child);
+    void ReloadDocument(TMDIChild &Child);
+    void WriteStatusDump();
+    QList<QAction *> FDocumentActions; // enabled only while a document is active
+    QPointer<QMdiSubWindow> FLastActive;
+    QMap<int, int> FStatusImages;
 
     QStringList FParams;
     QPointer<TecSingleInstance> FSingleInstance;

@@ -127,6 +127,7 @@ void TMainForm::SyncDockActions()
 void TMainForm::CreateActions()
 {
     FileExit1 = MakeAction(QStringLiteral("FileExit1"), QStringLiteral("&Quitter"), true);
+    FileExit1->setShortcut(QKeySequence::Quit);
     connect(FileExit1, &QAction::triggered, this, [this] { FileExit1Execute(); });
     HelpAbout1 = MakeAction(QStringLiteral("HelpAbout1"), QStringLiteral("&A propos"), true);
     connect(HelpAbout1, &QAction::triggered, this,
@@ -148,7 +149,12 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     // Commands that wait for the document window: listed, disabled.
+    // A command already built is listed as it is.
     auto placeholder = [this](QMenu *menu, const char *name, const char16_t *caption) {
+        if (QAction *built = findChild<QAction *>(QString::fromLatin1(name))) {
+            menu->addAction(built);
+            return;
+        }
         menu->addAction(MakeAction(QString::fromLatin1(name), QString::fromUtf16(caption), false));
     };
 
@@ -156,6 +162,14 @@ void TMainForm::CreateMenus()
     placeholder(fichier, "FileNew1", u"&Nouveau");
     placeholder(fichier, "FileOpen1", u"&Ouvrir...");
     placeholder(fichier, "actOuvrirRepertoire", u"Ouvrir un répertoire...");
+    placeholder(fichier, "actOuvrirFichierSelectionne", u"Ouvrir le fichier sélectionné");
+    placeholder(fichier, "actOuvrirRepExplorateur", u"Ouvrir le répertoire dans l'explorateur");
+    placeholder(fichier, "actOuvrirURL", u"Ouvrir une URL...");
+    placeholder(fichier, "actOuvrirLog", u"Ouvrir un log...");
+    placeholder(fichier, "actRechargerFichier", u"Recharger le fic&hier");
+    placeholder(fichier, "actRestoreOri", u"Restaurer le fichier d'&origine");
+    placeholder(fichier, "actNewWindow", u"Nouvelle fenêtre");
+    fichier->addSeparator();
     placeholder(fichier, "FileSave1", u"&Enregistrer");
     placeholder(fichier, "FileSaveAs1", u"Enregistrer &sous...");
     placeholder(fichier, "actSaveAll", u"&Tout enregistrer");

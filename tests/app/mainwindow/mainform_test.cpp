@@ -115,6 +115,8 @@ TEST_F(MainFormTest, CommandLineOpensWithThePendingLine)
         EXPECT_EQ(form.paramAllerALg, "");
     }
     {
+        // No untitled document at start: it would take the waiting line.
+        Settings("[GENERAL]\r\nnouveauDoc=0\r\n");
         TMainForm form({File("a.txt"), "-l:25"});
         QList<TOpenRequest> seen;
         form.OnOpenDocument = [&](const TOpenRequest &r) { seen << r; };

@@ -1,0 +1,369 @@
+// Getting a text into a document window: every way ends in CreateMDIChild. The file is read
+// once: its encoding is decided from its beginning before the load.
+
+#include "app/documents/openingencoding.h"
+#include "app/mainwindow/mainform.h"
+#include "documents/fileroutines.h"
+#include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
+#include "engine/memo/keys/editorcommands.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+QString FilePart(const QString &Name)
+{
+    return QFileInfo(Name).fileName();
+}
+
+TTextFormat FormatOfSetting(int formatDefaut)
+{
+    switch (formatDefaut) {
+    case 1:
+        return tfNL;
+    case 2:
+        return tfCR;
+    default:
+        return tfCR_NL;
+    }
+}
+
+// The coding of a new document's text from the default encoding setting.
+void ApplyDefaultEncoding(TMDIChild &Child, int EncodageDefaut)
+{
+    TSyntMemoStrings *lines = Child.TextSource()->Lines();
+    Child.SetSkipSign(false);
+    lines->SkipSignature = false;
+    switch (EncodageDefaut) {
+    case 0:
+        lines->TextCoding = tcAnsi;
+        lines->CodePage = 0;
+        break;
+    case 1:
+        lines->TextCoding = tcUnicode;
+        lines->CodePage = 0;
+        break;
+    case 2:
+        lines->TextCoding = tcSwapUnicode;
+        lines->CodePage = 0;
+        break;
+    case 3:
+        lines->TextCoding = tcUTF8;
+        lines->CodePage = 0;
+        break;
+    case 4:
+        lines->TextCoding = tcUTF8;
+        lines->CodePage = 0;
+        lines->SkipSignature = true;
+        Child.SetSkipSign(true);
+        break;
+    case 5:
+        lines->TextCoding = tcAnsi;
+        lines->CodePage = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+TMDIChild *TMainForm::ActiveChild() const
+{
+    QMdiSubWindow *sub = FMdiArea->currentSubWindow();
+    if (!sub && FLastActive && FMdiArea->subWindowList().contains(FLastActive.data()))
+        sub = FLastActive;
+    return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
+}
+
+QMdiSubWindow *TMainForm::SubWindowOf(const TMDIChild &Window) const
+{
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (sub->widget() == &Window)
+            return sub;
+    return nullptr;
+}
+
+TMDIChild *TMainForm::NewDocumentWindow(const QString &Name)
+{
+    auto *child = new TMDIChild(*this);
+    child->CreateLists();
+    QMdiSubWindow *sub = FMdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(FilePart(Name));
+    return child;
+}
+
+void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised)
+{
+    Child.SetSynchroAffichage(false);
+    Child.AdvOfficeTabSet1()->setTabText(
+        0, UiText(QStringLiteral("Libelles"), QStringLiteral("texte"), QStringLiteral("Texte")));
+    Child.AdvOfficeTabSet1()->setTabText(
+        1, UiText(QStringLiteral("Libelles"), QStringLiteral("hexa"), QStringLiteral("Hexa")));
+    Child.Setnomfic(Name);
+    Child.SetNewFile(
+        !FileExistsNotDir(Name) && FilePart(Name).contains(Fsanstitre, Qt::CaseInsensitive));
+    Child.OnTitleChanged = [this](TMDIChild &Sender) { TitreDocumentModifie(Sender); };
+    Child.Settitre(FilePart(Name));
+    Child.setWindowTitle(Name);
+
+    QMdiSubWindow *sub = SubWindowOf(Child);
+    if (sub) {
+        if (Maximised) {
+            sub->showMaximized();
+        } else {
+            sub->showNormal();
+            if (posFenTop != -1053)
+                sub->setGeometry(posFenLeft, posFenTop, posFenWidth, posFenHeight);
+        }
+    }
+
+    Child.SetSynchroAFaire(DocumentSettings.minicarte);
+    ApplyDefaultEncoding(Child, DocumentSettings.EncodageDefaut);
+    Child.TextSource()->Lines()->TextFormat = FormatOfSetting(DocumentSettings.formatDefaut);
+    TitreDocumentModifie(Child);
+}
+
+void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested)
+{
+    TWaitCursor wait;
+    TSyntaxMemo *editor = Child.Editeur();
+    TSyntMemoStrings *lines = editor->Lines();
+    if (DocumentSettings.notifierModif)
+        Child.StopNotif();
+    const std::optional<int> code = PrepareLoad(*lines, Name);
+    try {
+        editor->LoadFromFile(Name);
+    } catch (const std::exception &) {
+        DocumentReport(&Child,
+            UiText(QStringLiteral("Messages"), QStringLiteral("fichierLoque"),
+                QStringLiteral("Impossible de charger le fichier.")));
+    }
+    Child.SetSkipSign(code && *code == -2);
+
+    const bool readOnly = !(QFileInfo(Name).permissions() & QFileDevice::WriteOwner);
+    editor->SetReadOnly(readOnly);
+    SetStatusBarImage(9, readOnly ? 61 : 94);
+    Child.Setnomfic(Name);
+    Child.Setnomficori(Requested);
+    if (DocumentSettings.notifierModif)
+        Child.StartNotif();
+
+    if (OpeningOptions.sauvegardeOri) {
+        // The copy as the file is now; a failure to write it is reported, the opening goes on.
+        const QString copy = Name + OpeningOptions.extensionOrigine;
+        Guarded(
+            [&] {
+                QFile source(Name);
+                QSaveFile target(copy);
+                if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)
+                    || target.write(source.readAll()) < 0 || !target.commit())
+                    throw EInOutError(
+                        UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                            QStringLiteral("Impossible d'écrire le fichier $1"),
+                            QDir::toNativeSeparators(copy)));
+            },
+            this);
+    }
+
+    if (Dock(dkNavigateur)->isVisible())
+        BindCodeExplorer(editor);
+    if (Dock(dkExplorateurFic)->isVisible())
+        FileExplorerOpenPath(QFileInfo(Name).absolutePath(), false);
+    if (Dock(dkTodo)->isVisible())
+        RefreshTodo();
+}
+
+void TMainForm::GoToPendingLine(TMDIChild &Child)
+{
+    if (paramAllerALg.trimmed().isEmpty())
+        return;
+    bool ok = false;
+    const int n = paramAllerALg.trimmed().toInt(&ok);
+    QPoint target(0, std::max(0, (ok ? n : 0) - 1));
+    TSyntaxMemo *editor = Child.Editeur();
+    editor->ExecCommand(int(TEditorCommand::GotoXY), &target);
+    editor->setFocus();
+    editor->SetSelLength(0);
+    paramAllerALg.clear();
+}
+
+void TMainForm::CreateMDIChild(const QString &Name)
+{
+    DocumentSettings.nbDecoupe = 0;
+    const QString requested = Name;
+    // Read before any window moves: a document window that changes state reports it back.
+    const bool maximised = Options.FenetresPleinEcran;
+    FquitterYestoAll = FquitterNotoAll = false;
+
+    // Already open: brought forward, and read again when the user wants it.
+    for (TMDIChild *window : DocumentWindows()) {
+        if (!window->IsTheFile(Name))
+            continue;
+        BringToFront(*window);
+        const QString question
+            = UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichier"),
+                QStringLiteral("Le fichier $1 est déjà ouvert. Voulez-vous le recharger ?"), Name);
+        if (DocumentAsk(window, TDocQuestion::YesNo, question) == TDocAnswer::Yes)
+            ReloadDocument(*window);
+        paramAllerALg.clear();
+        WriteStatusDump();
+        return;
+    }
+
+    // One untitled, unmodified document takes the file in its place.
+    TMDIChild *child = nullptr;
+    const QList<TMDIChild *> windows = DocumentWindows();
+    if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie()) {
+        child = windows[0];
+        if (QMdiSubWindow *sub = SubWindowOf(*child))
+            sub->setWindowTitle(FilePart(Name));
+    } else {
+        child = NewDocumentWindow(Name);
+    }
+    ConfigureDocumentWindow(*child, Name, maximised);
+    if (QMdiSubWindow *sub = SubWindowOf(*child)) {
+        FMdiArea->setActiveSubWindow(sub);
+        FLastActive = sub;
+        // Activation puts back the state of the window it left; the new one is maximised once
+        // the frame has settled.
+        if (maximised) {
+            sub->showMaximized();
+            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+        }
+    }
+
+    if (FileExistsNotDir(Name))
+        LoadDocument(*child, Name, requested);
+    else
+        child->Setnomficori(requested);
+
+    GoToPendingLine(*child);
+    mettreAJourCouleursFenetres(false);
+    UpdateStatusBar(child->Editeur());
+    SyncMapData();
+    SyncMapPos();
+    child->MAJ();
+    child->Setmodifie(false);
+    UpdateDocumentActions();
+    WriteStatusDump();
+}
+
+void TMainForm::ActiveFichier(const QString &nomfic)
+{
+    TMDIChild *active = ActiveChild();
+    if (active && !active->pnlVolumineux()->isHidden()) {
+        // Another piece of the large file shown in the same window.
+        Guarded([&] { active->Editeur()->LoadFromFile(nomfic); }, this);
+        active->Setnomfic(nomfic);
+        active->Settitre(FilePart(nomfic));
+        if (QMdiSubWindow *sub = SubWindowOf(*active))
+            sub->setWindowTitle(active->titre());
+        return;
+    }
+    for (TMDIChild *window : DocumentWindows()) {
+        if (window->IsTheFile(nomfic) || window->titre() == nomfic) {
+            BringToFront(*window);
+            return;
+        }
+    }
+    if (FileExistsNotDir(nomfic))
+        CreateMDIChild(nomfic);
+}
+
+// The sender's own tab follows its title, whichever window is active: a title changed in a
+// window behind must not rename the tab in front.
+void TMainForm::TitreDocumentModifie(TMDIChild &Window)
+{
+    QMdiSubWindow *sub = SubWindowOf(Window);
+    if (!sub)
+        return;
+    sub->setWindowTitle(Window.titre());
+    const QString hint = Window.nomfic().trimmed().isEmpty() ? Window.titre() : Window.nomfic();
+    if (auto *tabs = FMdiArea->findChild<QTabBar *>()) {
+        const int index = int(FMdiArea->subWindowList().indexOf(sub));
+        if (index >= 0 && index < tabs->count())
+            tabs->setTabToolTip(index, hint);
+    }
+}
+
+void TMainForm::ReloadDocument(TMDIChild &Child)
+{
+    if (!FileExistsNotDir(Child.nomfic()))
+        return;
+    // Read again in the document's own coding and line-end format.
+    TSyntMemoStrings *lines = Child.Editeur()->Lines();
+    const bool skip = lines->SkipSignature;
+    const TTextFormat format = lines->TextFormat;
+    lines->SkipSignature = true;
+    try {
+        Child.Editeur()->LoadFromFile(Child.nomfic());
+    } catch (...) {
+        lines->SkipSignature = skip;
+        throw;
+    }
+    lines->SkipSignature = skip;
+    lines->TextFormat = format;
+    Child.Setmodifie(false);
+    UpdateStatusBar(Child.Editeur());
+}
+
+void TMainForm::WriteStatusDump()
+{
+    // The end-to-end test's view of the program: which documents are open, where the caret is.
+    const QString path = qEnvironmentVariable("KORVEX_STATUS_FILE");
+    if (path.isEmpty())
+        return;
+    QString text;
+    const QList<TMDIChild *> windows = DocumentWindows();
+    text += QStringLiteral("documents=%1\n").arg(windows.size());
+    for (TMDIChild *window : windows)
+        text += QStringLiteral("document=%1\n").arg(window->nomfic());
+    if (TMDIChild *active = ActiveChild()) {
+        text += QStringLiteral("active=%1\n").arg(active->nomfic());
+        text += QStringLiteral("line=%1\n").arg(active->Editeur()->CaretPos().y() + 1);
+        text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
+        text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
+    }
+    for (int i = 0; i < dkCount; ++i) {
+        const QDockWidget *dock = Dock(TDockId(i));
+        if (dock->isHidden())
+            continue;
+        const QPoint at = dock->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("dock.%1=%2,%3,%4,%5\n")
+                    .arg(dock->objectName())
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(dock->width())
+                    .arg(dock->height());
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        file.commit();
+    }
+}

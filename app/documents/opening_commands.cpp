@@ -1,0 +1,180 @@
+// The opening commands of the main window: New, Open, the selected name, a folder, the file
+// manager, an address, a log, reload, the original copy and a new instance.
+
+#include "app/documents/openingurl.h"
+#include "app/mainwindow/mainform.h"
+#include "documents/fileroutines.h"
+#include "documents/window/mdichild.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The file filter when no lexer library gives one.
+const QString kAllFiles = QStringLiteral("Tous les fichiers (*.*)|*.*");
+
+} // namespace
+
+void TMainForm::CreateOpeningActions()
+{
+    struct TSpec
+    {
+        const char *Name;
+        const char16_t *Caption;
+        void (TMainForm::*Execute)();
+        bool NeedsDocument;
+    };
+    const TSpec specs[] = {
+        {"FileNew1", u"&Nouveau", &TMainForm::FileNew1Execute, false},
+        {"FileOpen1", u"&Ouvrir...", &TMainForm::FileOpen1Execute, false},
+        {"actOuvrirFichierSelectionne", u"Ouvrir le fichier sélectionné",
+            &TMainForm::actOuvrirFichierSelectionneExecute, true},
+        {"actOuvrirRepertoire", u"Ouvrir un répertoire...", &TMainForm::actOuvrirRepertoireExecute,
+            false},
+        {"actOuvrirRepExplorateur", u"Ouvrir le répertoire dans l'explorateur",
+            &TMainForm::actOuvrirRepExplorateurExecute, true},
+        {"actOuvrirURL", u"Ouvrir une URL...", &TMainForm::actOuvrirURLExecute, false},
+        {"actOuvrirLog", u"Ouvrir un log...", &TMainForm::actOuvrirLogExecute, false},
+        {"actRechargerFichier", u"Recharger le fic&hier", &TMainForm::actRechargerFichierExecute,
+            true},
+        {"actRestoreOri", u"Restaurer le fichier d'&origine", &TMainForm::actRestoreOriExecute,
+            true},
+        {"actNewWindow", u"Nouvelle fenêtre", &TMainForm::actNewWindowExecute, false},
+    };
+    for (const TSpec &spec : specs) {
+        QAction *action = MakeAction(
+            QString::fromLatin1(spec.Name), QString::fromUtf16(spec.Caption), !spec.NeedsDocument);
+        const auto execute = spec.Execute;
+        connect(action, &QAction::triggered, this,
+            [this, execute] { Guarded([this, execute] { (this->*execute)(); }, this); });
+        if (spec.NeedsDocument)
+            FDocumentActions << action;
+    }
+    findChild<QAction *>(QStringLiteral("FileNew1"))->setShortcut(QKeySequence::New);
+    findChild<QAction *>(QStringLiteral("FileOpen1"))->setShortcut(QKeySequence::Open);
+    findChild<QAction *>(QStringLiteral("actRechargerFichier"))->setShortcut(Qt::Key_F5);
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (sub)
+            FLastActive = sub;
+        UpdateDocumentActions();
+    });
+}
+
+void TMainForm::UpdateDocumentActions()
+{
+    const bool active = ActiveChild() != nullptr;
+    for (QAction *action : FDocumentActions) {
+        const bool restore = action->objectName() == u"actRestoreOri";
+        action->setEnabled(active && (!restore || OpeningOptions.sauvegardeOri));
+    }
+}
+
+void TMainForm::FileNew1Execute()
+{
+    ++nbSansTitre;
+    CreateMDIChild(Fsanstitre + QLatin1Char(' ') + QString::number(nbSansTitre));
+}
+
+void TMainForm::FileOpen1Execute()
+{
+    const QStringList files = OpeningHooks.OpenFileNames(this,
+        UiText(QStringLiteral("Libelles"), QStringLiteral("ouvrir"), QStringLiteral("Ouvrir")),
+        QtFileFilter(kAllFiles));
+    for (const QString &file : files)
+        CreateMDIChild(file);
+}
+
+void TMainForm::actOuvrirFichierSelectionneExecute()
+{
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    const QString name = active->Editeur()->SelText().trimmed();
+    if (name.isEmpty())
+        return;
+    // A relative name is taken from the document's folder, as its text names it.
+    QString path = name;
+    if (QFileInfo(name).isRelative() && !active->IsNewFile())
+        path = QFileInfo(active->nomfic()).dir().filePath(name);
+    if (FileExistsNotDir(path))
+        CreateMDIChild(QDir::cleanPath(path));
+}
+
+void TMainForm::actOuvrirRepertoireExecute()
+{
+    const QString folder = OpeningHooks.ExistingDirectory(this,
+        UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirRepertoire"),
+            QStringLiteral("Ouvrir un répertoire..."))
+            .remove(u'&'));
+    if (folder.isEmpty())
+        return;
+    FileExplorerOpenPath(folder, true);
+}
+
+void TMainForm::actOuvrirRepExplorateurExecute()
+{
+    if (TMDIChild *active = ActiveChild(); active && !active->IsNewFile())
+        OpeningHooks.OpenFolder(QFileInfo(active->nomfic()).absolutePath());
+}
+
+void TMainForm::actOuvrirURLExecute()
+{
+    QString address;
+    if (!OpeningHooks.Text(this,
+            UiText(QStringLiteral("Query"), QStringLiteral("ouvrirURL"),
+                QStringLiteral("Ouvrir une URL")),
+            UiText(QStringLiteral("Query"), QStringLiteral("OuvrirURLLibelle"),
+                QStringLiteral("URL :")),
+            address))
+        return;
+    if (address.trimmed().isEmpty())
+        return;
+    CreateMDIChild(DownloadToNewFile(address, repTemp));
+}
+
+void TMainForm::actOuvrirLogExecute()
+{
+    const QStringList files = OpeningHooks.OpenFileNames(this,
+        UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirLog"),
+            QStringLiteral("Ouvrir un log..."))
+            .remove(u'&'),
+        QtFileFilter(kAllFiles));
+    if (files.isEmpty())
+        return;
+    CreateMDIChild(files.first());
+    if (TMDIChild *active = ActiveChild())
+        active->StartLogFollow();
+}
+
+void TMainForm::actRechargerFichierExecute()
+{
+    if (TMDIChild *active = ActiveChild())
+        actRechargerFichier(*active);
+}
+
+void TMainForm::actRestoreOriExecute()
+{
+    TMDIChild *active = ActiveChild();
+    if (!active || !OpeningOptions.sauvegardeOri)
+        return;
+    const QString original = active->nomfic() + OpeningOptions.extensionOrigine;
+    if (!FileExistsNotDir(original))
+        return;
+    // The copy's text under the document's own name: saving writes it over the file.
+    active->Editeur()->LoadFromFile(original);
+    active->Editeur()->SetModified(true);
+    active->Setmodifie(true);
+}
+
+void TMainForm::actNewWindowExecute()
+{
+    OpeningHooks.NewInstance({QStringLiteral("-np")});
+}

@@ -1,0 +1,60 @@
+#include "app/documents/openingencoding.h"
+
+#include "app/encodings/encodingcodes.h"
+#include "documents/encodingdetect.h"
+#include "documents/fileroutines.h"
+#include "engine/text/store/memostrings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// True when the beginning holds only 7-bit characters and no zero byte (UTF-16 text of ASCII
+// characters has zero bytes).
+bool StartsAscii(QIODevice &file)
+{
+    file.seek(0);
+    const QByteArray start = file.read(qint64(Utf8TestSizeKB()) * 1024);
+    if (start.isEmpty())
+        return false;
+    for (const char c : start)
+        if (c == 0 || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<int> DetectEncodingCode(const QString &path)
+{
+    const std::unique_ptr<QFile> file = OpenForReadShared(path);
+    if (!file || file->size() == 0 || HasUtf16Bom(*file) || HasUtf8Bom(*file))
+        return std::nullopt;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"bat" || suffix == u"cmd" || suffix == u"nfo" || suffix == u"diz")
+        return 1;
+    if (ContentIsUtf8(*file) || StartsAscii(*file) || IsXmlUtf8NoBom(path))
+        return -2;
+    bool bigEndian = false;
+    if (LooksUtf16NoBom(*file, bigEndian))
+        return bigEndian ? -4 : -3;
+    return std::nullopt;
+}
+
+std::optional<int> PrepareLoad(TSyntMemoStrings &lines, const QString &path)
+{
+    const std::optional<int> code = DetectEncodingCode(path);
+    if (!code) {
+        // A mark, if any, decides; none means ANSI in the code page the defaults set.
+        lines.TextCoding = tcAnsi;
+        lines.SkipSignature = false;
+        return code;
+    }
+    const TEncodingSetting setting = EncodingFromCode(*code);
+    lines.TextCoding = setting.Coding;
+    if (setting.Coding == tcAnsi)
+        lines.CodePage = setting.CodePage;
+    // Kept by the load (no mark to override it), and the file is written back without one.
+    lines.SkipSignature = setting.Coding != tcAnsi;
+    return code;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// How an opened file is decoded, decided before its one full read: a byte-order mark decides
+// by itself; otherwise the extension (".bat", ".cmd", ".nfo", ".diz" are OEM), then UTF-8
+// without mark (valid UTF-8, an ASCII-only beginning, or an XML prolog declaring UTF-8), then
+// UTF-16 without mark. Only the beginning of the file is examined.
+
+#include <QString>
+#include <optional>
+
+class TSyntMemoStrings;
+
+// The encoding code (1 OEM, -2 UTF-8 without mark, -3 UTF-16 LE, -4 UTF-16 BE), or none when
+// the file has a mark, cannot be read, is empty or no rule applies.
+std::optional<int> DetectEncodingCode(const QString &path);
+
+// Sets the store so that its next load reads the file in the detected form: the mark decides
+// when there is one; without one the detected code, or ANSI in the code page already set.
+// Answers the code applied.
+std::optional<int> PrepareLoad(TSyntMemoStrings &lines, const QString &path);

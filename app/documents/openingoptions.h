@@ -1,0 +1,22 @@
+#pragma once
+// The settings the opening of documents reads, and the document windows' settings the main
+// window hands to every window, both from the settings file.
+
+#include <QString>
+
+class TSettingsFile;
+struct TDocumentSettings;
+
+struct TOpeningOptions
+{
+    bool surligneur = true;
+    // A copy of each file as it was when opened, beside it with this extension.
+    bool sauvegardeOri = false;
+    QString extensionOrigine = QStringLiteral(".old"); // always with its leading "."
+    int ficVolumineuxTaille = 100;                     // MiB; 0 in the file means 100
+};
+
+TOpeningOptions ReadOpeningOptions(TSettingsFile &settings);
+// The keys of the document windows' settings that the main window knows so far; the others
+// keep their defaults.
+void ReadDocumentSettings(TSettingsFile &settings, TDocumentSettings &document);

@@ -1,0 +1,78 @@
+// The main window as the document windows see it: their settings, the list of documents, the
+// save and reload commands on a given window, the status bar and the docked panels. Panels and
+// shared components not built yet do nothing or answer null.
+
+#include "app/mainwindow/mainform.h"
+#include "documents/window/mdichild.h"
+#include "platform/gui/application.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTabBar>
+
+QList<TMDIChild *> TMainForm::DocumentWindows() const
+{
+    QList<TMDIChild *> windows;
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (auto *child = qobject_cast<TMDIChild *>(sub->widget()))
+            windows << child;
+    return windows;
+}
+
+void TMainForm::BringToFront(TMDIChild &Window)
+{
+    if (QMdiSubWindow *sub = SubWindowOf(Window)) {
+        FMdiArea->setActiveSubWindow(sub);
+        FLastActive = sub;
+    }
+}
+
+IMainWindowServices::TSaveResult TMainForm::FileSave1(TMDIChild &Window)
+{
+    return OnSaveDocument ? OnSaveDocument(Window) : TSaveResult::Failed;
+}
+
+// Also reached from the file watcher's timer: a failed read is reported here, never thrown
+// into the event loop.
+void TMainForm::actRechargerFichier(TMDIChild &Window)
+{
+    Guarded([&] { ReloadDocument(Window); }, this);
+}
+
+void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
+{
+    QMdiSubWindow *sub = SubWindowOf(Window);
+    if (!sub)
+        return;
+    // The tabs show the subwindows' icons: a modified document shows the save image.
+    sub->setWindowIcon(ImageIndex < 0
+            ? QIcon()
+            : QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
+}
+
+void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
+{
+    WriteStatusDump();
+}
+
+void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)
+{
+    FStatusImages[Panel] = ImageIndex;
+}
+
+bool TMainForm::MapPanelVisible() const
+{
+    return Dock(dkMap)->isVisible();
+}
+
+void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
+{
+    // The explorer's tree is filled when its panel is built; the panel shows already.
+    if (ShowPanel && Dock(dkExplorateurFic)->isHidden()) {
+        Dock(dkExplorateurFic)->show();
+        SyncDockActions();
+    }
+}

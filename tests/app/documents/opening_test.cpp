@@ -1,0 +1,529 @@
+#include "app/documents/openingencoding.h"
+#include "app/documents/openinghooks.h"
+#include "app/documents/openingurl.h"
+#include "app/mainwindow/mainform.h"
+#include "app/settings/settingspaths.h"
+#include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/gui/application.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+using korvex::test::FolderEntries;
+using korvex::test::ReadFileBytes;
+using korvex::test::TempDirTest;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class OpeningTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
+        QDir().mkpath(TempFile("data"));
+        SetDocumentAsk([this](QWidget *, TDocQuestion, const QString &text) {
+            Questions << text;
+            return Answer;
+        });
+        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
+    }
+    void TearDown() override
+    {
+        SetDocumentAsk({});
+        SetExceptionReporter({});
+        qputenv("XDG_DATA_HOME", FOldData);
+        TempDirTest::TearDown();
+    }
+    QString File(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = TempFile(QStringLiteral("files/") + name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    void Settings(const QByteArray &text) const { WriteFileBytes(SettingsFilePath(), text); }
+    // A shown main window with no welcome window and no untitled document unless asked.
+    std::unique_ptr<TMainForm> Form(bool untitled = false, const QStringList &params = {})
+    {
+        Settings(QByteArray("[GENERAL]\r\naccueil=0\r\nnouveauDoc=") + (untitled ? "1" : "0")
+            + "\r\n" + FExtraSettings);
+        auto form = std::make_unique<TMainForm>(params);
+        form->show();
+        return form;
+    }
+    static QString Text(TMDIChild *child) { return child->Editeur()->Lines()->Text(); }
+
+    QByteArray FExtraSettings;
+    QStringList Questions;
+    QStringList Reports;
+    TDocAnswer Answer = TDocAnswer::No;
+
+private:
+    QByteArray FOldData;
+};
+
+TEST_F(OpeningTest, EncodingIsDetectedBeforeTheLoad)
+{
+    struct Case
+    {
+        const char *label;
+        const char *name;
+        QByteArray bytes;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {"BAT in upper case is OEM", "x.BAT", "echo caf\x82\r\n", 1},
+        {"Nfo is OEM", "x.Nfo", "\xc9\xcd\xbb", 1},
+        {".cmd and .diz", "x.diz", "a", 1},
+        {"ASCII-only .c", "x.c", "int main;\n", -2},
+        {"ASCII-only, no extension", "plain", "abc\n", -2},
+        {"ASCII-only .d", "x.d", "abc", -2},
+        {"UTF-8 without mark", "u.txt", "caf\xc3\xa9\n", -2},
+        {"ANSI (Latin-1) stays ANSI", "l.txt", "caf\xe9\n", std::nullopt},
+        {"UTF-8 mark decides itself", "m.txt",
+            "\xef\xbb\xbf"
+            "caf\xc3\xa9",
+            std::nullopt},
+        {"UTF-16 mark decides itself", "w.txt",
+            QByteArray("\xff\xfe"
+                       "a\0b\0",
+                6),
+            std::nullopt},
+        {"UTF-16 LE without mark", "le.txt", QByteArray("a\0b\0c\0\r\0\n\0", 10), -3},
+        {"UTF-16 BE without mark", "be.txt", QByteArray("\0a\0b\0c\0\r\0\n", 10), -4},
+        {"empty file keeps the defaults", "e.txt", "", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(DetectEncodingCode(File(QString::fromLatin1(c.name), c.bytes)), c.code);
+    }
+    EXPECT_EQ(DetectEncodingCode(TempFile("missing.txt")), std::nullopt);
+}
+
+TEST_F(OpeningTest, OpenedFilesAreDecodedInTheDetectedForm)
+{
+    struct Case
+    {
+        const char *label;
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        TTextCoding coding;
+        bool noBom;
+    };
+    const Case cases[] = {
+        {"UTF-8 without mark", "u.txt", "caf\xc3\xa9", QString::fromUtf8("café"), tcUTF8, true},
+        {"ASCII", "a.txt", "abc", "abc", tcUTF8, true},
+        {"UTF-16 LE without mark", "le.txt", QByteArray("h\0\xe9\0", 4), QString::fromUtf8("hé"),
+            tcUnicode, false},
+        {"UTF-16 BE without mark", "be.txt", QByteArray("\0h\0\xe9", 4), QString::fromUtf8("hé"),
+            tcSwapUnicode, false},
+        {"OEM 850", "x.bat", "caf\x82", QString::fromUtf8("café"), tcAnsi, false},
+        {"ANSI 1252", "l.txt", "caf\xe9", QString::fromUtf8("café"), tcAnsi, false},
+        {"UTF-8 with mark", "m.txt",
+            "\xef\xbb\xbf"
+            "caf\xc3\xa9",
+            QString::fromUtf8("café"), tcUTF8, false},
+    };
+    // A default encoding that would misread every file above if it were kept.
+    FExtraSettings = "encodageDefaut=4\r\n";
+    auto form = Form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        form->CreateMDIChild(File(QString::fromLatin1(c.name), c.bytes));
+        TMDIChild *child = form->ActiveChild();
+        ASSERT_TRUE(child);
+        EXPECT_EQ(Text(child), c.text);
+        EXPECT_EQ(child->Editeur()->Lines()->TextCoding, c.coding);
+        EXPECT_EQ(child->SkipSign(), c.noBom);
+        EXPECT_FALSE(child->modifie());
+    }
+    EXPECT_EQ(form->DocumentWindows().size(), int(std::size(cases)));
+}
+
+TEST_F(OpeningTest, UntitledUnmodifiedWindowIsReused)
+{
+    auto form = Form(true);
+    ASSERT_EQ(form->DocumentWindows().size(), 1);
+    TMDIChild *untitled = form->DocumentWindows()[0];
+    EXPECT_TRUE(untitled->IsNewFile());
+    EXPECT_EQ(untitled->nomfic(), "Sans titre 1");
+
+    const QString a = File("a.txt", "alpha");
+    form->CreateMDIChild(a);
+    ASSERT_EQ(form->DocumentWindows().size(), 1);
+    EXPECT_EQ(form->DocumentWindows()[0], untitled);
+    EXPECT_EQ(untitled->nomfic(), a);
+    EXPECT_EQ(untitled->titre(), "a.txt");
+    EXPECT_FALSE(untitled->IsNewFile());
+    EXPECT_EQ(form->SubWindowOf(*untitled)->windowTitle(), "a.txt");
+    EXPECT_EQ(Text(untitled), "alpha");
+
+    // A modified untitled document is kept: the file gets a window of its own.
+    form->FileNew1Execute();
+    ASSERT_EQ(form->DocumentWindows().size(), 2);
+    TMDIChild *second = form->ActiveChild();
+    EXPECT_EQ(second->nomfic(), "Sans titre 2");
+    form->FileNew1Execute(); // two untitled windows now: none is reused
+    EXPECT_EQ(form->DocumentWindows().size(), 3);
+    second->Editeur()->Lines()->InsertTxt("x", 0);
+    second->Setmodifie(true);
+    form->CreateMDIChild(File("b.txt", "beta"));
+    EXPECT_EQ(form->DocumentWindows().size(), 4);
+    EXPECT_EQ(second->nomfic(), "Sans titre 2");
+}
+
+TEST_F(OpeningTest, NoUntitledDocumentWhenTheCommandLineOpensOne)
+{
+    const QString a = File("a.txt", "alpha");
+    auto form = Form(true, {a});
+    ASSERT_EQ(form->DocumentWindows().size(), 1);
+    EXPECT_EQ(form->DocumentWindows()[0]->nomfic(), a);
+    EXPECT_EQ(form->nbSansTitre, 0);
+}
+
+TEST_F(OpeningTest, OnlyOneUntitledUnmodifiedWindowIsReused)
+{
+    auto form = Form(true);
+    TMDIChild *untitled = form->DocumentWindows()[0];
+    untitled->Editeur()->Lines()->InsertTxt("typed", 0);
+    untitled->Setmodifie(true);
+    form->CreateMDIChild(File("a.txt", "alpha"));
+    ASSERT_EQ(form->DocumentWindows().size(), 2);
+    EXPECT_EQ(Text(untitled), "typed");
+}
+
+TEST_F(OpeningTest, FileAlreadyOpenAsksBeforeReloading)
+{
+    auto form = Form();
+    const QString a = File("a.txt", "first");
+    form->CreateMDIChild(a);
+    form->CreateMDIChild(File("b.txt", "other"));
+    TMDIChild *child = form->DocumentWindows()[0];
+    WriteFileBytes(a, "second");
+
+    Answer = TDocAnswer::No;
+    form->CreateMDIChild(a);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(a)) << Questions[0].toStdString();
+    EXPECT_EQ(form->DocumentWindows().size(), 2);
+    EXPECT_EQ(form->ActiveChild(), child) << "brought to the front";
+    EXPECT_EQ(Text(child), "first");
+
+    Answer = TDocAnswer::Yes;
+    form->CreateMDIChild(QDir(TempFile("files")).filePath("./a.txt"));
+    EXPECT_EQ(Questions.size(), 2);
+    EXPECT_EQ(form->DocumentWindows().size(), 2);
+    EXPECT_EQ(Text(child), "second");
+    EXPECT_FALSE(child->modifie());
+}
+
+TEST_F(OpeningTest, ReadOnlyFileOpensReadOnly)
+{
+    auto form = Form();
+    const QString locked = File("locked.txt", "x");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    form->CreateMDIChild(locked);
+    EXPECT_TRUE(form->ActiveChild()->Editeur()->ReadOnly());
+    EXPECT_EQ(form->StatusBarImage(9), 61);
+
+    form->CreateMDIChild(File("open.txt", "y"));
+    EXPECT_FALSE(form->ActiveChild()->Editeur()->ReadOnly());
+    EXPECT_EQ(form->StatusBarImage(9), 94);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(OpeningTest, BackupCopyIsWrittenAtEveryOpeningAndRestored)
+{
+    struct Case
+    {
+        const char *label;
+        QByteArray setting;
+        const char *suffix;
+    };
+    const Case cases[] = {
+        {"old, without its dot", "ExtensionOrigine=old\r\n", ".old"},
+        {".bak", "ExtensionOrigine=.bak\r\n", ".bak"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        FExtraSettings = "SauvegardeOrigine=1\r\n" + c.setting;
+        auto form = Form();
+        const QString a = File("a.txt", "original\r\n");
+        WriteFileBytes(a + c.suffix, "stale");
+        form->CreateMDIChild(a);
+        EXPECT_EQ(ReadFileBytes(a + c.suffix), "original\r\n");
+
+        WriteFileBytes(a, "changed outside\r\n");
+        form->actRechargerFichierExecute();
+        EXPECT_EQ(Text(form->ActiveChild()), "changed outside\r\n");
+        auto *restore = form->findChild<QAction *>("actRestoreOri");
+        ASSERT_TRUE(restore->isEnabled());
+        restore->trigger();
+        EXPECT_EQ(Text(form->ActiveChild()), "original\r\n");
+        EXPECT_TRUE(form->ActiveChild()->modifie());
+        form->ActiveChild()->Setmodifie(false);
+    }
+    FExtraSettings.clear();
+    auto plain = Form();
+    const QString b = File("b.txt", "b");
+    plain->CreateMDIChild(b);
+    EXPECT_FALSE(QFile::exists(b + ".old"));
+    EXPECT_FALSE(plain->findChild<QAction *>("actRestoreOri")->isEnabled());
+}
+
+TEST_F(OpeningTest, PendingLinePlacesTheCaretAtTheStartOfThatLine)
+{
+    QByteArray hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred += "line " + QByteArray::number(i) + "\r\n";
+    const QString a = File("a.txt", hundred);
+    const QString b = File("b.txt", hundred);
+    const QString c = File("c.txt", hundred);
+    auto form = Form(false, {"-l:25", a, b});
+    TMDIChild *first = form->DocumentWindows().value(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Editeur()->CaretPos(), QPoint(0, 24));
+    EXPECT_EQ(form->DocumentWindows()[1]->Editeur()->CaretPos(), QPoint(0, 0));
+
+    form->paramAllerALg = "abc";
+    form->CreateMDIChild(c);
+    EXPECT_EQ(form->ActiveChild()->Editeur()->CaretPos(), QPoint(0, 0));
+    EXPECT_EQ(form->paramAllerALg, "");
+
+    // A later start hands its file over at a line.
+    const QString d = File("my_dir/x_y.txt", hundred);
+    form->ecSingleInstance1AcceptInstInfo("-l:7_" + d);
+    EXPECT_EQ(form->ActiveChild()->nomfic(), d);
+    EXPECT_EQ(form->ActiveChild()->Editeur()->CaretPos(), QPoint(0, 6));
+}
+
+TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
+{
+    auto form = Form();
+    const QString a = File("a.txt", "a");
+    const QString b = File("b.txt", "b");
+    QString filterSeen;
+    form->OpeningHooks.GetOpenFileNames = [&](QWidget *, const QString &, const QString &f) {
+        filterSeen = f;
+        return QStringList({b, a});
+    };
+    form->findChild<QAction *>("FileOpen1")->trigger();
+    ASSERT_EQ(form->DocumentWindows().size(), 2);
+    EXPECT_EQ(form->DocumentWindows()[0]->nomfic(), b);
+    EXPECT_EQ(form->DocumentWindows()[1]->nomfic(), a);
+    EXPECT_EQ(filterSeen, "Tous les fichiers (*)");
+
+    QStringList started;
+    form->OpeningHooks.StartInstance = [&](const QStringList &args) {
+        started = args;
+        return true;
+    };
+    form->findChild<QAction *>("actNewWindow")->trigger();
+    EXPECT_EQ(started, QStringList({"-np"}));
+
+    QString shown;
+    form->OpeningHooks.ShowFolder = [&](const QString &folder) { shown = folder; };
+    form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
+    EXPECT_EQ(shown, TempFile("files"));
+
+    // The selected text names a file beside the document.
+    form->CreateMDIChild(File("names.txt", "see b.txt here"));
+    TSyntaxMemo *editor = form->ActiveChild()->Editeur();
+    editor->SetSelStart(4);
+    editor->SetSelLength(5);
+    form->findChild<QAction *>("actOuvrirFichierSelectionne")->trigger();
+    EXPECT_EQ(form->ActiveChild()->nomfic(), b);
+    EXPECT_EQ(form->DocumentWindows().size(), 3);
+
+    form->findChild<QAction *>("FileNew1")->trigger();
+    EXPECT_EQ(form->ActiveChild()->nomfic(), "Sans titre 1");
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
+}
+
+TEST_F(OpeningTest, SaveGoesThroughTheHookAndFailsWithoutOne)
+{
+    auto form = Form(true);
+    TMDIChild *child = form->ActiveChild();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Failed);
+    int calls = 0;
+    form->OnSaveDocument = [&](TMDIChild &) {
+        ++calls;
+        return IMainWindowServices::TSaveResult::Saved;
+    };
+    EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Saved);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(form->sanstitre(), "Sans titre");
+}
+
+TEST(OpeningFilterTest, LibraryFiltersTakeQtsForm)
+{
+    struct Case
+    {
+        const char *label;
+        QString filter;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"all files", "Tous les fichiers (*.*)|*.*", "Tous les fichiers (*)"},
+        {"several", "Texte|*.txt;*.log|C++ (*.cpp)|*.cpp;*.h",
+            "Texte (*.txt *.log);;C++ (*.cpp *.h)"},
+        {"trailing bar and blanks", "Pascal| *.pas ; *.dpr |", "Pascal (*.pas *.dpr)"},
+        {"empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(QtFileFilter(c.filter), c.expected);
+    }
+}
+
+TEST(OpeningUrlNameTest, NamesAreMadeSafe)
+{
+    struct Case
+    {
+        QString url;
+        QString name;
+    };
+    const Case cases[] = {
+        {"http://h/dir/page.txt", "page.txt"},
+        {"http://h/dir/page.txt?x=1#top", "page.txt"},
+        {"http://h/", "temp.html"},
+        {"http://h", "temp.html"},
+        {"http://h/..%2F..%2Fetc%2Fpasswd", "passwd"},
+        {"http://h/a%5Cb", "a_b"},
+        {"http://h/a%0Ab%3Ac", "a_b_c"},
+        {"http://h/.hidden", "hidden"},
+        {"http://h/%2E%2E", "temp.html"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(DownloadFileName(c.url), c.name);
+    }
+}
+
+// A local HTTP server in a child process: plain files, a redirect and a missing page.
+class HttpServer
+{
+public:
+    explicit HttpServer(const QString &root)
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        FPort = probe.serverPort();
+        probe.close();
+        const QString script = QStringLiteral(R"(
+import http.server, sys
+class H(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.startswith('/redirect'):
+            self.send_response(302)
+            self.send_header('Location', '/page.txt')
+            self.end_headers()
+            return
+        if self.path == '/cookie':
+            self.send_response(200)
+            self.send_header('Set-Cookie', 'k=v')
+            self.end_headers()
+            self.wfile.write(self.headers.get('Cookie', 'none').encode())
+            return
+        super().do_GET()
+    def log_message(self, *a): pass
+http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_forever()
+)");
+        FProcess.setWorkingDirectory(root);
+        FProcess.start(QStringLiteral("python3"), {"-c", script, QString::number(FPort)});
+        FProcess.waitForStarted();
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, FPort);
+            if (socket.waitForConnected(100))
+                return;
+            QThread::msleep(50);
+        }
+    }
+    ~HttpServer()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    QString Url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+    }
+
+private:
+    QProcess FProcess;
+    quint16 FPort = 0;
+};
+
+TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
+{
+    WriteFileBytes(TempFile("site/page.txt"), "caf\xc3\xa9 page\n");
+    HttpServer server(TempFile("site"));
+    auto form = Form();
+    QString address;
+    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
+        value = address;
+        return true;
+    };
+    auto *open = form->findChild<QAction *>("actOuvrirURL");
+
+    address = server.Url("/page.txt");
+    open->trigger();
+    ASSERT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
+    TMDIChild *first = form->ActiveChild();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Text(first), QString::fromUtf8("café page\n"));
+    EXPECT_EQ(first->titre(), "page.txt");
+    EXPECT_TRUE(first->nomfic().startsWith(form->repTemp)) << first->nomfic().toStdString();
+    EXPECT_FALSE(first->nomfic().startsWith(form->KorvexPath));
+
+    // The same name again: a second file, the first one untouched.
+    WriteFileBytes(first->nomfic(), "kept");
+    open->trigger();
+    TMDIChild *second = form->ActiveChild();
+    ASSERT_NE(second, first);
+    EXPECT_NE(second->nomfic(), first->nomfic());
+    EXPECT_EQ(ReadFileBytes(first->nomfic()), "kept");
+
+    address = server.Url("/redirect?to=page");
+    open->trigger();
+    EXPECT_EQ(Text(form->ActiveChild()), QString::fromUtf8("café page\n"));
+    EXPECT_EQ(form->ActiveChild()->titre(), "redirect");
+
+    // No cookie is kept from one request to the next.
+    address = server.Url("/cookie");
+    open->trigger();
+    open->trigger();
+    EXPECT_EQ(Text(form->ActiveChild()), "none");
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
+
+    const int windows = int(form->DocumentWindows().size());
+    const QStringList before = FolderEntries(form->repTemp);
+    for (const QString &bad :
+        {server.Url("/missing.txt"), QStringLiteral("file:///etc/hostname")}) {
+        address = bad;
+        Reports.clear();
+        open->trigger();
+        EXPECT_EQ(Reports.size(), 1) << bad.toStdString();
+    }
+    EXPECT_EQ(form->DocumentWindows().size(), windows);
+    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a failed request leaves no file";
+}
+
+} // namespace
