@@ -1,5 +1,7 @@
 #include "app/documents/saving.h"
 
+#include "app/settings/settingsfile.h"
+
 #include "app/settings/settingspaths.h"
 #include "common/htmlentities.h"
 #include "documents/hex/hexeditor.h"
@@ -75,26 +77,6 @@ bool IsTrailingBlank(QChar C)
 QString DefaultAutoSaveFolder()
 {
     return QDir(UserDataDir()).filePath(QStringLiteral("autosave"));
-}
-
-QString QtFileFilter(const QString &LibraryFilter)
-{
-    const QStringList parts = LibraryFilter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts.at(i).trimmed();
-        const qsizetype paren = name.indexOf(u'(');
-        if (paren >= 0)
-            name = name.left(paren).trimmed();
-        QStringList patterns;
-        for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts))
-            // "*.*" would ask for a dot: files without an extension are files too.
-            patterns << (pattern.trimmed() == u"*.*" ? QStringLiteral("*") : pattern.trimmed());
-        if (name.isEmpty() && patterns.isEmpty())
-            continue;
-        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
-    }
-    return filters.join(QStringLiteral(";;"));
 }
 
 QString StripTrailingBlanks(const QString &Text)
@@ -659,4 +641,22 @@ void TDocumentSaving::actCloseAllExcept()
             break;
     }
     ResetCloseAnswers(services);
+}
+
+static const QString kSaveGeneral = QStringLiteral("GENERAL");
+
+TSaveSettings ReadSaveSettings(TSettingsFile &settings)
+{
+    TSaveSettings s;
+    s.ConvertirHTMLSave
+        = settings.ReadBool(kSaveGeneral, QStringLiteral("ConvertirHTMLSave"), s.ConvertirHTMLSave);
+    s.SupprEspaceFinLg
+        = settings.ReadBool(kSaveGeneral, QStringLiteral("SupprEspaceFinLg"), s.SupprEspaceFinLg);
+    s.SauvegardeAuto
+        = settings.ReadBool(kSaveGeneral, QStringLiteral("SauvegardeAuto"), s.SauvegardeAuto);
+    s.TimerSauvegardeAuto = settings.ReadInteger(
+        kSaveGeneral, QStringLiteral("TimerSauvegardeAuto"), s.TimerSauvegardeAuto);
+    s.SauvegardeDesactivation = settings.ReadBool(
+        kSaveGeneral, QStringLiteral("SauvegardeDesactivation"), s.SauvegardeDesactivation);
+    return s;
 }

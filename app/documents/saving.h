@@ -9,6 +9,7 @@
 // (platform/core/savefile.h): a failed write leaves the old file as it was and the document
 // modified.
 
+#include "app/documents/openinghooks.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/pages.h"
 
@@ -77,14 +78,16 @@ public:
 
 // $XDG_DATA_HOME/korvex/autosave.
 QString DefaultAutoSaveFolder();
-// "Name (*.a;*.b)|*.a;*.b|..." as a QFileDialog filter ("Name (*.a *.b);;...").
-QString QtFileFilter(const QString &LibraryFilter);
 // The text with the blanks (characters up to the space, line breaks excepted) at the end of
 // every line removed; line breaks stay as they are.
 QString StripTrailingBlanks(const QString &Text);
 // The name of piece Number of a large file in the pieces' folder:
 // "<folder>/decoupe_<file name>.<number>".
 QString PieceFileName(const QString &Folder, const QString &LargeFile, int Number);
+
+class TSettingsFile;
+// The saving's keys of the settings file.
+TSaveSettings ReadSaveSettings(TSettingsFile &settings);
 
 class TDocumentSaving : public QObject
 {

@@ -78,6 +78,7 @@ void TMainForm::FormCreate()
     CreateDocks();
     CreateActions();
     CreateOpeningActions();
+    CreateSavingActions();
     CreateMenus();
     CreateToolBars();
     AppliquerConfig();
@@ -97,6 +98,9 @@ void TMainForm::AppliquerConfig()
     Options = ReadMainOptions(settings);
     OpeningOptions = ReadOpeningOptions(settings);
     ReadDocumentSettings(settings, DocumentSettings);
+    SaveSettingsValues = ReadSaveSettings(settings);
+    if (FSaving)
+        FSaving->ApplySettings();
 
     fichierLangue = QDir(ShippedDataPath() + QStringLiteral("langues")).filePath(Options.Langue);
     if (QFileInfo::exists(fichierLangue)) {

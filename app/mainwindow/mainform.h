@@ -6,6 +6,7 @@
 
 #include "app/documents/openinghooks.h"
 #include "app/documents/openingoptions.h"
+#include "app/documents/saving.h"
 #include "app/settings/mainoptions.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
@@ -26,7 +27,7 @@ class QToolBar;
 class Taccueil;
 class TecSingleInstance;
 
-class TMainForm : public QMainWindow, public IMainWindowServices
+class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
 {
     Q_OBJECT
 
@@ -124,8 +125,30 @@ public:
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
     // --- the document windows' services (mainform_services.cpp) ---
-    // The save of a document; the saving code plugs in here. Unset: every save fails.
+    // A save of a document in place of the saving's own (tests); unset, the saving saves.
     std::function<TSaveResult(TMDIChild &)> OnSaveDocument;
+    TDocumentSaving *Saving() const { return FSaving; }
+    TSaveSettings SaveSettingsValues;
+    // The saving's questions and its Save As dialog; tests replace them (mainform_saving.cpp).
+    struct TSavingHooks
+    {
+        std::function<QString(TMDIChild &, const QString &Filter)> SaveAsName;
+        std::function<TSaveAnswer(TSaveQuestion, const QString &)> Ask;
+        std::function<void(const QString &)> Error;
+    } SavingHooks;
+    // --- the saving's host (mainform_saving.cpp) ---
+    TMDIChild *ActiveDocument() const override;
+    bool CloseDocument(TMDIChild &Window) override;
+    const TSaveSettings &SaveSettings() const override { return SaveSettingsValues; }
+    QString AskSaveAsName(TMDIChild &Window, const QString &Filter) override;
+    TSaveAnswer AskSave(TSaveQuestion Kind, const QString &Text) override;
+    void ShowError(const QString &Text) override;
+    QString AutoSaveFolder() const override;
+    QString TempFolder() const override;
+    // Large files are not cut yet: no pieces.
+    int LastPiece(const TMDIChild &) const override { return 0; }
+    // No recent-file lists yet.
+    void AddRecentFile(const QString &) override {}
     TDocumentSettings DocumentSettings;
     const TDocumentSettings &Settings() const override { return DocumentSettings; }
     QString sanstitre() const override { return Fsanstitre; }
@@ -181,6 +204,7 @@ private:
     QAction *MakeAction(const QString &name, const QString &caption, bool enabled);
     // Opening (app/documents/opening*.cpp).
     void CreateOpeningActions();
+    void CreateSavingActions();
     void UpdateDocumentActions();
     TMDIChild *NewDocumentWindow(const QString &Name);
     void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
@@ -188,6 +212,7 @@ private:
     void GoToPendingLine(TMDIChild &Child);
     void ReloadDocument(TMDIChild &Child);
     void WriteStatusDump();
+    TDocumentSaving *FSaving = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
     QMap<int, int> FStatusImages;

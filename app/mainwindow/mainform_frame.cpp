@@ -175,6 +175,7 @@ void TMainForm::CreateMenus()
     placeholder(fichier, "actSaveAll", u"&Tout enregistrer");
     placeholder(fichier, "FileClose1", u"Fermer");
     placeholder(fichier, "actCloseAll", u"&Tout fermer");
+    placeholder(fichier, "actCloseAllExcept", u"Tout fermer sauf le fichier &actif");
     fichier->addSeparator();
     fichier->addAction(FileExit1);
 

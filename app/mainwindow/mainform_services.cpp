@@ -32,7 +32,7 @@ void TMainForm::BringToFront(TMDIChild &Window)
 
 IMainWindowServices::TSaveResult TMainForm::FileSave1(TMDIChild &Window)
 {
-    return OnSaveDocument ? OnSaveDocument(Window) : TSaveResult::Failed;
+    return OnSaveDocument ? OnSaveDocument(Window) : FSaving->FileSave1(Window);
 }
 
 // Also reached from the file watcher's timer: a failed read is reported here, never thrown
