@@ -2,10 +2,10 @@
 
 #include "documents/filewatcher.h"
 #include "documents/hex/hexeditor.h"
-#include "documents/window/editorhandlers.h"
 #include "documents/history/editinghistory.h"
 #include "documents/marks/documentmarks.h"
 #include "documents/marks/markerstrip.h"
+#include "documents/window/editorhandlers.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/pages.h"
 #include "documents/window/settingsapply.h"

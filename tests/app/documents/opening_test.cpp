@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 
 using korvex::test::FolderEntries;
@@ -355,12 +357,26 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
 }
 
-TEST_F(OpeningTest, SaveGoesThroughTheHookAndFailsWithoutOne)
+TEST_F(OpeningTest, SaveGoesThroughTheSavingOrTheHook)
 {
     auto form = Form(true);
     TMDIChild *child = form->ActiveChild();
     ASSERT_TRUE(child);
-    EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Failed);
+    // The untitled document asks for a name; cancelled, nothing is written.
+    int asked = 0;
+    form->SavingHooks.SaveAsName = [&](TMDIChild &, const QString &) {
+        ++asked;
+        return QString();
+    };
+    EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Cancelled);
+    EXPECT_EQ(asked, 1);
+    // Given a name, the saving writes the file.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("neuf.txt"));
+    form->SavingHooks.SaveAsName = [&](TMDIChild &, const QString &) { return name; };
+    EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Saved);
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_FALSE(child->modifie());
     int calls = 0;
     form->OnSaveDocument = [&](TMDIChild &) {
         ++calls;

@@ -92,7 +92,8 @@ TEST_F(MainFormTest, StartsWithNoSettingsFile)
     EXPECT_TRUE(exit->isEnabled());
     auto *save = form.findChild<QAction *>("FileSave1");
     ASSERT_TRUE(save);
-    EXPECT_FALSE(save->isEnabled());
+    // Saving follows the active document (the untitled one made at start, when there is one).
+    EXPECT_EQ(save->isEnabled(), form.ActiveChild() != nullptr);
     form.close();
 }
 
