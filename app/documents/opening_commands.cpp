@@ -1,5 +1,5 @@
 // The opening commands of the main window: New, Open, the selected name, a folder, the file
-// manager, an address, a log, reload, the original copy and a new instance.
+// manager, an address, a log, reload, the copy kept at opening and a new instance.
 
 #include "app/documents/openingurl.h"
 #include "app/mainwindow/mainform.h"
