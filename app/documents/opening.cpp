@@ -4,6 +4,7 @@
 #include "app/documents/openingencoding.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
+#include "documents/history/editinghistory.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "engine/memo/keys/editorcommands.h"
@@ -172,6 +173,10 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     Child.Setnomficori(Requested);
     if (DocumentSettings.notifierModif)
         Child.StartNotif();
+    // Where the user was in this file last time (does nothing with the setting off).
+    Child.SetchargeHistorique(true);
+    ChargerHistorique(Child, TEditingHistory(TEditingHistory::DefaultFolder()));
+    Child.SetchargeHistorique(false);
 
     if (OpeningOptions.sauvegardeOri) {
         // The copy as the file is now; a failure to write it is reported, the opening goes on.

@@ -357,6 +357,28 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
 }
 
+TEST_F(OpeningTest, ReopeningAFileBringsBackWhereTheUserWas)
+{
+    FExtraSettings = "conserverHistorique=1\r\n";
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "ligne " + QByteArray::number(i) + "\r\n";
+    const QString path = File("h.txt", text);
+    auto form = Form();
+    form->CreateMDIChild(path);
+    TMDIChild *first = form->ActiveChild();
+    ASSERT_TRUE(first);
+    first->Editeur()->SetCaretPos(QPoint(3, 42));
+    ASSERT_TRUE(form->CloseDocument(*first));
+    ASSERT_TRUE(form->DocumentWindows().isEmpty());
+
+    form->CreateMDIChild(path);
+    TMDIChild *second = form->ActiveChild();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Editeur()->CaretPos(), QPoint(3, 42));
+    EXPECT_FALSE(second->modifie());
+}
+
 TEST_F(OpeningTest, SaveGoesThroughTheSavingOrTheHook)
 {
     auto form = Form(true);
