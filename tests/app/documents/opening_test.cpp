@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -454,11 +455,12 @@ TEST(OpeningUrlNameTest, NamesAreMadeSafe)
     }
 }
 
-// A local HTTP server in a child process: plain files, a redirect and a missing page.
+// A local HTTP server in a child process: plain files, a redirect and a missing page; over TLS
+// with the given certificate and key when there are ones.
 class HttpServer
 {
 public:
-    explicit HttpServer(const QString &root)
+    explicit HttpServer(const QString &root, const QStringList &certificate = {})
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -481,10 +483,18 @@ class H(http.server.SimpleHTTPRequestHandler):
             return
         super().do_GET()
     def log_message(self, *a): pass
-http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_forever()
+server = http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), H)
+if len(sys.argv) > 3:
+    import ssl
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+server.serve_forever()
 )");
+        FTls = !certificate.isEmpty();
         FProcess.setWorkingDirectory(root);
-        FProcess.start(QStringLiteral("python3"), {"-c", script, QString::number(FPort)});
+        FProcess.start(QStringLiteral("python3"),
+            QStringList {"-c", script, QString::number(FPort)} + certificate);
         FProcess.waitForStarted();
         for (int i = 0; i < 100; ++i) {
             QTcpSocket socket;
@@ -501,10 +511,14 @@ http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_foreve
     }
     QString Url(const QString &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path);
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(FTls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(FPort)
+            .arg(path);
     }
 
 private:
+    bool FTls = false;
     QProcess FProcess;
     quint16 FPort = 0;
 };
@@ -562,6 +576,33 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
     }
     EXPECT_EQ(form->DocumentWindows().size(), windows);
     EXPECT_EQ(FolderEntries(form->repTemp), before) << "a failed request leaves no file";
+}
+
+TEST_F(OpeningTest, OpenUrlRefusesACertificateNoOneVouchesFor)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is missing";
+    const QString key = TempFile("tls/key.pem");
+    const QString certificate = TempFile("tls/cert.pem");
+    QDir().mkpath(TempFile("tls"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                      certificate, "-days", "1", "-subj", "/CN=127.0.0.1", "-batch"}),
+        0);
+    WriteFileBytes(TempFile("site/page.txt"), "secret\n");
+    HttpServer server(TempFile("site"), {certificate, key});
+    auto form = Form();
+    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
+        value = server.Url("/page.txt");
+        return true;
+    };
+    const QStringList before = FolderEntries(form->repTemp);
+    form->findChild<QAction *>("actOuvrirURL")->trigger();
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_TRUE(Reports[0].contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+        << Reports[0].toStdString();
+    EXPECT_TRUE(form->DocumentWindows().isEmpty());
+    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a refused peer leaves no file";
 }
 
 } // namespace
