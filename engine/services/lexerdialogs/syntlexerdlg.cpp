@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -39,20 +40,6 @@ QString Text(const char *Key, const QString &BuiltIn)
 {
     return UiText(QStringLiteral("ConfigSurligneur"), QString::fromLatin1(Key), BuiltIn);
 }
-
-// Sets a flag for the life of the guard, putting back what it was.
-class TFlagGuard
-{
-public:
-    explicit TFlagGuard(bool &Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
-    ~TFlagGuard() { FFlag = FOld; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 QCheckBox *Check(QWidget *Parent, const char *Key, const QString &BuiltIn)
 {
@@ -419,7 +406,7 @@ void TSyntLexerDlg::FormShow()
     FillCharsetList();
     ApplyCharsetToControls();
     {
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         ComboBox32->clear();
         TComponent *owner = FEditSynt ? FEditSynt->Owner() : nullptr;
         for (int i = 0; owner && i < owner->ComponentCount(); ++i)
@@ -431,7 +418,7 @@ void TSyntLexerDlg::FormShow()
     }
     FillTokenTypeLists();
     {
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         SyntaxMemo1->Lines()->Assign(FSynt->SampleText());
         SyntaxMemo1->SetModified(false);
         Edit3->setText(FSynt->Extentions());
@@ -460,7 +447,7 @@ void TSyntLexerDlg::FormShow()
 
 void TSyntLexerDlg::FillCharsetList()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     CharSet_Combo->clear();
     for (const TLexerCharset &c : LexerCharsets)
         CharSet_Combo->addItem(QString::fromLatin1(c.Name), c.Number);
@@ -475,7 +462,7 @@ void TSyntLexerDlg::ApplyCharsetToControls()
 
 void TSyntLexerDlg::FillTokenTypeLists()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     const QStringList names = FSynt->TokenTypeNames();
     ComboBox17->clear();
     ComboBox17->addItems(names);
@@ -521,7 +508,7 @@ void TSyntLexerDlg::LoadStyleBox(
 
 void TSyntLexerDlg::FillStyleLists()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     const QStringList list = StyleList();
     LoadStyleBox(ComboBox22, list, true, FSynt->MarkedBlock());
     LoadStyleBox(ComboBox1, list, true, FSynt->SearchMatch());
@@ -572,7 +559,7 @@ TSyntAnalyzer *TSyntLexerDlg::LexerOfEntry(const QComboBox *Box) const
 
 void TSyntLexerDlg::FillParentBlockLists()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     TTokenRule *token = CurrentTokenRule();
     LoadBlockBox(ComboBox24, btRangeStart, token, token ? token->Block() : nullptr);
     TTagBlockCondition *block = CurrentBlockRule();
@@ -607,7 +594,7 @@ void TSyntLexerDlg::SyntaxMemo7Exit()
         return;
     FSynt->SetTokenTypeNames(SyntaxMemo7->Lines()->ToStringList());
     {
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         SyntaxMemo7->Lines()->Assign(FSynt->TokenTypeNames());
         SyntaxMemo7->SetModified(false);
     }
@@ -690,7 +677,7 @@ void TSyntLexerDlg::ShowTokenRule()
     TTokenRule *rule = CurrentTokenRule();
     if (!rule)
         return;
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     const int type = rule->TokenType();
     ComboBox17->setCurrentIndex(type >= 0 && type < ComboBox17->count() ? type : -1);
     ComboBox21->setCurrentIndex(EntryOfStyle(rule->Style()));
@@ -779,7 +766,7 @@ void TSyntLexerDlg::CheckBox27Click()
 void TSyntLexerDlg::ShowSubLexerRule()
 {
     TSubAnalyzerRule *rule = CurrentSubLexerRule();
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     if (!rule) {
         SyntaxMemo5->SetText(QString());
         SyntaxMemo6->SetText(QString());
@@ -867,7 +854,7 @@ void TSyntLexerDlg::CheckBox23Click()
 {
     if (TSubAnalyzerRule *rule = CurrentSubLexerRule(); rule && !FSelfChange) {
         rule->SetFromTextBegin(CheckBox23->isChecked());
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         ShowSubLexerExpressions();
     }
 }
@@ -876,7 +863,7 @@ void TSyntLexerDlg::CheckBox24Click()
 {
     if (TSubAnalyzerRule *rule = CurrentSubLexerRule(); rule && !FSelfChange) {
         rule->SetToTextEnd(CheckBox24->isChecked());
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         ShowSubLexerExpressions();
     }
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,19 +63,6 @@ int SpinInt(const TSpinSyntaxEdit *Edit)
 {
     return int(std::nearbyint(Edit->Value()));
 }
-
-class TFlagGuard
-{
-public:
-    explicit TFlagGuard(bool &Flag) : FFlag(Flag), FOld(Flag) { Flag = true; }
-    ~TFlagGuard() { FFlag = FOld; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 // The condition list: a line dragged inside it moves its condition through the dialog.
 class TConditionListBox : public QListWidget
@@ -599,7 +587,7 @@ void TSyntLexerDlg::ShowBlockRule()
     if (!rule)
         return;
     {
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         ComboBox25->setCurrentIndex(int(rule->BlockType()));
         Edit1->SetValue(rule->IdentIndex());
         Edit2->SetValue(rule->BlockOffset());
@@ -688,7 +676,7 @@ void TSyntLexerDlg::UpdateBlockTypeControls()
 
 void TSyntLexerDlg::FillEndConditionList()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     ComboBox23->clear();
     TTagBlockCondition *rule = CurrentBlockRule();
     if (!rule)
@@ -709,7 +697,7 @@ void TSyntLexerDlg::FillEndConditionList()
 
 void TSyntLexerDlg::FillGrammarRuleList()
 {
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     ComboBox3->clear();
     ComboBox3->addItem(QString());
     TGrammaAnalyzer *gramma = FSynt->Gramma();
@@ -762,7 +750,7 @@ void TSyntLexerDlg::FillConditionList(int PreferredLine)
 {
     TTagBlockCondition *rule = CurrentBlockRule();
     {
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         if (PreferredLine == -1)
             PreferredLine = ListBox1->currentRow();
         ListBox1->clear();
@@ -787,7 +775,7 @@ void TSyntLexerDlg::ListBox1Click()
     for (QWidget *w :
         std::initializer_list<QWidget *> {ComboBox19, SyntaxMemo2, SyntaxMemo4, CheckBox10})
         w->setEnabled(cond);
-    const TFlagGuard self(FSelfChange);
+    const QScopedValueRollback self(FSelfChange, true);
     SyntaxMemo2->clear();
     if (!cond) {
         SyntaxMemo4->SetText(QString());
@@ -821,7 +809,7 @@ void TSyntLexerDlg::ToggleTokenType(int Line)
     cond->SetTokenTypes(cond->TokenTypes() ^ (1u << (Line % 32)));
     {
         // Lines 32 apart share a bit: every mark is drawn again.
-        const TFlagGuard self(FSelfChange);
+        const QScopedValueRollback self(FSelfChange, true);
         for (int n = 0; n < SyntaxMemo2->count(); ++n)
             SyntaxMemo2->item(n)->setCheckState(
                 cond->TokenTypes() & (1u << (n % 32)) ? Qt::Checked : Qt::Unchecked);

@@ -43,6 +43,24 @@ def read_status(path):
     return status
 
 
+def program_env(root, settings=""):
+    """The environment of a program run inside root: HOME and the XDG folders there, the status
+    file, and a settings file without the welcome window or the update check, plus settings.
+    Returns the environment and the settings folder."""
+    env = dict(os.environ)
+    for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+        folder = os.path.join(root, name.lower())
+        os.makedirs(folder, mode=0o700)
+        env[name] = folder
+    env.pop("QT_QPA_PLATFORM", None)
+    env["KORVEX_STATUS_FILE"] = os.path.join(root, "status.txt")
+    config = os.path.join(env["XDG_CONFIG_HOME"], "korvex")
+    os.makedirs(config)
+    with open(os.path.join(config, "korvex.ini"), "w") as f:
+        f.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\n" + settings)
+    return env, config
+
+
 def start_xvfb():
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(
@@ -72,19 +90,8 @@ def main():
         return SKIP
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        env = dict(os.environ)
-        for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                     "XDG_RUNTIME_DIR"):
-            folder = os.path.join(root, name.lower())
-            os.makedirs(folder, mode=0o700)
-            env[name] = folder
-        env.pop("QT_QPA_PLATFORM", None)
-        status = os.path.join(root, "status.txt")
-        env["KORVEX_STATUS_FILE"] = status
-        config = os.path.join(env["XDG_CONFIG_HOME"], "korvex")
-        os.makedirs(config)
-        with open(os.path.join(config, "korvex.ini"), "w") as f:
-            f.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\ndemarrerPleinEcran=0\r\n")
+        env, config = program_env(root, "demarrerPleinEcran=0\r\n")
+        status = env["KORVEX_STATUS_FILE"]
 
         files = os.path.join(root, "files")
         os.makedirs(files)

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import SKIP, read_status, start_xvfb, wait_for  # noqa: E402
+from mainwindow_e2e import SKIP, program_env, read_status, start_xvfb, wait_for  # noqa: E402
 
 
 def read_bytes(path):
@@ -68,18 +68,7 @@ def main():
         return SKIP
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        env = dict(os.environ)
-        for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                     "XDG_RUNTIME_DIR"):
-            folder = os.path.join(root, name.lower())
-            os.makedirs(folder, mode=0o700)
-            env[name] = folder
-        env.pop("QT_QPA_PLATFORM", None)
-        env["KORVEX_STATUS_FILE"] = os.path.join(root, "status.txt")
-        config = os.path.join(env["XDG_CONFIG_HOME"], "korvex")
-        os.makedirs(config)
-        with open(os.path.join(config, "korvex.ini"), "w") as f:
-            f.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n")
+        env, _ = program_env(root, "nouveauDoc=0\r\n")
 
         files = os.path.join(root, "files")
         os.makedirs(files)
