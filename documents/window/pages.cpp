@@ -265,11 +265,14 @@ bool TPageSwitch::ToText()
         return false; // U+FFFD in their place would be saved over them: the bytes stay in hex
     FHexShown = false;
     FHandedOver.clear();
+    // A save from the hexadecimal page cleared both flags: the new text is then the file's.
+    const bool modified = FText.Modified() || FHex.Modified();
     // The coding, mark and line-end format are the document's: only the text changes.
     FText.SetTextStr(text);
-    // The history spoke of the old text; the new one differs from the file.
+    // The history spoke of the old text.
     FText.SetModified(false);
-    FText.SetModified(true);
+    if (modified)
+        FText.SetModified(true);
     return true;
 }
 

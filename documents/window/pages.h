@@ -124,7 +124,8 @@ public:
     // cannot hold were written as replacements.
     bool ToHex();
     // To "Texte": when the bytes differ from those handed over, the text is read from them in
-    // the document's coding (nothing detected again) and the document is modified; unchanged
+    // the document's coding (nothing detected again) and the document is modified unless a
+    // save from the hexadecimal page wrote those bytes; unchanged
     // bytes leave the text, its history and caret alone. Answers false, staying on the
     // hexadecimal page with nothing changed, when some bytes are not valid in the coding.
     bool ToText();

@@ -429,6 +429,22 @@ TEST_F(PageSwitch, AnEditInHexIsReadBackInTheDocumentsCoding)
     }
 }
 
+TEST_F(PageSwitch, AfterASaveFromHexTheTextIsTheFilesAndUnmodified)
+{
+    const FormCase &f = kForms[0];
+    const QString text = Open(f);
+    const QByteArray addedBytes = Encode(f, QStringLiteral("!"));
+    Switch.ToHex();
+    AppendInHex(addedBytes);
+    ASSERT_TRUE(Text.Modified());
+    // What the window's save does on the hexadecimal page.
+    Hex.SetModified(false);
+    Text.SetModified(false);
+    EXPECT_TRUE(Switch.ToText());
+    EXPECT_EQ(Text.Text(), text + QStringLiteral("!"));
+    EXPECT_FALSE(Text.Modified()) << "the text now equals the bytes saved";
+}
+
 TEST_F(PageSwitch, AMarkTypedInHexDoesNotChangeTheCoding)
 {
     // EF BB BF typed at the start of a text without a mark: text, not a new coding.
