@@ -217,3 +217,26 @@ TEST(LanguageFiles, FrenchFileHoldsEveryKeyTheProgramReads)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LanguageFiles, EnglishFileHasTheKeysOfTheFrenchOne)
+{
+    TMemIniFile french(LanguageFile("francais.lng"));
+    TMemIniFile english(LanguageFile("english.lng"));
+    QStringList sections, missing;
+    french.ReadSections(sections);
+    for (const QString &section : sections) {
+        QStringList keys;
+        french.ReadSection(section, keys);
+        for (const QString &key : keys)
+            if (!english.ValueExists(section, key))
+                missing << section + u'/' + key;
+    }
+    EXPECT_GT(sections.size(), 7);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    EXPECT_EQ(english.ReadString(QStringLiteral("Actions"), QStringLiteral("fichierNouveau"), {}),
+        QStringLiteral("&New"));
+}
+
+} // namespace
