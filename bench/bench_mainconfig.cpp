@@ -57,10 +57,10 @@ std::map<QString, double> &Results()
     return results;
 }
 
-void Report(benchmark::State &State, bool Reference, const char *Name, double Value)
+void Report(benchmark::State &State, const char *Name, double Value)
 {
     State.counters[Name] = Value;
-    Results()[QStringLiteral("%1/%2").arg(Reference ? 1 : 0).arg(QLatin1String(Name))] = Value;
+    Results()[QStringLiteral("%1/%2").arg(State.range(0)).arg(QLatin1String(Name))] = Value;
 }
 
 // A private configuration folder with the settings file, and the documents' files.
@@ -107,14 +107,14 @@ void Settle(int ms)
 
 int OpenDocuments = 0;
 
-std::pair<double, double> RunOurs()
+std::pair<double, double> RunOurs(int Documents)
 {
     TEnvironment env;
     // The documents open with the defaults, as before the user changed the settings.
     QFile::rename(env.SettingsPath, env.SettingsPath + QStringLiteral(".new"));
     TMainForm form({});
-    for (const QString &file : env.Files)
-        form.CreateMDIChild(file);
+    for (int i = 0; i < Documents; ++i)
+        form.CreateMDIChild(env.Files[i]);
     Settle(3000);
     OpenDocuments = int(form.DocumentWindows().size());
     QFile::rename(env.SettingsPath + QStringLiteral(".new"), env.SettingsPath);
@@ -208,7 +208,10 @@ std::pair<double, double> RunReference()
 
 void BM_MainConfigApply(benchmark::State &State)
 {
+    // 0: ours with the documents; 1: the reference; 2: ours with no document (the window's own
+    // part: file, shortcuts, language texts).
     const bool reference = State.range(0) == 1;
+    const int documents = State.range(0) == 2 ? 0 : DocumentCount;
     if (!EnsureWidgets()) {
         State.SkipWithError("needs a widget application: run with --benchmark_filter=MainConfig");
         return;
@@ -216,7 +219,7 @@ void BM_MainConfigApply(benchmark::State &State)
     for (auto _ : State) {
         std::pair<double, double> ms;
         if (!reference) {
-            ms = RunOurs();
+            ms = RunOurs(documents);
             State.counters["documents"] = OpenDocuments;
         } else {
 #ifdef KORVEX_HAVE_QSCINTILLA
@@ -227,14 +230,17 @@ void BM_MainConfigApply(benchmark::State &State)
 #endif
         }
         State.SetIterationTime(ms.first / 1000);
-        Report(State, reference, "first_ms", ms.first);
-        Report(State, reference, "again_ms", ms.second);
+        Report(State, "first_ms", ms.first);
+        Report(State, "again_ms", ms.second);
     }
-    State.SetLabel(reference ? "reference: 90 editors, QSettings" : "ours: 30 documents");
+    State.SetLabel(reference ? "reference: 90 editors, QSettings"
+            : documents > 0  ? "ours: 30 documents"
+                             : "ours: no document");
 }
 BENCHMARK(BM_MainConfigApply)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
