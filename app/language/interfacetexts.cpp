@@ -78,7 +78,11 @@ QString ChoisirFichierLangue(
     const QString name = QFileInfo(langue.trimmed()).fileName();
     if (name.isEmpty()) {
         const QString english = dir.filePath(QStringLiteral("english.lng"));
-        if (!systemLanguageName.toLower().contains(QStringLiteral("français"))
+        // The C locale names no language: the program's own, French, stays.
+        const QString system = systemLanguageName.trimmed();
+        const bool named = !system.isEmpty() && system != QLatin1String("C")
+            && !system.startsWith(QLatin1String("C (")) && system != QLatin1String("POSIX");
+        if (named && !system.toLower().contains(QStringLiteral("français"))
             && QFileInfo(english).isFile())
             return english;
         return dir.filePath(QStringLiteral("francais.lng"));

@@ -46,7 +46,8 @@ private:
 
 // The language file to use: `langues/` of the shipped data + the GENERAL/Langue value
 // ("francais.lng" when absent or blank). With no value, a system language whose name does not
-// contain "français" and an "english.lng" beside it, the English file. Only the value's file name
+// contain "français" and an "english.lng" beside it, the English file; the C locale names no
+// language and keeps French. Only the value's file name
 // is taken, so a settings file cannot point the program at a file elsewhere.
 QString ChoisirFichierLangue(
     const QString &languesDir, const QString &langue, const QString &systemLanguageName);

@@ -137,6 +137,7 @@ TEST_F(LanguageTest, ChoiceOfTheFile)
         {"English system, no value", QString(), english, en},
         {"blank value", QStringLiteral("  "), english, en},
         {"French system", QString(), french, fr},
+        {"C locale: no language", QString(), QStringLiteral("C"), fr},
         {"a value wins", QStringLiteral("francais.lng"), english, fr},
         {"a value of another folder", QStringLiteral("../../etc/x.lng"), english,
             dir + QStringLiteral("/x.lng")},
