@@ -91,47 +91,6 @@ void TMainForm::FormCreate()
     nbSansTitre = 0;
 }
 
-void TMainForm::AppliquerConfig()
-{
-    TWaitCursor wait;
-    TSettingsFile settings(SettingsFilePath());
-    Options = ReadMainOptions(settings);
-    OpeningOptions = ReadOpeningOptions(settings);
-    ReadDocumentSettings(settings, DocumentSettings);
-    SaveSettingsValues = ReadSaveSettings(settings);
-    if (FSaving)
-        FSaving->ApplySettings();
-
-    fichierLangue = QDir(ShippedDataPath() + QStringLiteral("langues")).filePath(Options.Langue);
-    if (QFileInfo::exists(fichierLangue)) {
-        const QString file = fichierLangue;
-        SetUiTextLookup([file](const QString &section, const QString &key) {
-            return LireTexteLangue(file, section, key);
-        });
-    } else {
-        SetUiTextLookup({});
-    }
-    Fsanstitre = UiText(
-        QStringLiteral("Divers"), QStringLiteral("sanstitre"), QStringLiteral("Sans titre"));
-
-    repTemp = Options.repTemp.isEmpty() ? TempDir() : Options.repTemp;
-    QDir().mkpath(repTemp);
-    repPlugin = QDir(UserDataDir()).filePath(QStringLiteral("plugins"));
-
-    if (demarrage) {
-        if (Options.NormalRect.width() > 0 && Options.NormalRect.height() > 0)
-            setGeometry(Options.NormalRect);
-        else
-            resize(1024, 700);
-    }
-    for (QToolBar *bar : FToolBars)
-        bar->setVisible(Options.BarreEdition);
-    statusBar()->setVisible(Options.BarreStatut);
-
-    if (FSingleInstance)
-        FSingleInstance->SetActive(Options.uneInstance && !IsIndependentInstance(FParams));
-}
-
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -285,10 +244,4 @@ void TMainForm::FormDestroy()
 {
     if (FClosed)
         EnregistrerConfig();
-}
-
-void TMainForm::EnregistrerConfig()
-{
-    TSettingsFile settings(SettingsFilePath());
-    WriteExitKeys(settings, Options);
 }

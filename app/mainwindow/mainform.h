@@ -7,6 +7,8 @@
 #include "app/documents/openinghooks.h"
 #include "app/documents/openingoptions.h"
 #include "app/documents/saving.h"
+#include "app/language/interfacetexts.h"
+#include "app/settings/configkeys.h"
 #include "app/settings/mainoptions.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
@@ -92,6 +94,26 @@ public:
     void FormShow();
     void AppliquerConfig();
     void EnregistrerConfig();
+
+    // --- settings and interface texts (mainform_config.cpp) ---
+    // Every key of the settings file as last applied; what other parts of the window read
+    // (theme, lexer folder, default coding and line ends, large-file sizes) is here.
+    TConfig Config;
+    // The interface texts of the last ChargerLangue, with the fields other windows copy.
+    TInterfaceTexts Texts;
+    int Zoom = 100;
+    struct TConfigHooks
+    {
+        // The system language's display name; unset, the system's.
+        std::function<QString()> SystemLanguage;
+        // Shortcuts several commands share (one line each); unset, a warning box.
+        std::function<void(const QStringList &)> ShortcutConflicts;
+        // The theme changed: reload the lexer library for it.
+        std::function<void()> RefreshSurligneur;
+    } ConfigHooks;
+    void ChargerLangue();
+    // The shortcuts found shared at the last application of the settings.
+    const QStringList &ShortcutConflicts() const { return FShortcutConflicts; }
     // A text handed over by a later start.
     void ecSingleInstance1AcceptInstInfo(const QString &S);
 
@@ -188,6 +210,9 @@ protected:
 
 private:
     void FormCreate();
+    void ReportShortcutConflicts();
+    void ApplyInterfaceTexts();
+    QStringList FShortcutConflicts;
     void FormClose();
     void FormDestroy();
     void SaveDockLayout();

@@ -32,18 +32,43 @@ bool ParseInteger(const QString &text, qint64 &value)
 
 } // namespace
 
-TSettingsFile::TSettingsFile(const QString &fileName) : FIni(fileName) {}
+TSettingsFile::TSettingsFile(const QString &fileName)
+    : TSettingsFile(std::make_unique<TIniFile>(fileName), false)
+{}
+
+TSettingsFile::TSettingsFile(std::unique_ptr<TCustomIniFile> ini, bool snapshot)
+    : FIni(std::move(ini)), FSnapshot(snapshot)
+{}
+
+TSettingsFile TSettingsFile::Snapshot(const QString &fileName)
+{
+    return TSettingsFile(std::make_unique<TMemIniFile>(fileName), true);
+}
+
+void TSettingsFile::Written()
+{
+    if (FSnapshot)
+        FIni->UpdateFile();
+}
+
+QStringList TSettingsFile::Keys(const QString &section)
+{
+    QStringList keys;
+    FIni->ReadSection(section, keys);
+    return keys;
+}
 
 QString TSettingsFile::ReadString(const QString &section, const QString &key, const QString &def)
 {
-    if (!FIni.ValueExists(section, key))
+    if (!FIni->ValueExists(section, key))
         return def;
-    return TrimValue(FIni.ReadString(section, key, def));
+    return TrimValue(FIni->ReadString(section, key, def));
 }
 
 void TSettingsFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    FIni.WriteString(section, key, value);
+    FIni->WriteString(section, key, value);
+    Written();
 }
 
 int TSettingsFile::ReadInteger(const QString &section, const QString &key, int def)
@@ -95,7 +120,7 @@ void TSettingsFile::WriteColor(const QString &section, const QString &key, TColo
 QKeySequence TSettingsFile::ReadShortCut(
     const QString &section, const QString &key, const QKeySequence &def)
 {
-    if (!FIni.ValueExists(section, key))
+    if (!FIni->ValueExists(section, key))
         return def;
     const QString text = ReadString(section, key, QString());
     if (text.isEmpty())
@@ -112,12 +137,13 @@ void TSettingsFile::WriteShortCut(
 
 bool TSettingsFile::ValueExists(const QString &section, const QString &key)
 {
-    return FIni.ValueExists(section, key);
+    return FIni->ValueExists(section, key);
 }
 
 void TSettingsFile::DeleteKey(const QString &section, const QString &key)
 {
-    FIni.DeleteKey(section, key);
+    FIni->DeleteKey(section, key);
+    Written();
 }
 
 QString ColorToSettingsText(TColor color)

@@ -10,13 +10,19 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class TSettingsFile
 {
 public:
     explicit TSettingsFile(const QString &fileName);
+    // Parsed once: later changes by other writers are not seen. For one application of the
+    // settings, which reads some two hundred keys; a write still goes to the file at once.
+    static TSettingsFile Snapshot(const QString &fileName);
+    TSettingsFile(TSettingsFile &&) = default;
 
-    const QString &FileName() const { return FIni.FileName(); }
+    const QString &FileName() const { return FIni->FileName(); }
 
     // Text, stored as is; a value of blanks reads back empty.
     QString ReadString(const QString &section, const QString &key, const QString &def);
@@ -44,9 +50,15 @@ public:
 
     bool ValueExists(const QString &section, const QString &key);
     void DeleteKey(const QString &section, const QString &key);
+    // The keys of a section, in file order.
+    QStringList Keys(const QString &section);
 
 private:
-    TIniFile FIni;
+    TSettingsFile(std::unique_ptr<TCustomIniFile> ini, bool snapshot);
+    void Written();
+
+    std::unique_ptr<TCustomIniFile> FIni;
+    bool FSnapshot = false;
 };
 
 // The colour text of the settings file ("$0051DCFF"), and its reading (false when the text is

@@ -1,0 +1,228 @@
+// Applying the settings file to the main window and its documents (AppliquerConfig), writing the
+// session's keys at exit (EnregistrerConfig), and putting the interface texts on the window
+// (ChargerLangue). The file is parsed once per application; each value then goes to the field
+// or window it drives. Parts of the window built elsewhere find their values in `Config` and
+// their texts in `Texts`.
+
+#include "app/mainwindow/mainform.h"
+
+#include "app/settings/settingsfile.h"
+#include "app/settings/settingspaths.h"
+#include "app/settings/shortcutkeys.h"
+#include "common/language.h"
+#include "documents/window/mdichild.h"
+#include "engine/services/singleinstance.h"
+#include "platform/core/paths.h"
+#include "platform/core/uitext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+// The menu-bar menu standing for each item of the application menu (item 4 has none).
+int MenuBarIndexOfAppItem(int item)
+{
+    static const int kIndex[] = {0, 1, 2, 3, -1, 4, 5, 6};
+    return item >= 0 && item < 8 ? kIndex[item] : -1;
+}
+
+} // namespace
+
+void TMainForm::AppliquerConfig()
+{
+    TWaitCursor wait;
+    const QString themeActifAvant
+        = Config.themeActif.trimmed().isEmpty() ? QStringLiteral("classique") : Config.themeActif;
+    TSettingsFile settings = TSettingsFile::Snapshot(SettingsFilePath());
+
+    ApplyShortcutSection(settings, findChildren<QAction *>());
+    ReportShortcutConflicts();
+
+    ReadConfig(settings, Config, demarrage);
+    const bool zoomRead = demarrage;
+    if (Config.repSurligneur.isEmpty())
+        Config.repSurligneur = ShippedDataPath() + QStringLiteral("surligneurs");
+    if (Config.fichierMacro.isEmpty())
+        Config.fichierMacro = QDir(UserDataDir()).filePath(QStringLiteral("macros.mkr"));
+    ToMainOptions(Config, Options);
+    OpeningOptions = ReadOpeningOptions(settings);
+    ToDocumentSettings(Config, DocumentSettings);
+    SaveSettingsValues = ReadSaveSettings(settings);
+    SaveSettingsValues.ConvertirHTMLSave = Config.ConvertirHTMLSave;
+    SaveSettingsValues.SupprEspaceFinLg = Config.SupprEspaceFinLg;
+    if (FSaving)
+        FSaving->ApplySettings();
+
+    repTemp = Config.repTemp.isEmpty() ? TempDir() : Config.repTemp;
+    QDir().mkpath(repTemp);
+    repPlugin = Config.repPlugin.isEmpty() ? QDir(UserDataDir()).filePath(QStringLiteral("plugins"))
+                                           : Config.repPlugin;
+    setWindowOpacity(Config.Transparence ? qBound(0, Config.niveauTransparence, 255) / 255.0 : 1.0);
+
+    fichierLangue = ChoisirFichierLangue(ShippedDataPath() + QStringLiteral("langues"),
+        Config.Langue, ConfigHooks.SystemLanguage ? ConfigHooks.SystemLanguage() : LangueSysteme());
+    ChargerLangue();
+
+    if (FSingleInstance)
+        FSingleInstance->SetActive(Options.uneInstance && !IsIndependentInstance(FParams));
+
+    for (const auto &[name, checked] :
+        {std::pair {"actCaracteresSpeciaux", Config.caracteresSpeciaux},
+            std::pair {"actMiniCarte", Config.minicarte},
+            std::pair {"actSpellCheck", Config.verifOrthographe},
+            std::pair {"actAfficherRuller", Config.ruler}})
+        if (QAction *action = findChild<QAction *>(QString::fromLatin1(name))) {
+            action->setCheckable(true);
+            action->setChecked(checked);
+        }
+
+    if (demarrage) {
+        if (Config.Largeur > 0 && Config.Hauteur > 0)
+            setGeometry(Config.Gauche, Config.Haut, Config.Largeur, Config.Hauteur);
+        else
+            resize(1024, 700);
+        if (zoomRead) {
+            bool ok = false;
+            const int zoom = Config.Zoom.trimmed().toInt(&ok);
+            Zoom = ok ? zoom : 100;
+        }
+    }
+    for (QToolBar *bar : FToolBars)
+        bar->setVisible(Config.BarreEdition != 0);
+    statusBar()->setVisible(Config.BarreStatut != 0);
+    FMdiArea->setViewMode(Config.Onglets != 0 ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+
+    if (Config.themeActif != themeActifAvant) {
+        if (ConfigHooks.RefreshSurligneur)
+            ConfigHooks.RefreshSurligneur();
+        mettreAJourCouleursFenetres(false);
+    } else {
+        mettreAJourCouleursFenetres(true);
+    }
+
+    for (TMDIChild *child : DocumentWindows())
+        child->MAJ();
+    if (TMDIChild *active = ActiveChild())
+        active->SyncMap();
+}
+
+void TMainForm::ReportShortcutConflicts()
+{
+    FShortcutConflicts = AmbiguousShortcuts(findChildren<QAction *>());
+    if (FShortcutConflicts.isEmpty())
+        return;
+    if (ConfigHooks.ShortcutConflicts) {
+        ConfigHooks.ShortcutConflicts(FShortcutConflicts);
+        return;
+    }
+    // Not modal: the window may still be in its creation.
+    const QString text = UiText(QStringLiteral("Messages"), QStringLiteral("raccourcisAmbigus"),
+        QStringLiteral("Ces raccourcis sont attribués à plusieurs commandes, aucune ne les "
+                       "recevra :\n$1"),
+        FShortcutConflicts.join(QStringLiteral("\n")));
+    QTimer::singleShot(0, this, [this, text] {
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("Korvex"), text, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    });
+}
+
+void TMainForm::ChargerLangue()
+{
+    Texts.ChargerLangue(fichierLangue);
+    SetUiTextLookup(Texts.Lookup());
+    ApplyInterfaceTexts();
+}
+
+void TMainForm::ApplyInterfaceTexts()
+{
+    QHash<QString, QAction *> actions;
+    for (QAction *action : findChildren<QAction *>())
+        if (!action->objectName().isEmpty())
+            actions.insert(action->objectName().toCaseFolded(), action);
+    QHash<QString, QDockWidget *> docks;
+    for (QDockWidget *dock : FDocks)
+        docks.insert(dock->objectName(), dock);
+    const QList<QAction *> bar = menuBar()->actions();
+
+    for (auto it = Texts.Values().cbegin(); it != Texts.Values().cend(); ++it) {
+        const QString &target = it.key();
+        const qsizetype colon = target.indexOf(u':');
+        const QStringView kind = QStringView(target).left(colon);
+        const QString name = target.mid(colon + 1);
+        if (kind == u"action" || kind == u"menu") {
+            if (QAction *action = actions.value(name.toCaseFolded()))
+                action->setText(it.value());
+        } else if (kind == u"hint") {
+            // The accelerator mark of a caption is no part of a tip.
+            if (QAction *action = actions.value(name.toCaseFolded())) {
+                const QString hint = QString(it.value()).remove(u'&');
+                action->setToolTip(hint);
+                action->setStatusTip(hint);
+            }
+        } else if (kind == u"window") {
+            if (QDockWidget *dock = docks.value(name))
+                dock->setWindowTitle(it.value());
+        } else if (kind == u"appmenu") {
+            const int index = MenuBarIndexOfAppItem(name.toInt());
+            if (index >= 0 && index < bar.size())
+                bar[index]->setText(it.value());
+        }
+    }
+    // Commands no read names keep their caption; their hint follows it.
+    for (QAction *action : actions)
+        if (TInterfaceTexts::IsPlainAction(action->objectName())
+            && !Texts.Has(QStringLiteral("hint:") + action->objectName())) {
+            const QString caption = action->text().remove(u'&');
+            action->setToolTip(caption);
+            action->setStatusTip(caption);
+        }
+    Fsanstitre = Texts.Field(QStringLiteral("sanstitre"));
+}
+
+void TMainForm::EnregistrerConfig()
+{
+    TSettingsFile settings(SettingsFilePath());
+    for (int i = 0; i < 4; ++i) {
+        const QString section = QStringLiteral("TOOLBAR%1").arg(i + 1);
+        settings.WriteBool(section, QStringLiteral("Visible"), !FToolBars[i]->isHidden());
+        settings.WriteInteger(section, QStringLiteral("Zone"), int(toolBarArea(FToolBars[i])));
+    }
+    Config.Gauche = Options.NormalRect.left();
+    Config.Haut = Options.NormalRect.top();
+    Config.Largeur = Options.NormalRect.width();
+    Config.Hauteur = Options.NormalRect.height();
+    Config.PleinEcran = Options.PleinEcran;
+    Config.BarreEdition = Options.BarreEdition;
+    Config.BarreStatut = Options.BarreStatut;
+    Config.Onglets = Options.Onglets;
+    Config.Zoom = QString::number(Zoom);
+    Config.fichierMacro
+        = Options.FichierMacro.isEmpty() ? Config.fichierMacro : Options.FichierMacro;
+    Config.FenetresPleinEcran = Options.FenetresPleinEcran;
+    if (QAction *spell = findChild<QAction *>(QStringLiteral("actSpellCheck")))
+        Config.verifOrthographe = spell->isChecked();
+    WriteExitConfig(settings, Config, int(Config.FicRecent.size()));
+}
