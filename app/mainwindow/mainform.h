@@ -25,6 +25,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class Taccueil;
+class TMainLexers;
 class TecSingleInstance;
 
 class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
@@ -98,6 +99,9 @@ public:
     void FileExit1Execute();
     void HelpAbout1Execute();
 
+    // The lexer library, the lexer menus and the colour themes (app/lexers/).
+    TMainLexers *Lexers() const { return FLexers; }
+
     // --- opening documents (app/documents/opening*.cpp) ---
     TOpeningOptions OpeningOptions;
     // The dialogs and the desktop the opening commands use; tests replace them.
@@ -168,11 +172,11 @@ public:
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}
     void SyncMapData() override {}
-    void mettreAJourCouleursFenetres(bool) override {}
+    void mettreAJourCouleursFenetres(bool Flag) override; // app/lexers/mainform_lexers.cpp
     void BindCodeExplorer(TCustomSyntaxMemo *) override {}
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
     void RefreshTodo() override {}
-    TSyntaxManager *SyntaxManager1() const override { return nullptr; }
+    TSyntaxManager *SyntaxManager1() const override;
     void RefreshAutoComplete(const QString &) override {}
     TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
     TTemplatePopup *TemplatePopup1() const override { return nullptr; }
@@ -213,6 +217,7 @@ private:
     void ReloadDocument(TMDIChild &Child);
     void WriteStatusDump();
     TDocumentSaving *FSaving = nullptr;
+    TMainLexers *FLexers = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
     QMap<int, int> FStatusImages;

@@ -3,6 +3,7 @@
 // shared components not built yet do nothing or answer null.
 
 #include "app/mainwindow/mainform.h"
+#include "app/lexers/mainlexers.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 
@@ -55,6 +56,8 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
 
 void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
 {
+    if (FLexers)
+        FLexers->UpdateLexerPanel();
     WriteStatusDump();
 }
 
