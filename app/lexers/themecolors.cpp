@@ -149,7 +149,7 @@ void TThemeColors::Paint(QWidget *W, TColor Back, TColor Fore, const QString &Sh
     if (W->property(kThemeKey).toString() == key)
         return;
     W->setProperty(kThemeKey, key);
-    ++LastRecoloured;
+    ++RecolouredWidgets;
     if (FClassic) {
         // The platform's own colours.
         W->setPalette(QPalette());
@@ -175,7 +175,7 @@ void TThemeColors::ApplyDocument(TMDIChild &Child, const TWindowColours &C)
     if (Child.property(kDocumentKey).toString() == FKey)
         return;
     Child.setProperty(kDocumentKey, FKey);
-    ++LastDocuments;
+    ++RecolouredDocuments;
     Paint(&Child, C.WindowColor, C.WindowFont);
     Paint(Child.Panel1(), C.WindowColor, C.WindowFont);
     Paint(Child.eNomFic(), C.WindowColor, C.WindowFont);
@@ -256,8 +256,6 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
 void TThemeColors::Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QString &Theme,
     bool CouleurThemeGoutiere, bool Flag)
 {
-    LastRecoloured = 0;
-    LastDocuments = 0;
     const TColorRoles roles = ColorRolesOf(Lexer);
     if (roles.HasMarkedBlock)
         couleurBlock = roles.MarkedBlock;

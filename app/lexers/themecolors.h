@@ -62,9 +62,9 @@ class TThemeColors
 {
 public:
     TColor couleurBlock = clHighlight;
-    // Widgets whose colours changed in the last call (tests count them).
-    int LastRecoloured = 0;
-    int LastDocuments = 0;
+    // How many document windows and widgets were given new colours so far (tests count them).
+    int RecolouredDocuments = 0;
+    int RecolouredWidgets = 0;
     // Applies the colours of Lexer under Theme to the open documents and the main window.
     void Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QString &Theme,
         bool CouleurThemeGoutiere, bool Flag);
