@@ -104,15 +104,33 @@ TMainLexers::~TMainLexers()
 
 void TMainLexers::ReadSettings(TSettingsFile &Settings)
 {
-    repSurligneurOrigine = Settings.ReadString(
+    const QString origine = Settings.ReadString(
         kGeneral, QStringLiteral("repSurligneur"), ShippedDataPath() + QStringLiteral("surligneurs"));
-    themeActif = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
+    const QString theme
+        = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
     surligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);
     couleurThemeGoutiere = Settings.ReadBool(kEditeur, QStringLiteral("couleurThemeGoutiere"), false);
+    const bool changed = origine != repSurligneurOrigine || theme != FConfiguredTheme;
+    repSurligneurOrigine = origine;
+    FConfiguredTheme = theme;
+    themeActif = theme;
+    // Before the first load the start-up loads once; afterwards a new theme reloads the lexers,
+    // and the same theme only refreshes the gutter colours.
+    if (!FLoaded)
+        return;
+    if (changed) {
+        ChargerSurligneurs();
+        mettreAJourCouleursFenetres(false);
+    } else {
+        mettreAJourCouleursFenetres(true);
+    }
 }
 
 void TMainLexers::ChargerSurligneurs()
 {
+    FLoaded = true;
+    ++FLoadCount;
+    themeActif = FConfiguredTheme;
     const TLexerFolder folder = ResolveLexerFolder(repSurligneurOrigine, themeActif);
     repSurligneur = folder.Folder;
     themeActif = folder.Theme;

@@ -30,7 +30,10 @@ public:
     TSyntaxManager *SyntaxManager1() const { return FLibrary; }
 
     // The settings this part reads: the lexer folder, the theme, highlighting, gutter colours.
+    // Read again once the library is loaded: a new theme or folder reloads the lexers.
     void ReadSettings(TSettingsFile &Settings);
+    // How many times the library was loaded (the start-up loads it once).
+    int LoadCount() const { return FLoadCount; }
     QString repSurligneurOrigine;
     QString repSurligneur;
     QString themeActif = QStringLiteral("classique");
@@ -62,6 +65,9 @@ public:
 
 private:
     void BindEditorServices(TMDIChild &Child);
+    QString FConfiguredTheme = QStringLiteral("classique");
+    bool FLoaded = false;
+    int FLoadCount = 0;
 
     TMainForm &FForm;
     TSyntaxManager *FLibrary = nullptr;

@@ -379,3 +379,24 @@ TEST_F(MainLexersTest, ClassicThemeKeepsThePlatformColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainLexersTest, LoadedOnceAtStartAndAgainOnlyForANewTheme)
+{
+    auto form = Form();
+    form->CreateMDIChild(File("a.css"));
+    EXPECT_EQ(form->Lexers()->LoadCount(), 1);
+    form->AppliquerConfig();
+    EXPECT_EQ(form->Lexers()->LoadCount(), 1);
+
+    WriteFileBytes(SettingsFilePath(),
+        QStringLiteral("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=classique\r\n")
+            .arg(TempFile("lex/x").chopped(2))
+            .toUtf8());
+    form->AppliquerConfig();
+    EXPECT_EQ(form->Lexers()->LoadCount(), 2);
+    EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Defaut"));
+}
+
+} // namespace
