@@ -27,6 +27,15 @@ QString Css(TColor C)
     return ColorToQColor(C, QColor(Qt::black)).name();
 }
 
+// Disabled items: halfway between the text and the background.
+QString Disabled(const TWindowColours &C)
+{
+    const QColor a = ColorToQColor(C.WindowFont, QColor(Qt::black));
+    const QColor b = ColorToQColor(C.WindowColor, QColor(Qt::white));
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2)
+        .name();
+}
+
 } // namespace
 
 TColor lighter(TColor C, int N)
@@ -208,17 +217,20 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
         QDockWidget *dock = Form.Dock(TMainForm::TDockId(i));
         const QString title = C.Classic
             ? QString()
-            : QStringLiteral("QDockWidget::title { background: qlineargradient(x1:0,y1:0,x2:1,"
-                             "y2:0, stop:0 %1, stop:1 %2); color: %3; }")
-                  .arg(Css(C.DockActiveStart), Css(C.DockActiveEnd), Css(C.DockActiveFont));
+            : QStringLiteral("QDockWidget { color: %3; } QDockWidget::title { background: "
+                             "qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 %1, stop:1 %2); }"
+                             "QDockWidget > QWidget { background: %4; color: %5; }")
+                  .arg(Css(C.DockActiveStart), Css(C.DockActiveEnd), Css(C.DockActiveFont),
+                      Css(C.PanelColor), Css(C.PanelFont));
         Paint(dock, C.DockSheet, C.DockSheetFont, title);
         Paint(dock->widget(), C.PanelColor, C.PanelFont);
     }
     const QString menus = C.Classic
         ? QString()
         : QStringLiteral("QMenuBar, QMenu { background: %1; color: %2; }"
-                         "QMenu::item:selected, QMenuBar::item:selected { background: %3; }")
-              .arg(Css(C.MenuBackground), Css(C.MenuFont), Css(C.StatusBorder));
+                         "QMenu::item:selected, QMenuBar::item:selected { background: %3; }"
+                         "QMenu::item:disabled, QMenuBar::item:disabled { color: %4; }")
+              .arg(Css(C.MenuBackground), Css(C.MenuFont), Css(C.StatusBorder), Disabled(C));
     Paint(Form.menuBar(), C.WindowColor, C.WindowFont, menus);
     const QString status = C.Classic
         ? QString()
@@ -233,8 +245,9 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
             ? QString()
             : QStringLiteral("QToolBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, "
                              "stop:0 %1, stop:1 %2); border-bottom: 1px solid %3; color: %4; }"
-                             "QToolButton { color: %4; }")
-                  .arg(Css(C.ToolBar), Css(C.ToolBarTo), Css(C.ToolBarLine), Css(C.WindowFont));
+                             "QToolButton { color: %4; } QToolButton:disabled { color: %5; }")
+                  .arg(Css(C.ToolBar), Css(C.ToolBarTo), Css(C.ToolBarLine), Css(C.WindowFont),
+                      Disabled(C));
         Paint(Form.ToolBarPanel(i), C.ToolBar, C.WindowFont, bar);
     }
     if (QTabBar *tabs = Form.MdiArea()->findChild<QTabBar *>()) {
