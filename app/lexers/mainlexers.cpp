@@ -281,7 +281,9 @@ void TMainLexers::SyntaxManager1LexerChanged()
 QString TMainLexers::LexerPanelText() const
 {
     TMDIChild *active = FForm.ActiveChild();
-    const TSyntAnalyzer *lexer = active ? active->TextSource()->SyntaxAnalyzer() : nullptr;
+    if (!active)
+        return QString();
+    const TSyntAnalyzer *lexer = active->TextSource()->SyntaxAnalyzer();
     return lexer ? LexerShortName(lexer->LexerName()) : FLibrary->MenuPlainText();
 }
 

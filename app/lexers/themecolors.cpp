@@ -1,6 +1,7 @@
 #include "app/lexers/themecolors.h"
 
 #include "app/mainwindow/mainform.h"
+#include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/settings/hintprops.h"
@@ -208,6 +209,20 @@ void TThemeColors::ApplyDocument(TMDIChild &Child, const TWindowColours &C)
         editor->SetCaretsGutterColor(C.CaretsGutter);
     }
     Child.Editeur()->HintProps()->SetColor(C.HintColor);
+    if (TKHexEditor *hex = Child.editeurHexa()) {
+        TKHexEditorColors &colors = hex->Colors();
+        const std::pair<int, TColor> table[] = {{ciAddressText, C.HexFont}, {ciTextText, C.HexFont},
+            {ciSeparators, C.HexFont}, {ciAddressBkGnd, C.HexAddressBk},
+            {ciTextBkgnd, C.HexTextBk}, {ciBkGnd, C.HexBk}, {ciDigitBkGnd, C.HexBk},
+            {ciDigitTextEven, C.HexDigitEven}, {ciDigitTextOdd, C.HexDigitOdd},
+            {ciSelBkGnd, C.HexSel}, {ciSelBkGndFocused, C.HexSelFocused}};
+        for (const auto &[index, colour] : table)
+            colors.SetColorEx(index, colour);
+        TFont font = hex->Font();
+        font.SetColor(C.HexFont);
+        hex->SetFont(font);
+        hex->viewport()->update();
+    }
 }
 
 void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
