@@ -13,34 +13,30 @@ namespace {
 
 const QString kDefautFile = QStringLiteral("defaut.sur");
 
-// The file's lines after its header. A byte-order mark decides the coding, then valid UTF-8,
-// then Windows-1252: every character of the file reaches the library.
-QStringList BodyLines(const QString &Path)
+// Appends the lexer file at Path under a header of its own: the file's text after its first
+// line. A byte-order mark decides the coding, then valid UTF-8, then Windows-1252, so every
+// character of the file reaches the library. A file that cannot be read is left out (a header
+// without its body would make the whole library text unreadable).
+void AppendFile(QString &Out, const QString &Path)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = DecodeComponentText(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (!lines.isEmpty())
-        lines.removeFirst();
-    return lines;
-}
-
-QString Header(const QString &Identifier)
-{
-    return QStringLiteral("object SyntAnal") + Identifier + QStringLiteral(": TLibSyntAnalyzer");
-}
-
-void AppendFile(QStringList &Out, const QString &Path)
-{
-    const QStringList body = BodyLines(Path);
-    Out << Header(LexerIdentifier(LexerNameInText(body.join(u'\n'))));
-    Out << body;
+        return;
+    const QString text = DecodeComponentText(file.readAll());
+    qsizetype from = 0;
+    while (from < text.size() && text[from] != u'\r' && text[from] != u'\n')
+        ++from;
+    if (from < text.size() && text[from] == u'\r')
+        ++from;
+    if (from < text.size() && text[from] == u'\n')
+        ++from;
+    const QStringView body = QStringView(text).mid(from);
+    Out += QStringLiteral("object SyntAnal");
+    Out += LexerIdentifier(LexerNameInText(body.toString()));
+    Out += QStringLiteral(": TLibSyntAnalyzer\r\n");
+    Out += body;
+    if (!body.isEmpty() && !body.endsWith(u'\n') && !body.endsWith(u'\r'))
+        Out += QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -192,24 +188,27 @@ QStringList BuiltInDefaultLexerLines()
 
 QString BuildLibraryText(const QString &Folder, const QStringList &Files, bool HasDefault)
 {
-    QStringList out;
-    out << QStringLiteral("object SyntaxManager1: TSyntaxManager") << QStringLiteral("Left = 360")
-        << QStringLiteral("Top = 136");
-    QStringList rest = Files;
+    QString out;
+    qsizetype size = 0;
+    for (const QString &file : Files)
+        size += QFileInfo(Folder + file).size();
+    out.reserve(size + 64 * (Files.size() + 2) + 4096);
+    out += QStringLiteral("object SyntaxManager1: TSyntaxManager\r\nLeft = 360\r\nTop = 136\r\n");
+    auto isDefault
+        = [](const QString &f) { return f.compare(kDefautFile, Qt::CaseInsensitive) == 0; };
     if (HasDefault) {
-        const auto it = std::find_if(rest.begin(), rest.end(),
-            [](const QString &f) { return f.compare(kDefautFile, Qt::CaseInsensitive) == 0; });
-        AppendFile(out, Folder + *it);
+        const auto it = std::find_if(Files.begin(), Files.end(), isDefault);
+        if (it != Files.end())
+            AppendFile(out, Folder + *it);
     } else {
-        out << BuiltInDefaultLexerLines();
+        out += BuiltInDefaultLexerLines().join(QStringLiteral("\r\n"));
+        out += QStringLiteral("\r\n");
     }
-    rest.erase(std::remove_if(rest.begin(), rest.end(),
-                   [](const QString &f) { return f.compare(kDefautFile, Qt::CaseInsensitive) == 0; }),
-        rest.end());
-    for (const QString &file : rest)
-        AppendFile(out, Folder + file);
-    out << QStringLiteral("end");
-    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    for (const QString &file : Files)
+        if (!isDefault(file))
+            AppendFile(out, Folder + file);
+    out += QStringLiteral("end\r\n");
+    return out;
 }
 
 void LoadLibraryText(TSyntaxManager &Library, const QString &Text)
