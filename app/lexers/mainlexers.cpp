@@ -203,7 +203,9 @@ void TMainLexers::AttachOnOpen(TMDIChild &Child, const QString &Name)
 void TMainLexers::CreerMenuNouveau()
 {
     for (int i = 0; i < FLibrary->AnalyzerCount(); ++i) {
-        auto *item = new QAction(LexerShortName(FLibrary->Analyzers(i)->LexerName()), FNouveau);
+        // "&" doubled: a lexer name shows as it is, not as a mnemonic.
+        QString caption = LexerShortName(FLibrary->Analyzers(i)->LexerName());
+        auto *item = new QAction(caption.replace(u'&', QStringLiteral("&&")), FNouveau);
         item->setObjectName(QStringLiteral("nouveau%1").arg(i));
         connect(item, &QAction::triggered, this,
             [this, item] { Guarded([this, item] { NouveauDocumentClick(item); }, &FForm); });
@@ -214,10 +216,11 @@ void TMainLexers::CreerMenuNouveau()
 void TMainLexers::NouveauDocumentClick(QAction *Sender)
 {
     TWaitCursor wait;
+    // Both sides without "&": a lexer whose name holds one is found too.
     const QString caption = Sender->text().remove(u'&');
     TSyntAnalyzer *lexer = nullptr;
     for (int i = 0; i < FLibrary->AnalyzerCount() && !lexer; ++i)
-        if (LexerShortName(FLibrary->Analyzers(i)->LexerName()) == caption)
+        if (LexerShortName(FLibrary->Analyzers(i)->LexerName()).remove(u'&') == caption)
             lexer = FLibrary->Analyzers(i);
     if (!lexer)
         return;

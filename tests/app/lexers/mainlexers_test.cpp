@@ -225,6 +225,8 @@ protected:
         WriteFileBytes(TempFile("lex/sombre/php.sur"),
             LexerFile(QStringLiteral("Web::PHP"), QStringLiteral("php"), {}, QStringLiteral("<?php ?>")));
         WriteFileBytes(TempFile("lex/sombre/vide.sur"), LexerFile(QStringLiteral("Vide"), QString()));
+        WriteFileBytes(TempFile("lex/sombre/x.sur"),
+            LexerFile(QStringLiteral("Outils::R&D"), QStringLiteral("rd"), {}, QStringLiteral("rd")));
         QDir().mkpath(TempFile("lex/classique/x").chopped(2));
     }
     void TearDown() override
@@ -267,7 +269,7 @@ TEST_F(MainLexersTest, OpenedDocumentsGetTheLexerOfTheirExtension)
     TMainLexers *lexers = form->Lexers();
     ASSERT_TRUE(form->SyntaxManager1());
     EXPECT_EQ(LexerNames(*form->SyntaxManager1()),
-        (QStringList {"Defaut", "Web::CSS", "Web::PHP", "Vide"}));
+        (QStringList {"Defaut", "Web::CSS", "Web::PHP", "Vide", "Outils::R&D"}));
     EXPECT_EQ(lexers->themeActif, QStringLiteral("sombre"));
 
     form->CreateMDIChild(File("a.scss"));
@@ -307,7 +309,7 @@ TEST_F(MainLexersTest, NewByLanguageHoldsTheSampleAndAucunRemovesTheLexer)
     for (QAction *action : nouveau->actions())
         if (action->objectName().startsWith(QStringLiteral("nouveau")))
             captions << action->text();
-    EXPECT_EQ(captions, (QStringList {"Defaut", "CSS", "PHP", "Vide"}));
+    EXPECT_EQ(captions, (QStringList {"Defaut", "CSS", "PHP", "Vide", "R&&D"}));
     auto click = [&](const QString &caption) {
         for (QAction *action : nouveau->actions())
             if (action->text() == caption)
@@ -323,6 +325,10 @@ TEST_F(MainLexersTest, NewByLanguageHoldsTheSampleAndAucunRemovesTheLexer)
     EXPECT_TRUE(php->modifie());
     click(QStringLiteral("Vide"));
     EXPECT_EQ(form->ActiveChild()->titre(), QStringLiteral("Sans titre 2."));
+    // A lexer whose name holds "&" is found from its entry.
+    click(QStringLiteral("R&&D"));
+    EXPECT_EQ(form->ActiveChild()->titre(), QStringLiteral("Sans titre 3.rd"));
+    EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Outils::R&D"));
 
     // The lexers menu: "Aucun" takes the lexer away, the status bar says so.
     QMenu *menu = form->Lexers()->Surligneur2();
