@@ -3,6 +3,7 @@
 #include "app/lexers/themecolors.h"
 #include "app/mainwindow/mainform.h"
 #include "app/settings/settingspaths.h"
+#include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "engine/text/library/lexerlibrary.h"
@@ -364,6 +365,8 @@ TEST_F(MainLexersTest, ThemedColoursReachEveryDocumentAndOnlyWhatChanged)
         const QImage image = child->Panel1()->grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.pixelColor(1, 1), expected) << child->nomfic().toStdString();
+        EXPECT_EQ(child->editeurHexa()->Colors().AddressBkGnd(), MakeColor(0x102030));
+        EXPECT_EQ(child->Editeur()->RightMarginColor(), MakeColor(0xF0F0F0));
     }
 
     // A lexer with other colours on one document: every document follows the new colours.
