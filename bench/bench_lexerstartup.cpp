@@ -195,16 +195,36 @@ std::unique_ptr<QsciLexer> ReferenceLexer(int Index)
 {
     std::unique_ptr<QsciLexer> lexer;
     switch (Index % 10) {
-    case 0: lexer = std::make_unique<QsciLexerCPP>(); break;
-    case 1: lexer = std::make_unique<QsciLexerPython>(); break;
-    case 2: lexer = std::make_unique<QsciLexerHTML>(); break;
-    case 3: lexer = std::make_unique<QsciLexerJavaScript>(); break;
-    case 4: lexer = std::make_unique<QsciLexerCSS>(); break;
-    case 5: lexer = std::make_unique<QsciLexerSQL>(); break;
-    case 6: lexer = std::make_unique<QsciLexerBash>(); break;
-    case 7: lexer = std::make_unique<QsciLexerXML>(); break;
-    case 8: lexer = std::make_unique<QsciLexerLua>(); break;
-    default: lexer = std::make_unique<QsciLexerRuby>(); break;
+    case 0:
+        lexer = std::make_unique<QsciLexerCPP>();
+        break;
+    case 1:
+        lexer = std::make_unique<QsciLexerPython>();
+        break;
+    case 2:
+        lexer = std::make_unique<QsciLexerHTML>();
+        break;
+    case 3:
+        lexer = std::make_unique<QsciLexerJavaScript>();
+        break;
+    case 4:
+        lexer = std::make_unique<QsciLexerCSS>();
+        break;
+    case 5:
+        lexer = std::make_unique<QsciLexerSQL>();
+        break;
+    case 6:
+        lexer = std::make_unique<QsciLexerBash>();
+        break;
+    case 7:
+        lexer = std::make_unique<QsciLexerXML>();
+        break;
+    case 8:
+        lexer = std::make_unique<QsciLexerLua>();
+        break;
+    default:
+        lexer = std::make_unique<QsciLexerRuby>();
+        break;
     }
     const QFont font(QStringLiteral("Courier New"), 10);
     for (int style = 0; style < 128; ++style) {

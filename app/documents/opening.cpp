@@ -2,8 +2,8 @@
 // once: its encoding is decided from its beginning before the load.
 
 #include "app/documents/openingencoding.h"
-#include "app/mainwindow/mainform.h"
 #include "app/lexers/mainlexers.h"
+#include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
 #include "documents/history/editinghistory.h"
 #include "documents/window/mdichild.h"

@@ -67,9 +67,8 @@ QStringList ListLexerFiles(const QString &Folder, bool *HasDefault)
         if (entry.fileName().compare(kDefautFile, Qt::CaseInsensitive) == 0)
             found = true;
     }
-    std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(files.begin(), files.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     if (HasDefault)
         *HasDefault = found;
     return files;
@@ -123,10 +122,12 @@ QStringList BuiltInDefaultLexerLines()
             QStringLiteral("      Font.Style = %1").arg(QLatin1String(style))};
     };
     QStringList l;
-    l << QStringLiteral("object SyntAnalDefaut: TLibSyntAnalyzer") << QStringLiteral("  Formats = <");
+    l << QStringLiteral("object SyntAnalDefaut: TLibSyntAnalyzer")
+      << QStringLiteral("  Formats = <");
     l << QStringLiteral("    item") << QStringLiteral("      DisplayName = 'Marked block'");
     l << font("DEFAULT_CHARSET", "clHighlightText", "[]");
-    l << QStringLiteral("      BgColor = clHighlight") << QStringLiteral("      FormatType = ftColor");
+    l << QStringLiteral("      BgColor = clHighlight")
+      << QStringLiteral("      FormatType = ftColor");
     l << QStringLiteral("    end") << QStringLiteral("    item")
       << QStringLiteral("      DisplayName = 'Defaut'");
     l << font("DEFAULT_CHARSET", "clWindowText", "[]");
@@ -142,15 +143,15 @@ QStringList BuiltInDefaultLexerLines()
     l << font("RUSSIAN_CHARSET", "clMaroon", "[fsBold]");
     l << QStringLiteral("    end>");
     l << QStringLiteral("  TokenRules = <") << QStringLiteral("    item")
-      << QStringLiteral("      DisplayName = 'Symbol'") << QStringLiteral("      StyleName = 'Symbol'")
-      << QStringLiteral("      TokenType = 3")
+      << QStringLiteral("      DisplayName = 'Symbol'")
+      << QStringLiteral("      StyleName = 'Symbol'") << QStringLiteral("      TokenType = 3")
       << QStringLiteral("      Expression = '[/\\*,\\.;:\\(\\)=<>\\+\\-\\[\\]\\^@]'")
       << QStringLiteral("      ColumnFrom = 0") << QStringLiteral("      ColumnTo = 0")
       << QStringLiteral("    end>");
     l << QStringLiteral("  BlockRules = <");
     auto condition = [](const char *tag) {
-        return QStringList {QStringLiteral("      ConditionList = <"), QStringLiteral("        item"),
-            QStringLiteral("          TagList.Strings = ("),
+        return QStringList {QStringLiteral("      ConditionList = <"),
+            QStringLiteral("        item"), QStringLiteral("          TagList.Strings = ("),
             QStringLiteral("            '%1')").arg(QLatin1String(tag)),
             QStringLiteral("          TokenTypes = 8"), QStringLiteral("        end>")};
     };
@@ -162,15 +163,17 @@ QStringList BuiltInDefaultLexerLines()
           << QStringLiteral("      StyleName = 'Current block'");
         l << condition(pairs[i][0]);
         l << QStringLiteral("      BlockEnd = '%1'").arg(close)
-          << QStringLiteral("      NotCollapsed = True") << QStringLiteral("      DisplayInTree = False")
+          << QStringLiteral("      NotCollapsed = True")
+          << QStringLiteral("      DisplayInTree = False")
           << QStringLiteral("      DynHighlight = dhBound")
           << QStringLiteral("      HighlightPos = cpBoundTagBegin")
-          << QStringLiteral("      DynSelectMin = True") << QStringLiteral("      IgnoreAsParent = False")
-          << QStringLiteral("    end");
+          << QStringLiteral("      DynSelectMin = True")
+          << QStringLiteral("      IgnoreAsParent = False") << QStringLiteral("    end");
         l << QStringLiteral("    item") << QStringLiteral("      DisplayName = '%1'").arg(close)
           << QStringLiteral("      BlockType = btRangeEnd");
         l << condition(pairs[i][1]);
-        l << QStringLiteral("      HighlightPos = cpBound") << QStringLiteral("      CancelNextRules = True")
+        l << QStringLiteral("      HighlightPos = cpBound")
+          << QStringLiteral("      CancelNextRules = True")
           << QStringLiteral("      IgnoreAsParent = False")
           << (i == 1 ? QStringLiteral("    end>") : QStringLiteral("    end"));
     }
@@ -179,10 +182,11 @@ QStringList BuiltInDefaultLexerLines()
     const char *names[] = {"Unknown", "Comment", "Identifier", "Symbol", "String", "Integer const",
         "Float const", "Hex const", "Char const", "Preprocessor"};
     for (int i = 0; i < 10; ++i)
-        l << QStringLiteral("    '%1'%2").arg(QLatin1String(names[i]), i == 9 ? QStringLiteral(")") : QString());
-    l << QStringLiteral("  MarkedBlockStyle = 'Marked block'") << QStringLiteral("  LexerName = 'Defaut'")
-      << QStringLiteral("  Charset = DEFAULT_CHARSET") << QStringLiteral("  Left = 144")
-      << QStringLiteral("  Top = 184") << QStringLiteral("end");
+        l << QStringLiteral("    '%1'%2")
+                 .arg(QLatin1String(names[i]), i == 9 ? QStringLiteral(")") : QString());
+    l << QStringLiteral("  MarkedBlockStyle = 'Marked block'")
+      << QStringLiteral("  LexerName = 'Defaut'") << QStringLiteral("  Charset = DEFAULT_CHARSET")
+      << QStringLiteral("  Left = 144") << QStringLiteral("  Top = 184") << QStringLiteral("end");
     return l;
 }
 

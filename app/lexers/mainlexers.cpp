@@ -5,14 +5,14 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "documents/window/mdichild.h"
+#include "engine/memo/editing/syncedit.h"
 #include "engine/services/popups/autocomplete.h"
 #include "engine/services/popups/paramcompletion.h"
 #include "engine/services/popups/selcharpopup.h"
 #include "engine/services/popups/templatepopup.h"
-#include "engine/memo/editing/syncedit.h"
-#include "engine/text/store/memostrings.h"
 #include "engine/text/library/lexerlibrary.h"
 #include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
@@ -56,8 +56,8 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     // The lexer popup of the status bar: one item, the library's menu.
     FLexersPopup = new QMenu(&Form);
     FLexersPopup->setObjectName(QStringLiteral("advpmemSurligneur"));
-    FLexersMenu = FLexersPopup->addMenu(
-        UiText(QStringLiteral("Menus"), QStringLiteral("surligneurs"), QStringLiteral("Surligneur")));
+    FLexersMenu = FLexersPopup->addMenu(UiText(
+        QStringLiteral("Menus"), QStringLiteral("surligneurs"), QStringLiteral("Surligneur")));
     FLexersMenu->setObjectName(QStringLiteral("Surligneur2"));
     FLibrary->SetLexersMenu(FLexersMenu);
 
@@ -72,9 +72,8 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
                                QStringLiteral("Recharger les surligneurs")),
         &Form);
     FRefresh->setObjectName(QStringLiteral("actRefreshSurligneur"));
-    connect(FRefresh, &QAction::triggered, this, [this] {
-        Guarded([this] { ChargerSurligneurs(); }, &FForm);
-    });
+    connect(FRefresh, &QAction::triggered, this,
+        [this] { Guarded([this] { ChargerSurligneurs(); }, &FForm); });
     // Beside the configuration command, in the options' menu.
     if (QAction *options = Form.findChild<QAction *>(QStringLiteral("actConfiguration")))
         for (QObject *holder : options->associatedObjects())
@@ -90,7 +89,8 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
             FNouveau->addAction(action);
     FNouveau->addSeparator();
     if (QAction *fileNew = Form.findChild<QAction *>(QStringLiteral("FileNew1")))
-        if (auto *button = qobject_cast<QToolButton *>(Form.ToolBarPanel(0)->widgetForAction(fileNew))) {
+        if (auto *button
+            = qobject_cast<QToolButton *>(Form.ToolBarPanel(0)->widgetForAction(fileNew))) {
             button->setMenu(FNouveau);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
@@ -104,12 +104,13 @@ TMainLexers::~TMainLexers()
 
 void TMainLexers::ReadSettings(TSettingsFile &Settings)
 {
-    const QString origine = Settings.ReadString(
-        kGeneral, QStringLiteral("repSurligneur"), ShippedDataPath() + QStringLiteral("surligneurs"));
+    const QString origine = Settings.ReadString(kGeneral, QStringLiteral("repSurligneur"),
+        ShippedDataPath() + QStringLiteral("surligneurs"));
     const QString theme
         = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
     surligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);
-    couleurThemeGoutiere = Settings.ReadBool(kEditeur, QStringLiteral("couleurThemeGoutiere"), false);
+    couleurThemeGoutiere
+        = Settings.ReadBool(kEditeur, QStringLiteral("couleurThemeGoutiere"), false);
     const bool changed = origine != repSurligneurOrigine || theme != FConfiguredTheme;
     repSurligneurOrigine = origine;
     FConfiguredTheme = theme;
@@ -302,5 +303,6 @@ void TMainLexers::mettreAJourCouleursFenetres(bool Flag)
     TMDIChild *active = FForm.ActiveChild();
     if (!active)
         return;
-    FColors.Apply(FForm, active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
+    FColors.Apply(
+        FForm, active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
 }

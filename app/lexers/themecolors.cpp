@@ -212,10 +212,10 @@ void TThemeColors::ApplyDocument(TMDIChild &Child, const TWindowColours &C)
     if (TKHexEditor *hex = Child.editeurHexa()) {
         TKHexEditorColors &colors = hex->Colors();
         const std::pair<int, TColor> table[] = {{ciAddressText, C.HexFont}, {ciTextText, C.HexFont},
-            {ciSeparators, C.HexFont}, {ciAddressBkGnd, C.HexAddressBk},
-            {ciTextBkgnd, C.HexTextBk}, {ciBkGnd, C.HexBk}, {ciDigitBkGnd, C.HexBk},
-            {ciDigitTextEven, C.HexDigitEven}, {ciDigitTextOdd, C.HexDigitOdd},
-            {ciSelBkGnd, C.HexSel}, {ciSelBkGndFocused, C.HexSelFocused}};
+            {ciSeparators, C.HexFont}, {ciAddressBkGnd, C.HexAddressBk}, {ciTextBkgnd, C.HexTextBk},
+            {ciBkGnd, C.HexBk}, {ciDigitBkGnd, C.HexBk}, {ciDigitTextEven, C.HexDigitEven},
+            {ciDigitTextOdd, C.HexDigitOdd}, {ciSelBkGnd, C.HexSel},
+            {ciSelBkGndFocused, C.HexSelFocused}};
         for (const auto &[index, colour] : table)
             colors.SetColorEx(index, colour);
         TFont font = hex->Font();
@@ -252,8 +252,8 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
         : QStringLiteral("QStatusBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, "
                          "stop:0 %1, stop:1 %2); color: %3; border-top: 1px solid %4; }"
                          "QStatusBar QToolButton { color: %3; }")
-              .arg(Css(C.StatusPanel), Css(C.StatusPanelTo), Css(C.StatusFont),
-                  Css(C.StatusBorder));
+              .arg(
+                  Css(C.StatusPanel), Css(C.StatusPanelTo), Css(C.StatusFont), Css(C.StatusBorder));
     Paint(Form.statusBar(), C.WindowColor, C.WindowFont, status);
     for (int i = 0; i < 4; ++i) {
         const QString bar = C.Classic

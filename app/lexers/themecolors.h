@@ -37,12 +37,13 @@ TColorRoles ColorRolesOf(const TSyntAnalyzer *Lexer);
 struct TWindowColours
 {
     bool Classic = true;
-    TColor WindowColor, WindowFont;          // document windows, Panel1, eNomFic, main window
-    TColor RightMargin, CaretsGutter;        // the three editors
+    TColor WindowColor, WindowFont;   // document windows, Panel1, eNomFic, main window
+    TColor RightMargin, CaretsGutter; // the three editors
     bool GutterSeparator = true;
     TColor HintColor, HintFont;
     TColor PageBorder;
-    TColor HexFont, HexAddressBk, HexTextBk, HexBk, HexDigitEven, HexDigitOdd, HexSel, HexSelFocused;
+    TColor HexFont, HexAddressBk, HexTextBk, HexBk, HexDigitEven, HexDigitOdd, HexSel,
+        HexSelFocused;
     TColor Edit2Color;
     TColor DockActiveStart, DockActiveEnd, DockInactiveStart, DockInactiveEnd;
     TColor DockActiveFont, DockInactiveFont, DockSheet, DockSheetFont, DockPanel;

@@ -2,8 +2,8 @@
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
 // shared components not built yet do nothing or answer null.
 
-#include "app/mainwindow/mainform.h"
 #include "app/lexers/mainlexers.h"
+#include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 

@@ -30,16 +30,17 @@ using korvex::test::WriteFileBytes;
 namespace {
 
 // A lexer file as the lexer dialog writes one; Styles are "name:bg" pairs.
-QByteArray LexerFile(const QString &Name, const QString &Extensions,
-    const QStringList &Styles = {}, const QString &Sample = QStringLiteral("echantillon"))
+QByteArray LexerFile(const QString &Name, const QString &Extensions, const QStringList &Styles = {},
+    const QString &Sample = QStringLiteral("echantillon"))
 {
     QString text = QStringLiteral("object SyntAnalAnything: TLibSyntAnalyzer\r\n  Formats = <");
     if (Styles.isEmpty())
         text += QStringLiteral(">\r\n");
     for (int i = 0; i < Styles.size(); ++i) {
         const QStringList parts = Styles[i].split(u':');
-        text += QStringLiteral("\r\n    item\r\n      DisplayName = '%1'\r\n      Font.Color = %2\r\n"
-                               "      BgColor = %3\r\n    end")
+        text += QStringLiteral(
+            "\r\n    item\r\n      DisplayName = '%1'\r\n      Font.Color = %2\r\n"
+            "      BgColor = %3\r\n    end")
                     .arg(parts[0], parts.value(2, QStringLiteral("clBlack")), parts[1]);
         if (i + 1 == Styles.size())
             text += QStringLiteral(">\r\n");
@@ -61,8 +62,14 @@ QStringList LexerNames(const TSyntaxManager &Library)
 class LexerLibraryTextTest : public TempDirTest
 {
 protected:
-    QString Folder(const QString &Name) const { return TempFile(Name + QStringLiteral("/x")).chopped(1); }
-    void Write(const QString &Path, const QByteArray &Bytes) const { WriteFileBytes(TempFile(Path), Bytes); }
+    QString Folder(const QString &Name) const
+    {
+        return TempFile(Name + QStringLiteral("/x")).chopped(1);
+    }
+    void Write(const QString &Path, const QByteArray &Bytes) const
+    {
+        WriteFileBytes(TempFile(Path), Bytes);
+    }
     QStringList Load(TSyntaxManager &Library, const QString &Origine, const QString &Theme,
         TLexerFolder *Used = nullptr)
     {
@@ -153,7 +160,8 @@ TEST_F(LexerLibraryTextTest, EveryCharacterOfALexerFileReachesTheLibrary)
     const QString text = QString::fromUtf8(LexerFile(QStringLiteral("Ωmega"), QStringLiteral("w")));
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     Write("lex/w.sur", utf16);
-    Write("lex/z.sur", QString::fromUtf8(LexerFile(QStringLiteral("Thé"), QStringLiteral("z"))).toLatin1());
+    Write("lex/z.sur",
+        QString::fromUtf8(LexerFile(QStringLiteral("Thé"), QStringLiteral("z"))).toLatin1());
     // A read-only lexer folder loads all the same.
     QFile::setPermissions(Folder("lex"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
@@ -161,7 +169,8 @@ TEST_F(LexerLibraryTextTest, EveryCharacterOfALexerFileReachesTheLibrary)
     TSyntaxManager library(&owner);
     EXPECT_EQ(Load(library, Folder("lex"), QStringLiteral("classique")),
         (QStringList {"Defaut", "Café ∑", "Ωmega", "Thé"}));
-    QFile::setPermissions(Folder("lex"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        Folder("lex"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(ThemeColorsTest, LighterAndTheClassicChoice)
@@ -218,16 +227,20 @@ protected:
         SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
         WriteFileBytes(TempFile("lex/sombre/Defaut.sur"),
             LexerFile(QStringLiteral("Defaut"), QStringLiteral("txt"),
-                {QStringLiteral("default:$00102030:$00F0F0F0"), QStringLiteral("ligneactive:$00403020")}));
+                {QStringLiteral("default:$00102030:$00F0F0F0"),
+                    QStringLiteral("ligneactive:$00403020")}));
         WriteFileBytes(TempFile("lex/sombre/css.sur"),
             LexerFile(QStringLiteral("Web::CSS"), QStringLiteral("css scss"),
                 {QStringLiteral("default:$00204060"), QStringLiteral("marked block:$000000FF")},
                 QStringLiteral("body { }")));
         WriteFileBytes(TempFile("lex/sombre/php.sur"),
-            LexerFile(QStringLiteral("Web::PHP"), QStringLiteral("php"), {}, QStringLiteral("<?php ?>")));
-        WriteFileBytes(TempFile("lex/sombre/vide.sur"), LexerFile(QStringLiteral("Vide"), QString()));
+            LexerFile(
+                QStringLiteral("Web::PHP"), QStringLiteral("php"), {}, QStringLiteral("<?php ?>")));
+        WriteFileBytes(
+            TempFile("lex/sombre/vide.sur"), LexerFile(QStringLiteral("Vide"), QString()));
         WriteFileBytes(TempFile("lex/sombre/x.sur"),
-            LexerFile(QStringLiteral("Outils::R&D"), QStringLiteral("rd"), {}, QStringLiteral("rd")));
+            LexerFile(
+                QStringLiteral("Outils::R&D"), QStringLiteral("rd"), {}, QStringLiteral("rd")));
         QDir().mkpath(TempFile("lex/classique/x").chopped(2));
     }
     void TearDown() override
@@ -240,7 +253,8 @@ protected:
     std::unique_ptr<TMainForm> Form(const QString &Theme = QStringLiteral("sombre"))
     {
         WriteFileBytes(SettingsFilePath(),
-            QStringLiteral("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=%2\r\n")
+            QStringLiteral(
+                "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=%2\r\n")
                 .arg(TempFile("lex/x").chopped(2), Theme)
                 .toUtf8());
         auto form = std::make_unique<TMainForm>(QStringList());
@@ -280,9 +294,8 @@ TEST_F(MainLexersTest, OpenedDocumentsGetTheLexerOfTheirExtension)
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Defaut"));
 
     // Save As under another extension switches the lexer.
-    form->SavingHooks.SaveAsName = [this](TMDIChild &, const QString &) {
-        return TempFile("files/b.php");
-    };
+    form->SavingHooks.SaveAsName
+        = [this](TMDIChild &, const QString &) { return TempFile("files/b.php"); };
     form->Saving()->FileSaveAs1();
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Web::PHP"));
     EXPECT_EQ(lexers->LexerPanelText(), QStringLiteral("PHP"));
@@ -400,7 +413,8 @@ TEST_F(MainLexersTest, LoadedOnceAtStartAndAgainOnlyForANewTheme)
     EXPECT_EQ(form->Lexers()->LoadCount(), 1);
 
     WriteFileBytes(SettingsFilePath(),
-        QStringLiteral("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=classique\r\n")
+        QStringLiteral(
+            "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=classique\r\n")
             .arg(TempFile("lex/x").chopped(2))
             .toUtf8());
     form->AppliquerConfig();
