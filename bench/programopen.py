@@ -4,7 +4,8 @@ run, and how many times each side reads the file in full.
 
 Usage: bench/programopen.py <korvex binary> [runs]
 
-Cases: start-up with a 1 MB file on the command line; 50 MB UTF-8 without mark, 50 MB UTF-16 LE
+Cases: start-up with a 1 MB file on the command line; the same with a lexer folder of 100 lexer
+files (the shipped ones repeated under new names); 50 MB UTF-8 without mark, 50 MB UTF-16 LE
 without mark and 50 MB ASCII. Each side is a program started under a private Xvfb (1280 x 1024)
 with a fresh home; both are timed the same way: from the start of the program until a grab of
 the screen (ImageMagick `import`, a few tens of ms each, the same on both sides) shows at least
@@ -97,6 +98,19 @@ def full_reads(command, env, cwd, path, settle):
     return total / size if size else 0.0
 
 
+def write_lexers(folder, shipped, count):
+    """count lexer files made from the shipped ones, each under a lexer name of its own."""
+    os.makedirs(folder)
+    files = sorted(f for f in os.listdir(shipped) if f.endswith(".sur"))
+    for i in range(count):
+        with open(os.path.join(shipped, files[i % len(files)]), encoding="utf-8") as f:
+            text = f.read()
+        text = re.sub(r"LexerName = '([^']*)'", lambda m: "LexerName = 'Lot%d::%s n%d'" % (
+            i, m.group(1), i), text, count=1)
+        with open(os.path.join(folder, "l%03d.sur" % i), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def write_file(path, size, kind):
     if kind == "ascii":
         line = ("#" * 100 + "\n").encode()
@@ -118,7 +132,9 @@ def main():
     if not geany or not shutil.which("Xvfb") or not shutil.which("import"):
         print("needs geany, Xvfb and ImageMagick's import")
         return 77
+    shipped = os.path.join(os.path.dirname(korvex), "data", "surligneurs", "classique")
     cases = [("start-up, 1 MB UTF-8", 1 << 20, "utf8", 0.15),
+             ("start-up, 1 MB UTF-8, 100 lexers", 1 << 20, "utf8", 0.15),
              ("50 MB UTF-8 without mark", 50 << 20, "utf8", 0.15),
              ("50 MB UTF-16 LE without mark", 50 << 20, "utf16le", 0.15),
              ("50 MB ASCII", 50 << 20, "ascii", 0.05)]
@@ -137,9 +153,13 @@ def main():
                     env[name] = folder
                 cfg = os.path.join(env["XDG_CONFIG_HOME"], "korvex")
                 os.makedirs(cfg)
+                lexers = ""
+                if "lexers" in label:
+                    write_lexers(os.path.join(root, "lexers"), shipped, 100)
+                    lexers = "repSurligneur=%s\r\n" % os.path.join(root, "lexers")
                 # The same place and size for both windows; no welcome window.
                 with open(os.path.join(cfg, "korvex.ini"), "w") as f:
-                    f.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nUneInstance=0\r\n"
+                    f.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nUneInstance=0\r\n" + lexers +
                             "[General]\r\nGauche=0\r\nHaut=0\r\nLargeur=1280\r\nHauteur=1000\r\n"
                             "savePosFen=0\r\n")
                 gconf = os.path.join(root, "geany")

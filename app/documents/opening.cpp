@@ -2,6 +2,7 @@
 // once: its encoding is decided from its beginning before the load.
 
 #include "app/documents/openingencoding.h"
+#include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
 #include "documents/history/editinghistory.h"
@@ -266,6 +267,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
         LoadDocument(*child, Name, requested);
     else
         child->Setnomficori(requested);
+    Lexers()->AttachOnOpen(*child, Name);
 
     GoToPendingLine(*child);
     mettreAJourCouleursFenetres(false);
@@ -353,6 +355,7 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("line=%1\n").arg(active->Editeur()->CaretPos().y() + 1);
         text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
         text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
+        text += QStringLiteral("lexer=%1\n").arg(Lexers()->LexerPanelText());
     }
     for (int i = 0; i < dkCount; ++i) {
         const QDockWidget *dock = Dock(TDockId(i));

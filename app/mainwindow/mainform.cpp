@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/documents/openingoptions.h"
+#include "app/lexers/mainlexers.h"
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
@@ -81,6 +82,7 @@ void TMainForm::FormCreate()
     CreateSavingActions();
     CreateMenus();
     CreateToolBars();
+    FLexers = new TMainLexers(*this);
     AppliquerConfig();
 
     if (Options.accueil) {
@@ -118,6 +120,7 @@ void TMainForm::FormShow()
             = [this](QObject *, const QString &S, bool &) { ecSingleInstance1AcceptInstInfo(S); };
     }
 
+    FLexers->ChargerSurligneurs();
     OpenPlan(ReadCommandLine(FParams, QDir::currentPath()));
 
     if (Options.savePosFen) {
@@ -132,6 +135,7 @@ void TMainForm::FormShow()
 
     if (Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);
+    FLexers->CreerMenuNouveau();
 
     WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
         QStringLiteral("Chargement des plugins...")));

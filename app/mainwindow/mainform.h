@@ -27,6 +27,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class Taccueil;
+class TMainLexers;
 class TecSingleInstance;
 
 class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
@@ -108,8 +109,6 @@ public:
         std::function<QString()> SystemLanguage;
         // Shortcuts several commands share (one line each); unset, a warning box.
         std::function<void(const QStringList &)> ShortcutConflicts;
-        // The theme changed: reload the lexer library for it.
-        std::function<void()> RefreshSurligneur;
     } ConfigHooks;
     void ChargerLangue();
     // The shortcuts found shared at the last application of the settings.
@@ -119,6 +118,9 @@ public:
 
     void FileExit1Execute();
     void HelpAbout1Execute();
+
+    // The lexer library, the lexer menus and the colour themes (app/lexers/).
+    TMainLexers *Lexers() const { return FLexers; }
 
     // --- opening documents (app/documents/opening*.cpp) ---
     TOpeningOptions OpeningOptions;
@@ -190,11 +192,11 @@ public:
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}
     void SyncMapData() override {}
-    void mettreAJourCouleursFenetres(bool) override {}
+    void mettreAJourCouleursFenetres(bool Flag) override; // app/lexers/mainform_lexers.cpp
     void BindCodeExplorer(TCustomSyntaxMemo *) override {}
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
     void RefreshTodo() override {}
-    TSyntaxManager *SyntaxManager1() const override { return nullptr; }
+    TSyntaxManager *SyntaxManager1() const override;
     void RefreshAutoComplete(const QString &) override {}
     TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
     TTemplatePopup *TemplatePopup1() const override { return nullptr; }
@@ -238,6 +240,7 @@ private:
     void ReloadDocument(TMDIChild &Child);
     void WriteStatusDump();
     TDocumentSaving *FSaving = nullptr;
+    TMainLexers *FLexers = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
     QMap<int, int> FStatusImages;

@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/lexers/mainlexers.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcutkeys.h"
@@ -51,8 +52,6 @@ int MenuBarIndexOfAppItem(int item)
 void TMainForm::AppliquerConfig()
 {
     TWaitCursor wait;
-    const QString themeActifAvant
-        = Config.themeActif.trimmed().isEmpty() ? QStringLiteral("classique") : Config.themeActif;
     TSettingsFile settings = TSettingsFile::Snapshot(SettingsFilePath());
 
     ApplyShortcutSection(settings, findChildren<QAction *>());
@@ -112,13 +111,8 @@ void TMainForm::AppliquerConfig()
     statusBar()->setVisible(Config.BarreStatut != 0);
     FMdiArea->setViewMode(Config.Onglets != 0 ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
 
-    if (Config.themeActif != themeActifAvant) {
-        if (ConfigHooks.RefreshSurligneur)
-            ConfigHooks.RefreshSurligneur();
-        mettreAJourCouleursFenetres(false);
-    } else {
-        mettreAJourCouleursFenetres(true);
-    }
+    // A new theme or lexer folder reloads the library; the same one only refreshes colours.
+    FLexers->ReadSettings(settings);
 
     for (TMDIChild *child : DocumentWindows())
         child->MAJ();

@@ -2,6 +2,7 @@
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
 // shared components not built yet do nothing or answer null.
 
+#include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
@@ -55,6 +56,8 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
 
 void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
 {
+    if (FLexers)
+        FLexers->UpdateLexerPanel();
     WriteStatusDump();
 }
 

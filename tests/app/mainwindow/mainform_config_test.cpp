@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/language/languagetable.h"
+#include "app/lexers/mainlexers.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcuttext.h"
@@ -158,16 +159,16 @@ TEST_F(MainFormConfigTest, LanguageFileChangesCaptionsAtTheNextApplication)
     qputenv("KORVEX_DATA_DIR", TempFile("shipped").toLocal8Bit());
     WriteFileBytes(TempFile("shipped/langues/perso.lng"),
         "[Actions]\r\nfichierNouveau=&New file\r\n[Messages]\r\nsauvegarder=Save $1?\r\n");
-    int refreshed = 0;
-    form.ConfigHooks.RefreshSurligneur = [&] { ++refreshed; };
+    form.Lexers()->ChargerSurligneurs(); // what the window's first showing does
+    const int loads = form.Lexers()->LoadCount();
     Settings("[GENERAL]\r\nTheme=Sombre\r\nLangue=perso.lng\r\n");
     form.AppliquerConfig();
     EXPECT_EQ(file->text(), QStringLiteral("&New file"));
     EXPECT_EQ(UiText(QStringLiteral("Messages"), QStringLiteral("sauvegarder"), QString(), "x"),
         QStringLiteral("Save x?"));
-    EXPECT_EQ(refreshed, 1) << "a new theme reloads the lexers";
+    EXPECT_EQ(form.Lexers()->LoadCount(), loads + 1) << "a new theme reloads the lexers";
     form.AppliquerConfig();
-    EXPECT_EQ(refreshed, 1) << "the same theme reloads nothing";
+    EXPECT_EQ(form.Lexers()->LoadCount(), loads + 1) << "the same theme reloads nothing";
     qputenv("KORVEX_DATA_DIR", oldData);
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+// The main window's lexer library and what hangs on it: loading it from the lexer files of the
+// colour theme and binding every open document to the lexer that fits it, the lexer attached
+// when a document opens, the lexers menu (its choice applied to the active document), the
+// New-by-language entries and the status-bar field that names the active lexer.
+
+#include "app/lexers/themecolors.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+
+class QAction;
+class TMainForm;
+class TMDIChild;
+class TSettingsFile;
+class TSyntAnalyzer;
+class TSyntaxManager;
+
+class TMainLexers : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TMainLexers(TMainForm &Form);
+    ~TMainLexers() override;
+
+    TSyntaxManager *SyntaxManager1() const { return FLibrary; }
+
+    // The settings this part reads: the lexer folder, the theme, highlighting, gutter colours.
+    // Read again once the library is loaded: a new theme or folder reloads the lexers.
+    void ReadSettings(TSettingsFile &Settings);
+    // How many times the library was loaded (the start-up loads it once).
+    int LoadCount() const { return FLoadCount; }
+    QString repSurligneurOrigine;
+    QString repSurligneur;
+    QString themeActif = QStringLiteral("classique");
+    bool surligneur = true;
+    bool couleurThemeGoutiere = false;
+
+    // Builds the library text from the theme's lexer files, loads it and re-binds every open
+    // document. The library stays as it was when no text could be built.
+    void ChargerSurligneurs();
+    // The lexer of a document just opened under Name: the library's choice for the name when
+    // highlighting is on, "Defaut" when it still has none.
+    void AttachOnOpen(TMDIChild &Child, const QString &Name);
+    // One entry per lexer after the design-time items of the New drop-down.
+    void CreerMenuNouveau();
+    void NouveauDocumentClick(QAction *Sender);
+    // The library's OnLexerChanged.
+    void SyntaxManager1LexerChanged();
+    // The status-bar field of the lexer: the active document's lexer, cut after "::".
+    void UpdateLexerPanel();
+    QString LexerPanelText() const;
+
+    QMenu *AdvpmemNouveau() const { return FNouveau; }
+    QMenu *Surligneur2() const { return FLexersMenu; }
+    QAction *actRefreshSurligneur() const { return FRefresh; }
+
+    // Colours (themecolors.cpp).
+    void mettreAJourCouleursFenetres(bool Flag);
+    TThemeColors &Colors() { return FColors; }
+
+private:
+    void BindEditorServices(TMDIChild &Child);
+    QString FConfiguredTheme = QStringLiteral("classique");
+    bool FLoaded = false;
+    int FLoadCount = 0;
+
+    TMainForm &FForm;
+    TSyntaxManager *FLibrary = nullptr;
+    QPointer<QMenu> FNouveau;
+    QPointer<QMenu> FLexersMenu;
+    QPointer<QMenu> FLexersPopup;
+    QPointer<QToolButton> FPanel4;
+    QAction *FRefresh = nullptr;
+    TThemeColors FColors;
+};
