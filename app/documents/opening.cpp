@@ -156,7 +156,9 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     TSyntMemoStrings *lines = editor->Lines();
     if (DocumentSettings.notifierModif)
         Child.StopNotif();
-    const std::optional<int> code = PrepareLoad(*lines, Name);
+    const TLargeFileCut *cut = Pieces.Find(&Child);
+    // A piece is read in its large file's coding: only the file's first bytes had a mark.
+    const std::optional<int> code = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
     try {
         editor->LoadFromFile(Name);
     } catch (const std::exception &) {
@@ -240,17 +242,35 @@ void TMainForm::CreateMDIChild(const QString &Name)
         return;
     }
 
+    // A large file is cut, and its first piece is what the window opens; a stopped cut opens
+    // nothing.
+    QString name = Name;
+    std::optional<TLargeFileCut> cut;
+    if (IsLargeFileSize(QFileInfo(Name).isFile() ? QFileInfo(Name).size() : 0,
+            OpeningOptions.ficVolumineuxTaille)) {
+        cut = CutForOpening(Name);
+        if (!cut) {
+            paramAllerALg.clear();
+            WriteStatusDump();
+            return;
+        }
+        name = cut->PiecePath(0);
+    }
+
     // One untitled, unmodified document takes the file in its place.
     TMDIChild *child = nullptr;
     const QList<TMDIChild *> windows = DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie()) {
         child = windows[0];
         if (QMdiSubWindow *sub = SubWindowOf(*child))
-            sub->setWindowTitle(FilePart(Name));
+            sub->setWindowTitle(FilePart(name));
     } else {
-        child = NewDocumentWindow(Name);
+        child = NewDocumentWindow(name);
     }
-    ConfigureDocumentWindow(*child, Name, maximised);
+    ConfigureDocumentWindow(*child, name, maximised);
+    child->pnlVolumineux()->setVisible(cut && cut->LastPiece > 0);
+    if (cut)
+        RememberPiece(*child, std::move(*cut));
     if (QMdiSubWindow *sub = SubWindowOf(*child)) {
         FMdiArea->setActiveSubWindow(sub);
         FLastActive = sub;
@@ -262,8 +282,8 @@ void TMainForm::CreateMDIChild(const QString &Name)
         }
     }
 
-    if (FileExistsNotDir(Name))
-        LoadDocument(*child, Name, requested);
+    if (FileExistsNotDir(name))
+        LoadDocument(*child, name, requested);
     else
         child->Setnomficori(requested);
 

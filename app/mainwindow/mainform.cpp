@@ -79,6 +79,7 @@ void TMainForm::FormCreate()
     CreateActions();
     CreateOpeningActions();
     CreateSavingActions();
+    CreateEncodingActions();
     CreateMenus();
     CreateToolBars();
     AppliquerConfig();
@@ -285,6 +286,8 @@ void TMainForm::FormDestroy()
 {
     if (FClosed)
         EnregistrerConfig();
+    if (Options.ficVolumineuxSuppression)
+        SupprimerDecoupes();
 }
 
 void TMainForm::EnregistrerConfig()

@@ -55,6 +55,7 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
 
 void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
 {
+    LibelleFormatFichier();
     WriteStatusDump();
 }
 
