@@ -40,6 +40,16 @@ TLargeFileCut *TMainForm::PieceCut(const TMDIChild &Window)
     return Pieces.Find(&Window);
 }
 
+// The window keeps painting while a large file is rebuilt; input waits for the end, so
+// nothing the user does runs in the middle of the save.
+TCutProgress TMainForm::RebuildProgress()
+{
+    return [](int) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
 QString TMainForm::SessionPath(const TMDIChild &Window) const
 {
     return Pieces.SessionPath(&Window, Window.nomfic());

@@ -168,7 +168,9 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     }
     Child.SetSkipSign(code && *code == -2);
 
-    const bool readOnly = !(QFileInfo(Name).permissions() & QFileDevice::WriteOwner);
+    // A piece is as writable as the large file its save rebuilds.
+    const bool readOnly
+        = !(QFileInfo(cut ? cut->Original : Name).permissions() & QFileDevice::WriteOwner);
     editor->SetReadOnly(readOnly);
     SetStatusBarImage(9, readOnly ? 61 : 94);
     Child.Setnomfic(Name);
@@ -183,6 +185,8 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     if (OpeningOptions.sauvegardeOri) {
         // The copy as the file is now; a failure to write it is reported, the opening goes on.
         const QString copy = Name + OpeningOptions.extensionOrigine;
+        if (cut)
+            OwnTempFiles.Add(copy); // a piece's copy is in the temporary folder too
         Guarded(
             [&] {
                 QFile source(Name);
@@ -229,7 +233,10 @@ void TMainForm::CreateMDIChild(const QString &Name)
 
     // Already open: brought forward, and read again when the user wants it.
     for (TMDIChild *window : DocumentWindows()) {
-        if (!window->IsTheFile(Name))
+        // A window showing a piece of this large file shows the file.
+        const TLargeFileCut *shown = Pieces.Find(window);
+        if (!window->IsTheFile(Name)
+            && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
         BringToFront(*window);
         const QString question

@@ -408,7 +408,9 @@ void TDocumentSaving::ReassemblerDecoupes(TMDIChild &Window, const QString &Targ
         const auto restore = qScopeGuard([&] { lines.SkipSignature = oldSkip; });
         WriteText(Window, Window.nomfic());
     }
-    RebuildLargeFile(*cut, Target);
+    FInRebuild = true;
+    const auto done = qScopeGuard([this] { FInRebuild = false; });
+    RebuildLargeFile(*cut, Target, FHost.RebuildProgress());
 }
 
 // --- automatic save ---
@@ -427,7 +429,7 @@ void TDocumentSaving::ApplySettings()
 void TDocumentSaving::thAutoSaveTimer()
 {
     // A failure report is a modal box: a tick while it is open does not start another round.
-    if (FInAutoSave)
+    if (FInAutoSave || FInRebuild)
         return;
     FInAutoSave = true;
     const auto done = qScopeGuard([this] { FInAutoSave = false; });
@@ -526,7 +528,7 @@ void TDocumentSaving::ApplicationStateChanged(Qt::ApplicationState State)
 
 void TDocumentSaving::ApplicationEvents1Deactivate()
 {
-    if (!FHost.SaveSettings().SauvegardeDesactivation)
+    if (!FHost.SaveSettings().SauvegardeDesactivation || FInRebuild)
         return;
     TMDIChild *window = FHost.ActiveDocument();
     if (window && window->modifie() && !PathBoxUntitled(*window))

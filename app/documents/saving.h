@@ -74,6 +74,9 @@ public:
     // The cut whose piece this document shows; null for an ordinary document. Only such a
     // document rebuilds a large file, and only from that cut's pieces.
     virtual TLargeFileCut *PieceCut(const TMDIChild &Window) = 0;
+    // Told after each block a large file's rebuild writes (the window's events may run
+    // there); unset, the rebuild runs in one go.
+    virtual TCutProgress RebuildProgress() { return {}; }
     // The recent-file lists get a name that was just written.
     virtual void AddRecentFile(const QString &FileName) = 0;
 };
@@ -161,5 +164,6 @@ private:
     // Windows whose last automatic save failed: reported once until one succeeds.
     QSet<const QObject *> FAutoSaveFailed;
     bool FInAutoSave = false;
+    bool FInRebuild = false; // the events a rebuild lets run start no save of their own
     Qt::ApplicationState FAppState = Qt::ApplicationActive;
 };

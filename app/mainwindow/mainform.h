@@ -176,6 +176,7 @@ public:
     QString AutoSaveFolder() const override;
     QString TempFolder() const override;
     TLargeFileCut *PieceCut(const TMDIChild &Window) override;
+    TCutProgress RebuildProgress() override;
     // No recent-file lists yet.
     void AddRecentFile(const QString &) override {}
     TDocumentSettings DocumentSettings;

@@ -101,6 +101,14 @@ TEST_F(LargeFileTest, ALargeFileOpensItsFirstPieceAndSavingRebuildsItExactly)
     EXPECT_EQ(ReadFileBytes(large), "é" + original);
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join(u'\n').toStdString();
 
+    // Opening the large file again brings its window forward; nothing is cut again.
+    const QString piece0 = child->nomfic();
+    QFile::remove(piece0);
+    form->CreateMDIChild(large);
+    EXPECT_EQ(form->DocumentWindows().size(), 1);
+    EXPECT_FALSE(QFile::exists(piece0));
+    WriteFileBytes(piece0, child->Editeur()->Lines()->Text().toUtf8());
+
     // After the cut, an ordinary file saves exactly its own text.
     const QString plain = TempFile(QStringLiteral("files/plain.txt"));
     WriteFileBytes(plain, "abc");
@@ -159,6 +167,21 @@ TEST_F(LargeFileTest, ExitDeletesOnlyTheProgramsOwnFiles)
     }
     EXPECT_TRUE(PieceFiles().isEmpty()) << PieceFiles().join(u' ').toStdString();
     EXPECT_EQ(ReadFileBytes(mine), QByteArray("à garder"));
+}
+
+// The pieces are the program's own files, but a read-only large file is not rebuilt over:
+// its piece opens read-only.
+TEST_F(LargeFileTest, APieceOfAReadOnlyFileOpensReadOnly)
+{
+    const QString large = TempFile(QStringLiteral("files/ro.log"));
+    WriteFileBytes(large, Log());
+    QFile::setPermissions(large, QFileDevice::ReadOwner);
+    auto form = Form();
+    form->CreateMDIChild(large);
+    TMDIChild *child = form->ActiveChild();
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->Editeur()->ReadOnly());
+    QFile::setPermissions(large, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(LargeFileSizeTest, OverTheThresholdOnly)

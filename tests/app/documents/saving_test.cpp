@@ -90,6 +90,8 @@ public:
         return Cuts.count(&Window) ? &Cuts[&Window] : nullptr;
     }
     std::map<const TMDIChild *, TLargeFileCut> Cuts;
+    TCutProgress Progress;
+    TCutProgress RebuildProgress() override { return Progress; }
     void AddRecentFile(const QString &FileName) override { Recent << FileName; }
 
 private:
@@ -689,6 +691,34 @@ TEST_F(SavingTest, OnlyADocumentOfACutRebuildsAndASinglePieceSavesBack)
     ASSERT_EQ(Saving.FileSave1(*plain), TSaveResult::Saved);
     EXPECT_EQ(ReadFileBytes(plain->nomfic()), QByteArray("only mine"));
     EXPECT_EQ(ReadFileBytes(large), QByteArray("xa\r\nb\r\n"));
+}
+
+// The events a rebuild lets run start no save: an automatic-save tick in the middle waits.
+TEST_F(SavingTest, NoSaveStartsWhileALargeFileIsRebuilt)
+{
+    const QString large = TempFile(QStringLiteral("big.log"));
+    QByteArray original;
+    for (int i = 0; i < 40000; ++i)
+        original += "une ligne assez longue pour remplir des blocs " + QByteArray::number(i) + "\n";
+    WriteFileBytes(large, original);
+    const std::optional<TLargeFileCut> cut = CutLargeFile(large, Host.Temp, 30000);
+    ASSERT_TRUE(cut);
+    TMDIChild *piece = OpenPiece(Host, NewWindow(), *cut, 0);
+    TMDIChild *other = Open(QStringLiteral("other.txt"), "o");
+    Edit(*other, QStringLiteral("x"));
+    Edit(*piece, QStringLiteral("y"));
+    int turns = 0;
+    Host.Progress = [&](int) {
+        ++turns;
+        Saving.thAutoSaveTimer();
+        Saving.ApplicationEvents1Deactivate();
+        return true;
+    };
+    ASSERT_EQ(Saving.FileSave1(*piece), TSaveResult::Saved);
+    EXPECT_GT(turns, 1);
+    EXPECT_EQ(ReadFileBytes(other->nomfic()), QByteArray("o"));
+    EXPECT_TRUE(other->modifie());
+    EXPECT_EQ(ReadFileBytes(large), "y" + original);
 }
 
 TEST_F(SavingTest, LosingTheFocusSavesTheActiveTitledDocument)
