@@ -167,7 +167,8 @@ void Compare(const QString &Self, const QString &Folder, const QString &Name, bo
         QStringLiteral("10000"), QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("5"),
         file, QDir(theirs).filePath(QStringLiteral("x"))});
     QStringList cat {QStringLiteral("cat")};
-    const QStringList pieces = QDir(theirs).entryList({QStringLiteral("x*")}, QDir::Files, QDir::Name);
+    const QStringList pieces
+        = QDir(theirs).entryList({QStringLiteral("x*")}, QDir::Files, QDir::Name);
     for (const QString &piece : pieces)
         cat << QDir(theirs).filePath(piece);
     const TRun join = Spawn(cat, QDir(theirs).filePath(QStringLiteral("rebuilt")));
@@ -175,8 +176,8 @@ void Compare(const QString &Self, const QString &Folder, const QString &Name, bo
     const bool exact = SameBytes(file, QDir(ours).filePath(QStringLiteral("rebuilt")))
         && SameBytes(file, QDir(theirs).filePath(QStringLiteral("rebuilt")));
     // Our process's own start is taken out: the cut and rebuild are timed inside it.
-    std::printf("%s: %d pieces (split: %lld), rebuilt byte-exact: %s\n", qPrintable(Name),
-        last + 1, static_cast<long long>(pieces.size()), exact ? "yes" : "NO");
+    std::printf("%s: %d pieces (split: %lld), rebuilt byte-exact: %s\n", qPrintable(Name), last + 1,
+        static_cast<long long>(pieces.size()), exact ? "yes" : "NO");
     std::printf("  cut      ours %.3f s   split -l 10000 %.3f s   ratio %.2f\n", cutSeconds,
         split.Seconds, cutSeconds / split.Seconds);
     std::printf("  rebuild  ours %.3f s   cat            %.3f s   ratio %.2f\n", rebuildSeconds,

@@ -19,17 +19,17 @@ constexpr qint64 kBlock = qint64(1) << 20;
 
 [[noreturn]] void ThrowCannotWrite(const QString &Path, const QString &Why)
 {
-    throw EFCreateError(UiText(kMessages, QStringLiteral("ecritureImpossible"),
-                            QStringLiteral("Impossible d'écrire le fichier $1"),
-                            QDir::toNativeSeparators(Path))
+    throw EFCreateError(
+        UiText(kMessages, QStringLiteral("ecritureImpossible"),
+            QStringLiteral("Impossible d'écrire le fichier $1"), QDir::toNativeSeparators(Path))
         + (Why.isEmpty() ? QString() : QStringLiteral(" : ") + Why));
 }
 
 [[noreturn]] void ThrowCannotRead(const QString &Path, const QString &Why)
 {
-    throw EFOpenError(UiText(kMessages, QStringLiteral("lectureImpossible"),
-                          QStringLiteral("Impossible de lire le fichier $1"),
-                          QDir::toNativeSeparators(Path))
+    throw EFOpenError(
+        UiText(kMessages, QStringLiteral("lectureImpossible"),
+            QStringLiteral("Impossible de lire le fichier $1"), QDir::toNativeSeparators(Path))
         + (Why.isEmpty() ? QString() : QStringLiteral(" : ") + Why));
 }
 
@@ -178,8 +178,8 @@ bool TCutter::Process(const char *Data, qint64 Size)
         Write(FHeld.constData(), FHeld.size());
         FHeld.clear();
     }
-    qint64 run = 0;          // start of the bytes of the current piece not written yet
-    qint64 lastBreak = -1;   // start of the last break of the run when nothing follows it
+    qint64 run = 0;        // start of the bytes of the current piece not written yet
+    qint64 lastBreak = -1; // start of the last break of the run when nothing follows it
     qint64 pos = 0;
     while (pos < Size) {
         const qint64 at = NextBreak(Data, pos, Size);

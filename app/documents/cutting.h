@@ -21,13 +21,13 @@ class QObject;
 // One completed cut of one large file.
 struct TLargeFileCut
 {
-    QString Original;   // the large file (a Save As of a piece moves it)
-    QString PieceStem;  // the large file's name when cut: the pieces are named after it
-    QString Folder;     // where its pieces are
-    int LastPiece = 0;  // the number of its last piece (nbDecoupe of this cut)
-    QByteArray Signature;               // the file's byte-order mark, if any
-    std::vector<QByteArray> Trailers;   // per piece, the break after its last line
-    std::optional<int> EncodingCode;    // how the pieces are read (the file's detected coding)
+    QString Original;     // the large file (a Save As of a piece moves it)
+    QString PieceStem;    // the large file's name when cut: the pieces are named after it
+    QString Folder;       // where its pieces are
+    int LastPiece = 0;    // the number of its last piece (nbDecoupe of this cut)
+    QByteArray Signature; // the file's byte-order mark, if any
+    std::vector<QByteArray> Trailers; // per piece, the break after its last line
+    std::optional<int> EncodingCode;  // how the pieces are read (the file's detected coding)
 
     QString PiecePath(int Number) const;
 };

@@ -105,10 +105,10 @@ std::optional<TLargeFileCut> TMainForm::CutForOpening(const QString &Name)
     TfAttente wait(this);
     // Input goes to the wait window only: nothing else may run while the cut lets events in.
     wait.setWindowModality(Qt::ApplicationModal);
-    wait.Button1()->setText(UiText(
-        QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")));
-    wait.Label1()->setText(UiText(
-        QStringLiteral("Divers"), QStringLiteral("decoupage"), QStringLiteral("Découpage en cours :")));
+    wait.Button1()->setText(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")));
+    wait.Label1()->setText(UiText(QStringLiteral("Divers"), QStringLiteral("decoupage"),
+        QStringLiteral("Découpage en cours :")));
     wait.Label2()->clear();
     wait.ShowCentred();
     std::optional<TLargeFileCut> cut = DecouperFichier(wait, Name);

@@ -158,7 +158,8 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
         Child.StopNotif();
     const TLargeFileCut *cut = Pieces.Find(&Child);
     // A piece is read in its large file's coding: only the file's first bytes had a mark.
-    const std::optional<int> code = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
+    const std::optional<int> code
+        = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
     try {
         editor->LoadFromFile(Name);
     } catch (const std::exception &) {

@@ -27,7 +27,8 @@ TOpeningOptions ReadOpeningOptions(TSettingsFile &settings)
         kGeneral, QStringLiteral("ficVolumineuxTaille"), o.ficVolumineuxTaille);
     o.ficVolumineuxTaille = size == 0 ? 100 : size;
     o.ficVolumineuxNbLigne = std::max(1,
-        settings.ReadInteger(kGeneral, QStringLiteral("ficVolumineuxNbLigne"), o.ficVolumineuxNbLigne));
+        settings.ReadInteger(
+            kGeneral, QStringLiteral("ficVolumineuxNbLigne"), o.ficVolumineuxNbLigne));
     return o;
 }
 

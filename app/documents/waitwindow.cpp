@@ -8,7 +8,7 @@
 
 TfAttente::TfAttente(QWidget *Owner)
     : QWidget(Owner,
-          Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("fAttente"));
     setWindowTitle(UiText(QStringLiteral("Divers"), QStringLiteral("patienter"),

@@ -78,8 +78,8 @@ void TMainForm::LibelleFormatFichier()
         return;
     const TSyntMemoStrings *lines = active->TextSource()->Lines();
     FStatusTexts[6] = LineEndLabel(lines->TextFormat);
-    FStatusTexts[7] = CodingLabel(lines->TextCoding, lines->CodePage,
-        lines->TextCoding == tcUTF8 && active->SkipSign());
+    FStatusTexts[7] = CodingLabel(
+        lines->TextCoding, lines->CodePage, lines->TextCoding == tcUTF8 && active->SkipSign());
     if (FStatusPanel6) {
         FStatusPanel6->setText(FStatusTexts[6]);
         FStatusPanel7->setText(FStatusTexts[7]);
@@ -143,9 +143,8 @@ void TMainForm::CreateEncodingActions()
     FEncodingMenu = new QMenu(this);
     FEncodingMenu->setObjectName(QStringLiteral("AdvpmemeEncodage"));
     for (const TItem &item : items) {
-        QAction *action = FEncodingMenu->addAction(
-            UiText(QStringLiteral("Menus"), QString::fromLatin1(item.Name),
-                QString::fromUtf16(item.Caption)));
+        QAction *action = FEncodingMenu->addAction(UiText(QStringLiteral("Menus"),
+            QString::fromLatin1(item.Name), QString::fromUtf16(item.Caption)));
         action->setObjectName(QString::fromLatin1(item.Name));
         const int code = item.Code;
         connect(action, &QAction::triggered, this, [this, code] {
@@ -189,8 +188,8 @@ void TMainForm::CreateEncodingActions()
     FLineEndMenu = new QMenu(this);
     FLineEndMenu->setObjectName(QStringLiteral("pmemFinLigne"));
     for (const TLineEnd &end : ends) {
-        QAction *action = MakeAction(
-            QString::fromLatin1(end.Name), QString::fromUtf16(end.Caption), false);
+        QAction *action
+            = MakeAction(QString::fromLatin1(end.Name), QString::fromUtf16(end.Caption), false);
         const TTextFormat format = end.Format;
         connect(action, &QAction::triggered, this,
             [this, format] { Guarded([&] { ChangerFinLigne(format); }, this); });

@@ -131,7 +131,7 @@ public:
 
     // --- large files cut into pieces (app/documents/largefiles.cpp) ---
     TLargeFileHooks LargeFileHooks;
-    TPieceRegistry Pieces;     // the cut of each document that shows a piece
+    TPieceRegistry Pieces;      // the cut of each document that shows a piece
     TOwnTempFiles OwnTempFiles; // what the exit may delete from the temporary folder
     // Cuts Name into pieces in repTemp; none when the user stopped it (no piece left).
     std::optional<TLargeFileCut> DecouperFichier(TfAttente &Wait, const QString &Name);

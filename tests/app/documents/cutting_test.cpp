@@ -37,8 +37,7 @@ QByteArray Lines(int Count, const QByteArray &Break, bool FinalBreak)
 
 QByteArray Utf16(const QString &Text, bool BigEndian)
 {
-    QStringEncoder encoder(
-        BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    QStringEncoder encoder(BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
     return encoder.encode(Text);
 }
 
@@ -64,7 +63,10 @@ TEST_F(CuttingTest, PiecesHoldTheLinesAndTheRebuildIsByteExact)
         {"no final break", Lines(7, "\n", false), 3, 2, "l0\nl1\nl2"},
         {"CR only", Lines(5, "\r", true), 2, 2, "l0\rl1"},
         {"mixed breaks", "a\r\nb\nc\rd\n\n\ne", 2, 3, "a\r\nb"},
-        {"UTF-8 mark and accents", "\xEF\xBB\xBF" "é1\né2\né3", 2, 1, "é1\né2"},
+        {"UTF-8 mark and accents",
+            "\xEF\xBB\xBF"
+            "é1\né2\né3",
+            2, 1, "é1\né2"},
         {"UTF-16 LE mark", QByteArray("\xFF\xFE") + Utf16(u"x\r\ny\r\nz"_qs, false), 1, 2,
             Utf16(u"x"_qs, false)},
         {"UTF-16 BE mark", QByteArray("\xFE\xFF") + Utf16(u"x\ny\n"_qs, true), 1, 1,
@@ -123,8 +125,7 @@ TEST_F(CuttingTest, AStoppedCutLeavesNoPiece)
         EXPECT_TRUE(PieceFiles().isEmpty()) << PieceFiles().join(u' ').toStdString();
     }
     EXPECT_EQ(ReadFileBytes(mine), QByteArray("user"));
-    EXPECT_THROW(CutLargeFile(TempFile(QStringLiteral("missing.log")), Pieces(), 10),
-        EFOpenError);
+    EXPECT_THROW(CutLargeFile(TempFile(QStringLiteral("missing.log")), Pieces(), 10), EFOpenError);
 }
 
 // Two files of different names: each rebuild takes its own cut's pieces, and only as many as

@@ -617,8 +617,8 @@ TEST_F(SavingTest, HexPageWritesTheHexEditorBytes)
 }
 
 // A piece opened as the main window opens one: in the large file's coding, no mark sought.
-TMDIChild *OpenPiece(TFakeDocumentHost &Host, TMDIChild *Window, const TLargeFileCut &Cut,
-    int Number)
+TMDIChild *OpenPiece(
+    TFakeDocumentHost &Host, TMDIChild *Window, const TLargeFileCut &Cut, int Number)
 {
     TSyntMemoStrings *lines = Window->TextSource()->Lines();
     lines->TextCoding = Cut.EncodingCode == -1 || Cut.EncodingCode == -2 ? tcUTF8 : tcAnsi;

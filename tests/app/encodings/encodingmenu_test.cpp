@@ -69,7 +69,9 @@ private:
 // the save drops the three mark bytes.
 TEST_F(EncodingMenuTest, AnUnmodifiedDocumentIsReadAgainAndSavedInTheNewCoding)
 {
-    TMDIChild *child = Open(QStringLiteral("m.txt"), "\xEF\xBB\xBF" "café\r\n");
+    TMDIChild *child = Open(QStringLiteral("m.txt"),
+        "\xEF\xBB\xBF"
+        "café\r\n");
     ASSERT_TRUE(child);
     EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("UTF8"));
     EXPECT_EQ(Form->StatusBarText(6), QStringLiteral("WIN"));
@@ -109,12 +111,15 @@ TEST_F(EncodingMenuTest, AModifiedDocumentKeepsItsTextAndSavesInTheNewCoding)
     EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("UNI"));
     ASSERT_EQ(Save(child), IMainWindowServices::TSaveResult::Saved);
     EXPECT_EQ(ReadFileBytes(child->nomfic()),
-        QByteArray("\xFF\xFE" "a\0b\0c\0\xE9\0", 10));
+        QByteArray("\xFF\xFE"
+                   "a\0b\0c\0\xE9\0",
+            10));
 
     // A code page of the sub-menu: "OEM 850" is not the system OEM page. (Modified: an
     // unmodified file would be read again, and its mark would decide.)
     child->Setmodifie(true);
-    QMenu *pages = Form->AdvpmemeEncodage()->findChild<QMenu *>(QStringLiteral("CodagedeCaracteres1"));
+    QMenu *pages
+        = Form->AdvpmemeEncodage()->findChild<QMenu *>(QStringLiteral("CodagedeCaracteres1"));
     ASSERT_TRUE(pages);
     for (QAction *action : pages->actions())
         if (action->text() == u"OEM 850")
