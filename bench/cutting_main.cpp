@@ -156,22 +156,36 @@ void Compare(const QString &Self, const QString &Folder, const QString &Name, bo
     QDir().mkpath(ours);
     QDir().mkpath(theirs);
 
+    // The generated file reaches the disk first, so neither side pays for its write-back.
+    Spawn({QStringLiteral("sync")});
     const TRun noop = Spawn({Self, QStringLiteral("--noop")});
-    const TRun cut = Spawn({Self, QStringLiteral("--cut"), file, ours});
-    double cutSeconds = 0, rebuildSeconds = 0, cutPause = 0, rebuildPause = 0;
+    // Two rounds, the sides alternating; the better of each side's two is kept.
+    TRun cut, split, join;
+    double cutSeconds = 1e9, rebuildSeconds = 1e9, cutPause = 0, rebuildPause = 0;
     int last = 0;
-    std::sscanf(cut.Output.constData(), "%lf %lf %lf %lf %d", &cutSeconds, &rebuildSeconds,
-        &cutPause, &rebuildPause, &last);
-
-    const TRun split = Spawn({QStringLiteral("split"), QStringLiteral("-l"),
-        QStringLiteral("10000"), QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("5"),
-        file, QDir(theirs).filePath(QStringLiteral("x"))});
-    QStringList cat {QStringLiteral("cat")};
-    const QStringList pieces
-        = QDir(theirs).entryList({QStringLiteral("x*")}, QDir::Files, QDir::Name);
-    for (const QString &piece : pieces)
-        cat << QDir(theirs).filePath(piece);
-    const TRun join = Spawn(cat, QDir(theirs).filePath(QStringLiteral("rebuilt")));
+    QStringList pieces;
+    for (int round = 0; round < 2; ++round) {
+        TRun s = Spawn({QStringLiteral("split"), QStringLiteral("-l"), QStringLiteral("10000"),
+            QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("5"), file,
+            QDir(theirs).filePath(QStringLiteral("x"))});
+        QStringList cat {QStringLiteral("cat")};
+        pieces = QDir(theirs).entryList({QStringLiteral("x*")}, QDir::Files, QDir::Name);
+        for (const QString &piece : pieces)
+            cat << QDir(theirs).filePath(piece);
+        TRun j = Spawn(cat, QDir(theirs).filePath(QStringLiteral("rebuilt")));
+        TRun c = Spawn({Self, QStringLiteral("--cut"), file, ours});
+        double cs = 0, rs = 0, cp = 0, rp = 0;
+        std::sscanf(c.Output.constData(), "%lf %lf %lf %lf %d", &cs, &rs, &cp, &rp, &last);
+        if (round == 0 || s.Seconds < split.Seconds)
+            split = s;
+        if (round == 0 || j.Seconds < join.Seconds)
+            join = j;
+        cut = c;
+        cutSeconds = std::min(cutSeconds, cs);
+        rebuildSeconds = std::min(rebuildSeconds, rs);
+        cutPause = std::max(cutPause, cp);
+        rebuildPause = std::max(rebuildPause, rp);
+    }
 
     const bool exact = SameBytes(file, QDir(ours).filePath(QStringLiteral("rebuilt")))
         && SameBytes(file, QDir(theirs).filePath(QStringLiteral("rebuilt")));

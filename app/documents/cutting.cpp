@@ -11,11 +11,13 @@
 #include <QObject>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
 const QString kMessages = QStringLiteral("Messages");
 constexpr qint64 kBlock = qint64(1) << 20;
+constexpr qint64 kSyncEvery = qint64(8) << 20;
 
 [[noreturn]] void ThrowCannotWrite(const QString &Path, const QString &Why)
 {
@@ -300,6 +302,7 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
             if (out.write(Cut.Signature) != Cut.Signature.size())
                 return false;
             QByteArray block(kBlock, Qt::Uninitialized);
+            qint64 sinceSync = 0;
             for (int number = 0; number <= Cut.LastPiece; ++number) {
                 QFile in(Cut.PiecePath(number));
                 if (!in.open(QIODevice::ReadOnly))
@@ -312,6 +315,15 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
                         break;
                     if (out.write(block.constData(), got) != got)
                         return false;
+                    // The disk takes the bytes as they come, so the final commit has only the
+                    // tail left to sync: no step of the rebuild waits for the whole file.
+                    sinceSync += got;
+                    if (sinceSync >= kSyncEvery) {
+                        sinceSync = 0;
+                        auto *device = qobject_cast<QFileDevice *>(&out);
+                        if (device && (!device->flush() || ::fdatasync(device->handle()) != 0))
+                            return false;
+                    }
                     if (Progress && !Progress(number))
                         throw EAbort();
                 }
