@@ -157,7 +157,10 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     TSyntMemoStrings *lines = editor->Lines();
     if (DocumentSettings.notifierModif)
         Child.StopNotif();
-    const std::optional<int> code = PrepareLoad(*lines, Name);
+    const TLargeFileCut *cut = Pieces.Find(&Child);
+    // A piece is read in its large file's coding: only the file's first bytes had a mark.
+    const std::optional<int> code
+        = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
     try {
         editor->LoadFromFile(Name);
     } catch (const std::exception &) {
@@ -167,7 +170,9 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     }
     Child.SetSkipSign(code && *code == -2);
 
-    const bool readOnly = !(QFileInfo(Name).permissions() & QFileDevice::WriteOwner);
+    // A piece is as writable as the large file its save rebuilds.
+    const bool readOnly
+        = !(QFileInfo(cut ? cut->Original : Name).permissions() & QFileDevice::WriteOwner);
     editor->SetReadOnly(readOnly);
     SetStatusBarImage(9, readOnly ? 61 : 94);
     Child.Setnomfic(Name);
@@ -182,6 +187,8 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     if (OpeningOptions.sauvegardeOri) {
         // The copy as the file is now; a failure to write it is reported, the opening goes on.
         const QString copy = Name + OpeningOptions.extensionOrigine;
+        if (cut)
+            OwnTempFiles.Add(copy); // a piece's copy is in the temporary folder too
         Guarded(
             [&] {
                 QFile source(Name);
@@ -228,7 +235,10 @@ void TMainForm::CreateMDIChild(const QString &Name)
 
     // Already open: brought forward, and read again when the user wants it.
     for (TMDIChild *window : DocumentWindows()) {
-        if (!window->IsTheFile(Name))
+        // A window showing a piece of this large file shows the file.
+        const TLargeFileCut *shown = Pieces.Find(window);
+        if (!window->IsTheFile(Name)
+            && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
         BringToFront(*window);
         const QString question
@@ -241,17 +251,35 @@ void TMainForm::CreateMDIChild(const QString &Name)
         return;
     }
 
+    // A large file is cut, and its first piece is what the window opens; a stopped cut opens
+    // nothing.
+    QString name = Name;
+    std::optional<TLargeFileCut> cut;
+    if (IsLargeFileSize(QFileInfo(Name).isFile() ? QFileInfo(Name).size() : 0,
+            OpeningOptions.ficVolumineuxTaille)) {
+        cut = CutForOpening(Name);
+        if (!cut) {
+            paramAllerALg.clear();
+            WriteStatusDump();
+            return;
+        }
+        name = cut->PiecePath(0);
+    }
+
     // One untitled, unmodified document takes the file in its place.
     TMDIChild *child = nullptr;
     const QList<TMDIChild *> windows = DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie()) {
         child = windows[0];
         if (QMdiSubWindow *sub = SubWindowOf(*child))
-            sub->setWindowTitle(FilePart(Name));
+            sub->setWindowTitle(FilePart(name));
     } else {
-        child = NewDocumentWindow(Name);
+        child = NewDocumentWindow(name);
     }
-    ConfigureDocumentWindow(*child, Name, maximised);
+    ConfigureDocumentWindow(*child, name, maximised);
+    child->pnlVolumineux()->setVisible(cut && cut->LastPiece > 0);
+    if (cut)
+        RememberPiece(*child, std::move(*cut));
     if (QMdiSubWindow *sub = SubWindowOf(*child)) {
         FMdiArea->setActiveSubWindow(sub);
         FLastActive = sub;
@@ -263,8 +291,8 @@ void TMainForm::CreateMDIChild(const QString &Name)
         }
     }
 
-    if (FileExistsNotDir(Name))
-        LoadDocument(*child, Name, requested);
+    if (FileExistsNotDir(name))
+        LoadDocument(*child, name, requested);
     else
         child->Setnomficori(requested);
     Lexers()->AttachOnOpen(*child, Name);

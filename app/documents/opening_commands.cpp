@@ -65,6 +65,7 @@ void TMainForm::CreateOpeningActions()
         if (sub)
             FLastActive = sub;
         UpdateDocumentActions();
+        LibelleFormatFichier();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/documents/openingencoding.h"
 
+#include "app/documents/cutting.h"
 #include "app/encodings/encodingcodes.h"
 #include "documents/encodingdetect.h"
 #include "documents/fileroutines.h"
@@ -57,4 +58,14 @@ std::optional<int> PrepareLoad(TSyntMemoStrings &lines, const QString &path)
     // Kept by the load (no mark to override it), and the file is written back without one.
     lines.SkipSignature = setting.Coding != tcAnsi;
     return code;
+}
+
+std::optional<int> PreparePieceLoad(TSyntMemoStrings &lines, const TLargeFileCut &Cut)
+{
+    const TEncodingSetting setting = EncodingFromCode(Cut.EncodingCode.value_or(0));
+    lines.TextCoding = Cut.EncodingCode ? setting.Coding : tcAnsi;
+    if (lines.TextCoding == tcAnsi && Cut.EncodingCode)
+        lines.CodePage = setting.CodePage;
+    lines.SkipSignature = true;
+    return Cut.EncodingCode;
 }

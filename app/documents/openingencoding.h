@@ -17,3 +17,8 @@ std::optional<int> DetectEncodingCode(const QString &path);
 // when there is one; without one the detected code, or ANSI in the code page already set.
 // Answers the code applied.
 std::optional<int> PrepareLoad(TSyntMemoStrings &lines, const QString &path);
+
+struct TLargeFileCut;
+// Sets the store to read the pieces of Cut: the large file's coding, no mark looked for (the
+// pieces have none). Answers the cut's code.
+std::optional<int> PreparePieceLoad(TSyntMemoStrings &lines, const TLargeFileCut &Cut);

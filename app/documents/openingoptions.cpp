@@ -3,6 +3,8 @@
 #include "app/settings/settingsfile.h"
 #include "documents/window/documentsettings.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -24,6 +26,9 @@ TOpeningOptions ReadOpeningOptions(TSettingsFile &settings)
     const int size = settings.ReadInteger(
         kGeneral, QStringLiteral("ficVolumineuxTaille"), o.ficVolumineuxTaille);
     o.ficVolumineuxTaille = size == 0 ? 100 : size;
+    o.ficVolumineuxNbLigne = std::max(1,
+        settings.ReadInteger(
+            kGeneral, QStringLiteral("ficVolumineuxNbLigne"), o.ficVolumineuxNbLigne));
     return o;
 }
 

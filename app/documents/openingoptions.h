@@ -14,6 +14,7 @@ struct TOpeningOptions
     bool sauvegardeOri = false;
     QString extensionOrigine = QStringLiteral(".old"); // always with its leading "."
     int ficVolumineuxTaille = 100;                     // MiB; 0 in the file means 100
+    int ficVolumineuxNbLigne = 10000;                  // lines per piece, at least 1
 };
 
 TOpeningOptions ReadOpeningOptions(TSettingsFile &settings);

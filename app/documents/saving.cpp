@@ -47,26 +47,6 @@ QString ErrorText(const std::exception &Error)
         + (Why.isEmpty() ? QString() : QStringLiteral(" : ") + Why));
 }
 
-// The lines of a text as a string list reads them: a break at the very end opens no line.
-QStringList SplitLines(const QString &Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << Text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && Text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << Text.mid(start);
-    return lines;
-}
-
 bool IsTrailingBlank(QChar C)
 {
     return C.unicode() <= 32 && C != u'\r' && C != u'\n';
@@ -101,12 +81,6 @@ QString StripTrailingBlanks(const QString &Text)
     }
     chop();
     return out;
-}
-
-QString PieceFileName(const QString &Folder, const QString &LargeFile, int Number)
-{
-    return QDir(Folder).filePath(
-        QStringLiteral("decoupe_%1.%2").arg(QFileInfo(LargeFile).fileName()).arg(Number));
 }
 
 TDocumentSaving::TDocumentSaving(IDocumentHost &Host, QObject *Parent)
@@ -145,9 +119,9 @@ bool TDocumentSaving::HexPageActive(const TMDIChild &Window)
     return Window.AdvOfficePager1()->currentIndex() == 1;
 }
 
-bool TDocumentSaving::ShowsPiece(const TMDIChild &Window)
+bool TDocumentSaving::ShowsPiece(const TMDIChild &Window) const
 {
-    return !Window.pnlVolumineux()->isHidden() && !Window.nomficori().isEmpty();
+    return FHost.PieceCut(Window) != nullptr;
 }
 
 // --- the save commands ---
@@ -327,9 +301,11 @@ void TDocumentSaving::EcrireDocument(TMDIChild &Window, const QString &FileName)
     if (piece) {
         // A Save As of a piece rebuilds the whole file under the new name; the document keeps
         // showing its piece.
+        TLargeFileCut &cut = *FHost.PieceCut(Window);
         const bool samePiece = QFileInfo(FileName) == QFileInfo(Window.nomfic());
-        const QString target = samePiece ? Window.nomficori() : FileName;
+        const QString target = samePiece ? cut.Original : FileName;
         ReassemblerDecoupes(Window, target);
+        cut.Original = target;
         Window.Setnomficori(target);
     } else if (hex) {
         Window.editeurHexa()->SaveToFile(FileName);
@@ -410,45 +386,31 @@ void TDocumentSaving::WriteText(TMDIChild &Window, const QString &FileName)
 
 void TDocumentSaving::ReassemblerDecoupes(TMDIChild &Window, const QString &Target)
 {
+    const TLargeFileCut *cut = FHost.PieceCut(Window);
+    // The piece shown must be one of its cut's: anything else would be joined to the wrong
+    // file.
+    bool known = false;
+    for (int number = 0; cut && number <= cut->LastPiece && !known; ++number)
+        known = QFileInfo(cut->PiecePath(number)) == QFileInfo(Window.nomfic());
+    if (!known)
+        throw EFOpenError(UiText(kMessages, QStringLiteral("decoupeInconnue"),
+            QStringLiteral("« $1 » n'est pas un morceau du fichier découpé : le fichier n'a pas "
+                           "été reconstruit."),
+            Window.nomfic()));
     TWaitCursor wait;
-    WriteText(Window, Window.nomfic());
-
-    const QString large = Window.nomficori();
-    const QString folder = FHost.TempFolder();
-    const int last = FHost.LastPiece(Window);
-    QString error;
-    const bool saved = SaveFileSafely(
-        Target,
-        [&](QIODevice &file) {
-            for (int number = 0; number <= last; ++number) {
-                const QString path = PieceFileName(folder, large, number);
-                // A missing piece would drop its lines from the file: nothing is rebuilt.
-                if (!QFileInfo(path).isFile())
-                    throw EFOpenError(UiText(kMessages, QStringLiteral("decoupeManquante"),
-                        QStringLiteral("Le morceau « $1 » est introuvable : le fichier n'a pas "
-                                       "été reconstruit."),
-                        path));
-                TSyntMemoStrings piece; // a mark decides its coding, ANSI otherwise
-                piece.LoadFromFile(path);
-                QString text;
-                for (const QString &line : SplitLines(piece.Text()))
-                    text += line + QStringLiteral("\r\n");
-                bool replaced = false;
-                const QByteArray bytes = WideToAnsi(text, 0, &replaced);
-                if (replaced)
-                    throw EWriteError(UiText(kMessages, QStringLiteral("caracteresPerdus"),
-                        QStringLiteral("« $1 » n'a pas été enregistré : le texte contient des "
-                                       "caractères que son codage ne peut pas représenter. "
-                                       "Choisissez un autre codage pour l'enregistrer."),
-                        Target));
-                if (file.write(bytes) != bytes.size())
-                    return false;
-            }
-            return true;
-        },
-        &error);
-    if (!saved)
-        ThrowWriteFailure(Target, error);
+    if (HexPageActive(Window)) {
+        Window.editeurHexa()->SaveToFile(Window.nomfic());
+    } else {
+        // The piece in the large file's own coding, without a mark: the cut keeps that.
+        TSyntMemoStrings &lines = *Window.TextSource()->Lines();
+        const bool oldSkip = lines.SkipSignature;
+        lines.SkipSignature = true;
+        const auto restore = qScopeGuard([&] { lines.SkipSignature = oldSkip; });
+        WriteText(Window, Window.nomfic());
+    }
+    FInRebuild = true;
+    const auto done = qScopeGuard([this] { FInRebuild = false; });
+    RebuildLargeFile(*cut, Target, FHost.RebuildProgress());
 }
 
 // --- automatic save ---
@@ -467,7 +429,7 @@ void TDocumentSaving::ApplySettings()
 void TDocumentSaving::thAutoSaveTimer()
 {
     // A failure report is a modal box: a tick while it is open does not start another round.
-    if (FInAutoSave)
+    if (FInAutoSave || FInRebuild)
         return;
     FInAutoSave = true;
     const auto done = qScopeGuard([this] { FInAutoSave = false; });
@@ -566,7 +528,7 @@ void TDocumentSaving::ApplicationStateChanged(Qt::ApplicationState State)
 
 void TDocumentSaving::ApplicationEvents1Deactivate()
 {
-    if (!FHost.SaveSettings().SauvegardeDesactivation)
+    if (!FHost.SaveSettings().SauvegardeDesactivation || FInRebuild)
         return;
     TMDIChild *window = FHost.ActiveDocument();
     if (window && window->modifie() && !PathBoxUntitled(*window))

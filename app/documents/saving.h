@@ -9,6 +9,7 @@
 // (platform/core/savefile.h): a failed write leaves the old file as it was and the document
 // modified.
 
+#include "app/documents/cutting.h"
 #include "app/documents/openinghooks.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/pages.h"
@@ -70,8 +71,12 @@ public:
     virtual QString AutoSaveFolder() const = 0;
     // The folder of the large-file pieces (repTemp).
     virtual QString TempFolder() const = 0;
-    // The number of the last piece of the cut that made this document's pieces (nbDecoupe).
-    virtual int LastPiece(const TMDIChild &Window) const = 0;
+    // The cut whose piece this document shows; null for an ordinary document. Only such a
+    // document rebuilds a large file, and only from that cut's pieces.
+    virtual TLargeFileCut *PieceCut(const TMDIChild &Window) = 0;
+    // Told after each block a large file's rebuild writes (the window's events may run
+    // there); unset, the rebuild runs in one go.
+    virtual TCutProgress RebuildProgress() { return {}; }
     // The recent-file lists get a name that was just written.
     virtual void AddRecentFile(const QString &FileName) = 0;
 };
@@ -81,9 +86,6 @@ QString DefaultAutoSaveFolder();
 // The text with the blanks (characters up to the space, line breaks excepted) at the end of
 // every line removed; line breaks stay as they are.
 QString StripTrailingBlanks(const QString &Text);
-// The name of piece Number of a large file in the pieces' folder:
-// "<folder>/decoupe_<file name>.<number>".
-QString PieceFileName(const QString &Folder, const QString &LargeFile, int Number);
 
 class TSettingsFile;
 // The saving's keys of the settings file.
@@ -115,10 +117,10 @@ public:
     // Writes the window to FileName with the save options and marks it saved under that name.
     // Raises on failure, the document then still modified and the file as it was.
     void EcrireDocument(TMDIChild &Window, const QString &FileName);
-    // Writes the document to its piece file, then rebuilds its large file from all pieces.
-    // Raises, leaving the large file as it was, when a piece is missing or holds a character
-    // the system's ANSI code page lacks. Target names the rebuilt file (the document's large
-    // file unless a Save As chose another name).
+    // Writes the document to its piece file, then rebuilds its large file from its cut's
+    // pieces in their coding and line ends. Raises, leaving the large file as it was, when a
+    // piece is missing or the document is not a piece of a completed cut. Target names the
+    // rebuilt file (the document's large file unless a Save As chose another name).
     void ReassemblerDecoupes(TMDIChild &Window, const QString &Target);
 
     // --- automatic save ---
@@ -143,7 +145,7 @@ public:
     bool PathBoxUntitled(const TMDIChild &Window) const;
     bool FileNameUntitled(const TMDIChild &Window) const;
     static bool HexPageActive(const TMDIChild &Window);
-    static bool ShowsPiece(const TMDIChild &Window);
+    bool ShowsPiece(const TMDIChild &Window) const;
 
 private:
     void WriteText(TMDIChild &Window, const QString &FileName);
@@ -162,5 +164,6 @@ private:
     // Windows whose last automatic save failed: reported once until one succeeds.
     QSet<const QObject *> FAutoSaveFailed;
     bool FInAutoSave = false;
+    bool FInRebuild = false; // the events a rebuild lets run start no save of their own
     Qt::ApplicationState FAppState = Qt::ApplicationActive;
 };

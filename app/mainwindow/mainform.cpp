@@ -80,6 +80,7 @@ void TMainForm::FormCreate()
     CreateActions();
     CreateOpeningActions();
     CreateSavingActions();
+    CreateEncodingActions();
     CreateMenus();
     CreateToolBars();
     FLexers = new TMainLexers(*this);
@@ -248,4 +249,6 @@ void TMainForm::FormDestroy()
 {
     if (FClosed)
         EnregistrerConfig();
+    if (Options.ficVolumineuxSuppression)
+        SupprimerDecoupes();
 }

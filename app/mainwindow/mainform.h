@@ -4,6 +4,8 @@
 // creation reads the settings file, its first showing opens what the command line names, its
 // closing writes the dock layout and its destruction the settings of the session.
 
+#include "app/documents/cutting.h"
+#include "app/documents/largefiles.h"
 #include "app/documents/openinghooks.h"
 #include "app/documents/openingoptions.h"
 #include "app/documents/saving.h"
@@ -12,6 +14,7 @@
 #include "app/settings/mainoptions.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
+#include "engine/text/chars/textcoding.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -26,9 +29,11 @@ class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
+class QToolButton;
 class Taccueil;
 class TMainLexers;
 class TecSingleInstance;
+class TfAttente;
 
 class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
 {
@@ -148,6 +153,31 @@ public:
     // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
+    // --- large files cut into pieces (app/documents/largefiles.cpp) ---
+    TLargeFileHooks LargeFileHooks;
+    TPieceRegistry Pieces;      // the cut of each document that shows a piece
+    TOwnTempFiles OwnTempFiles; // what the exit may delete from the temporary folder
+    // Cuts Name into pieces in repTemp; none when the user stopped it (no piece left).
+    std::optional<TLargeFileCut> DecouperFichier(TfAttente &Wait, const QString &Name);
+    // Deletes the program's own temporary files (never the rest of the folder).
+    void SupprimerDecoupes();
+    // The name a session keeps for the document: the large file of a piece.
+    QString SessionPath(const TMDIChild &Window) const;
+
+    // --- encodings and line ends (app/encodings/encodingmenu.cpp) ---
+    // Sets the window's text store (coding, code page, mark) from an encoding code.
+    void DefinirCodage(TMDIChild &Window, int Code);
+    // A new coding for the window: read again when it is unmodified, then marked modified.
+    void ChangerEncodage(TMDIChild &Window, int Code, bool Reload);
+    void DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor);
+    // Panels 6 and 7 from the active document.
+    void LibelleFormatFichier();
+    // actWindows, actUnix, actMAC: the active document's line ends, in memory, undoable.
+    void ChangerFinLigne(TTextFormat Target);
+    QString StatusBarText(int Panel) const;
+    QMenu *AdvpmemeEncodage() const { return FEncodingMenu; }
+    QMenu *pmemFinLigne() const { return FLineEndMenu; }
+
     // --- the document windows' services (mainform_services.cpp) ---
     // A save of a document in place of the saving's own (tests); unset, the saving saves.
     std::function<TSaveResult(TMDIChild &)> OnSaveDocument;
@@ -169,8 +199,8 @@ public:
     void ShowError(const QString &Text) override;
     QString AutoSaveFolder() const override;
     QString TempFolder() const override;
-    // Large files are not cut yet: no pieces.
-    int LastPiece(const TMDIChild &) const override { return 0; }
+    TLargeFileCut *PieceCut(const TMDIChild &Window) override;
+    TCutProgress RebuildProgress() override;
     // No recent-file lists yet.
     void AddRecentFile(const QString &) override {}
     TDocumentSettings DocumentSettings;
@@ -238,6 +268,15 @@ private:
     void LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
     void GoToPendingLine(TMDIChild &Child);
     void ReloadDocument(TMDIChild &Child);
+    void CreateEncodingActions();
+    QMenu *FEncodingMenu = nullptr;
+    QMenu *FLineEndMenu = nullptr;
+    QToolButton *FStatusPanel6 = nullptr;
+    QToolButton *FStatusPanel7 = nullptr;
+    QMap<int, QString> FStatusTexts;
+    std::optional<TLargeFileCut> CutForOpening(const QString &Name);
+    void RememberPiece(TMDIChild &Window, TLargeFileCut Cut);
+    bool AskAbortCut();
     void WriteStatusDump();
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;

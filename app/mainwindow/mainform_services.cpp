@@ -58,6 +58,7 @@ void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
 {
     if (FLexers)
         FLexers->UpdateLexerPanel();
+    LibelleFormatFichier();
     WriteStatusDump();
 }
 

@@ -1,5 +1,7 @@
 #include "app/documents/saving.h"
 
+#include "app/documents/cutting.h"
+
 #include "documents/hex/hexeditor.h"
 #include "documents/window/fakemainwindow.h"
 #include "documents/window/mdichild.h"
@@ -43,7 +45,6 @@ public:
     QStringList Fronted;
     QString AutoFolder;
     QString Temp;
-    int Last = 0;
 
     QList<TMDIChild *> DocumentWindows() const override { return FMain.DocumentWindows(); }
     TMDIChild *ActiveDocument() const override { return Active.data(); }
@@ -84,7 +85,13 @@ public:
     void ShowError(const QString &Text) override { Errors << Text; }
     QString AutoSaveFolder() const override { return AutoFolder; }
     QString TempFolder() const override { return Temp; }
-    int LastPiece(const TMDIChild &) const override { return Last; }
+    TLargeFileCut *PieceCut(const TMDIChild &Window) override
+    {
+        return Cuts.count(&Window) ? &Cuts[&Window] : nullptr;
+    }
+    std::map<const TMDIChild *, TLargeFileCut> Cuts;
+    TCutProgress Progress;
+    TCutProgress RebuildProgress() override { return Progress; }
     void AddRecentFile(const QString &FileName) override { Recent << FileName; }
 
 private:
@@ -609,41 +616,109 @@ TEST_F(SavingTest, HexPageWritesTheHexEditorBytes)
     EXPECT_FALSE(window->modifie());
 }
 
-TEST_F(SavingTest, SavingAPieceRebuildsTheLargeFile)
+// A piece opened as the main window opens one: in the large file's coding, no mark sought.
+TMDIChild *OpenPiece(
+    TFakeDocumentHost &Host, TMDIChild *Window, const TLargeFileCut &Cut, int Number)
 {
+    TSyntMemoStrings *lines = Window->TextSource()->Lines();
+    lines->TextCoding = Cut.EncodingCode == -1 || Cut.EncodingCode == -2 ? tcUTF8 : tcAnsi;
+    lines->SkipSignature = true;
+    lines->LoadFromFile(Cut.PiecePath(Number));
+    Window->Setnomfic(Cut.PiecePath(Number));
+    Window->Setnomficori(Cut.Original);
+    Window->Settitre(QFileInfo(Cut.PiecePath(Number)).fileName());
+    Window->Editeur()->SetModified(false);
+    Window->Setmodifie(false);
+    Host.Cuts[Window] = Cut;
+    return Window;
+}
+
+// The rebuild gives back the large file's own bytes: UTF-8 with LF, no final break, only the
+// edit changed; more than ten pieces join in numeric order; another file's pieces stay out.
+TEST_F(SavingTest, SavingAPieceRebuildsTheLargeFileByteExact)
+{
+    QByteArray original;
+    for (int i = 0; i < 23; ++i)
+        original += "ligne é " + QByteArray::number(i) + "\n";
+    original += "dernière sans fin";
     const QString large = TempFile(QStringLiteral("logs/big.log"));
-    WriteFileBytes(large, "original");
-    WriteFileBytes(PieceFileName(Host.Temp, large, 0), "l1\r\nl2");
-    WriteFileBytes(PieceFileName(Host.Temp, large, 1), "l3\r\nl4");
-    WriteFileBytes(PieceFileName(Host.Temp, large, 2), "l5");
-    // Another file's pieces in the same folder stay out.
+    WriteFileBytes(large, original);
+    const std::optional<TLargeFileCut> cut = CutLargeFile(large, Host.Temp, 2);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->LastPiece, 11);
     WriteFileBytes(PieceFileName(Host.Temp, QStringLiteral("other.log"), 0), "zz");
-    Host.Last = 2;
 
-    TMDIChild *window = NewWindow();
-    const QString piece = PieceFileName(Host.Temp, large, 1);
-    window->TextSource()->Lines()->LoadFromFile(piece);
-    window->Setnomfic(piece);
-    window->Setnomficori(large);
-    window->Settitre(QFileInfo(piece).fileName());
-    window->pnlVolumineux()->show();
+    TMDIChild *window = OpenPiece(Host, NewWindow(), *cut, 10);
+    EXPECT_EQ(Text(*window), QStringLiteral("ligne é 20\nligne é 21"));
     ASSERT_TRUE(Saving.ShowsPiece(*window));
-    Edit(*window, QStringLiteral("new "), 4);
-
+    Edit(*window, QStringLiteral("new "), 0);
     ASSERT_EQ(Saving.FileSave1(*window), TSaveResult::Saved);
-    EXPECT_EQ(ReadFileBytes(piece), QByteArray("l3\r\nnew l4"));
-    EXPECT_EQ(ReadFileBytes(large), QByteArray("l1\r\nl2\r\nl3\r\nnew l4\r\nl5\r\n"));
-    EXPECT_EQ(window->nomfic(), piece);
+    QByteArray expected = original;
+    expected.insert(original.indexOf("ligne é 20"), "new ");
+    EXPECT_EQ(ReadFileBytes(large), expected);
+    EXPECT_EQ(window->nomfic(), cut->PiecePath(10));
     EXPECT_FALSE(window->modifie());
     EXPECT_EQ(Host.Recent.last(), large);
 
     // A missing piece would drop lines: nothing is rebuilt and the document stays modified.
-    QFile::remove(PieceFileName(Host.Temp, large, 2));
-    Edit(*window, QStringLiteral("again "), 4);
+    QFile::remove(cut->PiecePath(11));
+    Edit(*window, QStringLiteral("again "), 0);
     EXPECT_EQ(Saving.FileSave1(*window), TSaveResult::Failed);
-    EXPECT_EQ(ReadFileBytes(large), QByteArray("l1\r\nl2\r\nl3\r\nnew l4\r\nl5\r\n"));
+    EXPECT_EQ(ReadFileBytes(large), expected);
     EXPECT_TRUE(window->modifie());
     EXPECT_EQ(Host.Errors.size(), 1);
+}
+
+// A file cut into one piece saves back to the large file; an ordinary document never goes
+// through the rebuild, even with a piece panel showing and a requested name set.
+TEST_F(SavingTest, OnlyADocumentOfACutRebuildsAndASinglePieceSavesBack)
+{
+    const QString large = TempFile(QStringLiteral("one.txt"));
+    WriteFileBytes(large, "a\r\nb\r\n");
+    const std::optional<TLargeFileCut> cut = CutLargeFile(large, Host.Temp, 10);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->LastPiece, 0);
+    TMDIChild *piece = OpenPiece(Host, NewWindow(), *cut, 0);
+    Edit(*piece, QStringLiteral("x"), 0);
+    ASSERT_EQ(Saving.FileSave1(*piece), TSaveResult::Saved);
+    EXPECT_EQ(ReadFileBytes(large), QByteArray("xa\r\nb\r\n"));
+
+    TMDIChild *plain = Open(QStringLiteral("plain.txt"), "mine");
+    plain->Setnomficori(large);
+    plain->pnlVolumineux()->show();
+    EXPECT_FALSE(Saving.ShowsPiece(*plain));
+    Edit(*plain, QStringLiteral("only "), 0);
+    ASSERT_EQ(Saving.FileSave1(*plain), TSaveResult::Saved);
+    EXPECT_EQ(ReadFileBytes(plain->nomfic()), QByteArray("only mine"));
+    EXPECT_EQ(ReadFileBytes(large), QByteArray("xa\r\nb\r\n"));
+}
+
+// The events a rebuild lets run start no save: an automatic-save tick in the middle waits.
+TEST_F(SavingTest, NoSaveStartsWhileALargeFileIsRebuilt)
+{
+    const QString large = TempFile(QStringLiteral("big.log"));
+    QByteArray original;
+    for (int i = 0; i < 40000; ++i)
+        original += "une ligne assez longue pour remplir des blocs " + QByteArray::number(i) + "\n";
+    WriteFileBytes(large, original);
+    const std::optional<TLargeFileCut> cut = CutLargeFile(large, Host.Temp, 30000);
+    ASSERT_TRUE(cut);
+    TMDIChild *piece = OpenPiece(Host, NewWindow(), *cut, 0);
+    TMDIChild *other = Open(QStringLiteral("other.txt"), "o");
+    Edit(*other, QStringLiteral("x"));
+    Edit(*piece, QStringLiteral("y"));
+    int turns = 0;
+    Host.Progress = [&](int) {
+        ++turns;
+        Saving.thAutoSaveTimer();
+        Saving.ApplicationEvents1Deactivate();
+        return true;
+    };
+    ASSERT_EQ(Saving.FileSave1(*piece), TSaveResult::Saved);
+    EXPECT_GT(turns, 1);
+    EXPECT_EQ(ReadFileBytes(other->nomfic()), QByteArray("o"));
+    EXPECT_TRUE(other->modifie());
+    EXPECT_EQ(ReadFileBytes(large), "y" + original);
 }
 
 TEST_F(SavingTest, LosingTheFocusSavesTheActiveTitledDocument)

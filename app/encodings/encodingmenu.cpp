@@ -1,0 +1,212 @@
+// The main window's encoding and line-end commands: the encoding codes applied to a
+// document's text store, the encoding menu and its code-page sub-menu, the line-end menu, and
+// the two status-bar panels that show them and open those menus.
+
+#include "app/encodings/encodingcodes.h"
+#include "app/encodings/encodinglabels.h"
+#include "app/mainwindow/mainform.h"
+#include "documents/window/mdichild.h"
+#include "engine/memo/settings/nonprinted.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+} // namespace
+
+void TMainForm::DefinirCodage(TMDIChild &Window, int Code)
+{
+    const TEncodingSetting setting = EncodingFromCode(Code);
+    TSyntMemoStrings *lines = Window.TextSource()->Lines();
+    lines->TextCoding = setting.Coding;
+    lines->CodePage = setting.Coding == tcAnsi ? setting.CodePage : 0;
+    // Only UTF-8 without mark is written without one; every other UTF text gets its mark.
+    lines->SkipSignature = setting.NoBOM;
+    Window.SetSkipSign(setting.NoBOM);
+}
+
+void TMainForm::DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor)
+{
+    if (!Editor || !Editor->NonPrinted())
+        return;
+    Editor->NonPrinted()->SetSpaceChar(QChar(0x00B7));
+    Editor->NonPrinted()->SetTabChar(QChar(0x00BB));
+}
+
+void TMainForm::ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
+{
+    // A piece keeps its large file's coding: the rebuild joins pieces byte for byte.
+    if (Pieces.Find(&Window))
+        return;
+    DefinirCodage(Window, Code);
+    DefinirCaracteresSpeciaux(Window.Editeur());
+    DefinirCaracteresSpeciaux(Window.SyntaxMemo1());
+    if (Reload) {
+        if (!Window.nomfic().trimmed().isEmpty() && !Window.modifie()) {
+            // Read again in the new coding (a mark in the file still decides); the next save
+            // writes that coding.
+            ReloadDocument(Window);
+            Window.Setmodifie(true);
+        }
+    } else {
+        Window.Setmodifie(true);
+    }
+    UpdateStatusBar(Window.Editeur());
+}
+
+void TMainForm::LibelleFormatFichier()
+{
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    const TSyntMemoStrings *lines = active->TextSource()->Lines();
+    FStatusTexts[6] = LineEndLabel(lines->TextFormat);
+    FStatusTexts[7] = CodingLabel(
+        lines->TextCoding, lines->CodePage, lines->TextCoding == tcUTF8 && active->SkipSign());
+    if (FStatusPanel6) {
+        FStatusPanel6->setText(FStatusTexts[6]);
+        FStatusPanel7->setText(FStatusTexts[7]);
+    }
+}
+
+void TMainForm::ChangerFinLigne(TTextFormat Target)
+{
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    TSyntMemoStrings *lines = active->TextSource()->Lines();
+    if (lines->TextFormat == Target)
+        return;
+    TBusyCursor busy;
+    TSyntaxMemo *editor = active->Editeur();
+    // In memory, as one undoable change of the span between the first and the last break that
+    // differs: trailing blanks, the history and the caret stay.
+    const QString before = lines->Text();
+    const QString after = ConvertLineEnds(before, Target);
+    if (after != before) {
+        qsizetype head = 0;
+        while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head
+            && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+            ++tail;
+        const QPoint caret = editor->CaretPos();
+        if (!editor->ReplaceText(int(head), int(before.size() - head - tail),
+                after.mid(head, after.size() - head - tail)))
+            return;
+        editor->SetCaretPos(caret);
+    }
+    lines->TextFormat = Target;
+    active->Setmodifie(true);
+    UpdateStatusBar(editor);
+}
+
+QString TMainForm::StatusBarText(int Panel) const
+{
+    return FStatusTexts.value(Panel);
+}
+
+void TMainForm::CreateEncodingActions()
+{
+    struct TItem
+    {
+        const char *Name;
+        const char16_t *Caption;
+        int Code;
+    };
+    const TItem items[] = {
+        {"ANSI1", u"&ANSI", 0},
+        {"Unicode1", u"Unicode", -3},
+        {"UnicodeBigEndian1", u"Unicode Big Endian", -4},
+        {"UTF81", u"UTF-8", -1},
+        {"UTF8sansBOM1", u"UTF-8 sans BOM", -2},
+        {"OEM1", u"OEM", 1},
+    };
+    FEncodingMenu = new QMenu(this);
+    FEncodingMenu->setObjectName(QStringLiteral("AdvpmemeEncodage"));
+    for (const TItem &item : items) {
+        QAction *action = FEncodingMenu->addAction(UiText(QStringLiteral("Menus"),
+            QString::fromLatin1(item.Name), QString::fromUtf16(item.Caption)));
+        action->setObjectName(QString::fromLatin1(item.Name));
+        const int code = item.Code;
+        connect(action, &QAction::triggered, this, [this, code] {
+            Guarded(
+                [&] {
+                    if (TMDIChild *active = ActiveChild()) {
+                        ChangerEncodage(*active, code, true);
+                        LibelleFormatFichier();
+                    }
+                },
+                this);
+        });
+    }
+    QMenu *pages = FEncodingMenu->addMenu(UiText(QStringLiteral("Menus"),
+        QStringLiteral("codageCaracteres"), QStringLiteral("Codage de caractères")));
+    pages->setObjectName(QStringLiteral("CodagedeCaracteres1"));
+    for (const TCodePageItem &item : CodePageMenuItems()) {
+        QAction *action = pages->addAction(QString::fromUtf16(item.Caption));
+        action->setData(item.CodePage); // the tag the shared handler reads
+        connect(action, &QAction::triggered, this, [this, action] {
+            Guarded(
+                [&] {
+                    if (TMDIChild *active = ActiveChild())
+                        ChangerEncodage(*active, action->data().toInt(), true);
+                },
+                this);
+        });
+    }
+
+    struct TLineEnd
+    {
+        const char *Name;
+        const char16_t *Caption;
+        TTextFormat Format;
+    };
+    const TLineEnd ends[] = {
+        {"actWindows", u"Windows", tfCR_NL},
+        {"actUnix", u"Unix", tfNL},
+        {"actMAC", u"Mac", tfCR},
+    };
+    FLineEndMenu = new QMenu(this);
+    FLineEndMenu->setObjectName(QStringLiteral("pmemFinLigne"));
+    for (const TLineEnd &end : ends) {
+        QAction *action
+            = MakeAction(QString::fromLatin1(end.Name), QString::fromUtf16(end.Caption), false);
+        const TTextFormat format = end.Format;
+        connect(action, &QAction::triggered, this,
+            [this, format] { Guarded([&] { ChangerFinLigne(format); }, this); });
+        FLineEndMenu->addAction(action);
+        FDocumentActions << action;
+    }
+
+    // Panels 6 and 7 of the status bar: the line ends and the coding, each opening its menu.
+    const auto panel = [this](const char *name, QMenu *menu) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        statusBar()->addPermanentWidget(button);
+        return button;
+    };
+    FStatusPanel6 = panel("StatusPanel6", FLineEndMenu);
+    FStatusPanel7 = panel("StatusPanel7", FEncodingMenu);
+}
