@@ -1383,6 +1383,8 @@ private:
     bool AnalyseForLayout(int Line);
     // A record was laid out in the plain style while the analysis was still far from it.
     bool FLaidOutAhead = false;
+    // How far the analysis had gone when it last told its progress (AnalysisProgress).
+    int FProgressParsed = 0;
     // Keyboard and input method.
     void KeyRefreshCursor();
     void EndComposition();

@@ -33,6 +33,7 @@
 
 bool RethrowLineDrawErrors = false;
 int64_t LineWalkRuns = 0;
+int64_t LineWalkChars = 0;
 bool UseWalkCheckpoints = true;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
@@ -128,7 +129,7 @@ TFont FontAtResolution(const TFont &Font, int PixelsPerInch)
     return result;
 }
 
-std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S)
+std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
 {
     const auto neutral = [](QChar c) {
         return IsSpaceChar(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'"';
@@ -570,6 +571,38 @@ void TLineWalk::JumpToCheckpoint()
     }
 }
 
+// The segments are found in the whole line, so a long line keeps them across walks; a cut
+// (the collapsed label) ends them there, as finding them in the cut text would.
+std::vector<std::pair<int, int>> TLineWalk::LineSegments(int LineLength)
+{
+    if (FromPos >= 1 || ToPos >= 1 || LineLength < LongLineMeasure)
+        return RightToLeftSegments(QStringView(Text).left(Len));
+    const uint64_t stamp = M.Lines()->ChangeStamp();
+    const TLineInfo::TSegments *kept = Info.KeptSegments(stamp, Start, LineLength);
+    if (!kept) {
+        Info.KeepSegments(stamp, Start, LineLength, RightToLeftSegments(Text));
+        kept = Info.KeptSegments(stamp, Start, LineLength);
+    }
+    std::vector<std::pair<int, int>> result;
+    for (const auto &[first, end] : *kept) {
+        if (first >= Len)
+            break;
+        result.emplace_back(first, std::min(end, Len));
+    }
+    return result;
+}
+
+// The rest of a long unwrapped line past its measured part: as wide per character as that part,
+// and no taller (a taller style further on is cut to the line's height). Measuring it all would
+// walk every run of the line each time its layout is made again.
+void TLineWalk::EstimateRest()
+{
+    const int64_t passed = std::max(Index, 1);
+    const int64_t width = int64_t(X - Origin) * Len / passed;
+    X = Origin + int(std::min<int64_t>(width, INT_MAX / 4));
+    Index = Len;
+}
+
 void TLineWalk::LeaveCheckpoint()
 {
     // Not inside a right-to-left segment (measured whole) and before any selected text (its look
@@ -661,6 +694,7 @@ QPoint TLineWalk::Run()
         else
             collapsed.clear();
     }
+    Segments = LineSegments(lineLen);
     Text.truncate(Len);
 
     const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
@@ -687,7 +721,6 @@ QPoint TLineWalk::Run()
     if (objs)
         if (auto list = objs->GetObjectsInRange(Start, Start + Len))
             Objects = *list;
-    Segments = RightToLeftSegments(Text);
 
     const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
     const bool mouseOps = Op == TCustomSyntaxMemo::ptMouseToText
@@ -723,7 +756,14 @@ QPoint TLineWalk::Run()
     bool unchanged = true;
     bool skipToEnd = false;
     int styleKept = -1; // measuring: the styles in force hold up to here
+    // An unwrapped long line is measured on its first part only (see EstimateRest).
+    const bool capped = measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
+        && M.FAlignment == TCustomSyntaxMemo::taLeftJustify;
     while (Index < Len && !skipToEnd) {
+        if (capped && Index >= LongLineMeasure && SubH > 0) {
+            EstimateRest();
+            break;
+        }
         ++LineWalkRuns;
         // A break inside a styled stretch leaves the canvas as it is for the rest of it.
         const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
@@ -750,6 +790,7 @@ QPoint TLineWalk::Run()
             // conversions count it, so tab stops after hidden text agree everywhere.
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
+            LineWalkChars += count;
             continue;
         }
 
@@ -941,6 +982,7 @@ QPoint TLineWalk::Run()
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
+            LineWalkChars += count;
             if (Checkpointing)
                 LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())

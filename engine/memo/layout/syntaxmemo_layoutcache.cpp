@@ -6,6 +6,7 @@
 
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/layout/linewalk.h"
 #include "engine/memo/layout/visuallines.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -190,8 +191,17 @@ void TCustomSyntaxMemo::AnalysisProgress()
             reached = true;
         } else {
             pending = true;
+            // A long line shows its styles as far as they are known: it is drawn again while
+            // the newly analysed stretch may be in view (from the line start to the columns
+            // shown, at a quarter cell a character), without a new layout.
+            if (Lines()->LineLength(line) > LongLineMeasure) {
+                const int64_t shown = int64_t(CaretPosToStrPos(QPoint(0, line)))
+                    + (int64_t(ScrollPosX()) + VisibleCols() + 1) * 4;
+                reached = reached || FProgressParsed < shown;
+            }
         }
     }
+    FProgressParsed = anal ? anal->ParsedTo() : 0;
     FLaidOutAhead = pending;
     if (reached)
         Invalidate();
