@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 bool RethrowLineDrawErrors = false;
@@ -348,13 +349,17 @@ struct TFixedWidths
 
 TFixedWidths *FixedWidthsOf(TCanvas &C)
 {
+    // The control's own layout canvas has no painter and measures for the screen, as the
+    // canvas does; painters without a device and recording canvases measure as usual.
     QPainter *painter = C.Painter();
-    if (!painter || !painter->device())
-        return nullptr; // painters without a device (and recording canvases) measure as usual
+    int dpi = -1;
+    if (painter && painter->device())
+        dpi = painter->device()->logicalDpiY();
+    else if (painter || typeid(C) != typeid(TCanvas))
+        return nullptr;
     thread_local std::vector<std::unique_ptr<TFixedWidths>> cache;
     TFont key = C.Font();
     key.SetColor(clBlack);
-    const int dpi = painter->device()->logicalDpiY();
     for (size_t i = 0; i < cache.size(); ++i)
         if (cache[i]->Dpi == dpi && cache[i]->Key == key) {
             if (i > 0)
