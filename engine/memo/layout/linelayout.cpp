@@ -28,6 +28,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 #include <utility>
@@ -144,10 +145,19 @@ std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
     };
     std::vector<std::pair<int, int>> result;
     const int n = int(S.size());
+    const char16_t *units = S.utf16();
     int i = 0;
     while (i < n && neutral(S.at(i)))
         ++i;
     while (i < n) {
+        // Four characters below U+0400 at a time: none of them reads right to left.
+        for (uint64_t v; i + 4 <= n; i += 4) {
+            std::memcpy(&v, units + i, sizeof v);
+            if (v & 0xFC00FC00FC00FC00ULL)
+                break;
+        }
+        if (i >= n)
+            break;
         if (!rtl(S.at(i))) {
             ++i;
             continue;
@@ -757,6 +767,10 @@ QPoint TLineWalk::Run()
     Checkpointing = CheckpointsApply();
     if (Checkpointing && !measuring)
         JumpToCheckpoint();
+    // What the control draws of a long line, for AnalysisProgress.
+    const bool trackDrawn = drawing && !External && Len > LongLineMeasure;
+    if (trackDrawn)
+        M.FLongDrawnFrom = std::min(M.FLongDrawnFrom, Start + Index);
 
     bool unchanged = true;
     bool skipToEnd = false;
@@ -988,6 +1002,8 @@ QPoint TLineWalk::Run()
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
             LineWalkChars += count;
+            if (trackDrawn)
+                M.FLongDrawnTo = std::max(M.FLongDrawnTo, Start + Index);
             if (Checkpointing)
                 LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())

@@ -6,7 +6,6 @@
 
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
-#include "engine/memo/layout/linewalk.h"
 #include "engine/memo/layout/visuallines.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -191,20 +190,20 @@ void TCustomSyntaxMemo::AnalysisProgress()
             reached = true;
         } else {
             pending = true;
-            // A long line shows its styles as far as they are known: it is drawn again while
-            // the newly analysed stretch may be in view (from the line start to the columns
-            // shown, at a quarter cell a character), without a new layout.
-            if (Lines()->LineLength(line) > LongLineMeasure) {
-                const int64_t shown = int64_t(CaretPosToStrPos(QPoint(0, line)))
-                    + (int64_t(ScrollPosX()) + VisibleCols() + 1) * 4;
-                reached = reached || FProgressParsed < shown;
-            }
         }
     }
-    FProgressParsed = anal ? anal->ParsedTo() : 0;
+    // A long line shows its styles as far as they are known: it is drawn again, without a new
+    // layout, when the stretch analysed since the last progress meets what was drawn of it.
+    const int parsed = anal ? anal->ParsedTo() : 0;
+    const bool drawnReached = pending && std::min(FProgressParsed, parsed) <= FLongDrawnTo
+        && std::max(FProgressParsed, parsed) > FLongDrawnFrom;
+    FProgressParsed = parsed;
     FLaidOutAhead = pending;
-    if (reached)
+    if (reached || drawnReached) {
+        FLongDrawnFrom = INT_MAX;
+        FLongDrawnTo = -1;
         Invalidate();
+    }
 }
 
 void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
