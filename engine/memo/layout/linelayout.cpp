@@ -357,6 +357,19 @@ struct TFixedWidths
     int Widths[128];
 };
 
+// Some monospaced faces do not say so (fontconfig knows no spacing for them): narrow and wide
+// letters of one advance, and a pair as wide as its two letters, tell.
+bool EvenAdvances(TCanvas &C)
+{
+    const int w = C.TextExtent(QStringLiteral("W")).width();
+    if (w <= 0 || C.TextExtent(QStringLiteral("iW")).width() != 2 * w)
+        return false;
+    for (const char16_t ch : u"il.:mM0_ ")
+        if (ch && C.TextExtent(QString(QChar(ch))).width() != w)
+            return false;
+    return true;
+}
+
 TFixedWidths *FixedWidthsOf(TCanvas &C)
 {
     // The control's own layout canvas has no painter and measures for the screen, as the
@@ -379,7 +392,7 @@ TFixedWidths *FixedWidthsOf(TCanvas &C)
     auto entry = std::make_unique<TFixedWidths>();
     entry->Key = key;
     entry->Dpi = dpi;
-    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch();
+    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch() || EvenAdvances(C);
     entry->Height = C.TextExtent(QStringLiteral("W")).height();
     std::fill(std::begin(entry->Widths), std::end(entry->Widths), -1);
     cache.insert(cache.begin(), std::move(entry));
