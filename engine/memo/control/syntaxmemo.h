@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QSize>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -1383,6 +1384,12 @@ private:
     bool AnalyseForLayout(int Line);
     // A record was laid out in the plain style while the analysis was still far from it.
     bool FLaidOutAhead = false;
+    // How far the analysis had gone when it last told its progress (AnalysisProgress), and the
+    // text offsets paints have walked on long lines since the last repaint it asked for: a long
+    // line is drawn again when the analysis reaches what was drawn of it.
+    int FProgressParsed = 0;
+    int FLongDrawnFrom = INT_MAX;
+    int FLongDrawnTo = -1;
     // Keyboard and input method.
     void KeyRefreshCursor();
     void EndComposition();

@@ -40,6 +40,21 @@ void TLineInfo::SyncCheckpoints(uint64_t Key, int LineStart, int ParsedTo)
     FCheckpoints->ParsedTo = ParsedTo;
 }
 
+const TLineInfo::TSegments *TLineInfo::KeptSegments(
+    uint64_t TextStamp, int LineStart, int Length) const
+{
+    if (!FSegments || FSegments->TextStamp != TextStamp || FSegments->LineStart != LineStart
+        || FSegments->Length != Length)
+        return nullptr;
+    return &FSegments->Segments;
+}
+
+void TLineInfo::KeepSegments(uint64_t TextStamp, int LineStart, int Length, TSegments Segments)
+{
+    FSegments = std::make_unique<TKeptSegments>(
+        TKeptSegments {std::move(Segments), TextStamp, LineStart, Length});
+}
+
 void TLineInfo::AddCheckpoint(const TWalkCheckpoint &Point)
 {
     if (!FCheckpoints)

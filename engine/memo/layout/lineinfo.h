@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A point of an unwrapped line a walk has passed: character index, visual column and x from
@@ -82,6 +83,12 @@ public:
     void AddCheckpoint(const TWalkCheckpoint &Point);
     void DropCheckpoints() { FCheckpoints.reset(); }
 
+    // The right-to-left segments of the whole line, found once for a long line: answered while
+    // the text's change stamp and the line's place are those they were found at.
+    using TSegments = std::vector<std::pair<int, int>>;
+    const TSegments *KeptSegments(uint64_t TextStamp, int LineStart, int Length) const;
+    void KeepSegments(uint64_t TextStamp, int LineStart, int Length, TSegments Segments);
+
     // The sub-line that holds column Pos.
     int SubLineForPos(int Pos) const;
     // Keeps the first Count sub-lines: surplus breaks, heights and widths of an older layout go.
@@ -99,6 +106,14 @@ private:
         int ParsedTo = 0;
     };
     std::unique_ptr<TCheckpoints> FCheckpoints;
+    struct TKeptSegments
+    {
+        TSegments Segments;
+        uint64_t TextStamp = 0;
+        int LineStart = 0;
+        int Length = 0;
+    };
+    std::unique_ptr<TKeptSegments> FSegments;
     bool FHidden = false;
     bool FInvalid = false;
     bool FManualHidden = false;

@@ -28,11 +28,14 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 bool RethrowLineDrawErrors = false;
 int64_t LineWalkRuns = 0;
+int64_t LineWalkChars = 0;
 bool UseWalkCheckpoints = true;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
@@ -128,7 +131,7 @@ TFont FontAtResolution(const TFont &Font, int PixelsPerInch)
     return result;
 }
 
-std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S)
+std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
 {
     const auto neutral = [](QChar c) {
         return IsSpaceChar(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'"';
@@ -142,10 +145,19 @@ std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S)
     };
     std::vector<std::pair<int, int>> result;
     const int n = int(S.size());
+    const char16_t *units = S.utf16();
     int i = 0;
     while (i < n && neutral(S.at(i)))
         ++i;
     while (i < n) {
+        // Four characters below U+0400 at a time: none of them reads right to left.
+        for (uint64_t v; i + 4 <= n; i += 4) {
+            std::memcpy(&v, units + i, sizeof v);
+            if (v & 0xFC00FC00FC00FC00ULL)
+                break;
+        }
+        if (i >= n)
+            break;
         if (!rtl(S.at(i))) {
             ++i;
             continue;
@@ -345,15 +357,32 @@ struct TFixedWidths
     int Widths[128];
 };
 
+// Some monospaced faces do not say so (fontconfig knows no spacing for them): narrow and wide
+// letters of one advance, and a pair as wide as its two letters, tell.
+bool EvenAdvances(TCanvas &C)
+{
+    const int w = C.TextExtent(QStringLiteral("W")).width();
+    if (w <= 0 || C.TextExtent(QStringLiteral("iW")).width() != 2 * w)
+        return false;
+    for (const char16_t ch : u"il.:mM0_ ")
+        if (ch && C.TextExtent(QString(QChar(ch))).width() != w)
+            return false;
+    return true;
+}
+
 TFixedWidths *FixedWidthsOf(TCanvas &C)
 {
+    // The control's own layout canvas has no painter and measures for the screen, as the
+    // canvas does; painters without a device and recording canvases measure as usual.
     QPainter *painter = C.Painter();
-    if (!painter || !painter->device())
-        return nullptr; // painters without a device (and recording canvases) measure as usual
+    int dpi = -1;
+    if (painter && painter->device())
+        dpi = painter->device()->logicalDpiY();
+    else if (painter || typeid(C) != typeid(TCanvas))
+        return nullptr;
     thread_local std::vector<std::unique_ptr<TFixedWidths>> cache;
     TFont key = C.Font();
     key.SetColor(clBlack);
-    const int dpi = painter->device()->logicalDpiY();
     for (size_t i = 0; i < cache.size(); ++i)
         if (cache[i]->Dpi == dpi && cache[i]->Key == key) {
             if (i > 0)
@@ -363,7 +392,7 @@ TFixedWidths *FixedWidthsOf(TCanvas &C)
     auto entry = std::make_unique<TFixedWidths>();
     entry->Key = key;
     entry->Dpi = dpi;
-    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch();
+    entry->Fixed = QFontInfo(FontToQFont(key)).fixedPitch() || EvenAdvances(C);
     entry->Height = C.TextExtent(QStringLiteral("W")).height();
     std::fill(std::begin(entry->Widths), std::end(entry->Widths), -1);
     cache.insert(cache.begin(), std::move(entry));
@@ -570,6 +599,38 @@ void TLineWalk::JumpToCheckpoint()
     }
 }
 
+// The segments are found in the whole line, so a long line keeps them across walks; a cut
+// (the collapsed label) ends them there, as finding them in the cut text would.
+std::vector<std::pair<int, int>> TLineWalk::LineSegments(int LineLength)
+{
+    if (FromPos >= 1 || ToPos >= 1 || LineLength < LongLineMeasure)
+        return RightToLeftSegments(QStringView(Text).left(Len));
+    const uint64_t stamp = M.Lines()->ChangeStamp();
+    const TLineInfo::TSegments *kept = Info.KeptSegments(stamp, Start, LineLength);
+    if (!kept) {
+        Info.KeepSegments(stamp, Start, LineLength, RightToLeftSegments(Text));
+        kept = Info.KeptSegments(stamp, Start, LineLength);
+    }
+    std::vector<std::pair<int, int>> result;
+    for (const auto &[first, end] : *kept) {
+        if (first >= Len)
+            break;
+        result.emplace_back(first, std::min(end, Len));
+    }
+    return result;
+}
+
+// The rest of a long unwrapped line past its measured part: as wide per character as that part,
+// and no taller (a taller style further on is cut to the line's height). Measuring it all would
+// walk every run of the line each time its layout is made again.
+void TLineWalk::EstimateRest()
+{
+    const int64_t passed = std::max(Index, 1);
+    const int64_t width = int64_t(X - Origin) * Len / passed;
+    X = Origin + int(std::min<int64_t>(width, INT_MAX / 4));
+    Index = Len;
+}
+
 void TLineWalk::LeaveCheckpoint()
 {
     // Not inside a right-to-left segment (measured whole) and before any selected text (its look
@@ -661,6 +722,7 @@ QPoint TLineWalk::Run()
         else
             collapsed.clear();
     }
+    Segments = LineSegments(lineLen);
     Text.truncate(Len);
 
     const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
@@ -687,7 +749,6 @@ QPoint TLineWalk::Run()
     if (objs)
         if (auto list = objs->GetObjectsInRange(Start, Start + Len))
             Objects = *list;
-    Segments = RightToLeftSegments(Text);
 
     const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
     const bool mouseOps = Op == TCustomSyntaxMemo::ptMouseToText
@@ -719,11 +780,22 @@ QPoint TLineWalk::Run()
     Checkpointing = CheckpointsApply();
     if (Checkpointing && !measuring)
         JumpToCheckpoint();
+    // What the control draws of a long line, for AnalysisProgress.
+    const bool trackDrawn = drawing && !External && Len > LongLineMeasure;
+    if (trackDrawn)
+        M.FLongDrawnFrom = std::min(M.FLongDrawnFrom, Start + Index);
 
     bool unchanged = true;
     bool skipToEnd = false;
     int styleKept = -1; // measuring: the styles in force hold up to here
+    // An unwrapped long line is measured on its first part only (see EstimateRest).
+    const bool capped = measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
+        && M.FAlignment == TCustomSyntaxMemo::taLeftJustify;
     while (Index < Len && !skipToEnd) {
+        if (capped && Index >= LongLineMeasure && SubH > 0) {
+            EstimateRest();
+            break;
+        }
         ++LineWalkRuns;
         // A break inside a styled stretch leaves the canvas as it is for the rest of it.
         const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
@@ -750,6 +822,7 @@ QPoint TLineWalk::Run()
             // conversions count it, so tab stops after hidden text agree everywhere.
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
+            LineWalkChars += count;
             continue;
         }
 
@@ -941,6 +1014,9 @@ QPoint TLineWalk::Run()
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
+            LineWalkChars += count;
+            if (trackDrawn)
+                M.FLongDrawnTo = std::max(M.FLongDrawnTo, Start + Index);
             if (Checkpointing)
                 LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())

@@ -28,9 +28,14 @@ constexpr int OverhangWidth = 6;
 
 // Characters between the checkpoints an unwrapped line's walks leave behind.
 constexpr int CheckpointInterval = 2048;
+// An unwrapped line longer than this is measured on its first LongLineMeasure characters, and
+// keeps its right-to-left segments across walks.
+constexpr int LongLineMeasure = 16384;
 // Runs the line walks have gone through, so tests can bound a walk's work by the view rather than
 // by time; tests clear UseWalkCheckpoints to compare against a walk from the line start.
 extern int64_t LineWalkRuns;
+// Characters the line walks have gone through, for the same use.
+extern int64_t LineWalkChars;
 extern bool UseWalkCheckpoints;
 
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
@@ -47,7 +52,7 @@ TFont FontAtResolution(const TFont &Font, int PixelsPerInch);
 
 // The right-to-left segments of S, [first, end) pairs: each starts at a right-to-left character
 // and goes on over right-to-left and neutral characters (white space, digits, '.', ',', '"').
-std::vector<std::pair<int, int>> RightToLeftSegments(const QString &S);
+std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S);
 
 // S with its tabs turned into spaces up to the next stops, the first character at visual
 // column Column.
@@ -73,6 +78,10 @@ private:
     // The collapsed label of a folded line and the offset where the line is cut (-1: none).
     QString CollapsedLabel(int &CutPos) const;
     void GatherLineColours();
+    // The right-to-left segments of the line part, cut at Len.
+    std::vector<std::pair<int, int>> LineSegments(int LineLength);
+    // Measuring: takes the rest of a long unwrapped line as measured, without walking it.
+    void EstimateRest();
     // Right-to-left segment holding Index, or -1.
     int SegmentAt(int Index) const;
     // Caret X of each index 0..n of segment Seg, from its start X, scaled to its measured width.

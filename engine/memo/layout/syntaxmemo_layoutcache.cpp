@@ -192,9 +192,18 @@ void TCustomSyntaxMemo::AnalysisProgress()
             pending = true;
         }
     }
+    // A long line shows its styles as far as they are known: it is drawn again, without a new
+    // layout, when the stretch analysed since the last progress meets what was drawn of it.
+    const int parsed = anal ? anal->ParsedTo() : 0;
+    const bool drawnReached = pending && std::min(FProgressParsed, parsed) <= FLongDrawnTo
+        && std::max(FProgressParsed, parsed) > FLongDrawnFrom;
+    FProgressParsed = parsed;
     FLaidOutAhead = pending;
-    if (reached)
+    if (reached || drawnReached) {
+        FLongDrawnFrom = INT_MAX;
+        FLongDrawnTo = -1;
         Invalidate();
+    }
 }
 
 void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)

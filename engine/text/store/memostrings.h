@@ -97,6 +97,9 @@ public:
     // Opens the gap again where the last edit left it before the whole text was read, so the
     // next keystroke there finds room; for idle time (it moves the text after that point).
     void ReopenGap();
+    // Moves on with every change of the text: what was derived from the text at one stamp
+    // still holds while the stamp is the same.
+    uint64_t ChangeStamp() const { return FChangeStamp; }
     void SetTextStr(const QString &Value);
     void AddStrings(const TSyntMemoStrings &Strings);
     void AddStrings(const QStringList &Strings);

@@ -140,6 +140,7 @@ public:
     // Clearing keeps the memory, so a list refilled to its old size allocates nothing.
     void Clear() { FList.clear(); }
     void Reserve(int Count) { FList.reserve(size_t(std::max(Count, 0))); }
+    int Capacity() const { return int(FList.capacity()); }
 
     // Takes Other's ranges from Index on, and the memory they lie in, in place of its own;
     // Other keeps a copy of the ranges before Index in memory of its own for as many as it

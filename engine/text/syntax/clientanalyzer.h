@@ -189,6 +189,13 @@ public:
     // Length of a slice while painting waits for text the idle pass has not reached: the
     // user is waiting for it, and typing and painting still get a turn this often.
     static constexpr int WaitSliceMs = 40;
+    // Characters analysed from the start before their token density sets the reservation.
+    static constexpr int DensitySample = 64 * 1024;
+    // Most tokens reserved at once.
+    static constexpr int MaxReservedTokens = 1 << 27;
+    // Room the token list has, and how often the density set it (for tests).
+    int ReservedTokens() const { return FTagList.Capacity(); }
+    int TokenReservations() const { return FTokenReservations; }
 
 protected:
     // One analysis step from the 1-based P; True at the text end.
@@ -246,8 +253,10 @@ private:
     void ResetRejoin();
     void CountLines(int FromP, int ToP);
 
-    // Reports how far the token list is written to the thread faulting its pages in.
+    // Reports how far the token list is written to the thread faulting its pages in; reserves
+    // by the density of the first stretch analysed (ReserveByDensity).
     void TokenPagesReached();
+    void ReserveByDensity();
 
     bool FBreakIdle = false;
     bool FIdleProc = false;
@@ -255,6 +264,9 @@ private:
     int FWaitedPos = -1;
     // Faults the pages of a large token list's reservation in ahead of the analysis.
     std::unique_ptr<TPageFaulter> FTokenPages;
+    // The reservation was set from the density of the analysed start (reset with the tokens).
+    bool FTokensEstimated = false;
+    int FTokenReservations = 0;
     bool FInIdleSlice = false;
     int FIdleP = 0;
     bool FIdleFailureReported = false;

@@ -62,6 +62,7 @@ void TClientSyntAnalyzer::Clear()
         FIdleFailureReported = false;
         FWaitedPos = -1;
         FTokenPages.reset();
+        FTokensEstimated = false;
     }
     IdleAppend();
 }

@@ -24,25 +24,28 @@
 
 namespace {
 
-// The token list of a large text, reserved for TextLength characters, is written once from end
-// to end: huge pages spare the kernel one fault per 4 KB, which on a busy machine costs more
-// than matching the tokens, and a thread of its own clears them ahead of the analysis. The room
-// is the reservation's (one token per six characters).
-std::unique_ptr<TPageFaulter> AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype TextLength)
+// The token list of a large text, reserved for Count tokens, is written once from end to end:
+// huge pages spare the kernel one fault per 4 KB, which on a busy machine costs more than
+// matching the tokens, and a thread of its own clears them ahead of the analysis.
+std::unique_ptr<TPageFaulter> AdviseTokenPages(TRangeList<TSyntToken> &List, qsizetype Count)
 {
     constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    const qsizetype count = std::min<qsizetype>(TextLength / 6 + 16, 1 << 27);
-    const auto bytes = uintptr_t(count) * sizeof(TSyntToken);
-    if (List.Count() != 0 || bytes < 4 * Huge)
+    const auto bytes = uintptr_t(std::max<qsizetype>(Count, 0)) * sizeof(TSyntToken);
+    if (bytes < 4 * Huge)
         return nullptr;
-    List.Add(TSyntToken());
+    const bool empty = List.Count() == 0;
+    if (empty)
+        List.Add(TSyntToken());
     const auto data = reinterpret_cast<uintptr_t>(&List.ItemData(0));
-    List.Truncate(0);
+    if (empty)
+        List.Truncate(0);
     const uintptr_t begin = (data + Huge - 1) & ~(Huge - 1);
     const uintptr_t end = (data + bytes) & ~(Huge - 1);
     if (end > begin)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    return std::make_unique<TPageFaulter>(reinterpret_cast<void *>(data), size_t(bytes));
+    auto faulter = std::make_unique<TPageFaulter>(reinterpret_cast<void *>(data), size_t(bytes));
+    faulter->Reached(size_t(List.Count()) * sizeof(TSyntToken));
+    return faulter;
 }
 
 class TFlagGuard
@@ -327,7 +330,7 @@ void TClientSyntAnalyzer::IdleSlice()
         const QString &source = TextSource()->Text();
         if (TagCount() == 0) {
             ReserveTokens(source.size());
-            FTokenPages = AdviseTokenPages(FTagList, source.size());
+            FTokenPages = AdviseTokenPages(FTagList, FTagList.Capacity());
         }
         // The stretch the token step read in this slice, for the count of lines analysed.
         int lexFrom = -1;
@@ -408,7 +411,7 @@ void TClientSyntAnalyzer::AppendToPos(int APos, bool StopAtRejoin)
         return;
     if (TagCount() == 0) {
         ReserveTokens(length);
-        FTokenPages = AdviseTokenPages(FTagList, length);
+        FTokenPages = AdviseTokenPages(FTagList, FTagList.Capacity());
     }
     // A short stretch reads the text where it lies, up to a margin past the target: closing
     // the gap an edit left would move the whole text after it at every keystroke. A token or
@@ -480,8 +483,30 @@ bool TClientSyntAnalyzer::AppendFrom(
 
 void TClientSyntAnalyzer::TokenPagesReached()
 {
+    ReserveByDensity();
     if (FTokenPages)
         FTokenPages->Reached(size_t(TagCount()) * sizeof(TSyntToken));
+}
+
+// The first guess of the reservation (one token per six characters) is the density of ordinary
+// code; dense text (minified code, one long line of operators) outgrows it, and growing a list
+// of millions of tokens holds the old and the new list at once, and stalls on the copy. Once a
+// stretch is analysed from the start, its density sets the reservation, with a tenth to spare,
+// while the list is still small.
+void TClientSyntAnalyzer::ReserveByDensity()
+{
+    const int parsed = ParsedTo();
+    if (FTokensEstimated || parsed < DensitySample || TagCount() < 16)
+        return;
+    FTokensEstimated = true;
+    const qsizetype length = TextSource()->TextLength();
+    const double estimate = double(TagCount()) * double(length) / parsed * 1.1 + 1024;
+    const int wanted = int(std::min(estimate, double(MaxReservedTokens)));
+    if (wanted <= FTagList.Capacity())
+        return;
+    FTagList.Reserve(wanted);
+    FTokenPages = AdviseTokenPages(FTagList, FTagList.Capacity());
+    ++FTokenReservations;
 }
 
 int TClientSyntAnalyzer::AppendTarget(int APos) const

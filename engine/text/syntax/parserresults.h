@@ -295,7 +295,8 @@ protected:
     // Appends a token after recording the state.
     void AppendToken(const TSyntToken &Token);
     // Before an analysis from the text's start: room for the tokens of a text of TextLength
-    // characters, so the list is not copied as it grows. Only touched pages become memory.
+    // characters at the density of ordinary code, until the analysed start tells the text's
+    // own (TClientSyntAnalyzer::ReserveByDensity). Only touched pages become memory.
     void ReserveTokens(qsizetype TextLength)
     {
         if (FTagList.Count() == 0)

@@ -396,3 +396,35 @@ TEST_F(TAnalysisTest, ASubLexerOpensOncePerOpener)
 }
 
 } // namespace
+
+// The token list's room follows the density of the analysed start: dense text gets room for
+// its tokens once, early, instead of doubling a list of many tokens; sparse text keeps the
+// first guess.
+TEST_F(TAnalysisTest, TokenRoomFollowsTheDensityOfTheAnalysedStart)
+{
+    const struct
+    {
+        const char *Label;
+        QString Piece;
+        int Reservations;
+    } cases[] = {
+        {"one token a character", u"a;b;c;d;"_qs, 1},
+        {"one token in twenty characters", u"abc                 "_qs, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QString text;
+        while (text.size() < 8 * TClientSyntAnalyzer::DensitySample)
+            text += c.Piece;
+        TClientSyntAnalyzer &a = Open(text);
+        const int guess = int(text.size() / 6 + 16);
+        ASSERT_TRUE(WaitFinished());
+        EXPECT_EQ(a.TokenReservations(), c.Reservations);
+        EXPECT_GE(a.ReservedTokens(), a.TagCount());
+        if (c.Reservations == 0)
+            EXPECT_EQ(a.ReservedTokens(), guess);
+        else
+            EXPECT_LE(a.ReservedTokens(), a.TagCount() * 1.15 + 1024) << "no doubling";
+        a.CheckInvariants();
+    }
+}
