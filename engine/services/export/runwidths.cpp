@@ -103,12 +103,12 @@ struct TRunWidths::TFontRecord
 
     // The run's width in 1/64 pixels, summed from characters and pairs; Contextual when a
     // pair of it is shaped otherwise.
-    int SummedUnits(const QString &Text)
+    int SummedUnits(QStringView Text)
     {
         int units = 0;
         char16_t prev = 0;
         for (qsizetype i = 0; i < Text.size(); ++i) {
-            const char16_t c = Text.at(i).unicode();
+            const char16_t c = Text[i].unicode();
             units += Advance(c);
             if (i > 0) {
                 const int fix = PairFix(prev, c);
@@ -126,7 +126,7 @@ TRunWidths::TRunWidths() = default;
 
 TRunWidths::~TRunWidths() = default;
 
-bool TRunWidths::Summable(const QString &Text)
+bool TRunWidths::Summable(QStringView Text)
 {
     for (const QChar c : Text) {
         const char16_t u = c.unicode();
@@ -143,6 +143,25 @@ QSize TRunWidths::PreciseExtent(const TFont &Font, const QString &Text)
     return {metrics.horizontalAdvance(Text), metrics.height()};
 }
 
+std::shared_ptr<TRunWidths::TFontRecord> TRunWidths::Shared(const TFont &Font)
+{
+    Record(Font);
+    return FFonts.front();
+}
+
+int TRunWidths::SummedWidth(TFontRecord &Record, QStringView Text)
+{
+    if (Text.isEmpty())
+        return 0;
+    const int units = Record.Summed && Summable(Text) ? Record.SummedUnits(Text) : Contextual;
+    return units == Contextual ? -1 : (units + 32) >> 6;
+}
+
+int TRunWidths::Height(const TFontRecord &Record)
+{
+    return Record.Height;
+}
+
 TRunWidths::TFontRecord &TRunWidths::Record(const TFont &Font)
 {
     TFont key = Font;
@@ -153,7 +172,7 @@ TRunWidths::TFontRecord &TRunWidths::Record(const TFont &Font)
                 std::swap(FFonts[i], FFonts[0]); // most recent first
             return *FFonts[0];
         }
-    auto record = std::make_unique<TFontRecord>(key, FontToQFont(key));
+    auto record = std::make_shared<TFontRecord>(key, FontToQFont(key));
     const QFontMetrics &precise = record->Precise;
     for (const char16_t *probe : Probes) {
         const QString text = QString::fromUtf16(probe);

@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/services/export/complexrender.h"
+#include "engine/services/popups/collatedorder.h"
 #include "engine/text/chars/charclasses.h"
 #include "engine/text/regex/regexpr.h"
 #include "engine/text/store/memostrings.h"
@@ -157,51 +158,52 @@ void TFormattedSyntMemoPopupList::SortLists()
     const bool byItems = FSortType == asItems || FSortType == asItems_Desc;
     const bool strip = FSortType == asDisplayText || FSortType == asDisplayText_Desc;
     const bool descending = FSortType >= asItems_Desc;
-    std::vector<TAutoCompleteSortKey> keys;
-    keys.reserve(size_t(FItems.size()));
-    for (int n = 0; n < FItems.size(); ++n) {
-        QString key;
-        if (byItems || n >= FDisplayItems.size())
-            key = FItems.at(n);
-        else
-            key = strip ? StripSlashRuns(FDisplayItems.at(n)) : FDisplayItems.at(n);
-        keys.push_back({std::move(key), n});
-    }
+    std::vector<int> order;
     if (OnSortItems) {
+        std::vector<TAutoCompleteSortKey> keys;
+        keys.reserve(size_t(FItems.size()));
+        for (int n = 0; n < FItems.size(); ++n) {
+            QString key;
+            if (byItems || n >= FDisplayItems.size())
+                key = FItems.at(n);
+            else
+                key = strip ? StripSlashRuns(FDisplayItems.at(n)) : FDisplayItems.at(n);
+            keys.push_back({std::move(key), n});
+        }
         OnSortItems(this, keys);
+        order.reserve(keys.size());
+        for (const TAutoCompleteSortKey &k : keys)
+            order.push_back(k.Index);
     } else {
-        // Locale order without case; each key's collation form is made once, from its folded
-        // case (not every collation back end honours its case setting in sort keys). Only
-        // positions move while sorting.
+        // Locale order without case, worked out from the folded case (not every collation back
+        // end honours its case setting in sort keys). The texts compared are shared with the
+        // lists where they can be: only positions move while sorting.
+        QStringList keys;
+        if (byItems) {
+            keys = FItems;
+        } else if (!strip && FDisplayItems.size() == FItems.size()) {
+            keys = FDisplayItems;
+        } else {
+            keys.reserve(FItems.size());
+            for (qsizetype n = 0; n < FItems.size(); ++n)
+                keys.append(n >= FDisplayItems.size() ? FItems.at(n)
+                        : strip                       ? StripSlashRuns(FDisplayItems.at(n))
+                                                      : FDisplayItems.at(n));
+        }
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> sortKeys;
-        sortKeys.reserve(keys.size());
-        for (const TAutoCompleteSortKey &k : keys)
-            sortKeys.push_back(collator.sortKey(k.Key.toCaseFolded()));
-        std::vector<int> order(keys.size());
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k] = int(k);
-        std::stable_sort(order.begin(), order.end(),
-            [&](int A, int B) { return sortKeys[size_t(A)].compare(sortKeys[size_t(B)]) < 0; });
-        sortKeys = {};
-        std::vector<TAutoCompleteSortKey> sorted;
-        sorted.reserve(keys.size());
-        for (int k : order)
-            sorted.push_back(std::move(keys[size_t(k)]));
-        keys = std::move(sorted);
+        order = CaselessCollatedOrder(keys, collator);
     }
     if (descending)
-        std::reverse(keys.begin(), keys.end());
+        std::reverse(order.begin(), order.end());
     QStringList items, display;
-    items.reserve(qsizetype(keys.size()));
-    display.reserve(qsizetype(keys.size()));
-    for (const TAutoCompleteSortKey &k : keys) {
-        if (k.Index < 0 || k.Index >= FItems.size())
+    items.reserve(qsizetype(order.size()));
+    display.reserve(qsizetype(order.size()));
+    for (const int k : order) {
+        if (k < 0 || k >= FItems.size())
             continue;
-        items.append(FItems.at(k.Index));
-        display.append(
-            k.Index < FDisplayItems.size() ? FDisplayItems.at(k.Index) : FItems.at(k.Index));
+        items.append(FItems.at(k));
+        display.append(k < FDisplayItems.size() ? FDisplayItems.at(k) : FItems.at(k));
     }
     FItems = std::move(items);
     FDisplayItems = std::move(display);
