@@ -78,8 +78,37 @@ std::vector<int> CaselessCollatedOrder(const QStringList &Keys, const QCollator 
     };
     bool agrees = !folded.Unusual;
     if (agrees) {
-        std::stable_sort(order.begin(), order.end(),
-            [&](int A, int B) { return folded.At(A).compare(folded.At(B)) < 0; });
+        // The first four code units packed into one number decide most comparisons without
+        // reading the texts; the position breaks ties, so the sort is stable.
+        struct TEntry
+        {
+            quint64 Prefix;
+            int Index;
+        };
+        std::vector<TEntry> entries(order.size());
+        for (int i = 0; i < n; ++i) {
+            const QStringView v = folded.At(i);
+            quint64 prefix = 0;
+            for (qsizetype c = 0; c < 4; ++c)
+                prefix = (prefix << 16) | (c < v.size() ? v[c].unicode() : 0);
+            entries[size_t(i)] = {prefix, i};
+        }
+        std::sort(entries.begin(), entries.end(), [&](const TEntry &A, const TEntry &B) {
+            if (A.Prefix != B.Prefix)
+                return A.Prefix < B.Prefix;
+            const QStringView a = folded.At(A.Index);
+            const QStringView b = folded.At(B.Index);
+            if (a.size() > 4 && b.size() > 4) {
+                const int c = a.mid(4).compare(b.mid(4));
+                if (c != 0)
+                    return c < 0;
+            } else if (a.size() != b.size()) {
+                return a.size() < b.size();
+            }
+            return A.Index < B.Index;
+        });
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = entries[size_t(i)].Index;
         // The code-unit order is the collation order when each adjacent pair is in order, and
         // pairs the collator holds equal keep their first order.
         for (int i = 1; agrees && i < n; ++i) {
