@@ -489,14 +489,6 @@ bool MatchesMapped(
     return true;
 }
 
-bool IsAscii(QStringView S)
-{
-    for (const QChar c : S)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool TCustomAutoCompletePopup::Matches(QStringView Item, QStringView Filter) const
@@ -504,29 +496,57 @@ bool TCustomAutoCompletePopup::Matches(QStringView Item, QStringView Filter) con
     return MatchesMapped(Item, Filter, FFilterType, [](QChar C) { return C; });
 }
 
-bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key, bool Caseless)
+bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key)
 {
-    const QString &item = Items().at(N);
-    if (!Caseless)
-        return Matches(item, Key);
-    // Upper case of ASCII is ASCII, one character for one: no copy is needed.
-    if (AsciiItem(N))
-        return MatchesMapped(item, Key, FFilterType, [](QChar C) {
-            return C.unicode() >= u'a' && C.unicode() <= u'z' ? QChar(C.unicode() - 32) : C;
-        });
-    return Matches(item.toUpper(), Key);
+    const qsizetype from = FMatchStarts[size_t(N)];
+    return Matches(QStringView(FMatchBuffer).mid(from, FMatchStarts[size_t(N) + 1] - from), Key);
 }
 
-bool TCustomAutoCompletePopup::AsciiItem(int N)
+void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
 {
-    // Worked out once per change of the lists, as the typed filter grows and shrinks.
-    if (FAsciiStamp != ListsStamp() || FAscii.size() != size_t(Items().size())) {
-        FAscii.resize(size_t(Items().size()));
-        for (qsizetype n = 0; n < Items().size(); ++n)
-            FAscii[size_t(n)] = IsAscii(Items().at(n));
-        FAsciiStamp = ListsStamp();
+    // Made once per change of the lists (or of the case option), as the filter grows and
+    // shrinks; one buffer, so that the first key's pass over every entry reads memory in order.
+    const QStringList &items = Items();
+    if (FMatchStamp == ListsStamp() && FMatchCaseless == Caseless
+        && FMatchStarts.size() == size_t(items.size()) + 1)
+        return;
+    qsizetype total = 0;
+    for (const QString &s : items)
+        total += s.size();
+    FMatchBuffer.resize(total);
+    FMatchStarts.resize(size_t(items.size()) + 1);
+    // The buffer always has room for what is left at its input length.
+    qsizetype at = 0, rest = total;
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const QString &s = items.at(n);
+        FMatchStarts[size_t(n)] = at;
+        rest -= s.size();
+        const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
+        char16_t *out = reinterpret_cast<char16_t *>(FMatchBuffer.data()) + at;
+        qsizetype i = 0;
+        if (!Caseless) {
+            std::copy_n(in, s.size(), out);
+            i = s.size();
+        } else {
+            // Upper case of ASCII is ASCII, one character for one; other entries are
+            // upper-cased whole (their length may change).
+            for (; i < s.size() && in[i] < 0x80; ++i)
+                out[i] = in[i] >= u'a' && in[i] <= u'z' ? char16_t(in[i] - 32) : in[i];
+        }
+        if (i == s.size()) {
+            at += s.size();
+            continue;
+        }
+        const QString upper = s.toUpper();
+        if (at + upper.size() + rest > FMatchBuffer.size())
+            FMatchBuffer.resize(at + upper.size() + rest);
+        std::copy_n(upper.constData(), upper.size(), FMatchBuffer.data() + at);
+        at += upper.size();
     }
-    return FAscii[size_t(N)];
+    FMatchBuffer.resize(at);
+    FMatchStarts.back() = at;
+    FMatchStamp = ListsStamp();
+    FMatchCaseless = Caseless;
 }
 
 bool TCustomAutoCompletePopup::FilterItem(int Index, const QString &Filter)
@@ -561,8 +581,10 @@ bool TCustomAutoCompletePopup::ApplyFilter()
     FLastFilterType = FFilterType;
     FLastStamp = ListsStamp();
     if (key.isEmpty() && !OnFilter) {
-        // Nothing typed yet: every entry shows, and nothing is compared.
+        // Nothing typed yet: every entry shows, and nothing is compared; the texts the keys
+        // will compare are made now, while the lists are fresh from sorting.
         FLastMatches.reset();
+        MatchTexts(caseless);
         if (Items().isEmpty() && !(FOptions & aoShowEmpty))
             return false;
         if ((FOptions & aoExactClose) && Items().size() == 1 && Items().first().isEmpty())
@@ -581,12 +603,14 @@ bool TCustomAutoCompletePopup::ApplyFilter()
                 render->AddIndex(n);
         }
     } else if (candidates) {
+        MatchTexts(caseless);
         for (const int n : *candidates)
-            if (EntryMatches(n, key, caseless))
+            if (EntryMatches(n, key))
                 render->AddIndex(n);
     } else {
+        MatchTexts(caseless);
         for (int n = 0; n < Items().size(); ++n)
-            if (EntryMatches(n, key, caseless))
+            if (EntryMatches(n, key))
                 render->AddIndex(n);
     }
     FLastMatches = render->IndexMap();
