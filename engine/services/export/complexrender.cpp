@@ -328,11 +328,15 @@ bool TComplexRender::QuickMeasure(int ItemIndex, TItemMeasure &M)
         }
         ++elems;
     };
+    const QChar *const chars = s.constData();
+    const auto nextSlash = [&](qsizetype From) {
+        while (From < s.size() && chars[From] != u'\\')
+            ++From;
+        return From;
+    };
     qsizetype i = 0;
     while (i < s.size()) {
-        qsizetype slash = s.indexOf(u'\\', i);
-        if (slash < 0)
-            slash = s.size();
+        const qsizetype slash = nextSlash(i);
         if (slash > i) {
             const int w = TRunWidths::SummedWidth(*font, QStringView(s).mid(i, slash - i));
             if (w < 0)
@@ -344,8 +348,8 @@ bool TComplexRender::QuickMeasure(int ItemIndex, TItemMeasure &M)
         }
         if (slash + 1 < s.size() && s.at(slash + 1) == u'\\')
             return fail();
-        const qsizetype close = s.indexOf(u'\\', slash + 1);
-        if (close < 0)
+        const qsizetype close = nextSlash(slash + 1);
+        if (close == s.size())
             return fail();
         const QStringView tag = QStringView(s).mid(slash + 1, close - slash - 1);
         i = close + 1;

@@ -126,14 +126,21 @@ TRunWidths::TRunWidths() = default;
 
 TRunWidths::~TRunWidths() = default;
 
+namespace {
+
+bool SummableChar(char16_t U)
+{
+    return !(U < 0x20 || (U >= 0x7F && U < 0xA0) || U == 0xAD || U >= CharTable
+        || (U >= 0x0300 && U < 0x0370) || (U >= 0x0483 && U < 0x048A));
+}
+
+} // namespace
+
 bool TRunWidths::Summable(QStringView Text)
 {
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= CharTable
-            || (u >= 0x0300 && u < 0x0370) || (u >= 0x0483 && u < 0x048A))
+    for (const QChar c : Text)
+        if (!SummableChar(c.unicode()))
             return false;
-    }
     return true;
 }
 
@@ -151,10 +158,27 @@ std::shared_ptr<TRunWidths::TFontRecord> TRunWidths::Shared(const TFont &Font)
 
 int TRunWidths::SummedWidth(TFontRecord &Record, QStringView Text)
 {
+    // Extent's test and sum in one pass over the run.
     if (Text.isEmpty())
         return 0;
-    const int units = Record.Summed && Summable(Text) ? Record.SummedUnits(Text) : Contextual;
-    return units == Contextual ? -1 : (units + 32) >> 6;
+    if (!Record.Summed)
+        return -1;
+    int units = 0;
+    char16_t prev = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if ((c < 0x20 || c >= 0x7F) && !SummableChar(c))
+            return -1;
+        units += Record.Advance(c);
+        if (i > 0) {
+            const int fix = Record.PairFix(prev, c);
+            if (fix == Contextual)
+                return -1;
+            units += fix;
+        }
+        prev = c;
+    }
+    return (units + 32) >> 6;
 }
 
 int TRunWidths::Height(const TFontRecord &Record)
