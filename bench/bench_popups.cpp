@@ -8,8 +8,9 @@
 // out the column widths over the entries left, gives the view its new row count and repaints it.
 // The reference keeps every entry in its list and only moves the selection to the first entry that
 // starts with the typed word (a search in its sorted list), then repaints. Its opening sorts the
-// plain words and fills its list; ours sorts, parses the markup of each entry and measures each
-// entry's runs for the column widths (keeping the parse only of the entries it draws).
+// plain words and fills its list; ours sorts, reads the markup of each entry and measures its
+// runs for the column widths (parsing only the entries it draws), and makes the upper-cased
+// texts the keys compare.
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/services/popups/autocomplete.h"

@@ -255,6 +255,8 @@ const TComplexRender::TItemMeasure &TComplexRender::Measure(int ItemIndex)
     TItemMeasure &m = FMeasures[size_t(ItemIndex)];
     if (m.Height >= 0)
         return m;
+    if (FQuick && !(*FParsedItems)[size_t(ItemIndex)] && QuickMeasure(ItemIndex, m))
+        return m;
     // An item is measured from a parse into a reused record; only items with custom elements
     // keep theirs, so that their handler is asked once.
     const TLineRec *line = nullptr;
@@ -289,14 +291,118 @@ const TComplexRender::TItemMeasure &TComplexRender::Measure(int ItemIndex)
     return m;
 }
 
+TRunWidths::TFontRecord &TComplexRender::StyleFont(int Style)
+{
+    if (size_t(Style) >= FStyleFonts.size())
+        FStyleFonts.resize(size_t(Style) + 1);
+    auto &font = FStyleFonts[size_t(Style)];
+    if (!font) {
+        // As the parse sets it: the base font, then the style over it.
+        FCanvas->SetFont(BaseFont());
+        if (Style > 0)
+            FStyles->Items(Style - 1)->ApplyTo(*FCanvas, true);
+        font = FRunWidths.Shared(FCanvas->Font());
+        FCanvas->SetFont(BaseFont());
+    }
+    return *font;
+}
+
+bool TComplexRender::QuickMeasure(int ItemIndex, TItemMeasure &M)
+{
+    // The figures ParseItemInto, AddElem and Measure make, element by element.
+    const QString &s = FItems.at(ItemIndex);
+    TRunWidths::TFontRecord *font = &StyleFont(0);
+    int height = 0, width = 0, sum = 0, elems = 0;
+    const qsizetype firstSum = qsizetype(FColumnSums.size());
+    const auto fail = [&] {
+        FColumnSums.resize(size_t(firstSum));
+        return false;
+    };
+    const auto add = [&](int ElemWidth, bool Column) {
+        width += Column ? FColumnSpace : ElemWidth;
+        if (Column && elems > 0) {
+            FColumnSums.push_back(sum);
+            sum = 0;
+        } else {
+            sum += ElemWidth;
+        }
+        ++elems;
+    };
+    const QChar *const chars = s.constData();
+    const auto nextSlash = [&](qsizetype From) {
+        while (From < s.size() && chars[From] != u'\\')
+            ++From;
+        return From;
+    };
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype slash = nextSlash(i);
+        if (slash > i) {
+            const int w = TRunWidths::SummedWidth(*font, QStringView(s).mid(i, slash - i));
+            if (w < 0)
+                return fail();
+            add(w + 1, false);
+            height = std::max(height, TRunWidths::Height(*font));
+            if (slash == s.size())
+                break;
+        }
+        if (slash + 1 < s.size() && s.at(slash + 1) == u'\\')
+            return fail();
+        const qsizetype close = nextSlash(slash + 1);
+        if (close == s.size())
+            return fail();
+        const QStringView tag = QStringView(s).mid(slash + 1, close - slash - 1);
+        i = close + 1;
+        const QChar kind = tag.at(0).toUpper();
+        bool ok = false;
+        if (kind == u'I' && FImages) {
+            const int index = tag.mid(1).toInt(&ok);
+            if (ok) {
+                int w = 0;
+                if (index >= 0) {
+                    const QSize size = ImageSize();
+                    w = size.width() + 2;
+                    height = std::max(height, size.height() + 1);
+                }
+                add(w, false);
+            }
+        } else if (kind == u'S' && FStyles) {
+            const int index = tag.mid(1).toInt(&ok);
+            if (ok) {
+                if (index >= 0 && index <= FStyles->Count())
+                    font = &StyleFont(index);
+                add(0, false);
+            }
+        } else if (kind == u'T') {
+            add(0, true);
+        } else if (kind == u'X' && OnGetCustomElem) {
+            return fail();
+        }
+    }
+    if (height == 0)
+        return fail();
+    if (sum != 0)
+        FColumnSums.push_back(sum);
+    M.Height = height;
+    M.Width = width;
+    M.FirstSum = int(firstSum);
+    M.SumCount = int(FColumnSums.size() - size_t(firstSum));
+    return true;
+}
+
 void TComplexRender::ParseItems()
 {
     if (!FFormatted)
         return;
     if (!FParsedItems)
         FParsedItems.emplace(size_t(FItems.size()));
+    // A plain canvas measures with summed run widths (see RunExtent): those need no parse.
+    FQuick = FCanvas && !FCanvas->Painter() && typeid(*FCanvas) == typeid(TCanvas);
+    FStyleFonts.clear();
     for (int i = 0; i < FItems.size(); ++i)
         Measure(i);
+    FQuick = false;
+    FStyleFonts.clear();
     if (FWithColumns)
         UpdateColumns();
 }

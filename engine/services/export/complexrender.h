@@ -116,6 +116,13 @@ private:
     void DiscardParses();
     void EnsureParses();
     const TItemMeasure &Measure(int ItemIndex);
+    // Measures an item straight from its markup, without making its elements, to the same
+    // figures as its parse; false (nothing kept) for an item that needs the parse: custom
+    // elements, an escaped backslash, an open tag, an empty line, a run its font's layout must
+    // measure. Only while ParseItems measures every item, on a plain canvas.
+    bool QuickMeasure(int ItemIndex, TItemMeasure &M);
+    // The font runs are measured in after style Style (0: the base font), kept for one pass.
+    TRunWidths::TFontRecord &StyleFont(int Style);
     void ParseItemInto(int ItemIndex, TLineRec &Line);
     TFont BaseFont() const;
     QSize ImageSize() const;
@@ -140,4 +147,6 @@ private:
     bool FColumnsValid = false; // the columns are those of the parses and the map as they are
     std::optional<QList<int>> FIndexMap;
     TRunWidths FRunWidths;
+    bool FQuick = false; // ParseItems is measuring with quick measures
+    std::vector<std::shared_ptr<TRunWidths::TFontRecord>> FStyleFonts;
 };

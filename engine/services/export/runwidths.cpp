@@ -103,12 +103,12 @@ struct TRunWidths::TFontRecord
 
     // The run's width in 1/64 pixels, summed from characters and pairs; Contextual when a
     // pair of it is shaped otherwise.
-    int SummedUnits(const QString &Text)
+    int SummedUnits(QStringView Text)
     {
         int units = 0;
         char16_t prev = 0;
         for (qsizetype i = 0; i < Text.size(); ++i) {
-            const char16_t c = Text.at(i).unicode();
+            const char16_t c = Text[i].unicode();
             units += Advance(c);
             if (i > 0) {
                 const int fix = PairFix(prev, c);
@@ -126,14 +126,21 @@ TRunWidths::TRunWidths() = default;
 
 TRunWidths::~TRunWidths() = default;
 
-bool TRunWidths::Summable(const QString &Text)
+namespace {
+
+bool SummableChar(char16_t U)
 {
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= CharTable
-            || (u >= 0x0300 && u < 0x0370) || (u >= 0x0483 && u < 0x048A))
+    return !(U < 0x20 || (U >= 0x7F && U < 0xA0) || U == 0xAD || U >= CharTable
+        || (U >= 0x0300 && U < 0x0370) || (U >= 0x0483 && U < 0x048A));
+}
+
+} // namespace
+
+bool TRunWidths::Summable(QStringView Text)
+{
+    for (const QChar c : Text)
+        if (!SummableChar(c.unicode()))
             return false;
-    }
     return true;
 }
 
@@ -141,6 +148,42 @@ QSize TRunWidths::PreciseExtent(const TFont &Font, const QString &Text)
 {
     const QFontMetrics metrics(FontToQFont(Font));
     return {metrics.horizontalAdvance(Text), metrics.height()};
+}
+
+std::shared_ptr<TRunWidths::TFontRecord> TRunWidths::Shared(const TFont &Font)
+{
+    Record(Font);
+    return FFonts.front();
+}
+
+int TRunWidths::SummedWidth(TFontRecord &Record, QStringView Text)
+{
+    // Extent's test and sum in one pass over the run.
+    if (Text.isEmpty())
+        return 0;
+    if (!Record.Summed)
+        return -1;
+    int units = 0;
+    char16_t prev = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if ((c < 0x20 || c >= 0x7F) && !SummableChar(c))
+            return -1;
+        units += Record.Advance(c);
+        if (i > 0) {
+            const int fix = Record.PairFix(prev, c);
+            if (fix == Contextual)
+                return -1;
+            units += fix;
+        }
+        prev = c;
+    }
+    return (units + 32) >> 6;
+}
+
+int TRunWidths::Height(const TFontRecord &Record)
+{
+    return Record.Height;
 }
 
 TRunWidths::TFontRecord &TRunWidths::Record(const TFont &Font)
@@ -153,7 +196,7 @@ TRunWidths::TFontRecord &TRunWidths::Record(const TFont &Font)
                 std::swap(FFonts[i], FFonts[0]); // most recent first
             return *FFonts[0];
         }
-    auto record = std::make_unique<TFontRecord>(key, FontToQFont(key));
+    auto record = std::make_shared<TFontRecord>(key, FontToQFont(key));
     const QFontMetrics &precise = record->Precise;
     for (const char16_t *probe : Probes) {
         const QString text = QString::fromUtf16(probe);

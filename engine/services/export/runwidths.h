@@ -13,6 +13,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -29,12 +30,19 @@ public:
     // The layout's own measure, for comparison.
     static QSize PreciseExtent(const TFont &Font, const QString &Text);
     // Whether Text can be summed from pairs in any font that passes the probe.
-    static bool Summable(const QString &Text);
+    static bool Summable(QStringView Text);
 
     struct TFontRecord;
+    // A font's record, kept alive for the holder while the cache moves on; for measuring many
+    // runs in a few fonts without looking the font up for each.
+    std::shared_ptr<TFontRecord> Shared(const TFont &Font);
+    // The width Extent gives for Text in Record's font where it is summed, else -1 (the caller
+    // asks Extent).
+    static int SummedWidth(TFontRecord &Record, QStringView Text);
+    static int Height(const TFontRecord &Record);
 
 private:
     TFontRecord &Record(const TFont &Font);
 
-    std::vector<std::unique_ptr<TFontRecord>> FFonts;
+    std::vector<std::shared_ptr<TFontRecord>> FFonts;
 };

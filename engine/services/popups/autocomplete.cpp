@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 #include "engine/services/export/complexrender.h"
+#include "engine/services/popups/collatedorder.h"
 #include "engine/text/chars/charclasses.h"
 #include "engine/text/regex/regexpr.h"
 #include "engine/text/store/memostrings.h"
@@ -157,51 +158,52 @@ void TFormattedSyntMemoPopupList::SortLists()
     const bool byItems = FSortType == asItems || FSortType == asItems_Desc;
     const bool strip = FSortType == asDisplayText || FSortType == asDisplayText_Desc;
     const bool descending = FSortType >= asItems_Desc;
-    std::vector<TAutoCompleteSortKey> keys;
-    keys.reserve(size_t(FItems.size()));
-    for (int n = 0; n < FItems.size(); ++n) {
-        QString key;
-        if (byItems || n >= FDisplayItems.size())
-            key = FItems.at(n);
-        else
-            key = strip ? StripSlashRuns(FDisplayItems.at(n)) : FDisplayItems.at(n);
-        keys.push_back({std::move(key), n});
-    }
+    std::vector<int> order;
     if (OnSortItems) {
+        std::vector<TAutoCompleteSortKey> keys;
+        keys.reserve(size_t(FItems.size()));
+        for (int n = 0; n < FItems.size(); ++n) {
+            QString key;
+            if (byItems || n >= FDisplayItems.size())
+                key = FItems.at(n);
+            else
+                key = strip ? StripSlashRuns(FDisplayItems.at(n)) : FDisplayItems.at(n);
+            keys.push_back({std::move(key), n});
+        }
         OnSortItems(this, keys);
+        order.reserve(keys.size());
+        for (const TAutoCompleteSortKey &k : keys)
+            order.push_back(k.Index);
     } else {
-        // Locale order without case; each key's collation form is made once, from its folded
-        // case (not every collation back end honours its case setting in sort keys). Only
-        // positions move while sorting.
+        // Locale order without case, worked out from the folded case (not every collation back
+        // end honours its case setting in sort keys). The texts compared are shared with the
+        // lists where they can be: only positions move while sorting.
+        QStringList keys;
+        if (byItems) {
+            keys = FItems;
+        } else if (!strip && FDisplayItems.size() == FItems.size()) {
+            keys = FDisplayItems;
+        } else {
+            keys.reserve(FItems.size());
+            for (qsizetype n = 0; n < FItems.size(); ++n)
+                keys.append(n >= FDisplayItems.size() ? FItems.at(n)
+                        : strip                       ? StripSlashRuns(FDisplayItems.at(n))
+                                                      : FDisplayItems.at(n));
+        }
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> sortKeys;
-        sortKeys.reserve(keys.size());
-        for (const TAutoCompleteSortKey &k : keys)
-            sortKeys.push_back(collator.sortKey(k.Key.toCaseFolded()));
-        std::vector<int> order(keys.size());
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k] = int(k);
-        std::stable_sort(order.begin(), order.end(),
-            [&](int A, int B) { return sortKeys[size_t(A)].compare(sortKeys[size_t(B)]) < 0; });
-        sortKeys = {};
-        std::vector<TAutoCompleteSortKey> sorted;
-        sorted.reserve(keys.size());
-        for (int k : order)
-            sorted.push_back(std::move(keys[size_t(k)]));
-        keys = std::move(sorted);
+        order = CaselessCollatedOrder(keys, collator);
     }
     if (descending)
-        std::reverse(keys.begin(), keys.end());
+        std::reverse(order.begin(), order.end());
     QStringList items, display;
-    items.reserve(qsizetype(keys.size()));
-    display.reserve(qsizetype(keys.size()));
-    for (const TAutoCompleteSortKey &k : keys) {
-        if (k.Index < 0 || k.Index >= FItems.size())
+    items.reserve(qsizetype(order.size()));
+    display.reserve(qsizetype(order.size()));
+    for (const int k : order) {
+        if (k < 0 || k >= FItems.size())
             continue;
-        items.append(FItems.at(k.Index));
-        display.append(
-            k.Index < FDisplayItems.size() ? FDisplayItems.at(k.Index) : FItems.at(k.Index));
+        items.append(FItems.at(k));
+        display.append(k < FDisplayItems.size() ? FDisplayItems.at(k) : FItems.at(k));
     }
     FItems = std::move(items);
     FDisplayItems = std::move(display);
@@ -487,14 +489,6 @@ bool MatchesMapped(
     return true;
 }
 
-bool IsAscii(QStringView S)
-{
-    for (const QChar c : S)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool TCustomAutoCompletePopup::Matches(QStringView Item, QStringView Filter) const
@@ -502,29 +496,57 @@ bool TCustomAutoCompletePopup::Matches(QStringView Item, QStringView Filter) con
     return MatchesMapped(Item, Filter, FFilterType, [](QChar C) { return C; });
 }
 
-bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key, bool Caseless)
+bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key)
 {
-    const QString &item = Items().at(N);
-    if (!Caseless)
-        return Matches(item, Key);
-    // Upper case of ASCII is ASCII, one character for one: no copy is needed.
-    if (AsciiItem(N))
-        return MatchesMapped(item, Key, FFilterType, [](QChar C) {
-            return C.unicode() >= u'a' && C.unicode() <= u'z' ? QChar(C.unicode() - 32) : C;
-        });
-    return Matches(item.toUpper(), Key);
+    const qsizetype from = FMatchStarts[size_t(N)];
+    return Matches(QStringView(FMatchBuffer).mid(from, FMatchStarts[size_t(N) + 1] - from), Key);
 }
 
-bool TCustomAutoCompletePopup::AsciiItem(int N)
+void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
 {
-    // Worked out once per change of the lists, as the typed filter grows and shrinks.
-    if (FAsciiStamp != ListsStamp() || FAscii.size() != size_t(Items().size())) {
-        FAscii.resize(size_t(Items().size()));
-        for (qsizetype n = 0; n < Items().size(); ++n)
-            FAscii[size_t(n)] = IsAscii(Items().at(n));
-        FAsciiStamp = ListsStamp();
+    // Made once per change of the lists (or of the case option), as the filter grows and
+    // shrinks; one buffer, so that the first key's pass over every entry reads memory in order.
+    const QStringList &items = Items();
+    if (FMatchStamp == ListsStamp() && FMatchCaseless == Caseless
+        && FMatchStarts.size() == size_t(items.size()) + 1)
+        return;
+    qsizetype total = 0;
+    for (const QString &s : items)
+        total += s.size();
+    FMatchBuffer.resize(total);
+    FMatchStarts.resize(size_t(items.size()) + 1);
+    // The buffer always has room for what is left at its input length.
+    qsizetype at = 0, rest = total;
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const QString &s = items.at(n);
+        FMatchStarts[size_t(n)] = at;
+        rest -= s.size();
+        const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
+        char16_t *out = reinterpret_cast<char16_t *>(FMatchBuffer.data()) + at;
+        qsizetype i = 0;
+        if (!Caseless) {
+            std::copy_n(in, s.size(), out);
+            i = s.size();
+        } else {
+            // Upper case of ASCII is ASCII, one character for one; other entries are
+            // upper-cased whole (their length may change).
+            for (; i < s.size() && in[i] < 0x80; ++i)
+                out[i] = in[i] >= u'a' && in[i] <= u'z' ? char16_t(in[i] - 32) : in[i];
+        }
+        if (i == s.size()) {
+            at += s.size();
+            continue;
+        }
+        const QString upper = s.toUpper();
+        if (at + upper.size() + rest > FMatchBuffer.size())
+            FMatchBuffer.resize(at + upper.size() + rest);
+        std::copy_n(upper.constData(), upper.size(), FMatchBuffer.data() + at);
+        at += upper.size();
     }
-    return FAscii[size_t(N)];
+    FMatchBuffer.resize(at);
+    FMatchStarts.back() = at;
+    FMatchStamp = ListsStamp();
+    FMatchCaseless = Caseless;
 }
 
 bool TCustomAutoCompletePopup::FilterItem(int Index, const QString &Filter)
@@ -559,8 +581,10 @@ bool TCustomAutoCompletePopup::ApplyFilter()
     FLastFilterType = FFilterType;
     FLastStamp = ListsStamp();
     if (key.isEmpty() && !OnFilter) {
-        // Nothing typed yet: every entry shows, and nothing is compared.
+        // Nothing typed yet: every entry shows, and nothing is compared; the texts the keys
+        // will compare are made now, while the lists are fresh from sorting.
         FLastMatches.reset();
+        MatchTexts(caseless);
         if (Items().isEmpty() && !(FOptions & aoShowEmpty))
             return false;
         if ((FOptions & aoExactClose) && Items().size() == 1 && Items().first().isEmpty())
@@ -579,12 +603,14 @@ bool TCustomAutoCompletePopup::ApplyFilter()
                 render->AddIndex(n);
         }
     } else if (candidates) {
+        MatchTexts(caseless);
         for (const int n : *candidates)
-            if (EntryMatches(n, key, caseless))
+            if (EntryMatches(n, key))
                 render->AddIndex(n);
     } else {
+        MatchTexts(caseless);
         for (int n = 0; n < Items().size(); ++n)
-            if (EntryMatches(n, key, caseless))
+            if (EntryMatches(n, key))
                 render->AddIndex(n);
     }
     FLastMatches = render->IndexMap();

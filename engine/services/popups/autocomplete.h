@@ -236,10 +236,11 @@ private:
     // Items upper-cased once per change of the lists, for filter handlers without case.
     const QStringList &UpperItems();
     bool Matches(QStringView Item, QStringView Filter) const;
-    // Whether entry N matches Key (the filter, upper-cased when the case is ignored).
-    bool EntryMatches(int N, const QString &Key, bool Caseless);
-    // Whether entry N is all ASCII.
-    bool AsciiItem(int N);
+    // Whether entry N matches Key (the filter, upper-cased when the case is ignored), once
+    // MatchTexts made the texts compared.
+    bool EntryMatches(int N, const QString &Key);
+    // The entries as the filter compares them (upper-cased when the case is ignored).
+    void MatchTexts(bool Caseless);
 
     std::unique_ptr<QTimer> FTimer;
     QPoint FStart;
@@ -252,8 +253,10 @@ private:
     QStringList FUpperItems;
     bool FUpperValid = false;
     int FUpperStamp = -1;
-    std::vector<bool> FAscii;
-    int FAsciiStamp = -1;
+    QString FMatchBuffer;
+    std::vector<qsizetype> FMatchStarts; // entry N: FMatchStarts[N] .. FMatchStarts[N + 1]
+    int FMatchStamp = -1;
+    bool FMatchCaseless = false;
     // The last filter and what it kept (none: everything): a filter that extends it keeps a
     // part of that, so only those entries are tried again.
     QString FLastKey;

@@ -304,4 +304,57 @@ TEST(RunWidthsTest, ColumnsFromSummedWidthsEqualThoseFromTheLayout)
     }
 }
 
+// Measuring every item at once reads the figures straight from the markup; they must be those of
+// each item measured from its parse, for every kind of element and for the markup the quick
+// reading leaves to the parse (escapes, open tags, custom elements, runs the layout measures).
+TEST(RunWidthsTest, MeasuringEveryItemGivesTheFiguresOfEachParse)
+{
+    TStylesCollection styles;
+    styles.Add()->SetFontStyle(fsBold);
+    TFont large;
+    large.SetSize(14);
+    styles.Add()->SetFont(large);
+    const QList<QPixmap> images = {QPixmap(10, 20), QPixmap(10, 20)};
+    QStringList items;
+    for (const QString &text : MeasuredTexts())
+        items << QStringLiteral("\\S1\\%1\\T\\\\S2\\int\\T\\%1 entry").arg(text) << text;
+    items << QString() << QStringLiteral("\\T\\lead") << QStringLiteral("a\\\\b\\T\\c")
+          << QStringLiteral("open \\T") << QStringLiteral("\\I0\\img\\I-1\\\\I7\\")
+          << QStringLiteral("\\S9\\bad\\S-1\\style\\S0\\base\\Sx\\")
+          << QStringLiteral("\\X\\custom\\T\\\\X\\") << QStringLiteral("\\S1\\\\T\\")
+          << QStringLiteral("\\Q\\unknown\\T\\office") << QStringLiteral("\\T\\\\TC\\mid\\TR\\r");
+    for (const bool withImages : {false, true})
+        for (const bool custom : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("images %1, custom %2").arg(withImages).arg(custom).toStdString());
+            TCanvas eachCanvas, allCanvas;
+            TComplexRender each, all;
+            for (auto [render, canvas] :
+                {std::pair<TComplexRender *, TCanvas *> {&each, &eachCanvas},
+                    std::pair<TComplexRender *, TCanvas *> {&all, &allCanvas}}) {
+                render->SetCanvas(canvas);
+                render->SetStyles(&styles);
+                if (withImages)
+                    render->SetImages(&images);
+                if (custom)
+                    render->OnGetCustomElem = [](int, int Tag, int &, int &Style, QString &Text) {
+                        Style = 2;
+                        Text = QStringLiteral("tag %1").arg(Tag);
+                    };
+                render->SetItems(items);
+            }
+            // One by one, each from its parse, before the columns are worked out.
+            for (int i = 0; i < items.size(); ++i)
+                each.ItemHeight(i);
+            all.ParseItems();
+            EXPECT_EQ(all.Columns(), each.Columns());
+            EXPECT_EQ(all.Width(), each.Width());
+            for (int i = 0; i < items.size(); ++i) {
+                SCOPED_TRACE(items.at(i).toStdString());
+                EXPECT_EQ(all.ItemWidth(i), each.ItemWidth(i));
+                EXPECT_EQ(all.ItemHeight(i), each.ItemHeight(i));
+            }
+        }
+}
+
 } // namespace
