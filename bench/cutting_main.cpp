@@ -32,6 +32,7 @@ namespace {
 struct TRun
 {
     double Seconds = 0;
+    double Synced = 0; // Seconds plus a sync of what the process wrote, where it matters
     long PeakKiB = 0;
     QByteArray Output;
 };
@@ -173,12 +174,17 @@ void Compare(const QString &Self, const QString &Folder, const QString &Name, bo
         for (const QString &piece : pieces)
             cat << QDir(theirs).filePath(piece);
         TRun j = Spawn(cat, QDir(theirs).filePath(QStringLiteral("rebuilt")));
+        // Our rebuild brings its bytes to the disk before it replaces the file; `cat` leaves
+        // them in the page cache, so the same work on its side is `cat` then a sync of its file.
+        j.Synced = j.Seconds
+            + Spawn({QStringLiteral("sync"), QDir(theirs).filePath(QStringLiteral("rebuilt"))})
+                  .Seconds;
         TRun c = Spawn({Self, QStringLiteral("--cut"), file, ours});
         double cs = 0, rs = 0, cp = 0, rp = 0;
         std::sscanf(c.Output.constData(), "%lf %lf %lf %lf %d", &cs, &rs, &cp, &rp, &last);
         if (round == 0 || s.Seconds < split.Seconds)
             split = s;
-        if (round == 0 || j.Seconds < join.Seconds)
+        if (round == 0 || j.Synced < join.Synced)
             join = j;
         cut = c;
         cutSeconds = std::min(cutSeconds, cs);
@@ -196,6 +202,8 @@ void Compare(const QString &Self, const QString &Folder, const QString &Name, bo
         split.Seconds, cutSeconds / split.Seconds);
     std::printf("  rebuild  ours %.3f s   cat            %.3f s   ratio %.2f\n", rebuildSeconds,
         join.Seconds, rebuildSeconds / join.Seconds);
+    std::printf("  rebuild  ours %.3f s   cat + sync     %.3f s   ratio %.2f\n", rebuildSeconds,
+        join.Synced, rebuildSeconds / join.Synced);
     std::printf("  peak memory above the idle process: ours %.1f MiB (process %.1f, idle %.1f);"
                 " split %.1f MiB, cat %.1f MiB\n",
         double(cut.PeakKiB - noop.PeakKiB) / 1024, double(cut.PeakKiB) / 1024,

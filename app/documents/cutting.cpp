@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -302,7 +303,9 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
             if (out.write(Cut.Signature) != Cut.Signature.size())
                 return false;
             QByteArray block(kBlock, Qt::Uninitialized);
+            qint64 written = Cut.Signature.size();
             qint64 sinceSync = 0;
+            qint64 pendingFrom = -1, pendingLength = 0;
             for (int number = 0; number <= Cut.LastPiece; ++number) {
                 QFile in(Cut.PiecePath(number));
                 if (!in.open(QIODevice::ReadOnly))
@@ -316,13 +319,32 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
                     if (out.write(block.constData(), got) != got)
                         return false;
                     // The disk takes the bytes as they come, so the final commit has only the
-                    // tail left to sync: no step of the rebuild waits for the whole file.
+                    // tail left to sync: each step starts the write-back of the block just
+                    // written and waits only for the one before it, which the disk has usually
+                    // finished, so no step waits for the disk to catch up on the whole file.
+                    written += got;
                     sinceSync += got;
                     if (sinceSync >= kSyncEvery) {
-                        sinceSync = 0;
                         auto *device = qobject_cast<QFileDevice *>(&out);
-                        if (device && (!device->flush() || ::fdatasync(device->handle()) != 0))
+                        if (device && !device->flush())
                             return false;
+                        if (device) {
+                            const int fd = device->handle();
+                            const qint64 from = written - sinceSync;
+                            if (::sync_file_range(fd, from, sinceSync, SYNC_FILE_RANGE_WRITE) != 0
+                                || (pendingFrom >= 0
+                                    && ::sync_file_range(fd, pendingFrom, pendingLength,
+                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
+                                               | SYNC_FILE_RANGE_WAIT_AFTER)
+                                        != 0)) {
+                                // A file system without ranged write-back: sync it all.
+                                if (::fdatasync(fd) != 0)
+                                    return false;
+                            }
+                            pendingFrom = from;
+                            pendingLength = sinceSync;
+                        }
+                        sinceSync = 0;
                     }
                     if (Progress && !Progress(number))
                         throw EAbort();
