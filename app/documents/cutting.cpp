@@ -10,15 +10,18 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <unistd.h>
 
 namespace {
 
 const QString kMessages = QStringLiteral("Messages");
 constexpr qint64 kBlock = qint64(1) << 20;
-constexpr qint64 kSyncEvery = qint64(8) << 20;
+constexpr qint64 kSyncEvery = qint64(2) << 20;
 
 [[noreturn]] void ThrowCannotWrite(const QString &Path, const QString &Why)
 {
@@ -287,7 +290,9 @@ std::optional<TLargeFileCut> CutLargeFile(
     return cutter.Run(Path);
 }
 
-void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCutProgress &Progress)
+namespace {
+
+void RebuildInPlace(const TLargeFileCut &Cut, const QString &Target, const TCutProgress &Progress)
 {
     // Every piece must be there before the old file is touched.
     for (int number = 0; number <= Cut.LastPiece; ++number)
@@ -360,6 +365,39 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
         &error);
     if (!saved)
         ThrowCannotWrite(Target, error);
+}
+
+} // namespace
+
+void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCutProgress &Progress)
+{
+    if (!Progress) {
+        RebuildInPlace(Cut, Target, Progress);
+        return;
+    }
+    // The copy runs on a thread of its own: a sync can wait on the disk for far longer than a
+    // frame, and the window keeps answering (and its Cancel is read) while it does.
+    std::atomic<int> piece {0};
+    std::atomic<bool> cancelled {false};
+    auto copy = std::async(std::launch::async, [&] {
+        RebuildInPlace(Cut, Target, [&](int Piece) {
+            piece.store(Piece, std::memory_order_relaxed);
+            return !cancelled.load(std::memory_order_relaxed);
+        });
+    });
+    try {
+        // One turn at least, while the copy runs, however short it is.
+        do {
+            if (!cancelled.load(std::memory_order_relaxed)
+                && !Progress(piece.load(std::memory_order_relaxed)))
+                cancelled.store(true, std::memory_order_relaxed);
+        } while (copy.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready);
+    } catch (...) {
+        cancelled.store(true, std::memory_order_relaxed); // the copy stops at its next block
+        copy.wait();
+        throw;
+    }
+    copy.get(); // raises what the copy raised, EAbort for a cancel
 }
 
 void TOwnTempFiles::Add(const QString &Path)

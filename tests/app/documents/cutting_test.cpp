@@ -151,6 +151,30 @@ TEST_F(CuttingTest, ARebuildTakesOnlyItsOwnCutsPieces)
     EXPECT_EQ(ReadFileBytes(out), Lines(5, "\n", false));
 }
 
+// A rebuild the user stops, or whose progress raises, leaves the large file as it was and no
+// file beside it; a rebuild with a progress gives the same bytes as one without.
+TEST_F(CuttingTest, AStoppedRebuildLeavesTheLargeFile)
+{
+    const QString large = TempFile(QStringLiteral("big.log"));
+    const QByteArray bytes = Lines(200000, "\n", false);
+    WriteFileBytes(large, bytes);
+    const std::optional<TLargeFileCut> cut = CutLargeFile(large, Pieces(), 20000);
+    ASSERT_TRUE(cut);
+    const QString target = TempFile(QStringLiteral("out/rebuilt.log"));
+    WriteFileBytes(target, "old");
+    EXPECT_THROW(RebuildLargeFile(*cut, target, [](int) { return false; }), EAbort);
+    EXPECT_THROW(RebuildLargeFile(*cut, target,
+                     [](int) -> bool { throw std::runtime_error("window gone"); }),
+        std::runtime_error);
+    EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
+    EXPECT_EQ(QDir(TempFile(QStringLiteral("out"))).entryList(QDir::Files),
+        QStringList {QStringLiteral("rebuilt.log")});
+    int turns = 0;
+    RebuildLargeFile(*cut, target, [&](int) { return ++turns > 0; });
+    EXPECT_GE(turns, 1);
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+}
+
 // The exit deletes what the program made, never a file of the user's in the same folder.
 TEST_F(CuttingTest, OnlyTheProgramsOwnTemporaryFilesAreDeleted)
 {

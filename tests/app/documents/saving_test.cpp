@@ -715,7 +715,7 @@ TEST_F(SavingTest, NoSaveStartsWhileALargeFileIsRebuilt)
         return true;
     };
     ASSERT_EQ(Saving.FileSave1(*piece), TSaveResult::Saved);
-    EXPECT_GT(turns, 1);
+    EXPECT_GE(turns, 1);
     EXPECT_EQ(ReadFileBytes(other->nomfic()), QByteArray("o"));
     EXPECT_TRUE(other->modifie());
     EXPECT_EQ(ReadFileBytes(large), "y" + original);
