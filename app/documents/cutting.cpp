@@ -46,10 +46,11 @@ constexpr qint64 kSyncEvery = qint64(2) << 20;
 class TCutter
 {
 public:
-    TCutter(const QString &Folder, int Lines, const TCutProgress &Progress)
+    TCutter(const QString &Folder, int Lines, const TCutProgress &Progress, const QString &Stem)
         : FLines(std::max(1, Lines)), FProgress(Progress)
     {
         FCut.Folder = Folder;
+        FCut.PieceStem = Stem;
     }
     ~TCutter()
     {
@@ -121,7 +122,8 @@ std::optional<TLargeFileCut> TCutter::Run(const QString &Path)
     if (!in.open(QIODevice::ReadOnly))
         ThrowCannotRead(Path, in.errorString());
     FCut.Original = Path;
-    FCut.PieceStem = QFileInfo(Path).fileName();
+    if (FCut.PieceStem.isEmpty())
+        FCut.PieceStem = QFileInfo(Path).fileName();
     if (!QDir().mkpath(FCut.Folder))
         ThrowCannotWrite(FCut.Folder, QString());
     DetectCoding(in, Path);
@@ -283,10 +285,10 @@ QString TLargeFileCut::PiecePath(int Number) const
     return PieceFileName(Folder, PieceStem.isEmpty() ? Original : PieceStem, Number);
 }
 
-std::optional<TLargeFileCut> CutLargeFile(
-    const QString &Path, const QString &Folder, int LinesPerPiece, const TCutProgress &Progress)
+std::optional<TLargeFileCut> CutLargeFile(const QString &Path, const QString &Folder,
+    int LinesPerPiece, const TCutProgress &Progress, const QString &Stem)
 {
-    TCutter cutter(Folder, LinesPerPiece, Progress);
+    TCutter cutter(Folder, LinesPerPiece, Progress, Stem);
     return cutter.Run(Path);
 }
 
@@ -445,6 +447,23 @@ const TLargeFileCut *TPieceRegistry::Find(const QObject *Window) const
 {
     const auto found = FCuts.find(Window);
     return found == FCuts.end() || !found->second.Window ? nullptr : &found->second.Cut;
+}
+
+QString TPieceRegistry::FreeStem(const QString &Original, const QString &Folder) const
+{
+    const QString name = QFileInfo(Original).fileName();
+    const auto taken = [&](const QString &Stem) {
+        for (const auto &[window, entry] : FCuts)
+            if (entry.Window && entry.Cut.PieceStem == Stem
+                && QFileInfo(entry.Cut.Folder) == QFileInfo(Folder)
+                && QFileInfo(entry.Cut.Original) != QFileInfo(Original))
+                return true;
+        return false;
+    };
+    QString stem = name;
+    for (int n = 2; taken(stem); ++n)
+        stem = QStringLiteral("%1~%2").arg(name).arg(n);
+    return stem;
 }
 
 TLargeFileCut *TPieceRegistry::Find(const QObject *Window)

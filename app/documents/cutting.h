@@ -42,8 +42,9 @@ using TCutProgress = std::function<bool(int Piece)>;
 // Answers the cut, or none when Progress stopped it; a stopped cut leaves no piece behind.
 // Raises EFOpenError when the file cannot be read, EFCreateError when a piece cannot be
 // written (the pieces written so far are removed then too).
+// Stem names the pieces in place of the file's name (for two large files of one name).
 std::optional<TLargeFileCut> CutLargeFile(const QString &Path, const QString &Folder,
-    int LinesPerPiece, const TCutProgress &Progress = {});
+    int LinesPerPiece, const TCutProgress &Progress = {}, const QString &Stem = {});
 
 // Streams the pieces of Cut, in piece order, with the mark and the kept breaks, into Target
 // through the safe writer. Raises (Target as it was) when a piece is missing or a write fails;
@@ -76,6 +77,9 @@ public:
     // The cut of the piece the window shows; null for an ordinary document.
     const TLargeFileCut *Find(const QObject *Window) const;
     TLargeFileCut *Find(const QObject *Window);
+    // A stem for the pieces of Original in Folder that no other live cut uses: the file's name,
+    // or "<name>~2", "<name>~3"... when another large file of that name is shown.
+    QString FreeStem(const QString &Original, const QString &Folder) const;
     // The name a session keeps for the window: the large file for a piece, else FileName.
     QString SessionPath(const QObject *Window, const QString &FileName) const;
 

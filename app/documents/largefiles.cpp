@@ -74,13 +74,15 @@ bool TMainForm::AskAbortCut()
 std::optional<TLargeFileCut> TMainForm::DecouperFichier(TfAttente &Wait, const QString &Name)
 {
     TBusy busy;
-    Wait.Label2()->setText(PieceFileName(repTemp, Name, 0));
+    // Another large file of the same name whose pieces are shown keeps them.
+    const QString stem = Pieces.FreeStem(Name, repTemp);
+    Wait.Label2()->setText(PieceFileName(repTemp, stem, 0));
     Wait.repaint();
     int shown = 0;
     const auto progress = [&](int piece) {
         if (piece != shown) {
             shown = piece;
-            Wait.Label2()->setText(PieceFileName(repTemp, Name, piece));
+            Wait.Label2()->setText(PieceFileName(repTemp, stem, piece));
             Wait.repaint();
         }
         if (LargeFileHooks.OnProgress)
@@ -93,7 +95,7 @@ std::optional<TLargeFileCut> TMainForm::DecouperFichier(TfAttente &Wait, const Q
         return !stop;
     };
     std::optional<TLargeFileCut> cut
-        = CutLargeFile(Name, repTemp, OpeningOptions.ficVolumineuxNbLigne, progress);
+        = CutLargeFile(Name, repTemp, OpeningOptions.ficVolumineuxNbLigne, progress, stem);
     DocumentSettings.nbDecoupe = cut ? cut->LastPiece : 0;
     if (cut)
         OwnTempFiles.Add(*cut);

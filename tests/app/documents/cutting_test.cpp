@@ -192,6 +192,43 @@ TEST_F(CuttingTest, OnlyTheProgramsOwnTemporaryFilesAreDeleted)
     EXPECT_EQ(ReadFileBytes(large), Lines(10, "\n", false));
 }
 
+// Two large files of one name in different folders, both shown: the second is cut under a stem
+// of its own, so the first one's pieces, and its rebuild, stay its own.
+TEST_F(CuttingTest, TwoLargeFilesOfOneNameKeepTheirOwnPieces)
+{
+    const QString first = TempFile(QStringLiteral("a/big.log"));
+    const QString second = TempFile(QStringLiteral("b/big.log"));
+    WriteFileBytes(first, Lines(30, "\n", false));
+    WriteFileBytes(second, Lines(7, "\r\n", true));
+    TPieceRegistry registry;
+    QObject firstWindow;
+    EXPECT_EQ(registry.FreeStem(first, Pieces()), QStringLiteral("big.log"));
+    const std::optional<TLargeFileCut> cutA
+        = CutLargeFile(first, Pieces(), 4, {}, registry.FreeStem(first, Pieces()));
+    ASSERT_TRUE(cutA);
+    registry.Set(&firstWindow, *cutA);
+    EXPECT_EQ(registry.FreeStem(first, Pieces()), QStringLiteral("big.log"))
+        << "the same file cut again takes its own names";
+    {
+        QObject secondWindow;
+        const QString stem = registry.FreeStem(second, Pieces());
+        EXPECT_EQ(stem, QStringLiteral("big.log~2"));
+        const std::optional<TLargeFileCut> cutB = CutLargeFile(second, Pieces(), 4, {}, stem);
+        ASSERT_TRUE(cutB);
+        registry.Set(&secondWindow, *cutB);
+        EXPECT_EQ(cutB->PiecePath(0), QDir(Pieces()).filePath(QStringLiteral("decoupe_big.log~2.0")));
+        EXPECT_EQ(registry.FreeStem(TempFile(QStringLiteral("c/big.log")), Pieces()),
+            QStringLiteral("big.log~3"));
+        RebuildLargeFile(*cutA, first);
+        RebuildLargeFile(*cutB, second);
+        EXPECT_EQ(ReadFileBytes(first), Lines(30, "\n", false));
+        EXPECT_EQ(ReadFileBytes(second), Lines(7, "\r\n", true));
+    }
+    EXPECT_EQ(registry.FreeStem(TempFile(QStringLiteral("c/big.log")), Pieces()),
+        QStringLiteral("big.log~2"))
+        << "a closed window's names are free again";
+}
+
 TEST(PieceRegistryTest, RemembersTheOriginalForTheSession)
 {
     TPieceRegistry registry;
