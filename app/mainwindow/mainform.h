@@ -218,6 +218,7 @@ public:
     void actRechargerFichier(TMDIChild &Window) override;
     void SetDocumentTabImage(TMDIChild &Window, int ImageIndex) override;
     void UpdateStatusBar(TCustomSyntaxMemo *Editor) override;
+    int LastPieceOf(const TMDIChild &Window) const override;
     void SetStatusBarImage(int Panel, int ImageIndex) override;
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}

@@ -54,6 +54,12 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
             : QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
 }
 
+int TMainForm::LastPieceOf(const TMDIChild &Window) const
+{
+    const TLargeFileCut *cut = Pieces.Find(&Window);
+    return cut ? cut->LastPiece : -1;
+}
+
 void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
 {
     if (FLexers)

@@ -100,4 +100,7 @@ public:
     virtual QString FTPDownloadFolder() const;
     // The find dialog whose options the incremental search starts with (null when absent).
     virtual TSyntFindDialog *SyntFindDialog1() const { return nullptr; }
+    // The number of the last piece of the cut whose piece Window shows; -1 when the main
+    // window keeps no cut for it (the settings' nbDecoupe holds then).
+    virtual int LastPieceOf(const TMDIChild & /*Window*/) const { return -1; }
 };

@@ -38,6 +38,7 @@ public:
         FWindow.Setnomfic(Path);
     }
     void PieceShown() override { FWindow.FServices.UpdateStatusBar(FWindow.FEditeur); }
+    int LastPiece() const override { return FWindow.FServices.LastPieceOf(FWindow); }
     void FocusEditor() override { FWindow.FEditeur->setFocus(); }
 
 private:

@@ -172,7 +172,9 @@ void TPieceNavigator::GoTo()
             QStringLiteral("Le morceau affiché a été modifié. Voulez-vous l'enregistrer avant "
                            "d'afficher le morceau souhaité ?")))
         return;
-    const QString last = QString::number(FSettings.nbDecoupe);
+    // Another large file opened since must not change this document's range.
+    const int lastPiece = FHost.LastPiece() >= 0 ? FHost.LastPiece() : FSettings.nbDecoupe;
+    const QString last = QString::number(lastPiece);
     const std::optional<QString> typed = FDialogs.AskPieceNumber(
         UiText(kQuery, QStringLiteral("volumineuxAllerATitre"), QStringLiteral("Aller au morceau")),
         UiText(kQuery, QStringLiteral("volumineuxAllerALibelle"),
@@ -187,7 +189,7 @@ void TPieceNavigator::GoTo()
             QStringLiteral("Veuillez saisir un numéro de morceau correct.")));
         return;
     }
-    if (number < 0 || number > FSettings.nbDecoupe) {
+    if (number < 0 || number > lastPiece) {
         FDialogs.ShowInfo(UiText(kMessages, QStringLiteral("saisirEntre0"),
             QStringLiteral("Veuillez saisir un nombre compris entre 0 et $1."), last));
         return;

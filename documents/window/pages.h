@@ -51,6 +51,8 @@ public:
     // After a piece was loaded: the main window refreshes its status bar for the editor.
     virtual void PieceShown() = 0;
     virtual void FocusEditor() = 0;
+    // The number of the last piece of this document's cut; -1: the settings' nbDecoupe.
+    virtual int LastPiece() const { return -1; }
 };
 
 // The questions and messages of the piece buttons.
@@ -80,7 +82,8 @@ private:
 };
 
 // The piece buttons. The piece shown is named by the path bar: its extension is the piece
-// number. The last piece's number is the settings' nbDecoupe, read at each click.
+// number. The last piece's number is the document's own cut's (the settings' nbDecoupe when
+// the host keeps none), read at each click.
 class TPieceNavigator
 {
 public:

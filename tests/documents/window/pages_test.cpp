@@ -39,6 +39,8 @@ public:
     void SetPathText(const QString &path) override { Path = path; }
     void PieceShown() override { ++StatusRefreshes; }
     void FocusEditor() override { ++Focused; }
+    int LastPiece() const override { return OwnLastPiece; }
+    int OwnLastPiece = -1;
 
     mutable TSyntMemoStrings Text;
     QString Path;
@@ -262,6 +264,21 @@ TEST_F(PieceButtons, GoToChecksTheNumberTyped)
         for (const QString &error : Dialogs.Errors)
             EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// The document's own cut sets the range, whatever another large file opened since left in
+// the settings.
+TEST_F(PieceButtons, GoToTakesTheRangeOfTheDocumentsOwnCut)
+{
+    Show(1);
+    Settings.nbDecoupe = 0;
+    Host.OwnLastPiece = 2;
+    Dialogs.Typed = QStringLiteral("2");
+    Nav.GoTo();
+    EXPECT_EQ(Shown(), 2);
+    ASSERT_EQ(Dialogs.Asked.size(), 1);
+    EXPECT_TRUE(Dialogs.Asked[0].contains(QStringLiteral("de 0 à 2")));
+    EXPECT_TRUE(Dialogs.Infos.isEmpty());
 }
 
 TEST_F(PieceButtons, GoToAMissingPieceKeepsTheText)
