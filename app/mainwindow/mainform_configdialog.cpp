@@ -53,7 +53,8 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.LanguesDir = ShippedDataPath() + QStringLiteral("langues");
     host.repSurligneurOrigine = FLexers->repSurligneurOrigine;
     host.ThemeFoldersOnly = userTools;
-    for (QAction *action : findChildren<QAction *>())
+    // The window's own commands; menu items (lexers, encodings) are not commands.
+    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
         if (!action->objectName().isEmpty())
             host.Actions << action;
     host.Texts = &Texts;

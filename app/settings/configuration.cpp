@@ -304,7 +304,7 @@ QWidget *TfConfiguration::PageGeneral()
         if (!file.isEmpty())
             FAideEnLigne->setText(file);
     }));
-    grid->addWidget(dirs, 1, 0);
+    grid->addWidget(dirs, 1, 0, 1, 2);
 
     auto *large = new QGroupBox(L("libFichiersVolumineux", u" Fichiers volumineux "));
     auto *l = new QFormLayout(large);
@@ -315,7 +315,7 @@ QWidget *TfConfiguration::PageGeneral()
     linesRow->addWidget(new QLabel(L("LibADecouperFichier2", u"(en nb de ligne)")));
     l->addRow(L("libADecouperFichier", u"A découper en fichiers de :"), linesRow);
     l->addRow(Check("chkSuppressionAuto", L("libSuppressionAuto", u"Suppression automatique des fichiers"), &TConfig::ficVolumineuxSuppression));
-    grid->addWidget(large, 1, 1);
+    grid->addWidget(large, 2, 0);
 
     auto *alpha = new QGroupBox(L("libTransparence", u"Transparence"));
     auto *a = new QHBoxLayout(alpha);
@@ -331,7 +331,7 @@ QWidget *TfConfiguration::PageGeneral()
     });
     a->addWidget(FActiverTransparence);
     a->addWidget(FTrackBar, 1);
-    grid->addWidget(alpha, 2, 0, 1, 2);
+    grid->addWidget(alpha, 2, 1);
     grid->setRowStretch(3, 1);
     return page;
 }
@@ -343,6 +343,7 @@ QWidget *TfConfiguration::PageEditeur()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget;
     auto *grid = new QGridLayout(inner);
     scroll->setWidget(inner);
@@ -409,7 +410,7 @@ QWidget *TfConfiguration::PageEditeur()
     indentRow->addWidget(indent);
     indentRow->addStretch(1);
     o->addLayout(indentRow, n / 2 + 1, 0);
-    grid->addWidget(options, 0, 0, 3, 1);
+    grid->addWidget(options, 0, 0, 1, 2);
 
     auto *gutter = new QGroupBox(L("libGoutiere", u" Goutière "));
     auto *gl = new QGridLayout(gutter);
@@ -426,7 +427,7 @@ QWidget *TfConfiguration::PageEditeur()
     gl->addWidget(style, 5, 1);
     FSurchargeTheme = Check("chkSurchargeTheme", L("libSurchargeTheme", u"Surcharge thème"), nullptr);
     gl->addWidget(FSurchargeTheme, 6, 0, 1, 2);
-    grid->addWidget(gutter, 0, 1);
+    grid->addWidget(gutter, 1, 0, 2, 1);
 
     auto *margin = new QGroupBox(L("libMargeDroite", u" Marge de droite "));
     auto *ml = new QGridLayout(margin);
@@ -453,7 +454,7 @@ QWidget *TfConfiguration::PageEditeur()
     connect(fontButton, &QPushButton::clicked, this, [this] { ChooseFont(); });
     fl->addWidget(fontButton);
     fl->addStretch(1);
-    grid->addWidget(font, 3, 1);
+    grid->addWidget(font, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
     return page;
 }
@@ -472,6 +473,9 @@ QWidget *TfConfiguration::PageRaccourcis()
     layout->addWidget(FRaccourcis, 1);
     FHotKey = new QKeySequenceEdit;
     FHotKey->setObjectName(QStringLiteral("HotKey1"));
+    // The toolkit's English prompt has no place in a French box.
+    for (QLineEdit *inner : FHotKey->findChildren<QLineEdit *>())
+        inner->setPlaceholderText(QString());
     auto *associer = new QPushButton(U("associer", u"&Associer"));
     associer->setObjectName(QStringLiteral("btnAssocier"));
     connect(associer, &QPushButton::clicked, this, [this] { Associer(); });
@@ -565,6 +569,8 @@ QWidget *TfConfiguration::PageOutilsUtilisateur()
     form->addRow(L("libDemarrerDans", u"Démarrer dans :"), Edit("edtOutilRepCourant", nullptr));
     auto *shortcut = new QKeySequenceEdit;
     shortcut->setObjectName(QStringLiteral("HotKeyOutil"));
+    for (QLineEdit *inner : shortcut->findChildren<QLineEdit *>())
+        inner->setPlaceholderText(QString());
     form->addRow(L("libRaccourci", u"Raccourci :"), shortcut);
     form->addRow(Check("chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier"), nullptr));
     form->addRow(Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre"), nullptr));

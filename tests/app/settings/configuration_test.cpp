@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
+#include <QLayout>
 
 using korvex::test::ReadFileBytes;
 using korvex::test::TempDirTest;
@@ -380,6 +383,54 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
     TSettingsFile settings(SettingsFilePath());
     EXPECT_EQ(settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {}), u"english.lng");
     EXPECT_TRUE(QFile::exists(SideFilePath(QStringLiteral("corrections.ini"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationTest, ColourSelectorsTakeAPaletteCellOrTheColourDialog)
+{
+    auto dialog = Open();
+    dialog->Dialogs.ChooseColor = [](const QColor &initial, QWidget *) -> std::optional<QColor> {
+        EXPECT_EQ(initial, QColor(0xFF, 0xDC, 0x51)); // CouleurRecherche's default
+        return QColor(1, 2, 3);
+    };
+    auto *recherche = Get<TColorSelector>(*dialog, "clrRecherche");
+    recherche->Grid()->MoreColorsButton()->click();
+    EXPECT_EQ(recherche->Color(), RGBColor(1, 2, 3));
+
+    // Without the automatic entry, the palette's first row sits above "Plus de couleurs...".
+    TColorGrid *grid = Get<TColorSelector>(*dialog, "clrMarque")->Grid();
+    grid->resize(grid->sizeHint());
+    grid->layout()->activate();
+    EXPECT_LT(grid->CellRect(TColorGrid::Columns * TColorGrid::Rows - 1).bottom(),
+        grid->MoreColorsButton()->geometry().top());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(9).center());
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrMarque")->Color(), TColorGrid::CellColor(9));
+
+    dialog->btnOKClick();
+    TSettingsFile after(Host().SettingsFile);
+    EXPECT_EQ(after.ReadString(QStringLiteral("Editeur"), QStringLiteral("CouleurRecherche"), {}), u"$00030201");
+}
+
+TEST_F(ConfigurationTest, AutoReplaceButtonsAskBothTexts)
+{
+    auto dialog = Open();
+    QStringList answers {u"teh"_qs, u"the"_qs, u"teh"_qs, u"the=x"_qs};
+    QStringList initials;
+    dialog->Dialogs.AskText = [&](const QString &, const QString &,
+                                  const QString &initial) -> std::optional<QString> {
+        initials << initial;
+        return answers.takeFirst();
+    };
+    Get<QPushButton>(*dialog, "btnAjouterCorrection")->click();
+    EXPECT_EQ(dialog->Corrections(), QStringList {u"teh => the"_qs});
+    Get<QListWidget>(*dialog, "ListBox4")->setCurrentRow(0);
+    Get<QPushButton>(*dialog, "btnModifierCorrection")->click();
+    EXPECT_EQ(initials, (QStringList {QString(), QString(), u"teh"_qs, u"the"_qs}));
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(Host().CorrectionsFile), "teh=the=x\r\n");
 }
 
 } // namespace
