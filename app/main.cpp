@@ -5,7 +5,6 @@
 #include "app/startup/commandline.h"
 #include "app/startup/editorservices.h"
 #include "engine/services/singleinstance.h"
-#include "panels/folderdialog.h"
 #include "platform/gui/application.h"
 
 int main(int argc, char **argv)
@@ -23,24 +22,6 @@ int main(int argc, char **argv)
     singleInstance.Loaded();
 
     TMainForm form(params, &singleInstance);
-    // The settings dialog's folders go through the program's folder picker.
-    form.ConfigDialogHooks.ChooseFolder = [&form](const QString &caption, const QString &title,
-                                              const QString &start,
-                                              bool network) -> std::optional<QString> {
-        TFolderDialog picker;
-        picker.SetOwnerWindow(QApplication::activeWindow() ? QApplication::activeWindow() : &form);
-        picker.SetCaption(caption);
-        picker.SetTitle(title);
-        picker.SetDirectory(start);
-        if (network) {
-            picker.SetOptions(TFolderDialog::fdoBrowseForComputer | TFolderDialog::fdoNewDialogStyle
-                | TFolderDialog::fdoEditBox);
-            picker.SetDialogPosition(TFolderDialog::fdpScreenCenter);
-        }
-        if (!picker.Execute())
-            return std::nullopt;
-        return picker.Directory();
-    };
     form.show();
     return GuardedApplication::exec();
 }
