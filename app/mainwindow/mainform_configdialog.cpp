@@ -76,6 +76,10 @@ void TMainForm::OpenConfiguration(bool userTools)
             setWindowOpacity(alpha / 255.0);
     };
     host.PageSetup = ConfigDialogHooks.PageSetup;
+    // The window's page-setup command, once the printing commands are on the window.
+    if (!host.PageSetup)
+        if (QAction *setup = findChild<QAction *>(QStringLiteral("ecPageSetupAction1")))
+            host.PageSetup = [setup] { setup->trigger(); };
 
     TfConfiguration dialog(std::move(host), this);
     if (ConfigDialogHooks.ChooseFolder)

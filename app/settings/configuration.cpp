@@ -65,10 +65,17 @@ TfConfiguration::TfConfiguration(TConfigurationHost host, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(729, 488);
 
-    Dialogs.ChooseFolder = [this](const QString &caption, const QString &, const QString &start,
-                               bool) -> std::optional<QString> {
-        const QString dir = QFileDialog::getExistingDirectory(this, caption, start);
-        return dir.isEmpty() ? std::nullopt : std::optional<QString>(dir);
+    // The toolkit's own dialog in folder mode, never a desktop portal, so the caption is ours.
+    Dialogs.ChooseFolder = [this](const QString &caption, const QString &title,
+                               const QString &start, bool) -> std::optional<QString> {
+        QFileDialog picker(this, caption, start);
+        picker.setFileMode(QFileDialog::Directory);
+        picker.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        if (!title.isEmpty())
+            picker.setLabelText(QFileDialog::LookIn, title);
+        if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+            return std::nullopt;
+        return picker.selectedFiles().constFirst();
     };
     Dialogs.ChooseFile = [this](const QString &caption, const QString &dir, const QString &filter,
                              const QString &name) {
@@ -113,7 +120,8 @@ TfConfiguration::TfConfiguration(TConfigurationHost host, QWidget *parent)
     auto *cancel = new QPushButton(L("boutonAnnuler", u"&Annuler"), this);
     cancel->setObjectName(QStringLiteral("btnAnnuler"));
     connect(help, &QPushButton::clicked, this, [this] { Button11Click(); });
-    connect(okButton, &QPushButton::clicked, this, [this] { Guarded([this] { btnOKClick(); }, this); });
+    connect(
+        okButton, &QPushButton::clicked, this, [this] { Guarded([this] { btnOKClick(); }, this); });
     connect(cancel, &QPushButton::clicked, this, [this] { btnAnnulerClick(); });
 
     auto *top = new QHBoxLayout;
@@ -235,8 +243,8 @@ void TfConfiguration::BuildPages()
         new QTreeWidgetItem(FTree, {L(node.Field, node.Text)});
 
     auto empty = [] { return new QWidget; };
-    QWidget *pages[pgCount] = {PageGeneral(), PageEditeur(), PageRaccourcis(),
-        PageCorrectionAuto(), PageReseau(), PageOutilsUtilisateur(),
+    QWidget *pages[pgCount] = {PageGeneral(), PageEditeur(), PageRaccourcis(), PageCorrectionAuto(),
+        PageReseau(), PageOutilsUtilisateur(),
         // The code templates and the desktop integration have pages of their own to come.
         empty(), PageComparateur(), PageImpression(), empty(), PageMacrosPHP(), PageInsertions(),
         PageGlisser(), PageRechercheInternet()};
@@ -253,26 +261,54 @@ QWidget *TfConfiguration::PageGeneral()
 
     auto *general = new QGroupBox(U("groupeGeneral", u" Général "));
     auto *g = new QGridLayout(general);
-    g->addWidget(Check("chkAccueil", L("libSplashScreen", u"Ecran de bienvenue"), &TConfig::accueil), 0, 0);
-    g->addWidget(Check("chkPleinEcran", L("libFullScreen", u"Démarrage en plein écran"), &TConfig::demarrerPleinEcran), 1, 0);
-    g->addWidget(Check("chkUneInstance", L("libOneInstance", u"Une seule instance"), &TConfig::uneInstance), 2, 0);
-    g->addWidget(Check("chkSavePosFen", L("libPositionFenetre", u"Conserver la position des fenêtres"), &TConfig::savePosFen), 3, 0);
-    g->addWidget(Check("chkNouveauDoc", L("libFichierVide", u"Créer un fichier vide au démarrage"), &TConfig::nouveauDoc), 4, 0);
-    g->addWidget(Check("chkCacherReduction", L("libCacherReduction", u"Cacher lors de la réduction"), &TConfig::CacherReduction), 5, 0);
-    g->addWidget(Check("chkSauvegardeDesactivation", L("libSauvegardeDesactivation", u"Sauvegarde lors de la perte du focus"), &TConfig::SauvegardeDesactivation), 6, 0);
-    g->addWidget(Check("chkConserverHistorique", L("libConserverHistorique", u"Conserver historique"), &TConfig::conserverHistorique), 7, 0);
-    g->addWidget(Check("chkNotifierModif", L("libnotifierModif", u"Notifier des modifications"), &TConfig::notifierModif), 0, 1, 1, 2);
-    g->addWidget(Check("chkVerifMAJ", L("libVerifMAJ", u"Vérifier mises à jour au démarrage"), &TConfig::verifMAJ), 1, 1, 1, 2);
-    g->addWidget(Check("chkSauvegardeOrigine", L("libSauvegarderOri", u"Sauvegarde origine"), &TConfig::sauvegardeOri), 2, 1);
+    g->addWidget(
+        Check("chkAccueil", L("libSplashScreen", u"Ecran de bienvenue"), &TConfig::accueil), 0, 0);
+    g->addWidget(Check("chkPleinEcran", L("libFullScreen", u"Démarrage en plein écran"),
+                     &TConfig::demarrerPleinEcran),
+        1, 0);
+    g->addWidget(
+        Check("chkUneInstance", L("libOneInstance", u"Une seule instance"), &TConfig::uneInstance),
+        2, 0);
+    g->addWidget(
+        Check("chkSavePosFen", L("libPositionFenetre", u"Conserver la position des fenêtres"),
+            &TConfig::savePosFen),
+        3, 0);
+    g->addWidget(Check("chkNouveauDoc", L("libFichierVide", u"Créer un fichier vide au démarrage"),
+                     &TConfig::nouveauDoc),
+        4, 0);
+    g->addWidget(
+        Check("chkCacherReduction", L("libCacherReduction", u"Cacher lors de la réduction"),
+            &TConfig::CacherReduction),
+        5, 0);
+    g->addWidget(Check("chkSauvegardeDesactivation",
+                     L("libSauvegardeDesactivation", u"Sauvegarde lors de la perte du focus"),
+                     &TConfig::SauvegardeDesactivation),
+        6, 0);
+    g->addWidget(
+        Check("chkConserverHistorique", L("libConserverHistorique", u"Conserver historique"),
+            &TConfig::conserverHistorique),
+        7, 0);
+    g->addWidget(Check("chkNotifierModif", L("libnotifierModif", u"Notifier des modifications"),
+                     &TConfig::notifierModif),
+        0, 1, 1, 2);
+    g->addWidget(Check("chkVerifMAJ", L("libVerifMAJ", u"Vérifier mises à jour au démarrage"),
+                     &TConfig::verifMAJ),
+        1, 1, 1, 2);
+    g->addWidget(Check("chkSauvegardeOrigine", L("libSauvegarderOri", u"Sauvegarde origine"),
+                     &TConfig::sauvegardeOri),
+        2, 1);
     QLineEdit *extension = Edit("edtExtension", &TConfig::extensionOrigine);
     auto *extRow = new QHBoxLayout;
     extRow->addWidget(Label(L("libExtension", u"Extension :"), extension, "lblExtension"));
     extRow->addWidget(extension);
     g->addLayout(extRow, 2, 2);
-    g->addWidget(Check("chkSauvegardeAuto", L("libSauvegardeAuto", u"Sauvegarde automatique"), &TConfig::SauvegardeAuto), 3, 1);
+    g->addWidget(Check("chkSauvegardeAuto", L("libSauvegardeAuto", u"Sauvegarde automatique"),
+                     &TConfig::SauvegardeAuto),
+        3, 1);
     QSpinBox *toutesLes = Spin("spinToutesLes", 0, 120, &TConfig::TimerSauvegardeAuto);
     auto *autoRow = new QHBoxLayout;
-    autoRow->addWidget(Label(L("libToutesLes", u"Toutes les (en min) :"), toutesLes, "lblToutesLes"));
+    autoRow->addWidget(
+        Label(L("libToutesLes", u"Toutes les (en min) :"), toutesLes, "lblToutesLes"));
     autoRow->addWidget(toutesLes);
     g->addLayout(autoRow, 3, 2);
     auto *form = new QFormLayout;
@@ -281,11 +317,15 @@ QWidget *TfConfiguration::PageGeneral()
     form->addRow(L("libLangue", u"Langue :"), FLangue);
     form->addRow(L("libTheme", u"Thème :"), FTheme);
     form->addRow(L("libFinLigneDefaut", u"Fin de ligne par défaut :"),
-        Combo("cbFormatDefaut", {QStringLiteral("Windows"), QStringLiteral("Unix"), QStringLiteral("Mac")}, &TConfig::formatDefaut));
+        Combo("cbFormatDefaut",
+            {QStringLiteral("Windows"), QStringLiteral("Unix"), QStringLiteral("Mac")},
+            &TConfig::formatDefaut));
     form->addRow(L("libEncodageDefaut", u"Encodage par défaut :"),
-        Combo("cbEncodageDefaut", {QStringLiteral("ANSI"), QStringLiteral("Unicode"),
-            QStringLiteral("Unicode Big Endian"), QStringLiteral("UTF-8"),
-            QStringLiteral("UTF-8 sans BOM"), QStringLiteral("OEM")}, &TConfig::EncodageDefaut));
+        Combo("cbEncodageDefaut",
+            {QStringLiteral("ANSI"), QStringLiteral("Unicode"),
+                QStringLiteral("Unicode Big Endian"), QStringLiteral("UTF-8"),
+                QStringLiteral("UTF-8 sans BOM"), QStringLiteral("OEM")},
+            &TConfig::EncodageDefaut));
     g->addLayout(form, 4, 1, 4, 2);
     grid->addWidget(general, 0, 0, 1, 2);
 
@@ -295,12 +335,15 @@ QWidget *TfConfiguration::PageGeneral()
     FRepTemp = Edit("edtRepTemp", &TConfig::repTemp);
     FRepPlugin = Edit("edtRepPlugin", &TConfig::repPlugin);
     FAideEnLigne = Edit("edtAideEnLigne", &TConfig::aideEnLigne);
-    d->addRow(L("libSurligneur", u"Surligneurs :"), FolderRow(FRepSurligneur, [this] { BrowseFolder(FRepSurligneur); }));
-    d->addRow(L("libTemporaire", u"Temporaire :"), FolderRow(FRepTemp, [this] { BrowseFolder(FRepTemp); }));
-    d->addRow(L("libPlugin", u"Plugins :"), FolderRow(FRepPlugin, [this] { BrowseFolder(FRepPlugin); }));
+    d->addRow(L("libSurligneur", u"Surligneurs :"),
+        FolderRow(FRepSurligneur, [this] { BrowseFolder(FRepSurligneur); }));
+    d->addRow(L("libTemporaire", u"Temporaire :"),
+        FolderRow(FRepTemp, [this] { BrowseFolder(FRepTemp); }));
+    d->addRow(
+        L("libPlugin", u"Plugins :"), FolderRow(FRepPlugin, [this] { BrowseFolder(FRepPlugin); }));
     d->addRow(L("libAideEnLigne", u"Aide en ligne :"), FolderRow(FAideEnLigne, [this] {
-        const QString file = Dialogs.ChooseFile(QString(),
-            QFileInfo(FAideEnLigne->text()).path(), U("filtreHTML", u"Fichiers HTML (*.html)"), QString());
+        const QString file = Dialogs.ChooseFile(QString(), QFileInfo(FAideEnLigne->text()).path(),
+            U("filtreHTML", u"Fichiers HTML (*.html)"), QString());
         if (!file.isEmpty())
             FAideEnLigne->setText(file);
     }));
@@ -308,13 +351,17 @@ QWidget *TfConfiguration::PageGeneral()
 
     auto *large = new QGroupBox(L("libFichiersVolumineux", u" Fichiers volumineux "));
     auto *l = new QFormLayout(large);
-    l->addRow(L("libAPartirTaille", u"A partir de la taille (en Mo) :"), Spin("spinFicVolumineuxTaille", 1, 2048, &TConfig::ficVolumineuxTaille));
-    QSpinBox *lines = Spin("spinFicVolumineuxNbLigne", 1, 999999999, &TConfig::ficVolumineuxNbLigne);
+    l->addRow(L("libAPartirTaille", u"A partir de la taille (en Mo) :"),
+        Spin("spinFicVolumineuxTaille", 1, 2048, &TConfig::ficVolumineuxTaille));
+    QSpinBox *lines
+        = Spin("spinFicVolumineuxNbLigne", 1, 999999999, &TConfig::ficVolumineuxNbLigne);
     auto *linesRow = new QHBoxLayout;
     linesRow->addWidget(lines);
     linesRow->addWidget(new QLabel(L("LibADecouperFichier2", u"(en nb de ligne)")));
     l->addRow(L("libADecouperFichier", u"A découper en fichiers de :"), linesRow);
-    l->addRow(Check("chkSuppressionAuto", L("libSuppressionAuto", u"Suppression automatique des fichiers"), &TConfig::ficVolumineuxSuppression));
+    l->addRow(Check("chkSuppressionAuto",
+        L("libSuppressionAuto", u"Suppression automatique des fichiers"),
+        &TConfig::ficVolumineuxSuppression));
     grid->addWidget(large, 2, 0);
 
     auto *alpha = new QGroupBox(L("libTransparence", u"Transparence"));
@@ -359,46 +406,71 @@ QWidget *TfConfiguration::PageEditeur()
     };
     static const TBox kBoxes[] = {
         {"chkSurligneur", "libSurligneur2", u"Surligneur", &TConfig::surligneur},
-        {"chkSauterSelection", "libsauterSelection", u"Curseur saute la sélection", &TConfig::LeftRightSelJump},
-        {"chkGuidesIndentation", "libGuideIndentation", u"Guides d'indentation", &TConfig::guidesIndentation},
-        {"chkInterdireMAJSel", "libInterdireModificationSel", u"Interdire la modification de la selection", &TConfig::InterdireMAJSel},
-        {"chkAutoCompleteAuto", "libAutoCompleteAuto", u"Auto completion automatique", &TConfig::autocompleteauto},
+        {"chkSauterSelection", "libsauterSelection", u"Curseur saute la sélection",
+            &TConfig::LeftRightSelJump},
+        {"chkGuidesIndentation", "libGuideIndentation", u"Guides d'indentation",
+            &TConfig::guidesIndentation},
+        {"chkInterdireMAJSel", "libInterdireModificationSel",
+            u"Interdire la modification de la selection", &TConfig::InterdireMAJSel},
+        {"chkAutoCompleteAuto", "libAutoCompleteAuto", u"Auto completion automatique",
+            &TConfig::autocompleteauto},
         {"chkForcerCapitale", "libForcerCapitale", u"Forcer en capitale", &TConfig::forcerCapitale},
-        {"chkRechercheDoubleClic", "libRechercheDoubleClic", u"Recherche sur double clic", &TConfig::rechercheDoubleClic},
+        {"chkRechercheDoubleClic", "libRechercheDoubleClic", u"Recherche sur double clic",
+            &TConfig::rechercheDoubleClic},
         {"chkAutoIndent", "libAutoIndent", u"Indentation automatique", &TConfig::autoIndent},
-        {"chkCaracteresSpeciaux", "libCaracteresSpeciaux", u"Caractères spéciaux", &TConfig::caracteresSpeciaux},
+        {"chkCaracteresSpeciaux", "libCaracteresSpeciaux", u"Caractères spéciaux",
+            &TConfig::caracteresSpeciaux},
         {"chkDetailsSpeciaux", "libDetailsSpeciaux", u"détails", &TConfig::detailsSpeciaux},
         {"chkLigneActive", "libLigneActive", u"Indiquer la ligne active", &TConfig::ligneActive},
-        {"chkDeplacementAuDelaFinLigne", "libPositionnementFinLigne", u"Autoriser le positionnement après la fin de ligne", &TConfig::DeplacementAuDelaFinLigne},
-        {"chkCompleterParenthese", "libCompleterAuto", u"Compléter automatiquement les ( [ { ", &TConfig::CompleterParenthese},
+        {"chkDeplacementAuDelaFinLigne", "libPositionnementFinLigne",
+            u"Autoriser le positionnement après la fin de ligne",
+            &TConfig::DeplacementAuDelaFinLigne},
+        {"chkCompleterParenthese", "libCompleterAuto", u"Compléter automatiquement les ( [ { ",
+            &TConfig::CompleterParenthese},
         {"chkCompleterTag", "libFermetureAuto", u"Fermeture automatique", &TConfig::completerTag},
-        {"chkIndenterApresAcc", "libIndenterApres", u"Indenter après {", &TConfig::IndenterApresAcc},
-        {"chkAnnulerApresSave", "libAnnulerApresSauvegarde", u"Annuler après sauvegarde", &TConfig::annulerApresSave},
-        {"chkGlisserTexte", "libGlisserDeposer", u"Glisser/Déplacer du texte", &TConfig::GlisserTexte},
-        {"chkConvertirHTMLSave", "libConvertirHTML", u"Convertir en HTML lors de la sauvegarde", &TConfig::ConvertirHTMLSave},
-        {"chkSupprEspaceFinLg", "libSupprBlancs", u"Supprimer les blancs en fin de ligne", &TConfig::SupprEspaceFinLg},
+        {"chkIndenterApresAcc", "libIndenterApres", u"Indenter après {",
+            &TConfig::IndenterApresAcc},
+        {"chkAnnulerApresSave", "libAnnulerApresSauvegarde", u"Annuler après sauvegarde",
+            &TConfig::annulerApresSave},
+        {"chkGlisserTexte", "libGlisserDeposer", u"Glisser/Déplacer du texte",
+            &TConfig::GlisserTexte},
+        {"chkConvertirHTMLSave", "libConvertirHTML", u"Convertir en HTML lors de la sauvegarde",
+            &TConfig::ConvertirHTMLSave},
+        {"chkSupprEspaceFinLg", "libSupprBlancs", u"Supprimer les blancs en fin de ligne",
+            &TConfig::SupprEspaceFinLg},
         {"chkTabEspace", "libTabEspace", u"Tabulations -> espaces", &TConfig::tabEspace},
         {"chkTabIntel", "libTabIntelligente", u"Tabulation intelligente", &TConfig::tabIntel},
         {"chkGrouperUndo", nullptr, u"Grouper les \"annuler\"", &TConfig::grouperUndo},
         {"chkGrouperRedo", nullptr, u"Grouper les \"Refaire\"", &TConfig::grouperRedo},
-        {"chkRetourLgAuto", "libRetourLigneAuto", u"Retour à la ligne automatique", &TConfig::retourLgAuto},
+        {"chkRetourLgAuto", "libRetourLigneAuto", u"Retour à la ligne automatique",
+            &TConfig::retourLgAuto},
         {"chkRuler", "libEchelleHorizontale", u"Echelle horizontale ", &TConfig::ruler},
-        {"chkSelPersistante", "libSelPersistente", u"Sélection persistante", &TConfig::SelPersistente},
-        {"chkDeplacementApresFin", "libDeplacementApresFin", u"Défilement après la dernière ligne", &TConfig::deplacementApresFin},
+        {"chkSelPersistante", "libSelPersistente", u"Sélection persistante",
+            &TConfig::SelPersistente},
+        {"chkDeplacementApresFin", "libDeplacementApresFin", u"Défilement après la dernière ligne",
+            &TConfig::deplacementApresFin},
         {"chkMiniCarte", "libMiniCarte", u"Mini carte", &TConfig::minicarte},
-        {"chkAscenceurVertical", "libAscenceurVertical", u"Ascenceur vertical", &TConfig::ascenceurVertical},
-        {"chkListerResultat", "libListerResultatRecherche", u"Lister les résultats de recherche", &TConfig::listerResultatRech},
+        {"chkAscenceurVertical", "libAscenceurVertical", u"Ascenceur vertical",
+            &TConfig::ascenceurVertical},
+        {"chkListerResultat", "libListerResultatRecherche", u"Lister les résultats de recherche",
+            &TConfig::listerResultatRech},
         {"chkReinitialiser", "libReinitialiser", u"Réinitialiser", &TConfig::Reinitialiser},
-        {"chkVerifOrthographe", "libSpellCheck", u"Vérification orthographique", &TConfig::verifOrthographe},
-        {"chkSynchroModif", "libSyncedit", u"Synchronisation des modifications", &TConfig::synchroModif},
-        {"chkCorrectionAuto", "libCorrectionAuto", u"Correction automatique", &TConfig::correctionAuto},
-        {"chkActiverLiensHyper", "libHypertext", u"Activer les liens hypertextes", &TConfig::activerLiensHyper},
-        {"chkConserverPosX", "libConserverPosX", u"Conserver la position en X du curseur", &TConfig::conserverPosX},
-        {"chkMultiCurseur", "libAutoriserMultiCurseur", u"Autoriser le multiple curseur", &TConfig::ActiverCurseurMultiple},
+        {"chkVerifOrthographe", "libSpellCheck", u"Vérification orthographique",
+            &TConfig::verifOrthographe},
+        {"chkSynchroModif", "libSyncedit", u"Synchronisation des modifications",
+            &TConfig::synchroModif},
+        {"chkCorrectionAuto", "libCorrectionAuto", u"Correction automatique",
+            &TConfig::correctionAuto},
+        {"chkActiverLiensHyper", "libHypertext", u"Activer les liens hypertextes",
+            &TConfig::activerLiensHyper},
+        {"chkConserverPosX", "libConserverPosX", u"Conserver la position en X du curseur",
+            &TConfig::conserverPosX},
+        {"chkMultiCurseur", "libAutoriserMultiCurseur", u"Autoriser le multiple curseur",
+            &TConfig::ActiverCurseurMultiple},
     };
     int n = 0;
     for (const TBox &b : kBoxes) {
-        const QString caption = b.Field ? L(b.Field, b.Text)
+        const QString caption = b.Field         ? L(b.Field, b.Text)
             : b.Member == &TConfig::grouperUndo ? U("grouperUndo", b.Text)
                                                 : U("grouperRedo", b.Text);
         o->addWidget(Check(b.Name, caption, b.Member), n / 2, n % 2);
@@ -414,25 +486,40 @@ QWidget *TfConfiguration::PageEditeur()
 
     auto *gutter = new QGroupBox(L("libGoutiere", u" Goutière "));
     auto *gl = new QGridLayout(gutter);
-    gl->addWidget(Check("chkGutterVisible", L("libVisible", u"Visible"), &TConfig::gutterVisible), 0, 0, 1, 2);
-    gl->addWidget(Check("chkReplisCode", L("libReplisCode", u"Replis de code"), &TConfig::ReplisCode), 1, 0, 1, 2);
-    gl->addWidget(Check("chkLigneReplisCode", L("libLgReplisCode", u"Ligne du replis de code"), &TConfig::ligneReplisCode), 2, 0, 1, 2);
-    gl->addWidget(Combo("cbReplisCodeStyle", {U("ligneSeparatrice", u"Ligne séparatrice"),
-        U("pointsSuspension", u"Points de suspension")}, &TConfig::ReplisCodeStyle), 3, 0, 1, 2);
-    gl->addWidget(Check("chkNumLg", L("libAffNumLg", u"Afficher les n° de ligne"), &TConfig::numLg), 4, 0, 1, 2);
-    QComboBox *style = Combo("cbStyleNumLg", {U("toutesLignes", u"Toutes les lignes"),
-        U("toutes5Lignes", u"Toutes les 5 lignes"), U("toutes10Lignes", u"Toutes les 10 lignes"),
-        U("ligneCourante", u"La ligne courante uniquement")}, &TConfig::StyleNumLg);
+    gl->addWidget(Check("chkGutterVisible", L("libVisible", u"Visible"), &TConfig::gutterVisible),
+        0, 0, 1, 2);
+    gl->addWidget(
+        Check("chkReplisCode", L("libReplisCode", u"Replis de code"), &TConfig::ReplisCode), 1, 0,
+        1, 2);
+    gl->addWidget(Check("chkLigneReplisCode", L("libLgReplisCode", u"Ligne du replis de code"),
+                      &TConfig::ligneReplisCode),
+        2, 0, 1, 2);
+    gl->addWidget(Combo("cbReplisCodeStyle",
+                      {U("ligneSeparatrice", u"Ligne séparatrice"),
+                          U("pointsSuspension", u"Points de suspension")},
+                      &TConfig::ReplisCodeStyle),
+        3, 0, 1, 2);
+    gl->addWidget(Check("chkNumLg", L("libAffNumLg", u"Afficher les n° de ligne"), &TConfig::numLg),
+        4, 0, 1, 2);
+    QComboBox *style = Combo("cbStyleNumLg",
+        {U("toutesLignes", u"Toutes les lignes"), U("toutes5Lignes", u"Toutes les 5 lignes"),
+            U("toutes10Lignes", u"Toutes les 10 lignes"),
+            U("ligneCourante", u"La ligne courante uniquement")},
+        &TConfig::StyleNumLg);
     gl->addWidget(Label(U("style", u"Style :"), style, "lblStyleNumLg"), 5, 0);
     gl->addWidget(style, 5, 1);
-    FSurchargeTheme = Check("chkSurchargeTheme", L("libSurchargeTheme", u"Surcharge thème"), nullptr);
+    FSurchargeTheme
+        = Check("chkSurchargeTheme", L("libSurchargeTheme", u"Surcharge thème"), nullptr);
     gl->addWidget(FSurchargeTheme, 6, 0, 1, 2);
     grid->addWidget(gutter, 1, 0, 2, 1);
 
     auto *margin = new QGroupBox(L("libMargeDroite", u" Marge de droite "));
     auto *ml = new QGridLayout(margin);
-    ml->addWidget(Check("chkMargeVisible", L("libVisible", u"Visible"), &TConfig::margeVisible), 0, 0, 1, 2);
-    ml->addWidget(Check("chkMargeRetourLigne", L("libForcerRetourLg", u"Forcer retour à la ligne"), &TConfig::margeRetourLigne), 1, 0, 1, 2);
+    ml->addWidget(
+        Check("chkMargeVisible", L("libVisible", u"Visible"), &TConfig::margeVisible), 0, 0, 1, 2);
+    ml->addWidget(Check("chkMargeRetourLigne", L("libForcerRetourLg", u"Forcer retour à la ligne"),
+                      &TConfig::margeRetourLigne),
+        1, 0, 1, 2);
     QSpinBox *position = Spin("spinMargePosition", 0, 2048, &TConfig::margePosition);
     ml->addWidget(Label(L("libPosition", u"Position :"), position), 2, 0);
     ml->addWidget(position, 2, 1);
@@ -441,8 +528,10 @@ QWidget *TfConfiguration::PageEditeur()
     auto *colours = new QGroupBox(U("groupeCouleurs", u" Couleurs "));
     auto *cl = new QFormLayout(colours);
     cl->addRow(U("goutiere", u"Goutière :"), Color("clrMarge", &TConfig::couleurMarge));
-    cl->addRow(L("libTexteGoutiere", u"Texte gout. :"), Color("clrPoliceMarge", &TConfig::couleurpoliceMarge));
-    cl->addRow(L("libRecherche", u"Recherche :"), Color("clrRecherche", &TConfig::couleurRecherche));
+    cl->addRow(L("libTexteGoutiere", u"Texte gout. :"),
+        Color("clrPoliceMarge", &TConfig::couleurpoliceMarge));
+    cl->addRow(
+        L("libRecherche", u"Recherche :"), Color("clrRecherche", &TConfig::couleurRecherche));
     cl->addRow(L("libMarque", u"Marque :"), Color("clrMarque", &TConfig::couleurMarque));
     cl->addRow(L("libErreur", u"Erreur :"), Color("clrErreur", &TConfig::couleurErreur));
     grid->addWidget(colours, 2, 1);
@@ -465,7 +554,8 @@ QWidget *TfConfiguration::PageRaccourcis()
     auto *layout = new QVBoxLayout(page);
     FRaccourcis = new QTreeWidget;
     FRaccourcis->setObjectName(QStringLiteral("lstRaccourcis"));
-    FRaccourcis->setHeaderLabels({L("libListeActions", u"Liste des actions"), U("raccourci", u"Raccourci")});
+    FRaccourcis->setHeaderLabels(
+        {L("libListeActions", u"Liste des actions"), U("raccourci", u"Raccourci")});
     FRaccourcis->setRootIsDecorated(false);
     FRaccourcis->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FRaccourcis->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -504,7 +594,8 @@ QWidget *TfConfiguration::PageCorrectionAuto()
     FCorrections = new QListWidget;
     FCorrections->setObjectName(QStringLiteral("ListBox4"));
     left->addWidget(FCorrections, 1);
-    left->addWidget(Check("chkCorrectionAutoCasse", L("libCasse", u"Respect de la casse"), &TConfig::CorrectionAutoCasse));
+    left->addWidget(Check("chkCorrectionAutoCasse", L("libCasse", u"Respect de la casse"),
+        &TConfig::CorrectionAutoCasse));
     layout->addLayout(left, 1);
     auto *buttons = new QVBoxLayout;
     auto button = [&](const char *name, const QString &text, const std::function<void()> &action) {
@@ -515,8 +606,10 @@ QWidget *TfConfiguration::PageCorrectionAuto()
     };
     button("btnAjouterCorrection", U("ajouter", u"&Ajouter"), [this] { EditCorrection(false); });
     button("btnModifierCorrection", U("modifier", u"&Modifier"), [this] { EditCorrection(true); });
-    button("btnSupprimerCorrection", U("supprimer", u"&Supprimer"), [this] { delete FCorrections->currentItem(); });
-    button("btnToutSupprimerCorrection", U("toutSupprimer", u"&Tout supprimer"), [this] { FCorrections->clear(); });
+    button("btnSupprimerCorrection", U("supprimer", u"&Supprimer"),
+        [this] { delete FCorrections->currentItem(); });
+    button("btnToutSupprimerCorrection", U("toutSupprimer", u"&Tout supprimer"),
+        [this] { FCorrections->clear(); });
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return page;
@@ -528,13 +621,16 @@ QWidget *TfConfiguration::PageReseau()
     auto *form = new QFormLayout(page);
     FRepReseau = Edit("edtRepReseau", &TConfig::repReseau);
     form->addRow(U("repertoireReseau", u"&Répertoire :"), FolderRow(FRepReseau, [this] {
-        const std::optional<QString> dir = Dialogs.ChooseFolder(U("titreRepReseau", u"Répertoire réseau"),
-            U("texteRepReseau", u"Sélectionnez le répertoire réseau (ou partagé) qui servira de lien."),
-            FRepReseau->text(), true);
+        const std::optional<QString> dir
+            = Dialogs.ChooseFolder(U("titreRepReseau", u"Répertoire réseau"),
+                U("texteRepReseau",
+                    u"Sélectionnez le répertoire réseau (ou partagé) qui servira de lien."),
+                FRepReseau->text(), true);
         if (dir)
             FRepReseau->setText(*dir);
     }));
-    form->addRow(U("nomFichierReseau", u"&Nom du fichier :"), Edit("edtNomReseau", &TConfig::nomReseau));
+    form->addRow(
+        U("nomFichierReseau", u"&Nom du fichier :"), Edit("edtNomReseau", &TConfig::nomReseau));
     return page;
 }
 
@@ -572,13 +668,18 @@ QWidget *TfConfiguration::PageOutilsUtilisateur()
     for (QLineEdit *inner : shortcut->findChildren<QLineEdit *>())
         inner->setPlaceholderText(QString());
     form->addRow(L("libRaccourci", u"Raccourci :"), shortcut);
-    form->addRow(Check("chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier"), nullptr));
-    form->addRow(Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre"), nullptr));
-    form->addRow(Check("chkOutilRafraichir", L("libRafraichirHTML", u"Rafraîchir visu HTML"), nullptr));
-    FRecupererResultat = Check("chkOutilRecupRes", L("libRecupererResultat", u"Récupérer le résultat"), nullptr);
+    form->addRow(Check(
+        "chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier"), nullptr));
+    form->addRow(
+        Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre"), nullptr));
+    form->addRow(
+        Check("chkOutilRafraichir", L("libRafraichirHTML", u"Rafraîchir visu HTML"), nullptr));
+    FRecupererResultat
+        = Check("chkOutilRecupRes", L("libRecupererResultat", u"Récupérer le résultat"), nullptr);
     form->addRow(FRecupererResultat);
     FFormatSortie = Edit("edtOutilFormatSortie", nullptr);
-    FFormatSortieLabel = Label(L("libFormatSortie", u"Format de sortie"), FFormatSortie, "lblFormatSortie");
+    FFormatSortieLabel
+        = Label(L("libFormatSortie", u"Format de sortie"), FFormatSortie, "lblFormatSortie");
     form->addRow(FFormatSortieLabel, FFormatSortie);
     auto *valider = new QPushButton(U("valider", u"Valider"));
     valider->setObjectName(QStringLiteral("btnValiderOutil"));
@@ -597,13 +698,16 @@ QWidget *TfConfiguration::PageComparateur()
     auto *layout = new QVBoxLayout(page);
     auto *options = new QGroupBox(L("libOptionsComparaison", u" Options de comparaison "));
     auto *o = new QVBoxLayout(options);
-    o->addWidget(Check("chkCmpCasse", L("libIgnorerCasse", u"Ignorer la casse"), &TConfig::cmpCasse));
-    o->addWidget(Check("chkCmpBlancs", L("libIgnorerBlancs", u"Ignorer les blancs"), &TConfig::cmpBlancs));
+    o->addWidget(
+        Check("chkCmpCasse", L("libIgnorerCasse", u"Ignorer la casse"), &TConfig::cmpCasse));
+    o->addWidget(
+        Check("chkCmpBlancs", L("libIgnorerBlancs", u"Ignorer les blancs"), &TConfig::cmpBlancs));
     o->addWidget(Check("chkCmpDetails", L("libCmpDetails", u"Détails"), &TConfig::cmpDetails));
     layout->addWidget(options);
     auto *colours = new QGroupBox(U("groupeCouleurs", u" Couleurs "));
     auto *c = new QFormLayout(colours);
-    c->addRow(U("cmpModification", u"Modification :"), Color("clrModifie", &TConfig::couleurModifie));
+    c->addRow(
+        U("cmpModification", u"Modification :"), Color("clrModifie", &TConfig::couleurModifie));
     c->addRow(U("cmpSuppression", u"Suppression :"), Color("clrSuppr", &TConfig::couleurSuppr));
     c->addRow(U("cmpAjout", u"Ajout :"), Color("clrAjout", &TConfig::couleurAjout));
     layout->addWidget(colours);
@@ -641,13 +745,16 @@ QWidget *TfConfiguration::PageMacrosPHP()
             FCheminPHP->setText(file);
     }));
     form->addRow(L("libRepMacroPhp", u"Dossiers des macros :"), FolderRow(FDossierMacros, [this] {
-        const std::optional<QString> dir = Dialogs.ChooseFolder(
-            U("selectionRepertoire", u"Sélection du répertoire"), QString(), FDossierMacros->text(), false);
+        const std::optional<QString> dir
+            = Dialogs.ChooseFolder(U("selectionRepertoire", u"Sélection du répertoire"), QString(),
+                FDossierMacros->text(), false);
         if (dir && !dir->trimmed().isEmpty())
             FDossierMacros->setText(*dir);
     }));
-    form->addRow(Check("chkSupprimerFichiers", L("libSupprFicTempPhp",
-        u"Supprimer les fichiers temporaires générés après exécution de la macro"), &TConfig::PHPSuppr));
+    form->addRow(Check("chkSupprimerFichiers",
+        L("libSupprFicTempPhp",
+            u"Supprimer les fichiers temporaires générés après exécution de la macro"),
+        &TConfig::PHPSuppr));
     return page;
 }
 
@@ -657,8 +764,10 @@ QWidget *TfConfiguration::PageInsertions()
     auto *layout = new QVBoxLayout(page);
     auto *formats = new QGroupBox(L("libFormatage", u" Formatage des insertions automatiques "));
     auto *f = new QFormLayout(formats);
-    f->addRow(L("libFormatDate", u"Format des dates :"), Edit("edtFormatDate", &TConfig::formatDate));
-    f->addRow(L("libFormatHeure", u"Format des heures :"), Edit("edtFormatHeure", &TConfig::formatHeure));
+    f->addRow(
+        L("libFormatDate", u"Format des dates :"), Edit("edtFormatDate", &TConfig::formatDate));
+    f->addRow(
+        L("libFormatHeure", u"Format des heures :"), Edit("edtFormatHeure", &TConfig::formatHeure));
     layout->addWidget(formats);
     QString caption = QStringLiteral("Mettre la sélection sur une ligne");
     if (!FHost.BuiltInCaptions && FHost.Texts) {
@@ -669,7 +778,8 @@ QWidget *TfConfiguration::PageInsertions()
     auto *separator = new QGroupBox(caption);
     auto *s = new QHBoxLayout(separator);
     s->addWidget(Edit("edtSepConcatenationLigne", &TConfig::sepConcatenationLigne), 1);
-    s->addWidget(Check("chkActiveSepConcatenationLigne", L("libActiver", u"Activer"), &TConfig::ActiveSepConcatenationLigne));
+    s->addWidget(Check("chkActiveSepConcatenationLigne", L("libActiver", u"Activer"),
+        &TConfig::ActiveSepConcatenationLigne));
     layout->addWidget(separator);
     layout->addStretch(1);
     return page;
@@ -681,7 +791,8 @@ QWidget *TfConfiguration::PageGlisser()
     auto *layout = new QHBoxLayout(page);
     FDrops = new QTreeWidget;
     FDrops->setObjectName(QStringLiteral("ListView2"));
-    FDrops->setHeaderLabels({L("libExtensions", u"Extensions"), L("libTexteInsere", u"Texte inséré")});
+    FDrops->setHeaderLabels(
+        {L("libExtensions", u"Extensions"), L("libTexteInsere", u"Texte inséré")});
     FDrops->setRootIsDecorated(false);
     FDrops->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *add = new QAction(L("boutonAjouter", u"Ajouter"), FDrops);
@@ -712,8 +823,7 @@ QWidget *TfConfiguration::PageGlisser()
         const char *Key;
         const char16_t *Text, *Value;
     };
-    static const TPlaceholder kPlaceholders[] = {
-        {"phFichier", u"Nom du fichier", u"$fichier"},
+    static const TPlaceholder kPlaceholders[] = {{"phFichier", u"Nom du fichier", u"$fichier"},
         {"phNomFic", u"Nom complet du fichier", u"$nomfic"},
         {"phRelatif", u"Nom complet du fichier en relatif", u"$relativenomfic"},
         {"phLargeur", u"Largeur de l'image", u"$imagewidth"},
@@ -736,14 +846,17 @@ QWidget *TfConfiguration::PageRechercheInternet()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *group = new QGroupBox(L("libRechercheSurInternetTitre", u" Configuration de la recherche sur Internet "));
+    auto *group = new QGroupBox(
+        L("libRechercheSurInternetTitre", u" Configuration de la recherche sur Internet "));
     auto *g = new QVBoxLayout(group);
-    g->addWidget(Check("chkNavigateurInterne", L("libRechercheSurInternetCombo",
-        u"Utilisation du navigateur interne de Korvex"), &TConfig::RechInternetUseInternalBrowser));
+    g->addWidget(Check("chkNavigateurInterne",
+        L("libRechercheSurInternetCombo", u"Utilisation du navigateur interne de Korvex"),
+        &TConfig::RechInternetUseInternalBrowser));
     g->addWidget(new QLabel(L("libRechercheSurInternetMoteur",
         u"Moteur de recherche à utiliser (mettre $1 à l'endroit du texte recherché):")));
     g->addWidget(Edit("edtMoteur", &TConfig::RechInternetMoteur));
-    g->addWidget(new QLabel(L("libRechercheSurInternetExemple", u"(Exemple : https://duckduckgo.com/?q=$1 )")));
+    g->addWidget(new QLabel(
+        L("libRechercheSurInternetExemple", u"(Exemple : https://duckduckgo.com/?q=$1 )")));
     layout->addWidget(group);
     layout->addStretch(1);
     return page;
@@ -765,8 +878,8 @@ int TfConfiguration::CurrentPage() const
 void TfConfiguration::FillLanguages()
 {
     FLangue->clear();
-    const QFileInfoList files = QDir(FHost.LanguesDir)
-                                    .entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
+    const QFileInfoList files
+        = QDir(FHost.LanguesDir).entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
     for (const QFileInfo &file : files)
         FLangue->addItem(file.fileName());
 }

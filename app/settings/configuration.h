@@ -40,8 +40,8 @@ struct TConfigurationHost
     QString CorrectionsFile; // "corrections.ini"
     QString UserToolsFile;   // "menu.cfg"
     std::shared_ptr<IDropTemplateStore> DropTemplates;
-    QString LanguesDir;           // the "*.lng" files of "Langue :"
-    QString repSurligneurOrigine; // the lexer folder whose entries name the themes
+    QString LanguesDir;            // the "*.lng" files of "Langue :"
+    QString repSurligneurOrigine;  // the lexer folder whose entries name the themes
     bool ThemeFoldersOnly = false; // only folders name a theme (else plain files too)
     QList<QAction *> Actions;      // the commands of the shortcut page
     // The interface texts; none, or BuiltInCaptions, gives the built-in French captions.

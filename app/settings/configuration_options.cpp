@@ -339,7 +339,8 @@ void TfConfiguration::UpdateShared()
 // value as read.
 void TfConfiguration::UpdateEnabled()
 {
-    auto box = [this](const char *name) { return findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    auto box
+        = [this](const char *name) { return findChild<QCheckBox *>(QString::fromLatin1(name)); };
     auto enable = [this](const char *name, bool on) {
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->setEnabled(on);
@@ -366,7 +367,8 @@ void TfConfiguration::UpdateEnabled()
 // unticked box's own rule too.
 void TfConfiguration::ApplyClickRule(QCheckBox *clicked)
 {
-    auto box = [this](const char *name) { return findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    auto box
+        = [this](const char *name) { return findChild<QCheckBox *>(QString::fromLatin1(name)); };
     auto setAndFollow = [this](QCheckBox *target, bool value) {
         if (target->isChecked() == value)
             return;

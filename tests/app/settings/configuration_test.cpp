@@ -15,13 +15,14 @@
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
-#include <QLayout>
 
 using korvex::test::ReadFileBytes;
 using korvex::test::TempDirTest;
@@ -102,8 +103,10 @@ void WriteUnusualValues(TSettingsFile &settings)
             },
             k.Field);
     }
-    settings.WriteString(QStringLiteral("GENERAL"), QStringLiteral("langue"), QStringLiteral("english.lng"));
-    settings.WriteString(QStringLiteral("GENERAL"), QStringLiteral("theme"), QStringLiteral("sombre"));
+    settings.WriteString(
+        QStringLiteral("GENERAL"), QStringLiteral("langue"), QStringLiteral("english.lng"));
+    settings.WriteString(
+        QStringLiteral("GENERAL"), QStringLiteral("theme"), QStringLiteral("sombre"));
 }
 
 TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
@@ -140,10 +143,13 @@ TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
             },
             k.Field);
     }
-    EXPECT_EQ(after.ReadString(QStringLiteral("General"), QStringLiteral("Langue"), {}), u"english.lng");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("General"), QStringLiteral("Langue"), {}), u"english.lng");
     EXPECT_EQ(after.ReadString(QStringLiteral("General"), QStringLiteral("Theme"), {}), u"sombre");
-    EXPECT_EQ(after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("FileSave1"), {}), u"Ctrl+S");
-    EXPECT_TRUE(after.ValueExists(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration")));
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("FileSave1"), {}), u"Ctrl+S");
+    EXPECT_TRUE(
+        after.ValueExists(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration")));
 
     // A second OK writes the same bytes; the side files exist, empty.
     const QByteArray first = ReadFileBytes(host.SettingsFile);
@@ -226,8 +232,11 @@ TEST_F(ConfigurationTest, LoadingShowsValuesAsReadAndTheGutterFlagInverted)
     EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkCmpCasse")->isChecked());
     dialog->btnOKClick();
     TSettingsFile after(Host().SettingsFile);
-    EXPECT_EQ(after.ReadString(QStringLiteral("Editeur"), QStringLiteral("couleurThemeGoutiere"), {}), u"1");
-    EXPECT_EQ(after.ReadString(QStringLiteral("EDITEUR"), QStringLiteral("RetourLgAuto"), {}), u"0");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("Editeur"), QStringLiteral("couleurThemeGoutiere"), {}),
+        u"1");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("EDITEUR"), QStringLiteral("RetourLgAuto"), {}), u"0");
     EXPECT_EQ(after.ReadString(QStringLiteral("Options"), QStringLiteral("CmpCasse"), {}), u"1");
 }
 
@@ -247,7 +256,8 @@ TEST_F(ConfigurationTest, AssocierWritesEveryCommandAndReportsASharedShortcut)
     auto *list = Get<QTreeWidget>(*dialog, "lstRaccourcis");
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_TRUE(dialog->SharedShortcutLines().isEmpty());
-    QTreeWidgetItem *rechercher = list->findItems(QStringLiteral("actRechercher"), Qt::MatchExactly)[0];
+    QTreeWidgetItem *rechercher
+        = list->findItems(QStringLiteral("actRechercher"), Qt::MatchExactly)[0];
     list->setCurrentItem(rechercher);
     EXPECT_EQ(Get<QKeySequenceEdit>(*dialog, "HotKey1")->keySequence(), QKeySequence(Qt::Key_F5));
     Get<QKeySequenceEdit>(*dialog, "HotKey1")->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -261,8 +271,11 @@ TEST_F(ConfigurationTest, AssocierWritesEveryCommandAndReportsASharedShortcut)
     dialog->btnOKClick();
     TSettingsFile after(Host().SettingsFile);
     EXPECT_EQ(after.Keys(QStringLiteral("RACCOURCIS")).size(), 3);
-    EXPECT_EQ(after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actRechercher"), {}), u"Ctrl+S");
-    EXPECT_EQ(after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration"), {}), u"");
+    EXPECT_EQ(after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actRechercher"), {}),
+        u"Ctrl+S");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration"), {}),
+        u"");
 }
 
 TEST_F(ConfigurationTest, DropTemplatesKeepTheirLineBreaks)
@@ -319,9 +332,11 @@ TEST_F(ConfigurationTest, HelpOpensOnlyAWebPage)
     {
         QString Address, Expected;
     };
-    for (const TCase &c : {TCase {u"https://korvex.org/aide/index.html"_qs, u"https://korvex.org/aide/configuration.php"_qs},
-             TCase {u"https://korvex.org/aide/"_qs, u"https://korvex.org/aide/configuration.php"_qs},
-             TCase {u"file:///usr/bin/prog"_qs, QString()}}) {
+    for (const TCase &c :
+        {TCase {u"https://korvex.org/aide/index.html"_qs,
+             u"https://korvex.org/aide/configuration.php"_qs},
+            TCase {u"https://korvex.org/aide/"_qs, u"https://korvex.org/aide/configuration.php"_qs},
+            TCase {u"file:///usr/bin/prog"_qs, QString()}}) {
         TConfigurationHost host = Host();
         host.aideEnLigne = c.Address;
         QList<QUrl> opened;
@@ -381,7 +396,8 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
     EXPECT_EQ(node, u"User tools");
     // OK applied the settings again: the dialog's keys are in the file.
     TSettingsFile settings(SettingsFilePath());
-    EXPECT_EQ(settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {}), u"english.lng");
+    EXPECT_EQ(settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {}),
+        u"english.lng");
     EXPECT_TRUE(QFile::exists(SideFilePath(QStringLiteral("corrections.ini"))));
 }
 
@@ -411,7 +427,8 @@ TEST_F(ConfigurationTest, ColourSelectorsTakeAPaletteCellOrTheColourDialog)
 
     dialog->btnOKClick();
     TSettingsFile after(Host().SettingsFile);
-    EXPECT_EQ(after.ReadString(QStringLiteral("Editeur"), QStringLiteral("CouleurRecherche"), {}), u"$00030201");
+    EXPECT_EQ(after.ReadString(QStringLiteral("Editeur"), QStringLiteral("CouleurRecherche"), {}),
+        u"$00030201");
 }
 
 TEST_F(ConfigurationTest, AutoReplaceButtonsAskBothTexts)
@@ -419,8 +436,8 @@ TEST_F(ConfigurationTest, AutoReplaceButtonsAskBothTexts)
     auto dialog = Open();
     QStringList answers {u"teh"_qs, u"the"_qs, u"teh"_qs, u"the=x"_qs};
     QStringList initials;
-    dialog->Dialogs.AskText = [&](const QString &, const QString &,
-                                  const QString &initial) -> std::optional<QString> {
+    dialog->Dialogs.AskText
+        = [&](const QString &, const QString &, const QString &initial) -> std::optional<QString> {
         initials << initial;
         return answers.takeFirst();
     };
@@ -431,6 +448,39 @@ TEST_F(ConfigurationTest, AutoReplaceButtonsAskBothTexts)
     EXPECT_EQ(initials, (QStringList {QString(), QString(), u"teh"_qs, u"the"_qs}));
     dialog->btnOKClick();
     EXPECT_EQ(ReadFileBytes(Host().CorrectionsFile), "teh=the=x\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationTest, FolderButtonsGoThroughTheFolderPicker)
+{
+    struct TCase
+    {
+        const char *Edit;
+        QString Answer, Expected;
+        bool Network;
+    };
+    for (const TCase &c : {TCase {"edtRepReseau", u"/srv/partage"_qs, u"/srv/partage"_qs, true},
+             TCase {"edtRepTemp", u"/tmp/k"_qs, u"/tmp/k"_qs, false},
+             TCase {"edtDossierMacros", u"  "_qs, u"ancien"_qs, false}}) {
+        SCOPED_TRACE(c.Edit);
+        auto dialog = Open();
+        Get<QLineEdit>(*dialog, c.Edit)->setText(QStringLiteral("ancien"));
+        QString start;
+        bool network = !c.Network;
+        dialog->Dialogs.ChooseFolder = [&](const QString &, const QString &, const QString &from,
+                                           bool net) -> std::optional<QString> {
+            start = from;
+            network = net;
+            return c.Answer;
+        };
+        Get<QToolButton>(*dialog, (QByteArray(c.Edit) + "Browse").constData())->click();
+        EXPECT_EQ(start, u"ancien");
+        EXPECT_EQ(network, c.Network);
+        EXPECT_EQ(Get<QLineEdit>(*dialog, c.Edit)->text(), c.Expected);
+    }
 }
 
 } // namespace
