@@ -82,6 +82,7 @@ void TMainForm::FormCreate()
     CreateSavingActions();
     CreateEncodingActions();
     CreateMenus();
+    CreateConfigurationActions();
     CreateToolBars();
     FLexers = new TMainLexers(*this);
     AppliquerConfig();

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDockWidget;
@@ -34,6 +35,7 @@ class Taccueil;
 class TMainLexers;
 class TecSingleInstance;
 class TfAttente;
+class TfConfiguration;
 
 class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
 {
@@ -123,6 +125,23 @@ public:
 
     void FileExit1Execute();
     void HelpAbout1Execute();
+
+    // --- the settings dialog (mainform_configdialog.cpp) ---
+    // Open the dialog on its first page, or on the user tools with its built-in captions; OK
+    // applies the settings again.
+    void actConfigurationExecute();
+    void actGestionUtilisateurExecute();
+    struct TConfigDialogHooks
+    {
+        // Runs the prepared dialog in place of its modal loop (tests press OK or Cancel).
+        std::function<void(TfConfiguration &)> Run;
+        // The folder picker of the settings dialog; unset, the toolkit's.
+        std::function<std::optional<QString>(
+            const QString &caption, const QString &title, const QString &start, bool network)>
+            ChooseFolder;
+        // The page setup of the printing page; unset, its button is disabled.
+        std::function<void()> PageSetup;
+    } ConfigDialogHooks;
 
     // The lexer library, the lexer menus and the colour themes (app/lexers/).
     TMainLexers *Lexers() const { return FLexers; }
@@ -243,6 +262,8 @@ protected:
 
 private:
     void FormCreate();
+    void CreateConfigurationActions();
+    void OpenConfiguration(bool userTools);
     void ReportShortcutConflicts();
     void ApplyInterfaceTexts();
     QStringList FShortcutConflicts;

@@ -45,6 +45,16 @@ TSettingsFile TSettingsFile::Snapshot(const QString &fileName)
     return TSettingsFile(std::make_unique<TMemIniFile>(fileName), true);
 }
 
+TSettingsFile TSettingsFile::Deferred(const QString &fileName)
+{
+    return TSettingsFile(std::make_unique<TMemIniFile>(fileName), false);
+}
+
+void TSettingsFile::Commit()
+{
+    FIni->UpdateFile();
+}
+
 void TSettingsFile::Written()
 {
     if (FSnapshot)

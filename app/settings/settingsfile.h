@@ -20,6 +20,10 @@ public:
     // Parsed once: later changes by other writers are not seen. For one application of the
     // settings, which reads some two hundred keys; a write still goes to the file at once.
     static TSettingsFile Snapshot(const QString &fileName);
+    // Parsed once, and written only by Commit: a dialog's many keys reach the file in one
+    // atomic write, so a failure leaves the file as it was.
+    static TSettingsFile Deferred(const QString &fileName);
+    void Commit();
     TSettingsFile(TSettingsFile &&) = default;
 
     const QString &FileName() const { return FIni->FileName(); }
@@ -58,7 +62,7 @@ private:
     void Written();
 
     std::unique_ptr<TCustomIniFile> FIni;
-    bool FSnapshot = false;
+    bool FSnapshot = false; // each write goes to the file at once
 };
 
 // The colour text of the settings file ("$0051DCFF"), and its reading (false when the text is

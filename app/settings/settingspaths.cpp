@@ -15,6 +15,11 @@ QString DockLayoutPath()
     return QDir(ConfigDir()).filePath(QStringLiteral("Bureau.dsk"));
 }
 
+QString SideFilePath(const QString &name)
+{
+    return QDir(ConfigDir()).filePath(name);
+}
+
 QString UserDataDir()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

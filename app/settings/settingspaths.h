@@ -10,6 +10,9 @@
 QString SettingsFilePath();
 // The dock layout: "Bureau.dsk" beside the settings file.
 QString DockLayoutPath();
+// A side file the settings dialog edits ("corrections.ini", "dragdrop.ini", "menu.cfg"): beside
+// the settings file, since the user edits them as settings.
+QString SideFilePath(const QString &name);
 // $XDG_DATA_HOME/korvex (default ~/.local/share/korvex), made on first use.
 QString UserDataDir();
 // The program's read-only data, ending with a separator.

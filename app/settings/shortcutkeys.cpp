@@ -33,15 +33,24 @@ int ApplyShortcutSection(TSettingsFile &settings, const QList<QAction *> &action
 
 QStringList AmbiguousShortcuts(const QList<QAction *> &actions)
 {
-    QMap<QString, QStringList> byShortcut;
+    QList<QPair<QString, QString>> named;
     for (QAction *action : actions)
         for (const QKeySequence &sequence : action->shortcuts())
             if (!sequence.isEmpty()) {
                 QString text = KeySequenceToSettingsText(sequence);
                 if (text.isEmpty())
                     text = sequence.toString(QKeySequence::PortableText);
-                byShortcut[text].append(action->objectName());
+                named.append({action->objectName(), text});
             }
+    return SharedShortcuts(named);
+}
+
+QStringList SharedShortcuts(const QList<QPair<QString, QString>> &namedShortcuts)
+{
+    QMap<QString, QStringList> byShortcut;
+    for (const auto &[name, text] : namedShortcuts)
+        if (!text.isEmpty())
+            byShortcut[text].append(name);
     QStringList lines;
     for (auto it = byShortcut.cbegin(); it != byShortcut.cend(); ++it)
         if (it->size() > 1)

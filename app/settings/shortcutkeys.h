@@ -6,6 +6,7 @@
 // and reported.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,7 @@ int ApplyShortcutSection(TSettingsFile &settings, const QList<QAction *> &action
 // One line per shortcut that several of `actions` share: "Ctrl+S : FileSave1, actX", in
 // shortcut-text order.
 QStringList AmbiguousShortcuts(const QList<QAction *> &actions);
+
+// The same report over (command name, shortcut text) pairs, such as the settings dialog's rows
+// before they are applied; empty texts are no shortcut.
+QStringList SharedShortcuts(const QList<QPair<QString, QString>> &namedShortcuts);

@@ -68,6 +68,9 @@ void TColorGrid::SetSelectedColor(TColor Value)
 
 int TColorGrid::GridTop() const
 {
+    // An owner may hide the automatic entry; its last geometry then says nothing.
+    if (FAutomatic->isHidden())
+        return Margin;
     return FAutomatic->geometry().bottom() + 1 + Margin;
 }
 

@@ -1,0 +1,231 @@
+#pragma once
+// The settings dialog: fourteen pages chosen from a tree, filled from the settings file and the
+// side files (ChargerOptions), written back on OK (EnregistrerOptions); Cancel writes nothing.
+// Everything it needs from the main window comes through TConfigurationHost, and every dialog
+// it opens goes through TConfigurationDialogs, so tests drive it without a modal window.
+
+#include "app/settings/configkeys.h"
+#include "app/settings/sidefiles.h"
+#include "documents/preview/colorgrid.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QKeySequenceEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TColorSelector;
+class TInterfaceTexts;
+
+struct TConfigurationHost
+{
+    QString SettingsFile;
+    QString CorrectionsFile; // "corrections.ini"
+    QString UserToolsFile;   // "menu.cfg"
+    std::shared_ptr<IDropTemplateStore> DropTemplates;
+    QString LanguesDir;            // the "*.lng" files of "Langue :"
+    QString repSurligneurOrigine;  // the lexer folder whose entries name the themes
+    bool ThemeFoldersOnly = false; // only folders name a theme (else plain files too)
+    QList<QAction *> Actions;      // the commands of the shortcut page
+    // The interface texts; none, or BuiltInCaptions, gives the built-in French captions.
+    const TInterfaceTexts *Texts = nullptr;
+    bool BuiltInCaptions = false;
+    QString ConfigurationCaption; // the dialog's title: the configuration command's caption
+    // The main window's fields the dialog shows or changes at once.
+    QString nomPolice = QStringLiteral("Consolas");
+    QString taillePolice = QStringLiteral("10");
+    bool Transparence = false;
+    int niveauTransparence = 255;
+    QString aideEnLigne;
+    std::function<void(const QString &name, const QString &size)> FontChanged;
+    std::function<void(int alpha)> AlphaChanged;
+    std::function<void()> PageSetup; // none: the button is disabled
+    std::function<void(const QUrl &)> OpenUrl;
+};
+
+struct TConfigurationDialogs
+{
+    // A folder, from `start`; nothing when cancelled. `network`: the network folder's picker.
+    std::function<std::optional<QString>(
+        const QString &caption, const QString &title, const QString &start, bool network)>
+        ChooseFolder;
+    // A file to open; empty when cancelled.
+    std::function<QString(
+        const QString &caption, const QString &dir, const QString &filter, const QString &name)>
+        ChooseFile;
+    // One input box; nothing when cancelled.
+    std::function<std::optional<QString>(
+        const QString &title, const QString &prompt, const QString &initial)>
+        AskText;
+    std::function<std::optional<QFont>(const QFont &initial)> ChooseFont;
+    TColorGrid::TColorDialogFn ChooseColor;
+};
+
+// The keys the dialog writes through the table (the language, theme, transparency, shortcuts,
+// date and time formats are written beside it), under the spelling it writes them.
+std::span<const TConfigKey> ConfigurationDialogKeys();
+
+class TfConfiguration : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum TPage {
+        pgGeneral,
+        pgEditeur,
+        pgRaccourcis,
+        pgCorrectionAuto,
+        pgReseau,
+        pgOutilsUtilisateur,
+        pgModele,
+        pgComparateur,
+        pgImpression,
+        pgWindows,
+        pgMacrosPHP,
+        pgInsertions,
+        pgGlisser,
+        pgRechercheInternet,
+        pgCount
+    };
+
+    explicit TfConfiguration(TConfigurationHost host, QWidget *parent = nullptr);
+    ~TfConfiguration() override;
+
+    bool ok = false;
+    bool pageActive = false;
+    TConfigurationDialogs Dialogs;
+
+    void SelectPage(int index);
+    int CurrentPage() const;
+    QTreeWidget *TreeView1() const { return FTree; }
+
+    // Lists the languages, shows the chosen page (page 0 unless pageActive) and loads.
+    void FormShow();
+    void ChargerOptions();
+    void EnregistrerOptions();
+    void btnOKClick();
+    void btnAnnulerClick();
+    // The help page: aideEnLigne without its last "/" part, then "/configuration.php".
+    void Button11Click();
+    QUrl HelpAddress() const;
+
+    // The page actions the tests drive.
+    void Associer();
+    QStringList SharedShortcutLines() const { return FShared; }
+    QStringList Corrections() const;
+    QList<TDropTemplate> DropRows() const;
+    void AddDropRow();
+    void ValidateDropRow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct TBoolBinding
+    {
+        QCheckBox *Box;
+        bool TConfig::*Field;
+    };
+    struct TIntBinding
+    {
+        QSpinBox *Box;
+        int TConfig::*Field;
+    };
+    struct TTextBinding
+    {
+        QLineEdit *Edit;
+        QString TConfig::*Field;
+    };
+    struct TColorBinding
+    {
+        TColorSelector *Selector;
+        TColor TConfig::*Field;
+    };
+    struct TComboBinding
+    {
+        QComboBox *Combo;
+        int TConfig::*Field;
+    };
+
+    QString L(const char *field, const char16_t *builtIn) const;
+    QString U(const char *key, const char16_t *builtIn) const;
+    QCheckBox *Check(const char *name, const QString &caption, bool TConfig::*field);
+    QSpinBox *Spin(const char *name, int min, int max, int TConfig::*field);
+    QLineEdit *Edit(const char *name, QString TConfig::*field);
+    TColorSelector *Color(const char *name, TColor TConfig::*field);
+    QComboBox *Combo(const char *name, const QStringList &items, int TConfig::*field);
+    QWidget *FolderRow(QLineEdit *edit, const std::function<void()> &browse);
+
+    void BuildPages();
+    QWidget *PageGeneral();
+    QWidget *PageEditeur();
+    QWidget *PageRaccourcis();
+    QWidget *PageCorrectionAuto();
+    QWidget *PageReseau();
+    QWidget *PageOutilsUtilisateur();
+    QWidget *PageComparateur();
+    QWidget *PageImpression();
+    QWidget *PageMacrosPHP();
+    QWidget *PageInsertions();
+    QWidget *PageGlisser();
+    QWidget *PageRechercheInternet();
+    void FillThemes();
+    void FillLanguages();
+    void FillCommands();
+    void UpdateEnabled();
+    void ApplyClickRule(QCheckBox *box);
+    void BrowseFolder(QLineEdit *edit);
+    void ChooseFont();
+    void EditCorrection(bool modify);
+    void DropRowChosen();
+    void UpdateShared();
+
+    TConfigurationHost FHost;
+    TConfig FRead; // the values as ChargerOptions read them
+    QTreeWidget *FTree = nullptr;
+    QStackedWidget *FPages = nullptr;
+    QList<TBoolBinding> FBools;
+    QList<TIntBinding> FInts;
+    QList<TTextBinding> FTexts;
+    QList<TColorBinding> FColors;
+    QList<TComboBinding> FCombos;
+    QStringList FShared;
+    bool FCommandsFilled = false;
+    QStringList FToolRecords; // the hidden list of the user tools
+
+    // Controls the rules and the special keys reach.
+    QComboBox *FLangue = nullptr, *FTheme = nullptr;
+    QCheckBox *FSurchargeTheme = nullptr, *FActiverTransparence = nullptr;
+    QSlider *FTrackBar = nullptr;
+    QTreeWidget *FRaccourcis = nullptr;
+    QKeySequenceEdit *FHotKey = nullptr;
+    QLabel *FSharedLabel = nullptr;
+    QListWidget *FCorrections = nullptr;
+    QTreeWidget *FDrops = nullptr;
+    QLineEdit *FDropExtensions = nullptr;
+    QPlainTextEdit *FDropText = nullptr;
+    QListWidget *FTools = nullptr;
+    QCheckBox *FRecupererResultat = nullptr;
+    QLabel *FFormatSortieLabel = nullptr;
+    QLineEdit *FFormatSortie = nullptr;
+    QLineEdit *FRepSurligneur = nullptr, *FRepTemp = nullptr, *FRepPlugin = nullptr;
+    QLineEdit *FAideEnLigne = nullptr, *FRepReseau = nullptr;
+    QLineEdit *FCheminPHP = nullptr, *FDossierMacros = nullptr;
+};

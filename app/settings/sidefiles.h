@@ -1,0 +1,63 @@
+#pragma once
+// The three side files the settings dialog edits beside the settings file: the auto-replace
+// rules ("corrections.ini"), the drag-and-drop templates ("dragdrop.ini") and the user tools'
+// records ("menu.cfg"). Each is read as the program reads its own text files (mark, else UTF-8,
+// else Windows-1252) and written whole as UTF-8 with CR LF line ends, atomically; a missing file
+// reads as an empty list, a write that fails raises EInOutError naming the file.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// --- corrections.ini: one rule a line, "typed=replacement" ---
+// The dialog shows each "=" as " => " and writes each " => " back as "=", so a line holding two
+// "=" comes back unchanged.
+QString CorrectionShown(const QString &line);
+QString CorrectionStored(const QString &entry);
+// The entries as shown.
+QStringList LoadCorrections(const QString &path);
+void SaveCorrections(const QString &path, const QStringList &entries);
+
+// --- dragdrop.ini: a line "[extensions]", then the line of the inserted text ---
+struct TDropTemplate
+{
+    QString Extensions;
+    QString Text; // may hold line breaks
+    bool operator==(const TDropTemplate &) const = default;
+};
+
+// Where the drag-and-drop page reads and writes its rows, so the page does not depend on the
+// file's owner.
+class IDropTemplateStore
+{
+public:
+    virtual ~IDropTemplateStore() = default;
+    virtual QList<TDropTemplate> Load() = 0;
+    virtual void Save(const QList<TDropTemplate> &rows) = 0;
+};
+
+// The file itself. A template's line breaks are written as "\n" and its backslashes as "\\", so
+// a text of several lines stays one line of the file and comes back whole.
+class TDropTemplateFile : public IDropTemplateStore
+{
+public:
+    explicit TDropTemplateFile(QString path) : FPath(std::move(path)) {}
+    QList<TDropTemplate> Load() override;
+    void Save(const QList<TDropTemplate> &rows) override;
+
+private:
+    QString FPath;
+};
+
+QString EscapeDropText(const QString &text);
+QString UnescapeDropText(const QString &line);
+
+// --- menu.cfg: ten "KEY=value" lines per tool, the first "MENU=caption#yrk#shortcut" ---
+struct TUserToolRecords
+{
+    QStringList Captions; // the visible list
+    QStringList Records;  // the ten values of each tool joined by ";"
+};
+TUserToolRecords LoadUserTools(const QString &path);
+// Rewrites the file from the records; with none the file is left as it is.
+void SaveUserTools(const QString &path, const QStringList &records);

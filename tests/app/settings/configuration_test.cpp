@@ -1,0 +1,486 @@
+#include "app/settings/configuration.h"
+
+#include "app/mainwindow/mainform.h"
+#include "app/settings/colorselector.h"
+#include "app/settings/settingsfile.h"
+#include "app/settings/settingspaths.h"
+#include "app/settings/sidefiles.h"
+#include "platform/core/uitext.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using korvex::test::ReadFileBytes;
+using korvex::test::TempDirTest;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class ConfigurationTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        WriteFileBytes(TempFile("langues/english.lng"), "");
+        WriteFileBytes(TempFile("langues/francais.lng"), "");
+        QDir().mkpath(TempFile("surligneurs/sombre"));
+        WriteFileBytes(TempFile("surligneurs/php.sur"), "");
+        for (const auto &[name, shortcut] : {std::pair {"FileSave1", "Ctrl+S"},
+                 std::pair {"actRechercher", "F5"}, std::pair {"actConfiguration", ""}}) {
+            auto *action = new QAction(QString::fromLatin1(name), &FOwner);
+            action->setObjectName(QString::fromLatin1(name));
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+            FActions << action;
+        }
+    }
+
+    TConfigurationHost Host()
+    {
+        TConfigurationHost host;
+        host.SettingsFile = TempFile("config/korvex.ini");
+        host.CorrectionsFile = TempFile("config/corrections.ini");
+        host.UserToolsFile = TempFile("config/menu.cfg");
+        host.DropTemplates = std::make_shared<TDropTemplateFile>(TempFile("config/dragdrop.ini"));
+        host.LanguesDir = TempFile("langues");
+        host.repSurligneurOrigine = TempFile("surligneurs");
+        host.Actions = FActions;
+        return host;
+    }
+
+    // A dialog loaded as the main window shows it.
+    std::unique_ptr<TfConfiguration> Open(TConfigurationHost host)
+    {
+        auto dialog = std::make_unique<TfConfiguration>(std::move(host));
+        dialog->FormShow();
+        return dialog;
+    }
+    std::unique_ptr<TfConfiguration> Open() { return Open(Host()); }
+
+    template <typename T> static T *Get(TfConfiguration &d, const char *name)
+    {
+        T *w = d.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QObject FOwner;
+    QList<QAction *> FActions;
+};
+
+// A value unlike the default for every key the dialog writes, within its control's range.
+void WriteUnusualValues(TSettingsFile &settings)
+{
+    const TConfig defaults;
+    for (const TConfigKey &k : ConfigurationDialogKeys()) {
+        const QString section = QString::fromUtf16(k.Section), key = QString::fromUtf16(k.Key);
+        std::visit(
+            [&](auto member) {
+                const auto &field = defaults.*member;
+                using T = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    settings.WriteBool(section, key, !field);
+                else if constexpr (std::is_same_v<T, int>)
+                    settings.WriteInteger(section, key, field + 1);
+                else if constexpr (std::is_same_v<T, TColor>)
+                    settings.WriteColor(section, key, MakeColor(0x00123456));
+                else
+                    settings.WriteString(section, key, QStringLiteral("v_") + key);
+            },
+            k.Field);
+    }
+    settings.WriteString(
+        QStringLiteral("GENERAL"), QStringLiteral("langue"), QStringLiteral("english.lng"));
+    settings.WriteString(
+        QStringLiteral("GENERAL"), QStringLiteral("theme"), QStringLiteral("sombre"));
+}
+
+TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
+{
+    {
+        TSettingsFile settings(Host().SettingsFile);
+        WriteUnusualValues(settings);
+    }
+    TConfigurationHost host = Host();
+    host.nomPolice = QStringLiteral("v_NomPolice");
+    host.taillePolice = QStringLiteral("v_TaillePolice");
+    auto dialog = Open(host);
+    dialog->btnOKClick();
+    EXPECT_TRUE(dialog->ok);
+
+    TSettingsFile after(host.SettingsFile);
+    TConfig read;
+    ReadConfig(after, read, true);
+    const TConfig defaults;
+    for (const TConfigKey &k : ConfigurationDialogKeys()) {
+        SCOPED_TRACE(QString::fromUtf16(k.Key).toStdString());
+        std::visit(
+            [&](auto member) {
+                using T = std::decay_t<decltype(defaults.*member)>;
+                const bool staple = QString::fromUtf16(k.Key).startsWith(u"stapleCouleur");
+                if constexpr (std::is_same_v<T, bool>)
+                    EXPECT_EQ(read.*member, !(defaults.*member));
+                else if constexpr (std::is_same_v<T, int>)
+                    EXPECT_EQ(read.*member, defaults.*member + 1);
+                else if constexpr (std::is_same_v<T, TColor>)
+                    EXPECT_EQ(read.*member, staple ? defaults.*member : MakeColor(0x00123456));
+                else
+                    EXPECT_EQ(read.*member, QStringLiteral("v_") + QString::fromUtf16(k.Key));
+            },
+            k.Field);
+    }
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("General"), QStringLiteral("Langue"), {}), u"english.lng");
+    EXPECT_EQ(after.ReadString(QStringLiteral("General"), QStringLiteral("Theme"), {}), u"sombre");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("FileSave1"), {}), u"Ctrl+S");
+    EXPECT_TRUE(
+        after.ValueExists(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration")));
+
+    // A second OK writes the same bytes; the side files exist, empty.
+    const QByteArray first = ReadFileBytes(host.SettingsFile);
+    Open(host)->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(host.SettingsFile), first);
+    EXPECT_EQ(ReadFileBytes(host.CorrectionsFile), QByteArray());
+    EXPECT_EQ(ReadFileBytes(TempFile("config/dragdrop.ini")), QByteArray());
+    EXPECT_FALSE(QFile::exists(host.UserToolsFile));
+}
+
+TEST_F(ConfigurationTest, CancelWritesNothing)
+{
+    auto dialog = Open();
+    Get<QCheckBox>(*dialog, "chkTabIntel")->click();
+    dialog->btnAnnulerClick();
+    EXPECT_FALSE(dialog->ok);
+    for (const QString &path : {Host().SettingsFile, Host().CorrectionsFile,
+             TempFile("config/dragdrop.ini"), Host().UserToolsFile})
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+TEST_F(ConfigurationTest, DependentControlsFollowTheirRules)
+{
+    auto dialog = Open();
+    auto box = [&](const char *name) { return Get<QCheckBox>(*dialog, name); };
+    box("chkMargeVisible")->click(); // ticked
+    box("chkMargeRetourLigne")->click();
+    EXPECT_TRUE(box("chkRetourLgAuto")->isChecked());
+    box("chkMargeVisible")->click(); // unticked
+    EXPECT_FALSE(box("chkMargeRetourLigne")->isChecked());
+    EXPECT_FALSE(box("chkMargeRetourLigne")->isEnabled());
+    EXPECT_FALSE(box("chkRetourLgAuto")->isChecked());
+
+    box("chkTabIntel")->click();
+    box("chkTabEspace")->click();
+    EXPECT_FALSE(box("chkTabIntel")->isChecked());
+    box("chkTabIntel")->click();
+    EXPECT_FALSE(box("chkTabEspace")->isChecked());
+
+    box("chkRetourLgAuto")->click();
+    const bool wrap = box("chkRetourLgAuto")->isChecked();
+    box("chkCmpBlancs")->click();
+    EXPECT_EQ(box("chkRetourLgAuto")->isChecked(), wrap);
+
+    struct TEnabling
+    {
+        const char *Control, *Dependent;
+    };
+    for (const TEnabling &rule : {TEnabling {"chkCaracteresSpeciaux", "chkDetailsSpeciaux"},
+             TEnabling {"chkSauvegardeOrigine", "edtExtension"},
+             TEnabling {"chkSauvegardeAuto", "spinToutesLes"},
+             TEnabling {"chkNumLg", "cbStyleNumLg"},
+             TEnabling {"chkReplisCode", "cbReplisCodeStyle"},
+             TEnabling {"chkSurligneur", "chkReplisCode"},
+             TEnabling {"chkMiniCarte", "chkAscenceurVertical"},
+             TEnabling {"chkListerResultat", "chkReinitialiser"},
+             TEnabling {"chkOutilRecupRes", "edtOutilFormatSortie"},
+             TEnabling {"chkTransparence", "TrackBar1"}}) {
+        SCOPED_TRACE(rule.Control);
+        QCheckBox *control = box(rule.Control);
+        QWidget *dependent = Get<QWidget>(*dialog, rule.Dependent);
+        control->setEnabled(true);
+        control->click();
+        EXPECT_EQ(dependent->isEnabled(), control->isChecked());
+        control->click();
+        EXPECT_EQ(dependent->isEnabled(), control->isChecked());
+    }
+}
+
+TEST_F(ConfigurationTest, LoadingShowsValuesAsReadAndTheGutterFlagInverted)
+{
+    // Loading ticks nothing by rule: word wrap stays off beside a forced wrap at the margin.
+    WriteFileBytes(Host().SettingsFile,
+        "[EDITEUR]\r\ncouleurThemeGoutiere=1\r\nMargeVisible=0\r\nMargeRetourLigne=1\r\n"
+        "RetourLgAuto=0\r\n[Options]\r\nCmpCasse=2\r\n");
+    auto dialog = Open();
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkSurchargeTheme")->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkMargeRetourLigne")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkRetourLgAuto")->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkCmpCasse")->isChecked());
+    dialog->btnOKClick();
+    TSettingsFile after(Host().SettingsFile);
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("Editeur"), QStringLiteral("couleurThemeGoutiere"), {}),
+        u"1");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("EDITEUR"), QStringLiteral("RetourLgAuto"), {}), u"0");
+    EXPECT_EQ(after.ReadString(QStringLiteral("Options"), QStringLiteral("CmpCasse"), {}), u"1");
+}
+
+TEST_F(ConfigurationTest, CorrectionsKeepEveryEqualsSign)
+{
+    const QByteArray file = "a=b=c\r\nété=summer\r\n";
+    WriteFileBytes(Host().CorrectionsFile, file);
+    auto dialog = Open();
+    EXPECT_EQ(dialog->Corrections(), (QStringList {u"a => b => c"_qs, u"été => summer"_qs}));
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(Host().CorrectionsFile), file);
+}
+
+TEST_F(ConfigurationTest, AssocierWritesEveryCommandAndReportsASharedShortcut)
+{
+    auto dialog = Open();
+    auto *list = Get<QTreeWidget>(*dialog, "lstRaccourcis");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_TRUE(dialog->SharedShortcutLines().isEmpty());
+    QTreeWidgetItem *rechercher
+        = list->findItems(QStringLiteral("actRechercher"), Qt::MatchExactly)[0];
+    list->setCurrentItem(rechercher);
+    EXPECT_EQ(Get<QKeySequenceEdit>(*dialog, "HotKey1")->keySequence(), QKeySequence(Qt::Key_F5));
+    Get<QKeySequenceEdit>(*dialog, "HotKey1")->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_S));
+    dialog->Associer();
+    EXPECT_EQ(rechercher->text(1), u"Ctrl+S");
+    ASSERT_EQ(dialog->SharedShortcutLines().size(), 1);
+    const QString line = dialog->SharedShortcutLines()[0];
+    EXPECT_TRUE(line.startsWith(u"Ctrl+S : ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(u"FileSave1") && line.contains(u"actRechercher"));
+    EXPECT_FALSE(Get<QLabel>(*dialog, "lblRaccourcisPartages")->isHidden());
+    dialog->btnOKClick();
+    TSettingsFile after(Host().SettingsFile);
+    EXPECT_EQ(after.Keys(QStringLiteral("RACCOURCIS")).size(), 3);
+    EXPECT_EQ(after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actRechercher"), {}),
+        u"Ctrl+S");
+    EXPECT_EQ(
+        after.ReadString(QStringLiteral("RACCOURCIS"), QStringLiteral("actConfiguration"), {}),
+        u"");
+}
+
+TEST_F(ConfigurationTest, DropTemplatesKeepTheirLineBreaks)
+{
+    auto dialog = Open();
+    dialog->AddDropRow();
+    Get<QLineEdit>(*dialog, "Edit8")->setText(QStringLiteral("png,jpg"));
+    Get<QPlainTextEdit>(*dialog, "SyntaxMemo1")
+        ->setPlainText(QStringLiteral("<img src=\"$fichier\">\n[légende] C:\\n"));
+    dialog->ValidateDropRow();
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(TempFile("config/dragdrop.ini")),
+        QStringLiteral("[png,jpg]\r\n<img src=\"$fichier\">\\n[légende] C:\\\\n\r\n").toUtf8());
+    auto again = Open();
+    EXPECT_EQ(again->DropRows(),
+        (QList<TDropTemplate> {{QStringLiteral("png,jpg"),
+            QStringLiteral("<img src=\"$fichier\">\n[légende] C:\\n")}}));
+}
+
+TEST(DropTemplateText, EscapesLineBreaksAndBackslashes)
+{
+    struct TCase
+    {
+        const char *Label;
+        QString Text, Line;
+    };
+    for (const TCase &c : {TCase {"plain", u"abc"_qs, u"abc"_qs},
+             TCase {"LF", u"a\nb"_qs, u"a\\nb"_qs}, TCase {"CR LF", u"a\r\nb"_qs, u"a\\nb"_qs},
+             TCase {"backslash n", u"a\\nb"_qs, u"a\\\\nb"_qs},
+             TCase {"final backslash", u"a\\"_qs, u"a\\\\"_qs}}) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(EscapeDropText(c.Text), c.Line);
+        EXPECT_EQ(UnescapeDropText(c.Line), QString(c.Text).replace(u"\r\n"_qs, u"\n"_qs));
+    }
+}
+
+TEST_F(ConfigurationTest, UserToolsRecordsAreWrittenBackAsRead)
+{
+    const QByteArray file = "MENU=Tidy#yrk#Ctrl+T\r\nCHEMIN=tidy\r\nPARAMETRE=$NomFic\r\n"
+                            "FENETRE=non\r\nRECUPRES=oui\r\nVARENV=\r\nSAUVEGARDE=oui\r\n"
+                            "REPCOURANT=\r\nREGEXP=\r\nREFRESHHTML=non\r\n";
+    WriteFileBytes(Host().UserToolsFile, file);
+    auto dialog = Open();
+    auto *tools = Get<QListWidget>(*dialog, "ListBox5");
+    ASSERT_EQ(tools->count(), 1);
+    EXPECT_EQ(tools->item(0)->text(), u"Tidy");
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(Host().UserToolsFile), file);
+}
+
+TEST_F(ConfigurationTest, HelpOpensOnlyAWebPage)
+{
+    struct TCase
+    {
+        QString Address, Expected;
+    };
+    for (const TCase &c :
+        {TCase {u"https://korvex.org/aide/index.html"_qs,
+             u"https://korvex.org/aide/configuration.php"_qs},
+            TCase {u"https://korvex.org/aide/"_qs, u"https://korvex.org/aide/configuration.php"_qs},
+            TCase {u"file:///usr/bin/prog"_qs, QString()}}) {
+        TConfigurationHost host = Host();
+        host.aideEnLigne = c.Address;
+        QList<QUrl> opened;
+        host.OpenUrl = [&](const QUrl &url) { opened << url; };
+        auto dialog = Open(host);
+        dialog->Button11Click();
+        EXPECT_EQ(opened.isEmpty() ? QString() : opened[0].toString(), c.Expected);
+    }
+}
+
+class ConfigurationMainFormTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
+        QDir().mkpath(TempFile("data"));
+    }
+    void TearDown() override
+    {
+        SetUiTextLookup({});
+        qputenv("XDG_DATA_HOME", FOldData);
+        TempDirTest::TearDown();
+    }
+
+private:
+    QByteArray FOldData;
+};
+
+TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLanguage)
+{
+    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\nLangue=english.lng\r\n");
+    TMainForm form({});
+    int page = -1;
+    QString node, caption;
+    form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+        page = dialog.CurrentPage();
+        node = dialog.TreeView1()->currentItem()->text(0);
+        caption = dialog.findChild<QCheckBox *>(QStringLiteral("chkOutilRecupRes"))->text();
+        dialog.btnAnnulerClick();
+    };
+    form.findChild<QAction *>(QStringLiteral("actGestionUtilisateur"))->trigger();
+    EXPECT_EQ(page, 5);
+    EXPECT_EQ(node, u"Outils utilisateur");
+    EXPECT_EQ(caption, u"Récupérer le résultat");
+
+    form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+        page = dialog.CurrentPage();
+        node = dialog.TreeView1()->topLevelItem(5)->text(0);
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkTransparence"))->setChecked(false);
+        dialog.btnOKClick();
+    };
+    form.findChild<QAction *>(QStringLiteral("actConfiguration"))->trigger();
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(node, u"User tools");
+    // OK applied the settings again: the dialog's keys are in the file.
+    TSettingsFile settings(SettingsFilePath());
+    EXPECT_EQ(settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {}),
+        u"english.lng");
+    EXPECT_TRUE(QFile::exists(SideFilePath(QStringLiteral("corrections.ini"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationTest, ColourSelectorsTakeAPaletteCellOrTheColourDialog)
+{
+    auto dialog = Open();
+    dialog->Dialogs.ChooseColor = [](const QColor &initial, QWidget *) -> std::optional<QColor> {
+        EXPECT_EQ(initial, QColor(0xFF, 0xDC, 0x51)); // CouleurRecherche's default
+        return QColor(1, 2, 3);
+    };
+    auto *recherche = Get<TColorSelector>(*dialog, "clrRecherche");
+    recherche->Grid()->MoreColorsButton()->click();
+    EXPECT_EQ(recherche->Color(), RGBColor(1, 2, 3));
+
+    // Without the automatic entry, the palette's first row sits above "Plus de couleurs...".
+    TColorGrid *grid = Get<TColorSelector>(*dialog, "clrMarque")->Grid();
+    grid->resize(grid->sizeHint());
+    grid->layout()->activate();
+    EXPECT_LT(grid->CellRect(TColorGrid::Columns * TColorGrid::Rows - 1).bottom(),
+        grid->MoreColorsButton()->geometry().top());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(9).center());
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrMarque")->Color(), TColorGrid::CellColor(9));
+
+    dialog->btnOKClick();
+    TSettingsFile after(Host().SettingsFile);
+    EXPECT_EQ(after.ReadString(QStringLiteral("Editeur"), QStringLiteral("CouleurRecherche"), {}),
+        u"$00030201");
+}
+
+TEST_F(ConfigurationTest, AutoReplaceButtonsAskBothTexts)
+{
+    auto dialog = Open();
+    QStringList answers {u"teh"_qs, u"the"_qs, u"teh"_qs, u"the=x"_qs};
+    QStringList initials;
+    dialog->Dialogs.AskText
+        = [&](const QString &, const QString &, const QString &initial) -> std::optional<QString> {
+        initials << initial;
+        return answers.takeFirst();
+    };
+    Get<QPushButton>(*dialog, "btnAjouterCorrection")->click();
+    EXPECT_EQ(dialog->Corrections(), QStringList {u"teh => the"_qs});
+    Get<QListWidget>(*dialog, "ListBox4")->setCurrentRow(0);
+    Get<QPushButton>(*dialog, "btnModifierCorrection")->click();
+    EXPECT_EQ(initials, (QStringList {QString(), QString(), u"teh"_qs, u"the"_qs}));
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(Host().CorrectionsFile), "teh=the=x\r\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigurationTest, FolderButtonsGoThroughTheFolderPicker)
+{
+    struct TCase
+    {
+        const char *Edit;
+        QString Answer, Expected;
+        bool Network;
+    };
+    for (const TCase &c : {TCase {"edtRepReseau", u"/srv/partage"_qs, u"/srv/partage"_qs, true},
+             TCase {"edtRepTemp", u"/tmp/k"_qs, u"/tmp/k"_qs, false},
+             TCase {"edtDossierMacros", u"  "_qs, u"ancien"_qs, false}}) {
+        SCOPED_TRACE(c.Edit);
+        auto dialog = Open();
+        Get<QLineEdit>(*dialog, c.Edit)->setText(QStringLiteral("ancien"));
+        QString start;
+        bool network = !c.Network;
+        dialog->Dialogs.ChooseFolder = [&](const QString &, const QString &, const QString &from,
+                                           bool net) -> std::optional<QString> {
+            start = from;
+            network = net;
+            return c.Answer;
+        };
+        Get<QToolButton>(*dialog, (QByteArray(c.Edit) + "Browse").constData())->click();
+        EXPECT_EQ(start, u"ancien");
+        EXPECT_EQ(network, c.Network);
+        EXPECT_EQ(Get<QLineEdit>(*dialog, c.Edit)->text(), c.Expected);
+    }
+}
+
+} // namespace
