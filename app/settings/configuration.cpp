@@ -9,6 +9,7 @@
 #include "app/settings/shortcuttext.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
+#include "platform/gui/folderdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,17 +66,22 @@ TfConfiguration::TfConfiguration(TConfigurationHost host, QWidget *parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     resize(729, 488);
 
-    // The toolkit's own dialog in folder mode, never a desktop portal, so the caption is ours.
+    // The folder picker; the network folder's is centred on the screen with its edit box.
     Dialogs.ChooseFolder = [this](const QString &caption, const QString &title,
-                               const QString &start, bool) -> std::optional<QString> {
-        QFileDialog picker(this, caption, start);
-        picker.setFileMode(QFileDialog::Directory);
-        picker.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        if (!title.isEmpty())
-            picker.setLabelText(QFileDialog::LookIn, title);
-        if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+                               const QString &start, bool network) -> std::optional<QString> {
+        TFolderDialog picker;
+        picker.SetOwnerWindow(this);
+        picker.SetCaption(caption);
+        picker.SetTitle(title);
+        picker.SetDirectory(start);
+        if (network) {
+            picker.SetOptions(TFolderDialog::fdoBrowseForComputer | TFolderDialog::fdoNewDialogStyle
+                | TFolderDialog::fdoEditBox);
+            picker.SetDialogPosition(TFolderDialog::fdpScreenCenter);
+        }
+        if (!picker.Execute())
             return std::nullopt;
-        return picker.selectedFiles().constFirst();
+        return picker.Directory();
     };
     Dialogs.ChooseFile = [this](const QString &caption, const QString &dir, const QString &filter,
                              const QString &name) {

@@ -1,4 +1,4 @@
-#include "panels/folderdialog.h"
+#include "platform/gui/folderdialog.h"
 
 #include <QApplication>
 #include <QDir>
