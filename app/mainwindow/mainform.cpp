@@ -83,6 +83,9 @@ void TMainForm::FormCreate()
     CreateEncodingActions();
     CreateMenus();
     CreateToolBars();
+    CreateSessionCommands();
+    CreatePropertiesCommand();
+    InstallFileDrops();
     FLexers = new TMainLexers(*this);
     AppliquerConfig();
 
