@@ -5,42 +5,44 @@
 #include <QFileInfo>
 #include <cmath>
 
+namespace {
+
+// The delimiters are all ASCII: one table lookup per character.
+struct TDelimiterTable
+{
+    bool Is[128] = {};
+    constexpr TDelimiterTable()
+    {
+        for (char16_t c : u"\t\n\r !\"'(),.:;?[]{}")
+            if (c)
+                Is[c] = true;
+    }
+};
+constexpr TDelimiterTable kDelimiters;
+
+inline bool Delimits(char16_t C)
+{
+    return C < 128 && kDelimiters.Is[C];
+}
+
+} // namespace
+
 bool IsWordDelimiter(QChar C)
 {
-    switch (C.unicode()) {
-    case u'\t':
-    case u'\n':
-    case u'\r':
-    case u' ':
-    case u'!':
-    case u'"':
-    case u'\'':
-    case u'(':
-    case u')':
-    case u',':
-    case u'.':
-    case u':':
-    case u';':
-    case u'?':
-    case u'[':
-    case u']':
-    case u'{':
-    case u'}':
-        return true;
-    default:
-        return false;
-    }
+    return Delimits(C.unicode());
 }
 
 int countwords(QStringView Line)
 {
+    // A word begins at each non-delimiter that follows a delimiter (or the start).
     int words = 0;
-    bool inWord = false;
-    for (QChar c : Line) {
-        const bool delimiter = IsWordDelimiter(c);
-        if (!delimiter && !inWord)
-            ++words;
-        inWord = !delimiter;
+    bool before = true;
+    const char16_t *p = Line.utf16();
+    const char16_t *const end = p + Line.size();
+    for (; p != end; ++p) {
+        const bool delimiter = Delimits(*p);
+        words += int(before & !delimiter);
+        before = delimiter;
     }
     return words;
 }

@@ -159,8 +159,11 @@ void TfPropriete::FormShow()
     }
     values[8] = LineEndName(text.TextFormat);
     values[9] = CodingName(text.TextCoding);
-    for (int row = 0; row < kRows; ++row)
+    for (int row = 0; row < kRows; ++row) {
         FListView1->item(row, 1)->setText(values[row]);
+        // A long date is cut by the column: the tip shows it whole.
+        FListView1->item(row, 1)->setToolTip(values[row]);
+    }
     FStaticText1->setText(Editeur->titre());
     FStaticText2->setText(info.isAbsolute() ? info.absolutePath() : QString());
 }

@@ -5,7 +5,6 @@
 // program's other files; read with a mark, else as UTF-8 when valid, else as Windows-1252, so
 // a session written in the ANSI code page opens too.
 
-#include <QRect>
 #include <QString>
 #include <QStringList>
 
