@@ -38,7 +38,8 @@ QString Extension(const QString &FileName)
 
 } // namespace
 
-QList<TDropTemplate> MatchingTemplates(const QList<TDropTemplate> &Templates, const QString &FileName)
+QList<TDropTemplate> MatchingTemplates(
+    const QList<TDropTemplate> &Templates, const QString &FileName)
 {
     const QString ext = Extension(FileName);
     QList<TDropTemplate> matching;

@@ -21,7 +21,8 @@ struct TDropFacts
 
 // The templates whose header lists FileName's extension (compared in lower case), in file
 // order.
-QList<TDropTemplate> MatchingTemplates(const QList<TDropTemplate> &Templates, const QString &FileName);
+QList<TDropTemplate> MatchingTemplates(
+    const QList<TDropTemplate> &Templates, const QString &FileName);
 
 // The template with its placeholders filled in; nothing when the picture size it needs cannot
 // be read (the file is then left alone).

@@ -152,8 +152,8 @@ bool DropFromPanel(const QMimeData *Data, IMainWindowServices &Services)
     return true;
 }
 
-TMainDropFilter::TMainDropFilter(QWidget &Window, IMainWindowServices &Services,
-    std::function<TFileDropTarget()> Target)
+TMainDropFilter::TMainDropFilter(
+    QWidget &Window, IMainWindowServices &Services, std::function<TFileDropTarget()> Target)
     : QObject(&Window), FServices(Services), FTarget(std::move(Target))
 {
     Window.setAcceptDrops(true);

@@ -51,8 +51,8 @@ class TMainDropFilter : public QObject
     Q_OBJECT
 
 public:
-    TMainDropFilter(QWidget &Window, IMainWindowServices &Services,
-        std::function<TFileDropTarget()> Target);
+    TMainDropFilter(
+        QWidget &Window, IMainWindowServices &Services, std::function<TFileDropTarget()> Target);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -58,9 +58,8 @@ TFileDropTarget TMainForm::FileDropTarget()
     // itself opens is no target.
     QPointer<TMDIChild> active = ActiveChild();
     TFileDropTarget target;
-    target.Open = [this](const QString &Name) {
-        Guarded([this, &Name] { CreateMDIChild(Name); }, this);
-    };
+    target.Open
+        = [this](const QString &Name) { Guarded([this, &Name] { CreateMDIChild(Name); }, this); };
     target.HasActiveDocument = [active] { return !active.isNull(); };
     target.ActiveFolder = [active] {
         const QFileInfo file(active ? active->nomfic() : QString());

@@ -11,14 +11,14 @@
 #include "platform/gui/application.h"
 
 #include <QAction>
-#include <QPointer>
-#include <algorithm>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 

@@ -59,8 +59,8 @@ TDocumentCounts CountDocument(const TSyntMemoStrings &Text)
         counts.LongestLine = std::max(counts.LongestLine, Text.LineLength(i));
     counts.Lines = lines;
     if (lines > 0) {
-        const QStringView last = QStringView(whole).mid(Text.LineIndex(lines - 1),
-            Text.LineLength(lines - 1));
+        const QStringView last
+            = QStringView(whole).mid(Text.LineIndex(lines - 1), Text.LineLength(lines - 1));
         bool blank = true;
         for (QChar c : last)
             if (c.unicode() > u' ') {

@@ -19,8 +19,8 @@ int countwords(QStringView Line);
 
 struct TDocumentCounts
 {
-    int Lines = 0;       // less one when the last line is blank after trimming
-    int Characters = 0;  // line breaks included
+    int Lines = 0;      // less one when the last line is blank after trimming
+    int Characters = 0; // line breaks included
     int Words = 0;
     int LongestLine = 0; // in characters, without the line break
 };

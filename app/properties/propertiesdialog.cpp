@@ -81,8 +81,11 @@ public:
 } // namespace
 
 TfPropriete::TfPropriete(QWidget *Parent)
-    : QDialog(Parent), FListView1(new QTableWidget(kRows, 2, this)), FStaticText1(new QLabel(this)),
-      FStaticText2(new QLabel(this)), FButton1(new QPushButton(this))
+    : QDialog(Parent),
+      FListView1(new QTableWidget(kRows, 2, this)),
+      FStaticText1(new QLabel(this)),
+      FStaticText2(new QLabel(this)),
+      FButton1(new QPushButton(this))
 {
     setObjectName(QStringLiteral("fPropriete"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -95,7 +98,8 @@ TfPropriete::TfPropriete(QWidget *Parent)
     FListView1->setColumnWidth(0, 200);
     FListView1->setColumnWidth(1, 140);
     for (int row = 0; row < kRows; ++row) {
-        FListView1->setItem(row, 0, new QTableWidgetItem(Libelle(kRowSpecs[row].Key, kRowSpecs[row].Caption)));
+        FListView1->setItem(
+            row, 0, new QTableWidgetItem(Libelle(kRowSpecs[row].Key, kRowSpecs[row].Caption)));
         FListView1->setItem(row, 1, new QTableWidgetItem());
     }
     FListView1->resizeRowsToContents();
@@ -152,7 +156,8 @@ void TfPropriete::FormShow()
     QString values[kRows] = {QString::number(counts.Lines), QString::number(counts.Characters),
         QString::number(counts.Words), QString::number(counts.LongestLine)};
     if (info.isAbsolute() && info.exists()) {
-        values[4] = QStringLiteral("%1 (%2 Octets)").arg(FormatByteText(info.size())).arg(info.size());
+        values[4]
+            = QStringLiteral("%1 (%2 Octets)").arg(FormatByteText(info.size())).arg(info.size());
         for (int kind = 1; kind <= 3; ++kind)
             if (const std::optional<QDateTime> when = DateFichier(name, kind))
                 values[4 + kind] = FormatFileDate(*when);

@@ -26,10 +26,10 @@ TRecentFiles::TRecentFiles(QWidget *Parent)
 
 void TRecentFiles::ApplyTexts()
 {
-    FAppMenu->setTitle(UiText(
-        QStringLiteral("Divers"), QStringLiteral("documentRecent"), QStringLiteral("Documents récents")));
-    FRecents->setTitle(
-        UiText(QStringLiteral("Menus"), QStringLiteral("fichiersRecents"), QStringLiteral("Récents")));
+    FAppMenu->setTitle(UiText(QStringLiteral("Divers"), QStringLiteral("documentRecent"),
+        QStringLiteral("Documents récents")));
+    FRecents->setTitle(UiText(
+        QStringLiteral("Menus"), QStringLiteral("fichiersRecents"), QStringLiteral("Récents")));
 }
 
 void TRecentFiles::Add(const QString &Name)

@@ -99,8 +99,8 @@ TEST_F(DropsTest, TemplatesFilesWrittenBeforeReadVerbatim)
         QString templ;
     };
     const Case cases[] = {
-        {"backslashes of an unmarked file stay", "[.tex]\r\n\\newline\\\\$nomfic\r\n",
-            {".tex"}, QStringLiteral("\\newline\\\\$nomfic")},
+        {"backslashes of an unmarked file stay", "[.tex]\r\n\\newline\\\\$nomfic\r\n", {".tex"},
+            QStringLiteral("\\newline\\\\$nomfic")},
         {"Windows-1252", "[.PNG .Jpg]\r\n<img alt=\"\xe9t\xe9\">\r\n", {".png", ".jpg"},
             QStringLiteral("<img alt=\"été\">")},
         {"marked UTF-8, LF ends", "\xef\xbb\xbf[ .gif ]\n\xc3\xa9\n", {".gif"},
@@ -133,7 +133,8 @@ TEST_F(DropsTest, PlaceholdersAreFilledOnceEachWithoutEatingOneAnother)
         const char *expected;
     };
     const Case cases[] = {
-        {"relative before full", "$relativenomfic|$nomfic", "img/a$fichier.png|/site/img/a$fichier.png"},
+        {"relative before full", "$relativenomfic|$nomfic",
+            "img/a$fichier.png|/site/img/a$fichier.png"},
         {"case does not matter", "$RelativeNomFic $NOMFIC $Fichier",
             "img/a$fichier.png /site/img/a$fichier.png a$fichier.png"},
         {"sizes", "<img width=\"$imagewidth\" height=\"$ImageHeight\">",
@@ -142,7 +143,8 @@ TEST_F(DropsTest, PlaceholdersAreFilledOnceEachWithoutEatingOneAnother)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(ExpandDropTemplate(QString::fromUtf8(c.templ), facts), QString::fromUtf8(c.expected));
+        EXPECT_EQ(
+            ExpandDropTemplate(QString::fromUtf8(c.templ), facts), QString::fromUtf8(c.expected));
     }
     EXPECT_EQ(asked, 1) << "the picture is read only for the template that needs it";
 
@@ -162,8 +164,8 @@ TEST_F(DropsTest, PictureSizesAndExtensions)
     EXPECT_EQ(DroppedImageSize(File("p/bad.jpg", "not a picture")), std::nullopt);
     EXPECT_EQ(DroppedImageSize(File("p/a.gif", "GIF89a")), QSize(0, 0)) << "only bmp, png, jpg";
 
-    const QList<TDropTemplate> templates = {{{".pn"}, "1"}, {{".png", ".jpg"}, "2"}, {{".PNG"}, "3"},
-        {{".png"}, "4"}};
+    const QList<TDropTemplate> templates
+        = {{{".pn"}, "1"}, {{".png", ".jpg"}, "2"}, {{".PNG"}, "3"}, {{".png"}, "4"}};
     QStringList found;
     for (const TDropTemplate &t : MatchingTemplates(templates, QStringLiteral("/x/A.PNG")))
         found << t.Template;
@@ -200,7 +202,8 @@ TEST_F(DropsTest, DroppedPictureInsertsItsTemplateAndOtherFilesOpen)
     const QString before = Text(doc);
     form->DropFiles({broken, png});
     EXPECT_EQ(form->DocumentWindows().size(), 2);
-    EXPECT_EQ(Text(doc).size() - before.size(), QString("<img src=\"img/a.png\" width=\"12\">[a.png]").size());
+    EXPECT_EQ(Text(doc).size() - before.size(),
+        QString("<img src=\"img/a.png\" width=\"12\">[a.png]").size());
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 

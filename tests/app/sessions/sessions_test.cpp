@@ -75,7 +75,8 @@ TEST_F(SessionsTest, LinesAreCutIntoSixFields)
         {"fewer fields", "/d/a.txt;0;5", {"/d/a.txt", false, 5, 0, 0, 0}},
         {"not numbers", "/d/a.txt;x;haut;g;l;h", {"/d/a.txt", false, -1053, 0, 0, 0}},
         {"negative numbers", "/d/a.txt;0;-4;-8;1;2", {"/d/a.txt", false, -4, -8, 1, 2}},
-        {"a path holding ';' stays whole", "/d/a;b;c.txt;0;1;2;3;4", {"/d/a;b;c.txt", false, 1, 2, 3, 4}},
+        {"a path holding ';' stays whole", "/d/a;b;c.txt;0;1;2;3;4",
+            {"/d/a;b;c.txt", false, 1, 2, 3, 4}},
         {"empty line", "", {"", false, -1053, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -93,7 +94,8 @@ TEST_F(SessionsTest, LinesAreCutIntoSixFields)
 TEST_F(SessionsTest, FilesAreUtf8WithCrLfAndAnsiSessionsStillRead)
 {
     const QString path = TempFile("s.ksession");
-    WriteSessionFile(path, {{QStringLiteral("/d/été.txt"), true, 1, 2, 3, 4}, {"/d/b", false, 5, 6, 7, 8}});
+    WriteSessionFile(
+        path, {{QStringLiteral("/d/été.txt"), true, 1, 2, 3, 4}, {"/d/b", false, 5, 6, 7, 8}});
     EXPECT_EQ(ReadFileBytes(path), "/d/\xc3\xa9t\xc3\xa9.txt;1;1;2;3;4\r\n/d/b;0;5;6;7;8\r\n");
 
     WriteFileBytes(path, "/d/\xe9t\xe9.txt;0;1;2;3;4\r\n");
@@ -115,9 +117,11 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
     {
         auto form = Form();
         form->Options.FenetresPleinEcran = false;
-        form->posFenTop = 10, form->posFenLeft = 20, form->posFenWidth = 300, form->posFenHeight = 200;
+        form->posFenTop = 10, form->posFenLeft = 20, form->posFenWidth = 300,
+        form->posFenHeight = 200;
         form->CreateMDIChild(a);
-        form->posFenTop = 50, form->posFenLeft = 120, form->posFenWidth = 350, form->posFenHeight = 250;
+        form->posFenTop = 50, form->posFenLeft = 120, form->posFenWidth = 350,
+        form->posFenHeight = 250;
         form->CreateMDIChild(b);
         form->Options.FenetresPleinEcran = true;
         form->CreateMDIChild(c);
@@ -127,11 +131,12 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         placeB = form->SubWindowOf(*form->DocumentWindows()[1])->geometry();
         EXPECT_EQ(placeA, QRect(20, 10, 300, 200));
 
-        form->SessionHooks.SaveName = [&](QWidget *, const QString &caption, const QString &filter) {
-            EXPECT_EQ(caption, "Enregistrer la session...");
-            EXPECT_EQ(filter, "Sessions Korvex (*.ksession)");
-            return TempFile("s");
-        };
+        form->SessionHooks.SaveName
+            = [&](QWidget *, const QString &caption, const QString &filter) {
+                  EXPECT_EQ(caption, "Enregistrer la session...");
+                  EXPECT_EQ(filter, "Sessions Korvex (*.ksession)");
+                  return TempFile("s");
+              };
         form->actSessionSaveExecute();
         ASSERT_TRUE(QFile::exists(session)) << "the extension is added";
         const QStringList lines = QString::fromUtf8(ReadFileBytes(session)).split("\r\n");
@@ -140,7 +145,8 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         EXPECT_TRUE(lines.contains(a + ";0;10;20;300;200"));
     }
     auto form = Form();
-    form->SessionHooks.OpenName = [&](QWidget *, const QString &, const QString &) { return session; };
+    form->SessionHooks.OpenName
+        = [&](QWidget *, const QString &, const QString &) { return session; };
     form->actSessionOuvrirExecute();
     QCoreApplication::processEvents();
     const QList<TMDIChild *> windows = form->DocumentWindows();
@@ -214,13 +220,15 @@ TEST_F(SessionsTest, RecentListsGrowToTwentyWithoutReordering)
 TEST_F(SessionsTest, OpeningAndSavingFeedTheListsWhichTheSettingsKeep)
 {
     const QString a = File("docs/a.txt"), b = File("docs/b.txt");
-    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n[FicRecent]\r\n"
-                                       "FicRecent0=/old/one.txt\r\nFicRecent1=\r\nFicRecent2=" + a.toUtf8() + "\r\n");
+    WriteFileBytes(SettingsFilePath(),
+        "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n[FicRecent]\r\n"
+        "FicRecent0=/old/one.txt\r\nFicRecent1=\r\nFicRecent2="
+            + a.toUtf8() + "\r\n");
     {
         auto form = Form();
         EXPECT_EQ(form->RecentFiles()->Entries(), QStringList({"/old/one.txt", a}));
         form->CreateMDIChild(b);
-        form->CreateMDIChild(a); // already listed: no move
+        form->CreateMDIChild(a);                        // already listed: no move
         form->CreateMDIChild(TempFile("docs/new.txt")); // no such file: not listed
         EXPECT_EQ(form->RecentFiles()->Entries(), QStringList({"/old/one.txt", a, b}));
         // The settings applied again keep what this run added.
