@@ -207,6 +207,17 @@ TEST_F(DropsTest, DroppedPictureInsertsItsTemplateAndOtherFilesOpen)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
+TEST_F(DropsTest, WithoutTheTemplatesFileAPictureOpens)
+{
+    auto form = Form();
+    form->CreateMDIChild(File("site/index.html", "<body>"));
+    const QString png = Picture("site/a.png", 2, 2);
+    form->DropFiles({png, TempPath() + "/site"}); // a folder is no document
+    ASSERT_EQ(form->DocumentWindows().size(), 2);
+    EXPECT_EQ(form->ActiveChild()->nomfic(), png);
+    EXPECT_EQ(Text(form->DocumentWindows()[0]), "<body>");
+}
+
 TEST_F(DropsTest, ThreeFilesWithNoDocumentOpenThreeThroughTheWindowsDrop)
 {
     auto form = Form();
