@@ -291,9 +291,10 @@ void TMainForm::CreateMDIChild(const QString &Name)
         }
     }
 
-    if (FileExistsNotDir(name))
+    if (FileExistsNotDir(name)) {
         LoadDocument(*child, name, requested);
-    else
+        AddRecentFile(requested);
+    } else
         child->Setnomficori(requested);
     Lexers()->AttachOnOpen(*child, Name);
 

@@ -84,6 +84,9 @@ void TMainForm::FormCreate()
     CreateMenus();
     CreateConfigurationActions();
     CreateToolBars();
+    CreateSessionCommands();
+    CreatePropertiesCommand();
+    InstallFileDrops();
     FLexers = new TMainLexers(*this);
     AppliquerConfig();
 

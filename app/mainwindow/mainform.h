@@ -9,7 +9,9 @@
 #include "app/documents/openinghooks.h"
 #include "app/documents/openingoptions.h"
 #include "app/documents/saving.h"
+#include "app/drops/filedrops.h"
 #include "app/language/interfacetexts.h"
+#include "app/sessions/sessionhooks.h"
 #include "app/settings/configkeys.h"
 #include "app/settings/mainoptions.h"
 #include "app/startup/commandline.h"
@@ -36,6 +38,8 @@ class TMainLexers;
 class TecSingleInstance;
 class TfAttente;
 class TfConfiguration;
+class TfPropriete;
+class TRecentFiles;
 
 class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
 {
@@ -220,8 +224,7 @@ public:
     QString TempFolder() const override;
     TLargeFileCut *PieceCut(const TMDIChild &Window) override;
     TCutProgress RebuildProgress() override;
-    // No recent-file lists yet.
-    void AddRecentFile(const QString &) override {}
+    void AddRecentFile(const QString &FileName) override; // mainform_sessions.cpp
     TDocumentSettings DocumentSettings;
     const TDocumentSettings &Settings() const override { return DocumentSettings; }
     QString sanstitre() const override { return Fsanstitre; }
@@ -255,6 +258,25 @@ public:
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
     TecDictionary *ecDictionary() const override { return nullptr; }
     QMenu *EditorPopupMenu() const override { return nullptr; }
+
+    // --- sessions and recent files (mainform_sessions.cpp) ---
+    TSessionHooks SessionHooks; // the two dialogs; tests replace them
+    TRecentFiles *RecentFiles() const { return FRecent; }
+    QMenu *Advpmemouvrir() const { return FOpenMenu; }
+    void actSessionSaveExecute();
+    void actSessionOuvrirExecute();
+    // The open documents, active first, written to FileName (replaced).
+    void SaveSession(const QString &FileName);
+    // Each line's placement becomes the opening's, then its file opens when it exists.
+    void OpenSession(const QString &FileName);
+
+    // --- document properties and drops (mainform_properties.cpp) ---
+    // Shows the filled dialog in place of its modal run (tests); unset, the dialog runs.
+    std::function<void(TfPropriete &)> ShowProperties;
+    void actProprietesExecute();
+    // Files dropped from the desktop, in order (templates of "dragdrop.ini", or opened).
+    void DropFiles(const QStringList &Files);
+    TFileDropTarget FileDropTarget();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -291,6 +313,11 @@ private:
     void GoToPendingLine(TMDIChild &Child);
     void ReloadDocument(TMDIChild &Child);
     void CreateEncodingActions();
+    void CreateSessionCommands();
+    void CreatePropertiesCommand();
+    void InstallFileDrops();
+    TRecentFiles *FRecent = nullptr;
+    QMenu *FOpenMenu = nullptr;
     QMenu *FEncodingMenu = nullptr;
     QMenu *FLineEndMenu = nullptr;
     QToolButton *FStatusPanel6 = nullptr;

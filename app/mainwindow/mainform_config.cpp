@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/lexers/mainlexers.h"
+#include "app/sessions/recentfiles.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcutkeys.h"
@@ -58,6 +59,9 @@ void TMainForm::AppliquerConfig()
     ReportShortcutConflicts();
 
     ReadConfig(settings, Config, demarrage);
+    // Later applications keep the lists the session has grown (the file has them only at exit).
+    if (demarrage)
+        FRecent->Fill(Config.FicRecent);
     const bool zoomRead = demarrage;
     if (Config.repSurligneur.isEmpty())
         Config.repSurligneur = ShippedDataPath() + QStringLiteral("surligneurs");
@@ -148,6 +152,7 @@ void TMainForm::ChargerLangue()
     Texts.ChargerLangue(fichierLangue);
     SetUiTextLookup(Texts.Lookup());
     ApplyInterfaceTexts();
+    FRecent->ApplyTexts();
 }
 
 void TMainForm::ApplyInterfaceTexts()
@@ -216,6 +221,7 @@ void TMainForm::EnregistrerConfig()
     Config.fichierMacro
         = Options.FichierMacro.isEmpty() ? Config.fichierMacro : Options.FichierMacro;
     Config.FenetresPleinEcran = Options.FenetresPleinEcran;
+    Config.FicRecent = FRecent->Entries();
     if (QAction *spell = findChild<QAction *>(QStringLiteral("actSpellCheck")))
         Config.verifOrthographe = spell->isChecked();
     WriteExitConfig(settings, Config, int(Config.FicRecent.size()));

@@ -130,7 +130,7 @@ public:
     void Associer();
     QStringList SharedShortcutLines() const { return FShared; }
     QStringList Corrections() const;
-    QList<TDropTemplate> DropRows() const;
+    QList<TDropTemplateRow> DropRows() const;
     void AddDropRow();
     void ValidateDropRow();
 

@@ -206,7 +206,7 @@ void TfConfiguration::ChargerOptions()
 
     FDrops->clear();
     if (FHost.DropTemplates)
-        for (const TDropTemplate &row : FHost.DropTemplates->Load()) {
+        for (const TDropTemplateRow &row : FHost.DropTemplates->Load()) {
             auto *item = new QTreeWidgetItem(
                 FDrops, {row.Extensions, QString(row.Text).replace(u'\n', u' ')});
             item->setData(1, Qt::UserRole, row.Text);
@@ -280,12 +280,12 @@ QStringList TfConfiguration::Corrections() const
     return entries;
 }
 
-QList<TDropTemplate> TfConfiguration::DropRows() const
+QList<TDropTemplateRow> TfConfiguration::DropRows() const
 {
-    QList<TDropTemplate> rows;
+    QList<TDropTemplateRow> rows;
     for (int i = 0; i < FDrops->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = FDrops->topLevelItem(i);
-        rows << TDropTemplate {item->text(0), item->data(1, Qt::UserRole).toString()};
+        rows << TDropTemplateRow {item->text(0), item->data(1, Qt::UserRole).toString()};
     }
     return rows;
 }

@@ -3,6 +3,9 @@
 #include "platform/core/exception.h"
 #include "platform/core/savefile.h"
 #include "platform/core/textfile.h"
+#include "platform/core/uitext.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 
@@ -17,14 +20,19 @@ QStringList ReadLines(const QString &path)
     return SplitLines(LoadOwnTextFile(path));
 }
 
+void WriteText(const QString &path, const QString &text)
+{
+    if (!SaveBytesSafely(path, text.toUtf8()))
+        throw EInOutError(UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+            QStringLiteral("Impossible d'écrire le fichier $1"), QDir::toNativeSeparators(path)));
+}
+
 void WriteLines(const QString &path, const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
-    QString error;
-    if (!SaveBytesSafely(path, text.toUtf8(), &error))
-        throw EInOutError(QStringLiteral("Unable to write to %1: %2").arg(path, error));
+    WriteText(path, text);
 }
 
 } // namespace
@@ -55,67 +63,16 @@ void SaveCorrections(const QString &path, const QStringList &entries)
     WriteLines(path, lines);
 }
 
-QString EscapeDropText(const QString &text)
+QList<TDropTemplateRow> TDropTemplateFile::Load()
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') {
-            out += QStringLiteral("\\\\");
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += QStringLiteral("\\n");
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    if (!QFileInfo(FPath).isFile())
+        return {};
+    return ParseDragDropRows(LoadOwnTextFile(FPath));
 }
 
-QString UnescapeDropText(const QString &line)
+void TDropTemplateFile::Save(const QList<TDropTemplateRow> &rows)
 {
-    QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u'\\' && i + 1 < line.size() && (line[i + 1] == u'n' || line[i + 1] == u'\\')) {
-            out += line[i + 1] == u'n' ? QChar(u'\n') : QChar(u'\\');
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QList<TDropTemplate> TDropTemplateFile::Load()
-{
-    const QStringList lines = ReadLines(FPath);
-    QList<TDropTemplate> rows;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const qsizetype open = line.indexOf(u'[');
-        if (open < 0)
-            continue;
-        const qsizetype close = line.indexOf(u']', open + 1);
-        TDropTemplate row;
-        row.Extensions = close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1);
-        // The text's line is the row's, even when it holds a "[".
-        if (i + 1 < lines.size())
-            row.Text = UnescapeDropText(lines[++i]);
-        rows << row;
-    }
-    return rows;
-}
-
-void TDropTemplateFile::Save(const QList<TDropTemplate> &rows)
-{
-    QStringList lines;
-    for (const TDropTemplate &row : rows)
-        lines << u'[' + row.Extensions + u']' << EscapeDropText(row.Text);
-    WriteLines(FPath, lines);
+    WriteText(FPath, FormatDragDropRows(rows));
 }
 
 TUserToolRecords LoadUserTools(const QString &path)

@@ -5,6 +5,8 @@
 // else Windows-1252) and written whole as UTF-8 with CR LF line ends, atomically; a missing file
 // reads as an empty list, a write that fails raises EInOutError naming the file.
 
+#include "app/drops/dragdropini.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,39 +20,28 @@ QString CorrectionStored(const QString &entry);
 QStringList LoadCorrections(const QString &path);
 void SaveCorrections(const QString &path, const QStringList &entries);
 
-// --- dragdrop.ini: a line "[extensions]", then the line of the inserted text ---
-struct TDropTemplate
-{
-    QString Extensions;
-    QString Text; // may hold line breaks
-    bool operator==(const TDropTemplate &) const = default;
-};
-
+// --- dragdrop.ini: the rows of the drag-and-drop page (format in app/drops/dragdropini.h) ---
 // Where the drag-and-drop page reads and writes its rows, so the page does not depend on the
 // file's owner.
 class IDropTemplateStore
 {
 public:
     virtual ~IDropTemplateStore() = default;
-    virtual QList<TDropTemplate> Load() = 0;
-    virtual void Save(const QList<TDropTemplate> &rows) = 0;
+    virtual QList<TDropTemplateRow> Load() = 0;
+    virtual void Save(const QList<TDropTemplateRow> &rows) = 0;
 };
 
-// The file itself. A template's line breaks are written as "\n" and its backslashes as "\\", so
-// a text of several lines stays one line of the file and comes back whole.
+// The file itself, read and written as the drop handler reads it.
 class TDropTemplateFile : public IDropTemplateStore
 {
 public:
     explicit TDropTemplateFile(QString path) : FPath(std::move(path)) {}
-    QList<TDropTemplate> Load() override;
-    void Save(const QList<TDropTemplate> &rows) override;
+    QList<TDropTemplateRow> Load() override;
+    void Save(const QList<TDropTemplateRow> &rows) override;
 
 private:
     QString FPath;
 };
-
-QString EscapeDropText(const QString &text);
-QString UnescapeDropText(const QString &line);
 
 // --- menu.cfg: ten "KEY=value" lines per tool, the first "MENU=caption#yrk#shortcut" ---
 struct TUserToolRecords

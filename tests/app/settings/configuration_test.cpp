@@ -287,29 +287,16 @@ TEST_F(ConfigurationTest, DropTemplatesKeepTheirLineBreaks)
         ->setPlainText(QStringLiteral("<img src=\"$fichier\">\n[légende] C:\\n"));
     dialog->ValidateDropRow();
     dialog->btnOKClick();
-    EXPECT_EQ(ReadFileBytes(TempFile("config/dragdrop.ini")),
-        QStringLiteral("[png,jpg]\r\n<img src=\"$fichier\">\\n[légende] C:\\\\n\r\n").toUtf8());
+    // The drop handler reads the same file: its header and its template's two lines.
+    const QList<TDropTemplate> read = ReadDragDropIni(TempFile("config/dragdrop.ini"));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].Template, QStringLiteral("<img src=\"$fichier\">\n[légende] C:\\n"));
+    EXPECT_EQ(ReadFileBytes(TempFile("config/dragdrop.ini")).count("\r\n"), 3)
+        << "marker, header, template: the template stays one line";
     auto again = Open();
     EXPECT_EQ(again->DropRows(),
-        (QList<TDropTemplate> {{QStringLiteral("png,jpg"),
+        (QList<TDropTemplateRow> {{QStringLiteral("png,jpg"),
             QStringLiteral("<img src=\"$fichier\">\n[légende] C:\\n")}}));
-}
-
-TEST(DropTemplateText, EscapesLineBreaksAndBackslashes)
-{
-    struct TCase
-    {
-        const char *Label;
-        QString Text, Line;
-    };
-    for (const TCase &c : {TCase {"plain", u"abc"_qs, u"abc"_qs},
-             TCase {"LF", u"a\nb"_qs, u"a\\nb"_qs}, TCase {"CR LF", u"a\r\nb"_qs, u"a\\nb"_qs},
-             TCase {"backslash n", u"a\\nb"_qs, u"a\\\\nb"_qs},
-             TCase {"final backslash", u"a\\"_qs, u"a\\\\"_qs}}) {
-        SCOPED_TRACE(c.Label);
-        EXPECT_EQ(EscapeDropText(c.Text), c.Line);
-        EXPECT_EQ(UnescapeDropText(c.Line), QString(c.Text).replace(u"\r\n"_qs, u"\n"_qs));
-    }
 }
 
 TEST_F(ConfigurationTest, UserToolsRecordsAreWrittenBackAsRead)

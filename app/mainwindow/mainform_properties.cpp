@@ -1,0 +1,84 @@
+// The document properties command and the drops on the main window.
+
+#include "app/mainwindow/mainform.h"
+
+#include "app/drops/dragdropini.h"
+#include "app/drops/filedrops.h"
+#include "app/properties/propertiesdialog.h"
+#include "documents/window/mdichild.h"
+#include "engine/memo/multicaret/multicaretmemo.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+
+void TMainForm::CreatePropertiesCommand()
+{
+    QAction *properties
+        = MakeAction(QStringLiteral("actProprietes"), QStringLiteral("&Propriétés..."), false);
+    connect(properties, &QAction::triggered, this,
+        [this] { Guarded([this] { actProprietesExecute(); }, this); });
+    FDocumentActions << properties;
+    // Last of the File menu's document commands, before Quit.
+    if (FileExit1)
+        for (QObject *holder : FileExit1->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder)) {
+                const QList<QAction *> actions = menu->actions();
+                const qsizetype at = actions.indexOf(FileExit1);
+                QAction *before
+                    = at > 0 && actions[at - 1]->isSeparator() ? actions[at - 1] : FileExit1;
+                menu->insertAction(before, properties);
+                break;
+            }
+}
+
+void TMainForm::actProprietesExecute()
+{
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    TfPropriete dialog(this);
+    QAction *command = findChild<QAction *>(QStringLiteral("actProprietes"));
+    dialog.setWindowTitle(command->text().remove(u'&'));
+    dialog.Editeur = active;
+    if (ShowProperties) {
+        dialog.FormShow();
+        ShowProperties(dialog);
+        return;
+    }
+    dialog.exec();
+}
+
+TFileDropTarget TMainForm::FileDropTarget()
+{
+    // The document active when the drop arrives takes every template of it: one the drop
+    // itself opens is no target.
+    QPointer<TMDIChild> active = ActiveChild();
+    TFileDropTarget target;
+    target.Open
+        = [this](const QString &Name) { Guarded([this, &Name] { CreateMDIChild(Name); }, this); };
+    target.HasActiveDocument = [active] { return !active.isNull(); };
+    target.ActiveFolder = [active] {
+        const QFileInfo file(active ? active->nomfic() : QString());
+        return file.isAbsolute() ? file.absolutePath() : QString();
+    };
+    target.InsertText = [active](const QString &Text) {
+        if (active && !active->Editeur()->ReadOnly())
+            active->Editeur()->InsertText(Text);
+    };
+    target.IniPath = DragDropIniPath(KorvexPath);
+    return target;
+}
+
+void TMainForm::InstallFileDrops()
+{
+    new TMainDropFilter(*this, *this, [this] { return FileDropTarget(); });
+}
+
+void TMainForm::DropFiles(const QStringList &Files)
+{
+    ::DropFiles(Files, FileDropTarget());
+}

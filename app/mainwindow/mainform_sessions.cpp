@@ -1,0 +1,173 @@
+// Sessions and the recent-file lists of the main window: the two session commands with their
+// dialogs, the lists' place in the menus, and the name every opening and saving adds to them.
+
+#include "app/mainwindow/mainform.h"
+
+#include "app/sessions/recentfiles.h"
+#include "app/sessions/sessionfile.h"
+#include "documents/fileroutines.h"
+#include "documents/window/mdichild.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+// The menu that lists Action (the File menu for its commands).
+QMenu *MenuHolding(QAction *Action)
+{
+    if (Action)
+        for (QObject *holder : Action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                return menu;
+    return nullptr;
+}
+
+// The separator just before Action in Menu, or Action itself when there is none.
+QAction *GroupStart(QMenu *Menu, QAction *Action)
+{
+    const QList<QAction *> actions = Menu->actions();
+    const qsizetype at = actions.indexOf(Action);
+    return at > 0 && actions[at - 1]->isSeparator() ? actions[at - 1] : Action;
+}
+
+} // namespace
+
+void TMainForm::CreateSessionCommands()
+{
+    FRecent = new TRecentFiles(this);
+    FRecent->OnOpen = [this](const QString &Name) { CreateMDIChild(Name); };
+
+    QAction *open = MakeAction(
+        QStringLiteral("actSessionOuvrir"), QStringLiteral("Ouvrir une session..."), true);
+    connect(open, &QAction::triggered, this,
+        [this] { Guarded([this] { actSessionOuvrirExecute(); }, this); });
+    QAction *save = MakeAction(
+        QStringLiteral("actSessionSave"), QStringLiteral("Enregistrer la session..."), true);
+    connect(save, &QAction::triggered, this,
+        [this] { Guarded([this] { actSessionSaveExecute(); }, this); });
+
+    // The platform has no application menu: its recent list is a sub-menu of the File menu,
+    // after the session commands.
+    QAction *fileSave = findChild<QAction *>(QStringLiteral("FileSave1"));
+    if (QMenu *fichier = MenuHolding(fileSave)) {
+        QAction *before = GroupStart(fichier, fileSave);
+        fichier->insertSeparator(before);
+        fichier->insertAction(before, open);
+        fichier->insertAction(before, save);
+        fichier->insertMenu(before, FRecent->AppMenu());
+    }
+
+    // The Open button's drop-down, whose "Récents" item lists full paths.
+    FOpenMenu = new QMenu(this);
+    FOpenMenu->setObjectName(QStringLiteral("Advpmemouvrir"));
+    FOpenMenu->addMenu(FRecent->Recents());
+    if (QAction *fileOpen = findChild<QAction *>(QStringLiteral("FileOpen1")))
+        if (auto *button
+            = qobject_cast<QToolButton *>(ToolBarPanel(0)->widgetForAction(fileOpen))) {
+            button->setMenu(FOpenMenu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+}
+
+void TMainForm::AddRecentFile(const QString &FileName)
+{
+    if (FRecent)
+        FRecent->Add(FileName);
+}
+
+void TMainForm::actSessionSaveExecute()
+{
+    QAction *command = findChild<QAction *>(QStringLiteral("actSessionSave"));
+    QString name = SessionHooks.AskSaveName(this, command->text().remove(u'&'));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".ksession");
+    SaveSession(name);
+}
+
+void TMainForm::SaveSession(const QString &FileName)
+{
+    QList<TSessionLine> lines;
+    QList<QMdiSubWindow *> order = FMdiArea->subWindowList(QMdiArea::StackingOrder);
+    // The active window first: the stacking order ends with the top-most one.
+    std::reverse(order.begin(), order.end());
+    if (QMdiSubWindow *active = FMdiArea->currentSubWindow()) {
+        order.removeOne(active);
+        order.prepend(active);
+    }
+    for (QMdiSubWindow *sub : order) {
+        auto *child = qobject_cast<TMDIChild *>(sub->widget());
+        if (!child)
+            continue;
+        TSessionLine line;
+        line.FileName = SessionPath(*child);
+        line.Maximised = sub->isMaximized();
+        const QRect at = sub->geometry();
+        line.Top = at.top();
+        line.Left = at.left();
+        line.Width = at.width();
+        line.Height = at.height();
+        lines << line;
+    }
+    WriteSessionFile(FileName, lines);
+}
+
+void TMainForm::actSessionOuvrirExecute()
+{
+    QAction *command = findChild<QAction *>(QStringLiteral("actSessionOuvrir"));
+    const QString name = SessionHooks.AskOpenName(this, command->text().remove(u'&'));
+    if (!name.isEmpty())
+        OpenSession(name);
+}
+
+void TMainForm::OpenSession(const QString &FileName)
+{
+    QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> placed;
+    for (const TSessionLine &line : ReadSessionFile(FileName)) {
+        // The placement stays for the documents opened after the session.
+        Options.FenetresPleinEcran = line.Maximised;
+        posFenTop = line.Top;
+        posFenLeft = line.Left;
+        posFenWidth = line.Width;
+        posFenHeight = line.Height;
+        if (!FileExistsNotDir(line.FileName))
+            continue;
+        CreateMDIChild(line.FileName);
+        if (TMDIChild *child = ActiveChild())
+            placed.append({SubWindowOf(*child), line});
+    }
+    if (placed.isEmpty() || FMdiArea->viewMode() == QMdiArea::TabbedView)
+        return;
+    // Activating a window while a maximised one is active maximises it too: once all are open,
+    // the windows are placed again without that rule, and the session's first one is made
+    // active last.
+    const bool rule = !FMdiArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+        QMdiSubWindow *sub = it->first;
+        if (!sub)
+            continue;
+        const TSessionLine &line = it->second;
+        if (line.Maximised) {
+            sub->showMaximized();
+            continue;
+        }
+        sub->showNormal();
+        if (line.Top != -1053)
+            sub->setGeometry(line.Left, line.Top, line.Width, line.Height);
+    }
+    if (QMdiSubWindow *first = placed.first().first)
+        FMdiArea->setActiveSubWindow(first);
+    FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !rule);
+}

@@ -1,0 +1,249 @@
+#include "app/mainwindow/mainform.h"
+#include "app/sessions/recentfiles.h"
+#include "app/sessions/sessionfile.h"
+#include "app/settings/settingsfile.h"
+#include "app/settings/settingspaths.h"
+#include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
+#include "platform/gui/application.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+using korvex::test::ReadFileBytes;
+using korvex::test::TempDirTest;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class SessionsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
+        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
+    }
+    void TearDown() override
+    {
+        SetDocumentAsk({});
+        SetExceptionReporter({});
+        TempDirTest::TearDown();
+    }
+    // Windows side by side, not tabbed, so each keeps its own place ([General] is [GENERAL]).
+    std::unique_ptr<TMainForm> Form(const QByteArray &extra = {})
+    {
+        if (!QFile::exists(SettingsFilePath()))
+            WriteFileBytes(SettingsFilePath(),
+                "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nOnglets=0\r\n" + extra);
+        auto form = std::make_unique<TMainForm>(QStringList());
+        form->resize(1000, 800);
+        form->show();
+        return form;
+    }
+    QString File(const QString &relative, const QByteArray &bytes = "x") const
+    {
+        const QString path = TempFile(relative);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    static QStringList Captions(QMenu *menu)
+    {
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        return texts;
+    }
+    QStringList Reports;
+};
+
+TEST_F(SessionsTest, LinesAreCutIntoSixFields)
+{
+    struct Case
+    {
+        const char *label;
+        const char *line;
+        TSessionLine expected;
+    };
+    const Case cases[] = {
+        {"whole line", "/d/a.txt;1;10;20;300;200", {"/d/a.txt", true, 10, 20, 300, 200}},
+        {"fewer fields", "/d/a.txt;0;5", {"/d/a.txt", false, 5, 0, 0, 0}},
+        {"not numbers", "/d/a.txt;x;haut;g;l;h", {"/d/a.txt", false, -1053, 0, 0, 0}},
+        {"negative numbers", "/d/a.txt;0;-4;-8;1;2", {"/d/a.txt", false, -4, -8, 1, 2}},
+        {"a path holding ';' stays whole", "/d/a;b;c.txt;0;1;2;3;4",
+            {"/d/a;b;c.txt", false, 1, 2, 3, 4}},
+        {"empty line", "", {"", false, -1053, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const TSessionLine got = ParseSessionLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(got.FileName, c.expected.FileName);
+        EXPECT_EQ(got.Maximised, c.expected.Maximised);
+        EXPECT_EQ(QRect(got.Left, got.Top, got.Width, got.Height),
+            QRect(c.expected.Left, c.expected.Top, c.expected.Width, c.expected.Height));
+    }
+    const TSessionLine back = ParseSessionLine(FormatSessionLine({"/d/é;x.txt", true, 1, 2, 3, 4}));
+    EXPECT_EQ(back.FileName, QStringLiteral("/d/é;x.txt"));
+}
+
+TEST_F(SessionsTest, FilesAreUtf8WithCrLfAndAnsiSessionsStillRead)
+{
+    const QString path = TempFile("s.ksession");
+    WriteSessionFile(
+        path, {{QStringLiteral("/d/été.txt"), true, 1, 2, 3, 4}, {"/d/b", false, 5, 6, 7, 8}});
+    EXPECT_EQ(ReadFileBytes(path), "/d/\xc3\xa9t\xc3\xa9.txt;1;1;2;3;4\r\n/d/b;0;5;6;7;8\r\n");
+
+    WriteFileBytes(path, "/d/\xe9t\xe9.txt;0;1;2;3;4\r\n");
+    const QList<TSessionLine> ansi = ReadSessionFile(path);
+    ASSERT_EQ(ansi.size(), 1);
+    EXPECT_EQ(ansi[0].FileName, QStringLiteral("/d/été.txt"));
+
+    WriteFileBytes(path, "");
+    EXPECT_TRUE(ReadSessionFile(path).isEmpty());
+    EXPECT_THROW(ReadSessionFile(TempFile("missing.ksession")), EFOpenError);
+    EXPECT_THROW(WriteSessionFile(TempFile("nofolder") + "/x/y.ksession", {}), EFCreateError);
+}
+
+TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
+{
+    const QString a = File("docs/a.txt"), b = File("docs/b.txt"), c = File("docs/c.txt");
+    const QString session = TempFile("s.ksession");
+    QRect placeA, placeB;
+    {
+        auto form = Form();
+        form->Options.FenetresPleinEcran = false;
+        form->posFenTop = 10, form->posFenLeft = 20, form->posFenWidth = 300,
+        form->posFenHeight = 200;
+        form->CreateMDIChild(a);
+        form->posFenTop = 50, form->posFenLeft = 120, form->posFenWidth = 350,
+        form->posFenHeight = 250;
+        form->CreateMDIChild(b);
+        form->Options.FenetresPleinEcran = true;
+        form->CreateMDIChild(c);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->DocumentWindows().size(), 3);
+        placeA = form->SubWindowOf(*form->DocumentWindows()[0])->geometry();
+        placeB = form->SubWindowOf(*form->DocumentWindows()[1])->geometry();
+        EXPECT_EQ(placeA, QRect(20, 10, 300, 200));
+
+        form->SessionHooks.SaveName
+            = [&](QWidget *, const QString &caption, const QString &filter) {
+                  EXPECT_EQ(caption, "Enregistrer la session...");
+                  EXPECT_EQ(filter, "Sessions Korvex (*.ksession)");
+                  return TempFile("s");
+              };
+        form->actSessionSaveExecute();
+        ASSERT_TRUE(QFile::exists(session)) << "the extension is added";
+        const QStringList lines = QString::fromUtf8(ReadFileBytes(session)).split("\r\n");
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_TRUE(lines[0].startsWith(c + ";1;")) << "the active one first";
+        EXPECT_TRUE(lines.contains(a + ";0;10;20;300;200"));
+    }
+    auto form = Form();
+    form->SessionHooks.OpenName
+        = [&](QWidget *, const QString &, const QString &) { return session; };
+    form->actSessionOuvrirExecute();
+    QCoreApplication::processEvents();
+    const QList<TMDIChild *> windows = form->DocumentWindows();
+    ASSERT_EQ(windows.size(), 3);
+    for (TMDIChild *window : windows) {
+        QMdiSubWindow *sub = form->SubWindowOf(*window);
+        SCOPED_TRACE(window->nomfic().toStdString());
+        if (window->nomfic() == c) {
+            EXPECT_TRUE(sub->isMaximized());
+        } else {
+            EXPECT_FALSE(sub->isMaximized());
+            EXPECT_EQ(sub->geometry(), window->nomfic() == a ? placeA : placeB);
+        }
+    }
+    // The last line's placement stays for what opens next.
+    EXPECT_FALSE(form->Options.FenetresPleinEcran);
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
+}
+
+TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
+{
+    const QString a = File("docs/a.txt");
+    const QString session = File("t.ksession",
+        ("/nowhere/x.txt;0;1;2;3;4\r\n" + a + ";1;7;8;9;10\r\n/d/a;b.txt;0;40;50;200;100\r\n")
+            .toUtf8());
+    auto form = Form();
+    form->OpenSession(session);
+    EXPECT_EQ(form->DocumentWindows().size(), 1);
+    EXPECT_FALSE(form->Options.FenetresPleinEcran);
+    EXPECT_EQ(QRect(form->posFenLeft, form->posFenTop, form->posFenWidth, form->posFenHeight),
+        QRect(50, 40, 200, 100));
+    EXPECT_THROW(form->OpenSession(TempFile("missing.ksession")), EFOpenError);
+}
+
+TEST_F(SessionsTest, RecentListsGrowToTwentyWithoutReordering)
+{
+    TRecentFiles recent(nullptr);
+    QStringList opened;
+    recent.OnOpen = [&](const QString &name) { opened << name; };
+    QStringList names;
+    for (int i = 0; i < 21; ++i)
+        names << File(QStringLiteral("r/f%1 & co.txt").arg(i));
+    for (int i = 0; i < 20; ++i)
+        recent.Add(names[i]);
+    recent.Add(names[5]); // used again: stays where it is
+    EXPECT_EQ(recent.Entries(), names.mid(0, 20));
+    recent.Add(names[20]);
+    EXPECT_EQ(recent.Entries(), names.mid(1, 20)) << "the oldest leaves, the new one is last";
+    ASSERT_EQ(recent.AppMenu()->actions().size(), 20);
+    ASSERT_EQ(recent.Recents()->actions().size(), 20);
+    EXPECT_EQ(recent.AppMenu()->actions().last()->text(), "f20 && co.txt");
+    EXPECT_EQ(recent.AppMenu()->actions().last()->toolTip(), names[20]);
+    EXPECT_EQ(recent.Recents()->actions().last()->text(), QString(names[20]).replace("&", "&&"));
+
+    // A name with "&" opens what it names, from either list.
+    recent.Recents()->actions()[3]->trigger();
+    recent.AppMenu()->actions()[4]->trigger();
+    EXPECT_EQ(opened, QStringList({names[4], names[5]}));
+    // A deleted file: nothing opens, the entry stays.
+    QFile::remove(names[1]);
+    recent.AppMenu()->actions()[0]->trigger();
+    recent.Recents()->actions()[0]->trigger();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(recent.Entries().first(), names[1]);
+
+    recent.Fill({"/x/a", " ", "/x/b", "/x/a"});
+    EXPECT_EQ(recent.Entries(), QStringList({"/x/a", "/x/b"}));
+    EXPECT_EQ(Captions(recent.AppMenu()), QStringList({"a", "b"}));
+}
+
+TEST_F(SessionsTest, OpeningAndSavingFeedTheListsWhichTheSettingsKeep)
+{
+    const QString a = File("docs/a.txt"), b = File("docs/b.txt");
+    WriteFileBytes(SettingsFilePath(),
+        "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n[FicRecent]\r\n"
+        "FicRecent0=/old/one.txt\r\nFicRecent1=\r\nFicRecent2="
+            + a.toUtf8() + "\r\n");
+    {
+        auto form = Form();
+        EXPECT_EQ(form->RecentFiles()->Entries(), QStringList({"/old/one.txt", a}));
+        form->CreateMDIChild(b);
+        form->CreateMDIChild(a);                        // already listed: no move
+        form->CreateMDIChild(TempFile("docs/new.txt")); // no such file: not listed
+        EXPECT_EQ(form->RecentFiles()->Entries(), QStringList({"/old/one.txt", a, b}));
+        // The settings applied again keep what this run added.
+        form->AppliquerConfig();
+        EXPECT_EQ(form->RecentFiles()->Entries().size(), 3);
+        // The Open button's drop-down holds the "Récents" sub-menu.
+        ASSERT_TRUE(form->Advpmemouvrir());
+        EXPECT_EQ(form->Advpmemouvrir()->actions().first()->menu(), form->RecentFiles()->Recents());
+        EXPECT_EQ(form->RecentFiles()->Recents()->title(), "Récents");
+        form->close();
+    }
+    TSettingsFile settings(SettingsFilePath());
+    EXPECT_EQ(settings.ReadString("FicRecent", "FicRecent2", {}), b);
+    auto form = Form();
+    EXPECT_EQ(form->RecentFiles()->Entries(), QStringList({"/old/one.txt", a, b}));
+}
+
+} // namespace
