@@ -140,8 +140,9 @@ void TMainFrame::CreateCentralArea()
     FTabs->PopupMenu = FOngletMenu;
     connect(area, &QMdiArea::subWindowActivated, this, [this] {
         UpdateDocumentCommands();
-        if (!FForm.ActiveChild())
-            FForm.UpdateStatusBar(nullptr);
+        // The panels show the document now in front.
+        TMDIChild *active = FForm.ActiveChild();
+        FForm.UpdateStatusBar(active ? active->Editeur() : nullptr);
     });
 }
 

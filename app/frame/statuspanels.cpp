@@ -35,6 +35,9 @@ private:
     int FWidth;
 };
 
+// The narrow panels' texts need the room a menu arrow would take.
+const QString kNoIndicator = QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }");
+
 QToolButton *PictureButton(QWidget *Parent, const QString &Name)
 {
     auto *button = new QToolButton(Parent);
@@ -105,6 +108,9 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     for (QWidget *owned : {Lexer, LineEnd, Coding})
         if (owned)
             Bar.removeWidget(owned);
+    for (QWidget *narrow : {LineEnd, Coding})
+        if (narrow)
+            narrow->setStyleSheet(kNoIndicator);
 
     for (int i = 0; i < Count; ++i) {
         QWidget *content = nullptr;
@@ -130,8 +136,7 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
             content = FSelMode = PictureButton(row, QStringLiteral("StatusSelectionMode"));
             FSelMode->setPopupMode(QToolButton::InstantPopup);
             // The picture tells the mode: no menu arrow over it.
-            FSelMode->setStyleSheet(
-                QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+            FSelMode->setStyleSheet(kNoIndicator);
             break;
         case pnReadOnly:
             content = FReadOnly = PictureButton(row, QStringLiteral("StatusReadOnly"));

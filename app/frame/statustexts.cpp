@@ -90,6 +90,10 @@ QString CharPanelText(const TCustomSyntaxMemo &Editor)
             code = QChar::surrogateToUcs4(text.at(0), low);
         }
     }
+    // A control character (a line end, a tab) is told by its code alone: the panel stays one
+    // line.
+    if (code < 0x20)
+        text.clear();
     return QStringLiteral("\"%1\" %2 $%3")
         .arg(text)
         .arg(uint(code), 3, 10, QLatin1Char('0'))

@@ -20,5 +20,6 @@ int SelectionLength(const TCustomSyntaxMemo &Editor);
 QString CaretPanelText(const TCustomSyntaxMemo &Editor);
 // Label, a blank, the length, "/" and the lines; empty without a selection.
 QString SelectionPanelText(const TCustomSyntaxMemo &Editor, const QString &Label);
-// "\"c\" 065 $41" for the character after the caret; empty at the end of the text.
+// "\"c\" 065 $41" for the character after the caret (a control character between empty
+// quotes); empty at the end of the text.
 QString CharPanelText(const TCustomSyntaxMemo &Editor);

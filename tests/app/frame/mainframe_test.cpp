@@ -112,6 +112,8 @@ TEST_F(MainFrameTest, PanelsShowCaretSelectionModeAndCharacter)
         {"LF, all", "a\nb\nc", {0, 0}, 0, -1, " 0 : 1 (3)", "Sel 5/3", "\"a\" 097 $61"},
         {"CR, one line", "ab\rcd", {0, 1}, 0, 2, " 0 : 2 (2)", "Sel 2/1", "\"c\" 099 $63"},
         {"caret at the end", "xy", {2, 0}, 0, 0, " 2 : 1 (1)", "", ""},
+        {"caret before a line end", "xy\nz", {2, 0}, 0, 0, " 2 : 1 (2)", "",
+            "\"\" 010 $a"},
         {"a character beyond the plane", "\xF0\x9F\x98\x80z", {0, 0}, 0, 0, " 0 : 1 (1)", "",
             "\"\xF0\x9F\x98\x80\" 128512 $1f600"},
     };
@@ -274,8 +276,12 @@ TEST_F(MainFrameTest, TabsFollowTheDocumentWindows)
     EXPECT_EQ(Tabs()->tabToolTip(0), a->nomfic());
     EXPECT_EQ(Tabs()->currentIndex(), 1);
 
+    b->Editeur()->SetSelection(0, 1);
+    Form->UpdateStatusBar(b->Editeur());
+    EXPECT_EQ(Panel(1), QStringLiteral("Sel 1/1"));
     Tabs()->setCurrentIndex(0);
     EXPECT_EQ(Form->ActiveChild(), a);
+    EXPECT_EQ(Panel(1), QString()); // the panels follow the document in front
     Form->BringToFront(*b);
     EXPECT_EQ(Tabs()->currentIndex(), 1);
 
