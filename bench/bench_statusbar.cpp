@@ -1,5 +1,6 @@
 // The status bar's update after a selection of a whole large text: 60 MB in a million lines,
-// all selected, then Shift+Up. Ours: the main window's panels filled for the editor (caret,
+// selected from the start to the start of the last line (what select all then Shift+Up
+// leaves, set directly so both editors hold the same selection with the caret at its end). Ours: the main window's panels filled for the editor (caret,
 // selection length and lines, insert mode, character at the caret) through TStatusPanels, the
 // widgets the window shows. The reference editor component, the same text and keys, answers
 // the same questions through its own calls (caret line and column, line count, the
@@ -15,7 +16,7 @@
 #include "app/frame/statustexts.h"
 #include "bench/referenceeditor.h"
 #include "bench/widgetapp.h"
-#include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/text/store/memostrings.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +70,8 @@ struct TSide
     virtual void Prepare(const QString &Text) = 0;
     // Fills the panels; answers the selection's line count it showed.
     virtual int Update() = 0;
+    // Empties the panels, so that each timed update changes every text.
+    virtual void Clear() = 0;
 };
 
 struct TOurs : TSide
@@ -80,8 +83,13 @@ struct TOurs : TSide
     {
         Memo.resize(1000, 700);
         Memo.Lines()->SetTextStr(Text);
-        Memo.ExecCommand(306); // select all
-        Memo.ExecCommand(103); // Shift+Up
+        // Everything but the last line, the caret at the selection's end.
+        Memo.SetSelection(0, Memo.TextLength() - 60);
+    }
+    void Clear() override
+    {
+        for (int i : {0, 1, 3, 10})
+            Panels.SetText(i, QString());
     }
     int Update() override
     {
@@ -114,8 +122,15 @@ struct TCopying : TOurs
 #ifdef KORVEX_HAVE_QSCINTILLA
 struct TReference : TSide
 {
+    explicit TReference(bool CountCharacters) : FCountCharacters(CountCharacters) {}
     QsciScintilla Editor;
     std::array<QLabel, 4> Labels;
+    bool FCountCharacters;
+    void Clear() override
+    {
+        for (QLabel &label : Labels)
+            label.setText(QString());
+    }
     long Send(unsigned Message, unsigned long W = 0, long L = 0)
     {
         return Editor.SendScintilla(Message, W, L);
@@ -125,8 +140,7 @@ struct TReference : TSide
         Editor.resize(1000, 700);
         Editor.setUtf8(true);
         Editor.setText(Text);
-        Send(QsciScintillaBase::SCI_SELECTALL);
-        Send(QsciScintillaBase::SCI_LINEUPEXTEND);
+        Send(QsciScintillaBase::SCI_SETSEL, 0, Send(QsciScintillaBase::SCI_GETTEXTLENGTH) - 60);
     }
     int Update() override
     {
@@ -140,8 +154,11 @@ struct TReference : TSide
         Labels[0].setText(QStringLiteral(" %1 : %2 (%3)").arg(column).arg(line + 1).arg(count));
         const long start = Send(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const long end = Send(QsciScintillaBase::SCI_GETSELECTIONEND);
-        // The length in characters, as ours shows (the component counts bytes).
-        const long length = Send(QsciScintillaBase::SCI_COUNTCHARACTERS, start, end);
+        // Its own length is in bytes, which for this ASCII text is the length in characters;
+        // the other variant counts the characters, as a text with accents would need.
+        const long length = FCountCharacters
+            ? Send(QsciScintillaBase::SCI_COUNTCHARACTERS, start, end)
+            : end - start;
         const int lines = int(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, end)
             - Send(QsciScintillaBase::SCI_LINEFROMPOSITION, start) + 1);
         Labels[1].setText(QStringLiteral("Sel %1/%2").arg(length).arg(lines));
@@ -166,14 +183,17 @@ std::unique_ptr<TSide> MakeSide(int Kind)
         return std::make_unique<TCopying>();
 #ifdef KORVEX_HAVE_QSCINTILLA
     case 1:
-        return std::make_unique<TReference>();
+        return std::make_unique<TReference>(false);
+    case 3:
+        return std::make_unique<TReference>(true);
 #endif
     default:
         return nullptr;
     }
 }
 
-// Argument: 0 ours, 1 the reference, 2 ours copying the selection.
+// Argument: 0 ours, 1 the reference (its byte length), 2 ours copying the selection, 3 the
+// reference counting the selection's characters.
 void BM_StatusBarLargeSelection(benchmark::State &State)
 {
     const int kind = int(State.range(0));
@@ -191,6 +211,7 @@ void BM_StatusBarLargeSelection(benchmark::State &State)
         std::vector<double> times;
         int lines = 0;
         for (int i = 0; i < Repeats; ++i) {
+            side->Clear();
             QElapsedTimer clock;
             clock.start();
             lines = side->Update();
@@ -200,13 +221,17 @@ void BM_StatusBarLargeSelection(benchmark::State &State)
         State.SetIterationTime(ms / 1000);
         State.counters["update_ms"] = ms;
         Results()[kind] = ms;
+        // The selection ends at the start of the last line: it spans every line.
+        State.counters["lines"] = lines;
         if (lines != LineCount)
             State.SkipWithError("the selection's line count is wrong");
     }
-    State.SetLabel(kind == 0 ? "ours" : kind == 1 ? "reference" : "ours, copying the selection");
+    static const char *const labels[]
+        = {"ours", "reference", "ours, copying the selection", "reference, counting characters"};
+    State.SetLabel(labels[kind]);
 }
 BENCHMARK(BM_StatusBarLargeSelection)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -215,7 +240,10 @@ BENCHMARK(BM_StatusBarLargeSelection)
 void BM_StatusBarRatio(benchmark::State &State)
 {
     for (auto _ : State) {}
-    const auto ours = Results().find(0), theirs = Results().find(1), copying = Results().find(2);
+    const auto ours = Results().find(0), theirs = Results().find(1), copying = Results().find(2),
+               counting = Results().find(3);
+    if (ours != Results().end() && counting != Results().end() && counting->second > 0)
+        State.counters["ours_per_reference_counting"] = ours->second / counting->second;
     if (ours != Results().end() && theirs != Results().end() && theirs->second > 0)
         State.counters["ours_per_reference"] = ours->second / theirs->second;
     if (copying != Results().end() && theirs != Results().end() && theirs->second > 0)
