@@ -1,12 +1,12 @@
 // The status bar's update after a selection of a whole large text: 60 MB in a million lines,
 // selected from the start to the start of the last line (what select all then Shift+Up
-// leaves, set directly so both editors hold the same selection with the caret at its end). Ours: the main window's panels filled for the editor (caret,
-// selection length and lines, insert mode, character at the caret) through TStatusPanels, the
-// widgets the window shows. The reference editor component, the same text and keys, answers
-// the same questions through its own calls (caret line and column, line count, the
-// selection's length in characters and its line span, the character at the caret) and the same
-// number of labels take the texts. A third side does what a direct reading of the rule would:
-// copy the selected text and count its breaks.
+// leaves, set directly so both editors hold the same selection with the caret at its end). Ours:
+// the main window's panels filled for the editor (caret, selection length and lines, insert mode,
+// character at the caret) through TStatusPanels, the widgets the window shows. The reference editor
+// component, the same text and keys, answers the same questions through its own calls (caret line
+// and column, line count, the selection's length in characters and its line span, the character at
+// the caret) and the same number of labels take the texts. A third side does what a direct reading
+// of the rule would: copy the selected text and count its breaks.
 //
 // Each side measures only the update (the selection is made before the clock starts), ten
 // times; the median is reported. Run it alone (--benchmark_filter=StatusBar): it needs a
@@ -42,8 +42,8 @@ const QString &Text()
     static const QString text = [] {
         QString out;
         out.reserve(qsizetype(LineCount) * 60);
-        const QString line = QStringLiteral(
-            "status bar line %1 with some words to fill it up to sixty ");
+        const QString line
+            = QStringLiteral("status bar line %1 with some words to fill it up to sixty ");
         for (int i = 0; i < LineCount; ++i)
             out += line.arg(i % 1000000, 7, 10, QLatin1Char('0')).left(59) + u'\n';
         return out;
@@ -95,8 +95,8 @@ struct TOurs : TSide
     {
         Panels.SetText(0, CaretPanelText(Memo));
         Panels.SetText(1, SelectionPanelText(Memo, QStringLiteral("Sel")));
-        Panels.SetText(3, Memo.ReplaceMode() ? QStringLiteral("Remplacement")
-                                             : QStringLiteral("Insertion"));
+        Panels.SetText(
+            3, Memo.ReplaceMode() ? QStringLiteral("Remplacement") : QStringLiteral("Insertion"));
         Panels.SetText(10, CharPanelText(Memo));
         return SelectionLineCount(Memo);
     }
@@ -163,7 +163,7 @@ struct TReference : TSide
             - Send(QsciScintillaBase::SCI_LINEFROMPOSITION, start) + 1);
         Labels[1].setText(QStringLiteral("Sel %1/%2").arg(length).arg(lines));
         Labels[2].setText(Send(QsciScintillaBase::SCI_GETOVERTYPE) ? QStringLiteral("Remplacement")
-                                                                    : QStringLiteral("Insertion"));
+                                                                   : QStringLiteral("Insertion"));
         const int c = int(Send(QsciScintillaBase::SCI_GETCHARAT, pos)) & 0xFF;
         Labels[3].setText(QStringLiteral("\"%1\" %2 $%3")
                               .arg(QChar(c))

@@ -26,8 +26,8 @@
 #include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QSlider>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -207,8 +207,7 @@ void TMainFrame::CreateStatusPanels()
         FForm.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
     connect(FPanels->ReadOnlyButton(), &QToolButton::clicked, this,
         [this] { Guarded([this] { StatusReadOnlyClick(); }, &FForm); });
-    FPanels->Panel(0)->setToolTip(
-        Divers("positionCurseur", u"Position du curseur"));
+    FPanels->Panel(0)->setToolTip(Divers("positionCurseur", u"Position du curseur"));
 }
 
 void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
@@ -285,11 +284,10 @@ void TMainFrame::StatusReadOnlyClick()
     if (!setWritable(file, readOnly)) {
         const QString native = QDir::toNativeSeparators(file);
         Warn(readOnly ? UiText(QStringLiteral("Messages"), QStringLiteral("enleverLectureSeule"),
-                            QStringLiteral("Impossible d'enlever l'attribut lecture seule de « $1 »."),
-                            native)
+                 QStringLiteral("Impossible d'enlever l'attribut lecture seule de « $1 »."), native)
                       : UiText(QStringLiteral("Messages"), QStringLiteral("mettreLectureSeule"),
-                            QStringLiteral("Impossible de mettre le fichier $1 en lecture seule."),
-                            native));
+                          QStringLiteral("Impossible de mettre le fichier $1 en lecture seule."),
+                          native));
         FForm.statusBar()->update();
         return;
     }
@@ -330,9 +328,11 @@ QAction *TMainFrame::Action(
 
 void TMainFrame::CreateActions()
 {
-    FBarreEdition = Action("actBarreEdition", u"Barres d'&outils", &TMainFrame::actBarreEditionExecute);
+    FBarreEdition
+        = Action("actBarreEdition", u"Barres d'&outils", &TMainFrame::actBarreEditionExecute);
     FBarreOnglet = Action("actBarreOnglet", u"&Onglets", &TMainFrame::actBarreOngletExecute);
-    FBarreStatut = Action("actBarreStatut", u"Barre de &statut", &TMainFrame::actBarreStatutExecute);
+    FBarreStatut
+        = Action("actBarreStatut", u"Barre de &statut", &TMainFrame::actBarreStatutExecute);
     for (QAction *bar : {FBarreEdition, FBarreOnglet, FBarreStatut})
         bar->setCheckable(true);
     Action("actFullScreen", u"Plein écran", &TMainFrame::actFullScreenExecute)
@@ -409,8 +409,8 @@ void TMainFrame::CreateMenus()
     QMenu *view = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
     if (view) {
         view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
-        for (const char *name : {"actToujoursVisible", "actPremierPlan", "actReduction",
-                 "actAfficherMenu"})
+        for (const char *name :
+            {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
             view->addAction(FForm.findChild<QAction *>(QString::fromLatin1(name)));
         view->addSeparator();
         view->addAction(FBarreEdition);

@@ -36,7 +36,8 @@ private:
 };
 
 // The narrow panels' texts need the room a menu arrow would take.
-const QString kNoIndicator = QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }");
+const QString kNoIndicator
+    = QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }");
 
 QToolButton *PictureButton(QWidget *Parent, const QString &Name)
 {
@@ -221,8 +222,9 @@ void TStatusPanels::SetImage(int Index, int Image)
 void TStatusPanels::SetLockStates(bool CapsLock, bool NumLock)
 {
     SetText(12,
-        CapsLock ? UiText(QStringLiteral("Divers"), QStringLiteral("verrMaj"), QStringLiteral("MAJ"))
-                 : QString());
+        CapsLock
+            ? UiText(QStringLiteral("Divers"), QStringLiteral("verrMaj"), QStringLiteral("MAJ"))
+            : QString());
     SetText(13,
         NumLock ? UiText(QStringLiteral("Divers"), QStringLiteral("verrNum"), QStringLiteral("NUM"))
                 : QString());

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 
+class QIcon;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
@@ -23,7 +24,14 @@ public:
     static constexpr std::array<int, Count> Widths
         = {140, 100, 75, 80, 100, 100, 40, 90, 20, 20, 70, 150, 35, 45, 92};
     // The panels shown by their own owners: the lexer, the line ends, the coding.
-    enum { pnLexer = 4, pnProgress = 5, pnLineEnd = 6, pnCoding = 7, pnSelMode = 8, pnReadOnly = 9 };
+    enum {
+        pnLexer = 4,
+        pnProgress = 5,
+        pnLineEnd = 6,
+        pnCoding = 7,
+        pnSelMode = 8,
+        pnReadOnly = 9
+    };
 
     // Takes the status bar's widgets Lexer, LineEnd and Coding (made elsewhere) into their
     // places among the panels.
@@ -54,6 +62,5 @@ private:
     QToolButton *FReadOnly = nullptr;
 };
 
-// The picture of an image index the status bar and the tabs use; null for an unknown one.
-class QIcon;
+// The picture of an image index the status bar uses; null for an unknown one.
 QIcon StatusPicture(int Image);

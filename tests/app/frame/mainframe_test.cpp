@@ -112,8 +112,7 @@ TEST_F(MainFrameTest, PanelsShowCaretSelectionModeAndCharacter)
         {"LF, all", "a\nb\nc", {0, 0}, 0, -1, " 0 : 1 (3)", "Sel 5/3", "\"a\" 097 $61"},
         {"CR, one line", "ab\rcd", {0, 1}, 0, 2, " 0 : 2 (2)", "Sel 2/1", "\"c\" 099 $63"},
         {"caret at the end", "xy", {2, 0}, 0, 0, " 2 : 1 (1)", "", ""},
-        {"caret before a line end", "xy\nz", {2, 0}, 0, 0, " 2 : 1 (2)", "",
-            "\"\" 010 $a"},
+        {"caret before a line end", "xy\nz", {2, 0}, 0, 0, " 2 : 1 (2)", "", "\"\" 010 $a"},
         {"a character beyond the plane", "\xF0\x9F\x98\x80z", {0, 0}, 0, 0, " 0 : 1 (1)", "",
             "\"\xF0\x9F\x98\x80\" 128512 $1f600"},
     };
@@ -248,14 +247,15 @@ TEST_F(MainFrameTest, ReadOnlyPictureTogglesTheFilePermission)
     Frame->Hooks.SetWritable = [](const QString &, bool) { return false; };
     QTest::mouseClick(picture, Qt::LeftButton);
     ASSERT_EQ(Warnings.size(), 1);
-    EXPECT_EQ(Warnings[0], QStringLiteral("Impossible de mettre le fichier %1 en lecture seule.")
-                               .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(Warnings[0],
+        QStringLiteral("Impossible de mettre le fichier %1 en lecture seule.")
+            .arg(QDir::toNativeSeparators(path)));
     EXPECT_EQ(Form->StatusBarImage(9), 94);
     EXPECT_FALSE(child->Editeur()->ReadOnly());
 
     child->Editeur()->SetReadOnly(true);
-    QFile::setPermissions(path,
-        QFileInfo(path).permissions() & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    QFile::setPermissions(
+        path, QFileInfo(path).permissions() & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser));
     Form->SetStatusBarImage(9, 61);
     QTest::mouseClick(picture, Qt::LeftButton);
     ASSERT_EQ(Warnings.size(), 2);
@@ -381,7 +381,8 @@ TEST_F(MainFrameTest, FullScreenTwiceReturnsToTheStateBefore)
     }
     EXPECT_EQ(Command("actFullScreen")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F11));
     EXPECT_EQ(Command("actAfficherMenu")->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_TRUE(Form->ShortcutConflicts().isEmpty()) << Form->ShortcutConflicts().join(u' ').toStdString();
+    EXPECT_TRUE(Form->ShortcutConflicts().isEmpty())
+        << Form->ShortcutConflicts().join(u' ').toStdString();
 
     Trigger("actToujoursVisible");
     EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
