@@ -23,7 +23,7 @@ public:
     static constexpr int Count = 15;
     static constexpr std::array<int, Count> Widths
         = {140, 100, 75, 80, 100, 100, 40, 90, 20, 20, 70, 150, 35, 45, 92};
-    // The panels shown by their own owners: the lexer, the line ends, the coding.
+    // The panels that are not plain texts (4, 6 and 7 are made by their own owners).
     enum {
         pnLexer = 4,
         pnProgress = 5,
