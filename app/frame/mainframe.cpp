@@ -3,6 +3,7 @@
 #include "app/frame/documenttabs.h"
 #include "app/frame/statuspanels.h"
 #include "app/frame/statustexts.h"
+#include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/export/htmlexport.h"
@@ -140,9 +141,14 @@ void TMainFrame::CreateCentralArea()
     FTabs->PopupMenu = FOngletMenu;
     connect(area, &QMdiArea::subWindowActivated, this, [this] {
         UpdateDocumentCommands();
-        // The panels show the document now in front.
-        TMDIChild *active = FForm.ActiveChild();
-        FForm.UpdateStatusBar(active ? active->Editeur() : nullptr);
+        // The panels show the document now in front. A window just made is still being
+        // filled: only the panels follow here, the opening reports its end itself.
+        if (TMDIChild *active = FForm.ActiveChild()) {
+            UpdateStatusBar(active->Editeur());
+            FForm.Lexers()->UpdateLexerPanel();
+        } else {
+            FForm.UpdateStatusBar(nullptr);
+        }
     });
 }
 
