@@ -4,6 +4,7 @@
 #include "app/frame/statuspanels.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
+#include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
@@ -483,6 +484,48 @@ TEST_F(MainFrameTest, LockKeyPanelsFollowTheKeysTyped)
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::KeypadModifier);
     QApplication::sendEvent(editor, &home);
     EXPECT_EQ(Panel(13), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The settings' "Onglets" shows or hides the tab set, and the closing writes it back.
+TEST_F(MainFrameTest, TheSettingsShowOrHideTheTabSet)
+{
+    Form.reset();
+    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nOnglets=0\r\n");
+    Form = std::make_unique<TMainForm>(QStringList {});
+    Frame = Form->Frame();
+    Form->show();
+    EXPECT_FALSE(Frame->TabsVisible());
+    EXPECT_FALSE(Command("actBarreOnglet")->isChecked());
+    Trigger("actBarreOnglet");
+    EXPECT_TRUE(Frame->TabsVisible());
+    Form->close();
+    Form.reset();
+    EXPECT_EQ(TSettingsFile(SettingsFilePath()).ReadInteger("General", "Onglets", -1), 1);
+}
+
+// The pop-up menus list the commands that exist when they open.
+TEST_F(MainFrameTest, PopupMenusListTheirCommands)
+{
+    const auto names = [](QMenu *Menu) {
+        Q_EMIT Menu->aboutToShow();
+        QStringList out;
+        for (QAction *action : Menu->actions())
+            if (!action->isSeparator())
+                out << action->objectName();
+        return out;
+    };
+    EXPECT_EQ(names(Frame->pmemOnglet()),
+        QStringList({QStringLiteral("FileNew1"), QStringLiteral("FileOpen1"),
+            QStringLiteral("actCloseAll"), QStringLiteral("actCloseAllExcept")}));
+    const QStringList tray = names(Frame->pmemTrayIcon());
+    EXPECT_EQ(tray.first(), QStringLiteral("actPremierPlan"));
+    EXPECT_EQ(tray.last(), QStringLiteral("FileExit1"));
+    EXPECT_TRUE(tray.contains(QStringLiteral("actToujoursVisible")));
+    EXPECT_TRUE(tray.contains(QStringLiteral("FileOpen1")));
 }
 
 } // namespace
