@@ -2,6 +2,7 @@
 // once: its encoding is decided from its beginning before the load.
 
 #include "app/documents/openingencoding.h"
+#include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
@@ -340,11 +341,8 @@ void TMainForm::TitreDocumentModifie(TMDIChild &Window)
         return;
     sub->setWindowTitle(Window.titre());
     const QString hint = Window.nomfic().trimmed().isEmpty() ? Window.titre() : Window.nomfic();
-    if (auto *tabs = FMdiArea->findChild<QTabBar *>()) {
-        const int index = int(FMdiArea->subWindowList().indexOf(sub));
-        if (index >= 0 && index < tabs->count())
-            tabs->setTabToolTip(index, hint);
-    }
+    if (FFrame)
+        FFrame->SetTabHint(sub, hint);
 }
 
 void TMainForm::ReloadDocument(TMDIChild &Child)

@@ -4,6 +4,7 @@
 
 #include "app/encodings/encodingcodes.h"
 #include "app/encodings/encodinglabels.h"
+#include "app/frame/mainframe.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/settings/nonprinted.h"
@@ -121,6 +122,8 @@ void TMainForm::ChangerFinLigne(TTextFormat Target)
 
 QString TMainForm::StatusBarText(int Panel) const
 {
+    if (Panel != 6 && Panel != 7 && FFrame)
+        return FFrame->StatusText(Panel);
     return FStatusTexts.value(Panel);
 }
 

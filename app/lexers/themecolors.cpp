@@ -265,7 +265,7 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
                       Disabled(C));
         Paint(Form.ToolBarPanel(i), C.ToolBar, C.WindowFont, bar);
     }
-    if (QTabBar *tabs = Form.MdiArea()->findChild<QTabBar *>()) {
+    if (QTabBar *tabs = Form.findChild<QTabBar *>(QStringLiteral("Onglets"))) {
         const QString sheet = C.Classic
             ? QString()
             : QStringLiteral("QTabBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 "

@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/documents/openingoptions.h"
+#include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
@@ -46,6 +47,9 @@ TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstanc
 
 TMainForm::~TMainForm()
 {
+    // The frame watches the application's events: it goes before the window comes apart.
+    delete FFrame;
+    FFrame = nullptr;
     Guarded([this] { FormDestroy(); });
     // The document windows use this window's services to their end: they go while it is whole.
     for (QMdiSubWindow *sub : FMdiArea->subWindowList())
@@ -88,6 +92,7 @@ void TMainForm::FormCreate()
     CreatePropertiesCommand();
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
+    FFrame = new TMainFrame(*this);
     AppliquerConfig();
 
     if (Options.accueil) {
@@ -235,7 +240,7 @@ void TMainForm::FormClose()
     Options.PleinEcran = isMaximized();
     Options.BarreEdition = !FToolBars[0]->isHidden();
     Options.BarreStatut = !statusBar()->isHidden();
-    Options.Onglets = FMdiArea->viewMode() == QMdiArea::TabbedView;
+    Options.Onglets = FFrame->TabsVisible();
     FClosed = true;
 }
 

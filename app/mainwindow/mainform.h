@@ -34,6 +34,7 @@ class QMdiSubWindow;
 class QToolBar;
 class QToolButton;
 class Taccueil;
+class TMainFrame;
 class TMainLexers;
 class TecSingleInstance;
 class TfAttente;
@@ -149,6 +150,8 @@ public:
 
     // The lexer library, the lexer menus and the colour themes (app/lexers/).
     TMainLexers *Lexers() const { return FLexers; }
+    // The status bar's panels, the tab set and the window commands (app/frame/).
+    TMainFrame *Frame() const { return FFrame; }
 
     // --- opening documents (app/documents/opening*.cpp) ---
     TOpeningOptions OpeningOptions;
@@ -329,6 +332,7 @@ private:
     void WriteStatusDump();
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
+    TMainFrame *FFrame = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
     QMap<int, int> FStatusImages;

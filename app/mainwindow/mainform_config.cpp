@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/sessions/recentfiles.h"
 #include "app/settings/settingsfile.h"
@@ -113,7 +114,8 @@ void TMainForm::AppliquerConfig()
     for (QToolBar *bar : FToolBars)
         bar->setVisible(Config.BarreEdition != 0);
     statusBar()->setVisible(Config.BarreStatut != 0);
-    FMdiArea->setViewMode(Config.Onglets != 0 ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    FFrame->SetTabsVisible(Config.Onglets != 0);
+    FFrame->ApplyTraySetting(Config.AfficherIconeSysTray);
 
     // A new theme or lexer folder reloads the library; the same one only refreshes colours.
     FLexers->ReadSettings(settings);

@@ -2,6 +2,7 @@
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
 // shared components not built yet do nothing or answer null.
 
+#include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 
 QList<TMDIChild *> TMainForm::DocumentWindows() const
 {
@@ -60,17 +62,31 @@ int TMainForm::LastPieceOf(const TMDIChild &Window) const
     return cut ? cut->LastPiece : -1;
 }
 
-void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *)
+void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
+    if (FFrame)
+        FFrame->UpdateStatusBar(Editor);
     if (FLexers)
         FLexers->UpdateLexerPanel();
-    LibelleFormatFichier();
+    if (ActiveChild() && Editor) {
+        LibelleFormatFichier();
+    } else {
+        // No document: the line-end and coding panels are emptied with the others.
+        FStatusTexts.remove(6);
+        FStatusTexts.remove(7);
+        if (FStatusPanel6) {
+            FStatusPanel6->setText(QString());
+            FStatusPanel7->setText(QString());
+        }
+    }
     WriteStatusDump();
 }
 
 void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)
 {
     FStatusImages[Panel] = ImageIndex;
+    if (FFrame)
+        FFrame->SetStatusImage(Panel, ImageIndex);
 }
 
 bool TMainForm::MapPanelVisible() const

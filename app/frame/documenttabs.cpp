@@ -1,0 +1,194 @@
+#include "app/frame/documenttabs.h"
+
+#include "platform/core/uitext.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+QString Hint(const char *Key, const char16_t *French)
+{
+    return UiText(QStringLiteral("Libelles"), QString::fromLatin1(Key), QString::fromUtf16(French));
+}
+
+QMdiSubWindow *SubOfData(const QVariant &Data)
+{
+    return qobject_cast<QMdiSubWindow *>(Data.value<QObject *>());
+}
+
+} // namespace
+
+TDocumentTabs::TDocumentTabs(QMdiArea &Area, QWidget *Parent) : QWidget(Parent), FArea(Area)
+{
+    setObjectName(QStringLiteral("OngletsPanel"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FBar = new QTabBar(this);
+    FBar->setObjectName(QStringLiteral("Onglets"));
+    FBar->setTabsClosable(true);
+    FBar->setMovable(true);
+    FBar->setExpanding(false);
+    FBar->setDocumentMode(true);
+    FBar->setUsesScrollButtons(true);
+    FBar->setElideMode(Qt::ElideNone);
+    FBar->setContextMenuPolicy(Qt::DefaultContextMenu);
+    FBar->installEventFilter(this);
+    layout->addWidget(FBar, 1);
+
+    FInsertButton = new QToolButton(this);
+    FInsertButton->setObjectName(QStringLiteral("OngletsInsert"));
+    FInsertButton->setText(QStringLiteral("+"));
+    FInsertButton->setAutoRaise(true);
+    FInsertButton->setToolTip(Hint("nouveauDocument", u"Nouveau document"));
+    layout->addWidget(FInsertButton);
+
+    FDocumentList = new QMenu(this);
+    FDocumentList->setObjectName(QStringLiteral("pmemLstDoc"));
+    FListButton = new QToolButton(this);
+    FListButton->setObjectName(QStringLiteral("OngletsList"));
+    FListButton->setArrowType(Qt::DownArrow);
+    FListButton->setAutoRaise(true);
+    FListButton->setPopupMode(QToolButton::InstantPopup);
+    FListButton->setMenu(FDocumentList);
+    FListButton->setToolTip(Hint("listeDocuments", u"Liste des documents ouverts"));
+    layout->addWidget(FListButton);
+
+    connect(FDocumentList, &QMenu::aboutToShow, this, [this] { FillDocumentList(); });
+    connect(FInsertButton, &QToolButton::clicked, this, [this] {
+        if (OnInsert)
+            OnInsert();
+    });
+    connect(FBar, &QTabBar::currentChanged, this, [this](int Index) {
+        if (FSyncing)
+            return;
+        if (QMdiSubWindow *sub = SubWindowAt(Index); sub && FArea.currentSubWindow() != sub)
+            FArea.setActiveSubWindow(sub);
+    });
+    connect(FBar, &QTabBar::tabCloseRequested, this, [this](int Index) {
+        if (QMdiSubWindow *sub = SubWindowAt(Index); sub && OnClose)
+            OnClose(sub);
+    });
+    connect(FBar, &QTabBar::tabBarDoubleClicked, this, [this](int Index) {
+        if (QMdiSubWindow *sub = SubWindowAt(Index); sub && OnDoubleClick)
+            OnDoubleClick(sub);
+    });
+    connect(&FArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *Sub) {
+        Sync();
+        FollowActivation(Sub);
+    });
+}
+
+int TDocumentTabs::IndexOf(const QMdiSubWindow *Sub) const
+{
+    for (int i = 0; i < FBar->count(); ++i)
+        if (SubOfData(FBar->tabData(i)) == Sub)
+            return i;
+    return -1;
+}
+
+QMdiSubWindow *TDocumentTabs::SubWindowAt(int Index) const
+{
+    return Index >= 0 && Index < FBar->count() ? SubOfData(FBar->tabData(Index)) : nullptr;
+}
+
+void TDocumentTabs::Sync()
+{
+    const QList<QMdiSubWindow *> subs = FArea.subWindowList();
+    for (int i = FBar->count() - 1; i >= 0; --i)
+        if (!subs.contains(SubWindowAt(i)))
+            RemoveTab(FBar->tabData(i).value<QObject *>());
+    for (QMdiSubWindow *sub : subs)
+        if (IndexOf(sub) < 0)
+            AddTab(sub);
+    FollowActivation(FArea.currentSubWindow());
+}
+
+void TDocumentTabs::AddTab(QMdiSubWindow *Sub)
+{
+    FSyncing = true;
+    const int index = FBar->addTab(Sub->windowIcon(), Sub->windowTitle());
+    FBar->setTabData(index, QVariant::fromValue<QObject *>(Sub));
+    FSyncing = false;
+    SetCloseHint(index);
+    connect(Sub, &QWidget::windowTitleChanged, this, [this, Sub](const QString &Title) {
+        if (const int i = IndexOf(Sub); i >= 0)
+            FBar->setTabText(i, Title);
+    });
+    connect(Sub, &QWidget::windowIconChanged, this, [this, Sub](const QIcon &Icon) {
+        if (const int i = IndexOf(Sub); i >= 0)
+            FBar->setTabIcon(i, Icon);
+    });
+    connect(Sub, &QObject::destroyed, this, [this](QObject *Gone) { RemoveTab(Gone); });
+}
+
+void TDocumentTabs::RemoveTab(QObject *Sub)
+{
+    for (int i = FBar->count() - 1; i >= 0; --i)
+        if (FBar->tabData(i).value<QObject *>() == Sub) {
+            FSyncing = true;
+            FBar->removeTab(i);
+            FSyncing = false;
+        }
+    FollowActivation(FArea.currentSubWindow());
+}
+
+void TDocumentTabs::FollowActivation(QMdiSubWindow *Sub)
+{
+    const int index = IndexOf(Sub);
+    if (index < 0 || FBar->currentIndex() == index)
+        return;
+    FSyncing = true;
+    FBar->setCurrentIndex(index);
+    FSyncing = false;
+}
+
+void TDocumentTabs::SetHint(QMdiSubWindow *Sub, const QString &Hint)
+{
+    if (const int index = IndexOf(Sub); index >= 0)
+        FBar->setTabToolTip(index, Hint);
+}
+
+void TDocumentTabs::SetCloseHint(int Index)
+{
+    for (auto side : {QTabBar::RightSide, QTabBar::LeftSide})
+        if (QWidget *button = FBar->tabButton(Index, side))
+            button->setToolTip(Hint("fermerDocument", u"Fermer le document"));
+}
+
+void TDocumentTabs::FillDocumentList()
+{
+    FDocumentList->clear();
+    for (int i = 0; i < FBar->count(); ++i) {
+        QMdiSubWindow *sub = SubWindowAt(i);
+        if (!sub)
+            continue;
+        // A title shows as it is, "&" included.
+        QAction *item = FDocumentList->addAction(
+            FBar->tabIcon(i), QString(FBar->tabText(i)).replace(u'&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setChecked(i == FBar->currentIndex());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                FArea.setActiveSubWindow(target);
+        });
+    }
+}
+
+bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FBar && Event->type() == QEvent::ContextMenu && PopupMenu) {
+        PopupMenu->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The document tab set above the MDI area: one tab per document sub-window in the order they
+// were opened (or the user dragged them), following the sub-windows' titles, icons,
+// activation and closing. Beside the tabs: the list of open documents and the insert button.
+// What a close, an insert or a double-click does is the owner's (the callbacks below).
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+class QToolButton;
+
+class TDocumentTabs : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TDocumentTabs(QMdiArea &Area, QWidget *Parent);
+
+    QTabBar *Bar() const { return FBar; }
+    QToolButton *ListButton() const { return FListButton; }
+    QToolButton *InsertButton() const { return FInsertButton; }
+    // pmemLstDoc: filled with the open documents each time it opens.
+    QMenu *DocumentList() const { return FDocumentList; }
+    // The tab of a sub-window; -1 when it has none.
+    int IndexOf(const QMdiSubWindow *Sub) const;
+    QMdiSubWindow *SubWindowAt(int Index) const;
+    // A tab for every sub-window of the area that has none yet (made at the end), and none for
+    // those gone.
+    void Sync();
+    void SetHint(QMdiSubWindow *Sub, const QString &Hint);
+
+    // A tab's close button; the insert button; a double-click on a tab.
+    std::function<void(QMdiSubWindow *)> OnClose;
+    std::function<void()> OnInsert;
+    std::function<void(QMdiSubWindow *)> OnDoubleClick;
+    // The tab set's pop-up menu (pmemOnglet); unset, none.
+    QPointer<QMenu> PopupMenu;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void AddTab(QMdiSubWindow *Sub);
+    void RemoveTab(QObject *Sub);
+    void FollowActivation(QMdiSubWindow *Sub);
+    void FillDocumentList();
+    void SetCloseHint(int Index);
+
+    QMdiArea &FArea;
+    QTabBar *FBar = nullptr;
+    QToolButton *FListButton = nullptr;
+    QToolButton *FInsertButton = nullptr;
+    QMenu *FDocumentList = nullptr;
+    bool FSyncing = false;
+};

@@ -1,0 +1,748 @@
+#include "app/frame/mainframe.h"
+
+#include "app/frame/documenttabs.h"
+#include "app/frame/statuspanels.h"
+#include "app/frame/statustexts.h"
+#include "app/lexers/mainlexers.h"
+#include "app/mainwindow/mainform.h"
+#include "documents/window/mdichild.h"
+#include "engine/services/export/htmlexport.h"
+#include "engine/services/export/rtfexport.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+constexpr int kZoomMin = 10;
+constexpr int kZoomMax = 200;
+
+QString Divers(const char *Key, const char16_t *French)
+{
+    return UiText(QStringLiteral("Divers"), QString::fromLatin1(Key), QString::fromUtf16(French));
+}
+
+// The menu that holds a command, to put its neighbours beside it.
+QMenu *MenuHolding(QAction *Action)
+{
+    if (Action)
+        for (QObject *holder : Action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                return menu;
+    return nullptr;
+}
+
+// A menu made of the form's commands that exist when it opens, in this order.
+void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const char *> Names)
+{
+    Menu.clear();
+    for (const char *name : Names) {
+        if (!*name) {
+            Menu.addSeparator();
+            continue;
+        }
+        if (QAction *action = Form.findChild<QAction *>(QString::fromLatin1(name)))
+            Menu.addAction(action);
+    }
+}
+
+} // namespace
+
+TMainFrame::TMainFrame(TMainForm &Form) : QObject(&Form), FForm(Form)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    FMainformState = Form.windowState();
+    CreateCentralArea();
+    CreateStatusPanels();
+    CreateActions();
+    CreateMenus();
+    CreateZoom();
+    CreateTray();
+    Form.installEventFilter(this);
+    FStatusBar = Form.statusBar();
+    FStatusBar->installEventFilter(this);
+    qApp->installEventFilter(this);
+    UpdateBarActions();
+    UpdateDocumentCommands();
+}
+
+TMainFrame::~TMainFrame()
+{
+    qApp->removeEventFilter(this);
+}
+
+QPrinter &TMainFrame::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>();
+    return *FPrinter;
+}
+
+// --- the tab set ---------------------------------------------------------------------------
+
+void TMainFrame::CreateCentralArea()
+{
+    QMdiArea *area = FForm.MdiArea();
+    // Sub-windows that may be maximised or not; the tabs above are ours.
+    area->setViewMode(QMdiArea::SubWindowView);
+    area->setObjectName(QStringLiteral("MDIClient"));
+    auto *central = new QWidget(&FForm);
+    central->setObjectName(QStringLiteral("CentralArea"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FTabs = new TDocumentTabs(*area, central);
+    FForm.takeCentralWidget();
+    layout->addWidget(FTabs);
+    layout->addWidget(area, 1);
+    FForm.setCentralWidget(central);
+
+    FTabs->OnClose = [this](QMdiSubWindow *Sub) { Guarded([&] { CloseTab(Sub); }, &FForm); };
+    FTabs->OnInsert = [this] { Guarded([&] { OngletsTabInsert(); }, &FForm); };
+    FTabs->OnDoubleClick = [this](QMdiSubWindow *) { OngletsTabDblClick(); };
+    FOngletMenu = new QMenu(&FForm);
+    FOngletMenu->setObjectName(QStringLiteral("pmemOnglet"));
+    connect(FOngletMenu, &QMenu::aboutToShow, this, [this] {
+        FillWithCommands(*FOngletMenu, FForm,
+            {"FileNew1", "FileOpen1", "", "actSynchroAffichage", "", "actCloseAll",
+                "actCloseAllExcept"});
+    });
+    FTabs->PopupMenu = FOngletMenu;
+    connect(area, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateDocumentCommands();
+        // The panels show the document now in front. A window just made is still being
+        // filled: only the panels follow here, the opening reports its end itself.
+        if (TMDIChild *active = FForm.ActiveChild()) {
+            UpdateStatusBar(active->Editeur());
+            FForm.Lexers()->UpdateLexerPanel();
+        } else {
+            FForm.UpdateStatusBar(nullptr);
+        }
+    });
+}
+
+void TMainFrame::CloseTab(QMdiSubWindow *Sub)
+{
+    // The tab's own document, through the normal close with its questions.
+    auto *child = qobject_cast<TMDIChild *>(Sub->widget());
+    if (!child)
+        return;
+    FForm.BringToFront(*child);
+    FForm.Saving()->FileClose1();
+    FTabs->Sync();
+}
+
+void TMainFrame::OngletsTabInsert()
+{
+    const QList<TMDIChild *> windows = FForm.DocumentWindows();
+    if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie())
+        FForm.BringToFront(*windows[0]);
+    else
+        FForm.FileNew1Execute();
+    FTabs->Sync();
+}
+
+void TMainFrame::OngletsTabDblClick()
+{
+    TMDIChild *active = FForm.ActiveChild();
+    QMdiSubWindow *sub = active ? FForm.SubWindowOf(*active) : nullptr;
+    if (!sub)
+        return;
+    if (sub->isMaximized())
+        sub->showNormal();
+    else
+        sub->showMaximized();
+}
+
+void TMainFrame::SetTabsVisible(bool Visible)
+{
+    FTabs->setVisible(Visible);
+    UpdateBarActions();
+}
+
+bool TMainFrame::TabsVisible() const
+{
+    return !FTabs->isHidden();
+}
+
+void TMainFrame::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
+{
+    if (FTabs->IndexOf(Sub) < 0)
+        FTabs->Sync();
+    FTabs->SetHint(Sub, Hint);
+}
+
+// --- the status bar ------------------------------------------------------------------------
+
+void TMainFrame::CreateStatusPanels()
+{
+    QStatusBar *bar = FForm.statusBar();
+    FPanels = new TStatusPanels(*bar, bar->findChild<QWidget *>(QStringLiteral("StatusBarLexer")),
+        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel6")),
+        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
+    connect(FPanels->ReadOnlyButton(), &QToolButton::clicked, this,
+        [this] { Guarded([this] { StatusReadOnlyClick(); }, &FForm); });
+    FPanels->Panel(0)->setToolTip(Divers("positionCurseur", u"Position du curseur"));
+}
+
+void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
+{
+    TMDIChild *active = FForm.ActiveChild();
+    QStatusBar *bar = FForm.statusBar();
+    if (!active || !Editor) {
+        for (int i = 0; i <= 13; ++i)
+            if (i != TStatusPanels::pnProgress)
+                FPanels->SetText(i, QString());
+        bar->setToolTip(QString());
+        bar->update();
+        return;
+    }
+    const QString caret = CaretPanelText(*Editor);
+    FPanels->SetText(0, caret);
+    bar->setToolTip(caret);
+    FPanels->SetText(1, SelectionPanelText(*Editor, Divers("selection", u"Sel")));
+    FPanels->SetText(3,
+        Editor->ReplaceMode() ? Divers("remplacement", u"Remplacement")
+                              : Divers("insertion", u"Insertion"));
+    // An empty text has no character to show: the panel is emptied, not left as it was.
+    FPanels->SetText(10, CharPanelText(*Editor));
+    switch (active->TypeSelection()) {
+    case TCustomSyntaxMemo::msColumn:
+        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 123);
+        break;
+    case TCustomSyntaxMemo::msLine:
+        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 33);
+        break;
+    default:
+        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
+        break;
+    }
+    // The slider shows the document's zoom without setting it back.
+    const int zoom = active->Editeur()->Zoom();
+    const QSignalBlocker blockTrack(FTrackBar);
+    const QSignalBlocker blockEdit(FEdit2);
+    FTrackBar->setValue(zoom);
+    FEdit2->setText(QString::number(FTrackBar->value()));
+    FPanels->SetLockStates(FCapsLock, FNumLock);
+    bar->update();
+}
+
+QString TMainFrame::StatusText(int Panel) const
+{
+    return FPanels->Text(Panel);
+}
+
+void TMainFrame::SetStatusImage(int Panel, int Image)
+{
+    if (Panel >= 0 && Panel < TStatusPanels::Count)
+        FPanels->SetImage(Panel, Image);
+}
+
+void TMainFrame::StatusReadOnlyClick()
+{
+    TMDIChild *active = FForm.ActiveChild();
+    if (!active || active->nomfic().trimmed().isEmpty())
+        return;
+    // A piece is as writable as the large file its save rebuilds.
+    const TLargeFileCut *cut = FForm.Pieces.Find(active);
+    const QString file = cut ? cut->Original : active->nomfic();
+    const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
+    const auto setWritable = Hooks.SetWritable ? Hooks.SetWritable : [](const QString &F, bool W) {
+        QFile::Permissions p = QFileInfo(F).permissions();
+        if (W)
+            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        else
+            p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                | QFileDevice::WriteOther);
+        return QFile::setPermissions(F, p);
+    };
+    if (!setWritable(file, readOnly)) {
+        const QString native = QDir::toNativeSeparators(file);
+        Warn(readOnly ? UiText(QStringLiteral("Messages"), QStringLiteral("enleverLectureSeule"),
+                 QStringLiteral("Impossible d'enlever l'attribut lecture seule de « $1 »."), native)
+                      : UiText(QStringLiteral("Messages"), QStringLiteral("mettreLectureSeule"),
+                          QStringLiteral("Impossible de mettre le fichier $1 en lecture seule."),
+                          native));
+        FForm.statusBar()->update();
+        return;
+    }
+    active->Editeur()->SetReadOnly(!readOnly);
+    FForm.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
+    FForm.statusBar()->update();
+}
+
+void TMainFrame::Warn(const QString &Text)
+{
+    if (Hooks.Warning) {
+        Hooks.Warning(Text);
+        return;
+    }
+    QMessageBox::warning(&FForm, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+QAction *TMainFrame::Action(
+    const char *Name, const char16_t *Caption, void (TMainFrame::*Execute)())
+{
+    // A stand-in the menus already list becomes the command itself.
+    const QString name = QString::fromLatin1(Name);
+    QAction *action = FForm.findChild<QAction *>(name);
+    if (!action) {
+        action = new QAction(
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FForm);
+        action->setObjectName(name);
+        action->setStatusTip(action->text().remove(u'&'));
+        action->setToolTip(action->statusTip());
+    }
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this,
+        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FForm); });
+    return action;
+}
+
+void TMainFrame::CreateActions()
+{
+    FBarreEdition
+        = Action("actBarreEdition", u"Barres d'&outils", &TMainFrame::actBarreEditionExecute);
+    FBarreOnglet = Action("actBarreOnglet", u"&Onglets", &TMainFrame::actBarreOngletExecute);
+    FBarreStatut
+        = Action("actBarreStatut", u"Barre de &statut", &TMainFrame::actBarreStatutExecute);
+    for (QAction *bar : {FBarreEdition, FBarreOnglet, FBarreStatut})
+        bar->setCheckable(true);
+    Action("actFullScreen", u"Plein écran", &TMainFrame::actFullScreenExecute)
+        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F11));
+    Action("actPleinEcran", u"Plein écran", &TMainFrame::actPleinEcranExecute);
+    Action("actReduction", u"Réduction", &TMainFrame::actReductionExecute);
+    Action("actPremierPlan", u"Korvex au premier plan", &TMainFrame::actPremierPlanExecute);
+    FToujoursVisible
+        = Action("actToujoursVisible", u"Toujours visible", &TMainFrame::actToujoursVisibleExecute);
+    FToujoursVisible->setCheckable(true);
+    Action("actAfficherMenu", u"Menu principal", &TMainFrame::actAfficherMenuExecute)
+        ->setShortcut(QKeySequence(Qt::Key_F2));
+    Action("actConfigurerImprimante", u"&Configurer l'imprimante...",
+        &TMainFrame::actConfigurerImprimanteExecute);
+    FDocumentCommands << Action("actExportHTML", u"HTML", &TMainFrame::actExportHTMLExecute)
+                      << Action("actExportRTF", u"RTF", &TMainFrame::actExportRTFExecute);
+    for (QToolBar *bar : {FForm.ToolBarPanel(0), FForm.ToolBarPanel(1), FForm.ToolBarPanel(2),
+             FForm.ToolBarPanel(3)})
+        connect(bar, &QToolBar::visibilityChanged, this, [this] { UpdateBarActions(); });
+
+    // The selection modes of the active document, one checked.
+    struct TMode
+    {
+        const char *Name;
+        const char16_t *Caption;
+        TCustomSyntaxMemo::TSyntSelectionMode Mode;
+    };
+    FTypeSel = new QMenu(&FForm);
+    FTypeSel->setObjectName(QStringLiteral("AdvpmemTypeSel"));
+    auto *group = new QActionGroup(FTypeSel);
+    for (const TMode &mode : {TMode {"actSelNormale", u"&Normale", TCustomSyntaxMemo::msNormal},
+             TMode {"actSelLigne", u"&Ligne", TCustomSyntaxMemo::msLine},
+             TMode {"actSelColonne", u"&Colonne", TCustomSyntaxMemo::msColumn}}) {
+        const QString name = QString::fromLatin1(mode.Name);
+        auto *action = new QAction(
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FForm);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
+        group->addAction(action);
+        FTypeSel->addAction(action);
+        FDocumentCommands << action;
+        const auto value = mode.Mode;
+        connect(action, &QAction::triggered, this, [this, value] {
+            TMDIChild *active = FForm.ActiveChild();
+            if (!active)
+                return;
+            // The mode of the next selections; one already made keeps its own until it changes.
+            active->SetTypeSelection(value);
+            active->Editeur()->SetSelectModeDefault(value);
+            UpdateStatusBar(active->Editeur());
+        });
+    }
+    FPanels->SelectionModeButton()->setMenu(FTypeSel);
+    FPanels->SelectionModeButton()->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TMainFrame::UpdateDocumentCommands()
+{
+    TMDIChild *active = FForm.ActiveChild();
+    for (QAction *action : FDocumentCommands)
+        action->setEnabled(active != nullptr);
+    if (!active)
+        return;
+    const char *name = active->TypeSelection() == TCustomSyntaxMemo::msColumn ? "actSelColonne"
+        : active->TypeSelection() == TCustomSyntaxMemo::msLine                ? "actSelLigne"
+                                                                              : "actSelNormale";
+    if (QAction *mode = FForm.findChild<QAction *>(QString::fromLatin1(name)))
+        mode->setChecked(true);
+}
+
+void TMainFrame::CreateMenus()
+{
+    QMenu *view = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+    if (view) {
+        view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
+        for (const char *name :
+            {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
+            view->addAction(FForm.findChild<QAction *>(QString::fromLatin1(name)));
+        view->addSeparator();
+        view->addAction(FBarreEdition);
+        view->addAction(FBarreOnglet);
+        view->addAction(FBarreStatut);
+        connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
+    }
+    QMenu *file = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
+    if (file) {
+        QAction *before = FForm.findChild<QAction *>(QStringLiteral("FileExit1"));
+        auto *exporter = new QMenu(
+            UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
+            file);
+        exporter->setObjectName(QStringLiteral("Exporter1"));
+        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportHTML")));
+        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportRTF")));
+        file->insertMenu(before, exporter);
+        file->insertAction(
+            before, FForm.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
+        file->insertSeparator(before);
+    }
+}
+
+void TMainFrame::UpdateBarActions()
+{
+    FBarreEdition->setChecked(!FForm.ToolBarPanel(0)->isHidden());
+    FBarreOnglet->setChecked(!FTabs->isHidden());
+    FBarreStatut->setChecked(!FForm.statusBar()->isHidden());
+}
+
+void TMainFrame::actBarreEditionExecute()
+{
+    const bool shown = !FForm.ToolBarPanel(0)->isHidden();
+    for (int i = 0; i < 4; ++i)
+        FForm.ToolBarPanel(i)->setVisible(!shown);
+    UpdateBarActions();
+}
+
+void TMainFrame::actBarreOngletExecute()
+{
+    SetTabsVisible(FTabs->isHidden());
+}
+
+void TMainFrame::actBarreStatutExecute()
+{
+    FForm.statusBar()->setVisible(FForm.statusBar()->isHidden());
+    UpdateBarActions();
+}
+
+void TMainFrame::actFullScreenExecute()
+{
+    if (!FForm.FullScreen) {
+        for (int i = 0; i < 4; ++i)
+            FForm.ToolBarPanel(i)->hide();
+        FMainformState = FForm.windowState();
+        // The window without its frame over the whole screen: the desktop's full-screen state.
+        FForm.setWindowState(FMainformState | Qt::WindowFullScreen);
+        FForm.FullScreen = true;
+    } else {
+        for (int i = 0; i < 4; ++i)
+            FForm.ToolBarPanel(i)->show();
+        FForm.setWindowState(FMainformState & ~Qt::WindowFullScreen);
+        FForm.FullScreen = false;
+    }
+    UpdateBarActions();
+}
+
+void TMainFrame::actPleinEcranExecute()
+{
+    FForm.setWindowState((FForm.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void TMainFrame::actReductionExecute()
+{
+    FForm.setWindowState(FForm.windowState() | Qt::WindowMinimized);
+}
+
+void TMainFrame::actPremierPlanExecute()
+{
+    if (FForm.isHidden())
+        FForm.show();
+    FForm.setWindowState(FForm.windowState() & ~Qt::WindowMinimized);
+    FForm.raise();
+    FForm.activateWindow();
+}
+
+void TMainFrame::actToujoursVisibleExecute()
+{
+    // Changing the flag hides the window: shown again where it was.
+    const QRect where = FForm.geometry();
+    const bool shown = FForm.isVisible();
+    FForm.setWindowFlag(Qt::WindowStaysOnTopHint, FToujoursVisible->isChecked());
+    FForm.setGeometry(where);
+    if (shown)
+        FForm.show();
+}
+
+void TMainFrame::actAfficherMenuExecute()
+{
+    // The application menu: the first menu of the menu bar.
+    const QList<QAction *> menus = FForm.menuBar()->actions();
+    if (menus.isEmpty() || !menus.first()->menu())
+        return;
+    menus.first()->menu()->popup(FForm.geometry().topLeft() + QPoint(2, 60));
+}
+
+void TMainFrame::actConfigurerImprimanteExecute()
+{
+    if (Hooks.PageSetup) {
+        Hooks.PageSetup(Printer());
+        return;
+    }
+    QPageSetupDialog dialog(&Printer(), &FForm);
+    dialog.exec();
+}
+
+void TMainFrame::actExportHTMLExecute()
+{
+    Export(true);
+}
+
+void TMainFrame::actExportRTFExecute()
+{
+    Export(false);
+}
+
+void TMainFrame::Export(bool Html)
+{
+    TMDIChild *active = FForm.ActiveChild();
+    if (!active)
+        return;
+    TSyntaxMemo *editor = active->Editeur();
+    std::unique_ptr<TPlainTextSyntExport> exporter;
+    if (Html)
+        exporter = std::make_unique<THTMLSyntExport>();
+    else
+        exporter = std::make_unique<TRTFSyntExport>();
+    {
+        TWaitCursor wait;
+        exporter->SetSyntMemo(editor);
+        if (!editor->SelText().trimmed().isEmpty())
+            exporter->ExportSelection();
+        else
+            exporter->ExportAll();
+    }
+    const QString filter = Html ? QStringLiteral("HTML|*.html") : QStringLiteral("RTF|*.rtf");
+    const QString name = Hooks.ExportFileName
+        ? Hooks.ExportFileName(filter)
+        : QFileDialog::getSaveFileName(&FForm, QString(), QString(), QtFileFilter(filter));
+    if (!name.isEmpty())
+        exporter->SaveToFile(name);
+}
+
+// --- zoom ----------------------------------------------------------------------------------
+
+void TMainFrame::CreateZoom()
+{
+    QToolBar *bar = FForm.ToolBarPanel(3);
+    bar->addSeparator();
+    FImage1 = new QToolButton(bar);
+    FImage1->setObjectName(QStringLiteral("Image1"));
+    FImage1->setText(QStringLiteral("−"));
+    FImage1->setAutoRaise(true);
+    FEdit2 = new QLineEdit(QStringLiteral("100"), bar);
+    FEdit2->setObjectName(QStringLiteral("Edit2"));
+    FEdit2->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FEdit2));
+    FEdit2->setMaximumWidth(40);
+    FTrackBar = new QSlider(Qt::Horizontal, bar);
+    FTrackBar->setObjectName(QStringLiteral("AdvTrackBar1"));
+    FTrackBar->setRange(kZoomMin, kZoomMax);
+    FTrackBar->setValue(100);
+    FTrackBar->setMaximumWidth(120);
+    FImage2 = new QToolButton(bar);
+    FImage2->setObjectName(QStringLiteral("Image2"));
+    FImage2->setText(QStringLiteral("+"));
+    FImage2->setAutoRaise(true);
+    for (QWidget *widget : std::initializer_list<QWidget *> {FImage1, FEdit2, FTrackBar, FImage2})
+        bar->addWidget(widget);
+    connect(FTrackBar, &QSlider::valueChanged, this, [this] { AdvTrackBar1Change(); });
+    connect(FEdit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(FImage1, &QToolButton::clicked, this, [this] { Image1Click(); });
+    connect(FImage2, &QToolButton::clicked, this, [this] { Image2Click(); });
+}
+
+void TMainFrame::AdvTrackBar1Change()
+{
+    if (FForm.ActiveChild())
+        FEdit2->setText(QString::number(FTrackBar->value()));
+}
+
+void TMainFrame::Edit2Change()
+{
+    TMDIChild *active = FForm.ActiveChild();
+    if (!active)
+        return;
+    bool ok = false;
+    const int typed = FEdit2->text().toInt(&ok);
+    {
+        const QSignalBlocker block(FTrackBar);
+        FTrackBar->setValue(ok ? typed : 100);
+    }
+    active->Editeur()->SetZoom(FTrackBar->value());
+    FForm.Zoom = FTrackBar->value();
+    const QString shown = QString::number(FTrackBar->value());
+    if (FEdit2->text() != shown) {
+        const QSignalBlocker block(FEdit2);
+        FEdit2->setText(shown);
+    }
+}
+
+void TMainFrame::Image1Click()
+{
+    if (FTrackBar->value() <= 0)
+        return;
+    bool ok = false;
+    const int typed = FEdit2->text().toInt(&ok);
+    FEdit2->setText(QString::number((ok ? typed : 100) - 10));
+}
+
+void TMainFrame::Image2Click()
+{
+    if (FTrackBar->value() >= kZoomMax)
+        return;
+    bool ok = false;
+    const int typed = FEdit2->text().toInt(&ok);
+    FEdit2->setText(QString::number((ok ? typed : 100) + 10));
+}
+
+// --- the tray icon and minimising ----------------------------------------------------------
+
+void TMainFrame::CreateTray()
+{
+    FTrayMenu = new QMenu(&FForm);
+    FTrayMenu->setObjectName(QStringLiteral("pmemTrayIcon"));
+    connect(FTrayMenu, &QMenu::aboutToShow, this, [this] {
+        FillWithCommands(*FTrayMenu, FForm,
+            {"actPremierPlan", "actToujoursVisible", "actPleinEcran", "actReduction", "",
+                "actNewWindow", "FileOpen1", "actOuvrirURL", "actSessionOuvrir", "",
+                "actFTPConnecter", "actFTPDeconnecter", "", "FileExit1"});
+    });
+    FTrayIcon = new QSystemTrayIcon(&FForm);
+    FTrayIcon->setObjectName(QStringLiteral("TrayIcon1"));
+    FTrayIcon->setToolTip(QStringLiteral("Korvex"));
+    FTrayIcon->setIcon(FForm.windowIcon().isNull()
+            ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
+            : FForm.windowIcon());
+    connect(FTrayIcon, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason Reason) {
+            if (Reason == QSystemTrayIcon::Trigger || Reason == QSystemTrayIcon::Context)
+                TrayIcon1Click();
+        });
+}
+
+void TMainFrame::ApplyTraySetting(bool Shown)
+{
+    FTrayWanted = Shown;
+    FTrayIcon->setVisible(Shown && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TMainFrame::TrayIcon1Click()
+{
+    FTrayMenu->popup(QCursor::pos());
+}
+
+void TMainFrame::ApplicationEvents1Minimize()
+{
+    // Hidden only when the tray icon shows: otherwise nothing would bring the window back.
+    if (FForm.Config.CacherReduction && FTrayIcon->isVisible())
+        FForm.hide();
+}
+
+// --- lock keys -----------------------------------------------------------------------------
+
+void TMainFrame::WatchLockKeys(const QKeyEvent &Key)
+{
+    // Qt tells no lock state: each key event that shows one is taken as the truth. One key
+    // reaches the filter once per object it is offered to: it is read once.
+    if (&Key == FLastKeyEvent && Key.timestamp() == FLastKeyTime && Key.key() == FLastKey)
+        return;
+    FLastKeyEvent = &Key;
+    FLastKeyTime = Key.timestamp();
+    FLastKey = Key.key();
+    if (Key.isAutoRepeat())
+        return;
+    bool caps = FCapsLock, num = FNumLock;
+    const bool shift = Key.modifiers() & Qt::ShiftModifier;
+    if (Key.key() == Qt::Key_CapsLock)
+        caps = !caps;
+    else if (Key.key() == Qt::Key_NumLock)
+        num = !num;
+    else if (Key.text().size() == 1 && Key.text().at(0).isLetter()
+        && Key.text().at(0).toUpper() != Key.text().at(0).toLower()
+        && !(Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        caps = Key.text().at(0).isUpper() != shift;
+    if (Key.modifiers() & Qt::KeypadModifier) {
+        if (Key.key() >= Qt::Key_0 && Key.key() <= Qt::Key_9)
+            num = true;
+        else if ((Key.key() >= Qt::Key_Home && Key.key() <= Qt::Key_PageDown)
+            || Key.key() == Qt::Key_Insert || Key.key() == Qt::Key_Clear)
+            num = false;
+    }
+    if (caps != FCapsLock || num != FNumLock) {
+        FCapsLock = caps;
+        FNumLock = num;
+        FPanels->SetLockStates(FCapsLock, FNumLock);
+    }
+}
+
+bool TMainFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+        WatchLockKeys(*static_cast<QKeyEvent *>(Event));
+        break;
+    case QEvent::WindowStateChange:
+        if (Watched == &FForm && FForm.isMinimized())
+            ApplicationEvents1Minimize();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (Watched == FStatusBar.data())
+            UpdateBarActions();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(Watched, Event);
+}

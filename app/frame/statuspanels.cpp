@@ -1,0 +1,231 @@
+#include "app/frame/statuspanels.h"
+
+#include "platform/core/uitext.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+// A panel's frame: its laid-out width when the bar has room, narrower when it has not, so a
+// small window never grows to fit the bar.
+class TPanelFrame : public QFrame
+{
+public:
+    TPanelFrame(int Width, QWidget *Parent) : QFrame(Parent), FWidth(Width)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setMaximumWidth(Width);
+    }
+    QSize sizeHint() const override { return {FWidth, QFrame::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {std::min(FWidth, 16), QFrame::minimumSizeHint().height()};
+    }
+
+private:
+    int FWidth;
+};
+
+// The narrow panels' texts need the room a menu arrow would take.
+const QString kNoIndicator
+    = QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }");
+
+QToolButton *PictureButton(QWidget *Parent, const QString &Name)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(Name);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(14, 14));
+    return button;
+}
+
+} // namespace
+
+QIcon StatusPicture(int Image)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x40, 0x40, 0x40);
+    const QColor mark(0x33, 0x66, 0xCC);
+    switch (Image) {
+    case 34: // normal selection: a run of text over three lines
+        p.fillRect(6, 3, 8, 3, mark);
+        p.fillRect(2, 7, 12, 3, mark);
+        p.fillRect(2, 11, 7, 3, mark);
+        break;
+    case 33: // line selection: whole lines
+        for (int y : {3, 7, 11})
+            p.fillRect(2, y, 12, 3, mark);
+        break;
+    case 123: // column selection: a block
+        p.setPen(ink);
+        for (int y : {3, 7, 11})
+            p.drawLine(1, y + 1, 14, y + 1);
+        p.fillRect(5, 2, 6, 13, mark);
+        break;
+    case 61:   // read-only: a closed padlock
+    case 94: { // writable: an open one
+        const bool locked = Image == 61;
+        p.setPen(QPen(ink, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
+        p.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 8));
+        if (locked)
+            p.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(locked ? QColor(0xC0, 0x30, 0x30) : QColor(0x30, 0x90, 0x40));
+        p.drawRoundedRect(QRectF(2.5, 8, 11, 7), 1.5, 1.5);
+        break;
+    }
+    default:
+        return QIcon();
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, QWidget *Coding)
+    : QObject(&Bar)
+{
+    setObjectName(QStringLiteral("StatusPanels"));
+    FImages.fill(-1);
+    // One row of panels, kept when the bar shows a passing message.
+    auto *row = new QWidget(&Bar);
+    row->setObjectName(QStringLiteral("StatusPanelsRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (QWidget *owned : {Lexer, LineEnd, Coding})
+        if (owned)
+            Bar.removeWidget(owned);
+    for (QWidget *narrow : {LineEnd, Coding})
+        if (narrow)
+            narrow->setStyleSheet(kNoIndicator);
+
+    for (int i = 0; i < Count; ++i) {
+        QWidget *content = nullptr;
+        switch (i) {
+        case pnLexer:
+            content = Lexer;
+            break;
+        case pnLineEnd:
+            content = LineEnd;
+            break;
+        case pnCoding:
+            content = Coding;
+            break;
+        case pnProgress:
+            FProgress = new QProgressBar(row);
+            FProgress->setObjectName(QStringLiteral("StatusProgress"));
+            FProgress->setRange(0, 100);
+            FProgress->setValue(0);
+            FProgress->setTextVisible(false);
+            content = FProgress;
+            break;
+        case pnSelMode:
+            content = FSelMode = PictureButton(row, QStringLiteral("StatusSelectionMode"));
+            FSelMode->setPopupMode(QToolButton::InstantPopup);
+            // The picture tells the mode: no menu arrow over it.
+            FSelMode->setStyleSheet(kNoIndicator);
+            break;
+        case pnReadOnly:
+            content = FReadOnly = PictureButton(row, QStringLiteral("StatusReadOnly"));
+            break;
+        default: {
+            auto *label = new QLabel(row);
+            label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+            label->setTextFormat(Qt::PlainText);
+            label->setMinimumWidth(0);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            if (i == 12 || i == 13)
+                label->setAlignment(Qt::AlignCenter);
+            content = label;
+            break;
+        }
+        }
+        layout->addWidget(AddPanel(Bar, i, content));
+    }
+    auto *signature = static_cast<QLabel *>(FContents[14]);
+    QFont italic = signature->font();
+    italic.setItalic(true);
+    signature->setFont(italic);
+    signature->setText(QStringLiteral("Korvex"));
+    signature->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    Bar.addPermanentWidget(row, 1);
+}
+
+QWidget *TStatusPanels::AddPanel(QStatusBar &Bar, int Index, QWidget *Content)
+{
+    auto *frame = new TPanelFrame(Widths[Index], &Bar);
+    frame->setObjectName(QStringLiteral("StatusFrame%1").arg(Index));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(1, 0, 1, 0);
+    if (Content) {
+        // A button made elsewhere fills the panel whatever its text.
+        Content->setParent(frame);
+        Content->setSizePolicy(QSizePolicy::Ignored, Content->sizePolicy().verticalPolicy());
+        Content->setMinimumWidth(0);
+        layout->addWidget(Content);
+        Content->show();
+    }
+    FPanels[Index] = frame;
+    FContents[Index] = Content;
+    return frame;
+}
+
+QString TStatusPanels::Text(int Index) const
+{
+    if (auto *label = qobject_cast<QLabel *>(FContents[Index]))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(FContents[Index]))
+        return button->text();
+    return QString();
+}
+
+void TStatusPanels::SetText(int Index, const QString &Text)
+{
+    if (auto *label = qobject_cast<QLabel *>(FContents[Index])) {
+        if (label->text() != Text)
+            label->setText(Text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(FContents[Index])) {
+        if (button->text() != Text)
+            button->setText(Text);
+    }
+}
+
+int TStatusPanels::Image(int Index) const
+{
+    return FImages[Index];
+}
+
+void TStatusPanels::SetImage(int Index, int Image)
+{
+    if (FImages[Index] == Image)
+        return;
+    FImages[Index] = Image;
+    if (auto *button = qobject_cast<QToolButton *>(FContents[Index]))
+        button->setIcon(StatusPicture(Image));
+}
+
+void TStatusPanels::SetLockStates(bool CapsLock, bool NumLock)
+{
+    SetText(12,
+        CapsLock
+            ? UiText(QStringLiteral("Divers"), QStringLiteral("verrMaj"), QStringLiteral("MAJ"))
+            : QString());
+    SetText(13,
+        NumLock ? UiText(QStringLiteral("Divers"), QStringLiteral("verrNum"), QStringLiteral("NUM"))
+                : QString());
+}

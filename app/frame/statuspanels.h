@@ -1,0 +1,66 @@
+#pragma once
+// The main window's status bar as fifteen panels side by side, each a widget of its own at its
+// laid-out width: texts, two pictures that open a menu or toggle a file's write permission, a
+// progress bar for long operations and the lock-key states. A click is the panel widget's own
+// (a button with its menu, a picture button), never a position computed on the bar.
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QIcon;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class QToolButton;
+class QWidget;
+
+class TStatusPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Count = 15;
+    static constexpr std::array<int, Count> Widths
+        = {140, 100, 75, 80, 100, 100, 40, 90, 20, 20, 70, 150, 35, 45, 92};
+    // The panels that are not plain texts (4, 6 and 7 are made by their own owners).
+    enum {
+        pnLexer = 4,
+        pnProgress = 5,
+        pnLineEnd = 6,
+        pnCoding = 7,
+        pnSelMode = 8,
+        pnReadOnly = 9
+    };
+
+    // Takes the status bar's widgets Lexer, LineEnd and Coding (made elsewhere) into their
+    // places among the panels.
+    TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, QWidget *Coding);
+
+    // The frame of a panel, at its width.
+    QWidget *Panel(int Index) const { return FPanels[Index]; }
+    // Text panels (0 to 3, 10 to 14); the others answer their button's text or nothing.
+    QString Text(int Index) const;
+    void SetText(int Index, const QString &Text);
+    // Image indexes of the pictures: 8 the selection mode (123 column, 33 line, 34 normal), 9
+    // the read-only state (61 read-only, 94 writable); -1 shows none.
+    int Image(int Index) const;
+    void SetImage(int Index, int Image);
+    QProgressBar *Progress() const { return FProgress; }
+    QToolButton *SelectionModeButton() const { return FSelMode; }
+    QToolButton *ReadOnlyButton() const { return FReadOnly; }
+    // Caps Lock and Num Lock as far as the key events told them (unknown: shown off).
+    void SetLockStates(bool CapsLock, bool NumLock);
+
+private:
+    QWidget *AddPanel(QStatusBar &Bar, int Index, QWidget *Content);
+    std::array<QWidget *, Count> FPanels {};
+    std::array<QWidget *, Count> FContents {};
+    std::array<int, Count> FImages {};
+    QProgressBar *FProgress = nullptr;
+    QToolButton *FSelMode = nullptr;
+    QToolButton *FReadOnly = nullptr;
+};
+
+// The picture of an image index the status bar uses; null for an unknown one.
+QIcon StatusPicture(int Image);

@@ -1,0 +1,531 @@
+#include "app/frame/mainframe.h"
+
+#include "app/frame/documenttabs.h"
+#include "app/frame/statuspanels.h"
+#include "app/lexers/mainlexers.h"
+#include "app/mainwindow/mainform.h"
+#include "app/settings/settingsfile.h"
+#include "app/settings/settingspaths.h"
+#include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/memostrings.h"
+#include "platform/gui/application.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using korvex::test::ReadFileBytes;
+using korvex::test::TempDirTest;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class MainFrameTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
+        QDir().mkpath(TempFile("data"));
+        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
+        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
+        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+        Form = std::make_unique<TMainForm>(QStringList {});
+        Frame = Form->Frame();
+        Frame->Hooks.Warning = [this](const QString &Text) { Warnings << Text; };
+        Form->show();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        SetDocumentAsk({});
+        SetExceptionReporter({});
+        qputenv("XDG_DATA_HOME", FOldData);
+        TempDirTest::TearDown();
+    }
+    TMDIChild *Open(const QString &Name, const QByteArray &Bytes)
+    {
+        const QString path = TempFile(QStringLiteral("files/") + Name);
+        WriteFileBytes(path, Bytes);
+        Form->CreateMDIChild(path);
+        return Form->ActiveChild();
+    }
+    void Trigger(const char *Name)
+    {
+        QAction *action = Form->findChild<QAction *>(QString::fromLatin1(Name));
+        ASSERT_TRUE(action) << Name;
+        action->trigger();
+    }
+    QAction *Command(const char *Name) const
+    {
+        return Form->findChild<QAction *>(QString::fromLatin1(Name));
+    }
+    QString Panel(int Index) const { return Form->StatusBarText(Index); }
+    QTabBar *Tabs() const { return Frame->Tabs()->Bar(); }
+
+    std::unique_ptr<TMainForm> Form;
+    TMainFrame *Frame = nullptr;
+    QStringList Reports;
+    QStringList Warnings;
+
+private:
+    QByteArray FOldData;
+};
+
+// Panels 0, 1, 3 and 10 for a caret and a selection, in the three line-end formats: the line
+// count of a selection is the count of its text's fields, from its line span.
+TEST_F(MainFrameTest, PanelsShowCaretSelectionModeAndCharacter)
+{
+    struct Case
+    {
+        const char *Label;
+        QByteArray Text;
+        QPoint Caret;
+        int SelStart, SelLength; // SelLength -1: the whole text
+        const char *Caret0, *Sel1, *Char10;
+    };
+    const Case cases[] = {
+        {"CR LF, caret only", "abc\r\ndef\r\n", {1, 1}, 0, 0, " 1 : 2 (2)", "", "\"e\" 101 $65"},
+        {"CR LF, two lines", "abc\r\ndef\r\n", {0, 0}, 1, 6, " 0 : 1 (2)", "Sel 6/2",
+            "\"a\" 097 $61"},
+        {"CR LF, all: three fields", "abc\r\ndef\r\n", {0, 0}, 0, -1, " 0 : 1 (2)", "Sel 10/3",
+            "\"a\" 097 $61"},
+        {"LF, all", "a\nb\nc", {0, 0}, 0, -1, " 0 : 1 (3)", "Sel 5/3", "\"a\" 097 $61"},
+        {"CR, one line", "ab\rcd", {0, 1}, 0, 2, " 0 : 2 (2)", "Sel 2/1", "\"c\" 099 $63"},
+        {"caret at the end", "xy", {2, 0}, 0, 0, " 2 : 1 (1)", "", ""},
+        {"caret before a line end", "xy\nz", {2, 0}, 0, 0, " 2 : 1 (2)", "", "\"\" 010 $a"},
+        {"a character beyond the plane", "\xF0\x9F\x98\x80z", {0, 0}, 0, 0, " 0 : 1 (1)", "",
+            "\"\xF0\x9F\x98\x80\" 128512 $1f600"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TMDIChild *child = Open(QStringLiteral("p%1.txt").arg(n++), "");
+        ASSERT_TRUE(child);
+        TSyntaxMemo *editor = child->Editeur();
+        editor->Lines()->SetTextStr(QString::fromUtf8(c.Text));
+        editor->SetCaretPos(c.Caret);
+        if (c.SelLength != 0)
+            editor->SetSelection(
+                c.SelStart, c.SelLength < 0 ? editor->TextLength() : c.SelLength, true);
+        Form->UpdateStatusBar(editor);
+        EXPECT_EQ(Panel(0), QString::fromUtf8(c.Caret0));
+        EXPECT_EQ(Form->statusBar()->toolTip(), Panel(0));
+        EXPECT_EQ(Panel(1), QString::fromUtf8(c.Sel1));
+        EXPECT_EQ(Panel(3), QStringLiteral("Insertion"));
+        EXPECT_EQ(Panel(10), QString::fromUtf8(c.Char10));
+    }
+    TSyntaxMemo *editor = Form->ActiveChild()->Editeur();
+    editor->SetReplaceMode(true);
+    Form->UpdateStatusBar(editor);
+    EXPECT_EQ(Panel(3), QStringLiteral("Remplacement"));
+    EXPECT_EQ(Panel(4), Form->Lexers()->LexerPanelText());
+    EXPECT_FALSE(Panel(4).isEmpty());
+    EXPECT_EQ(Panel(6), QStringLiteral("WIN"));
+}
+
+TEST_F(MainFrameTest, WithoutADocumentThePanelsAreEmptied)
+{
+    TMDIChild *child = Open(QStringLiteral("a.txt"), "hello\r\n");
+    ASSERT_TRUE(child);
+    child->Editeur()->SetSelection(0, 3);
+    Form->UpdateStatusBar(child->Editeur());
+    ASSERT_FALSE(Panel(1).isEmpty());
+    Trigger("FileClose1");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->ActiveChild(), nullptr);
+    for (int i : {0, 1, 3, 4, 6, 7, 10})
+        EXPECT_EQ(Panel(i), QString()) << i;
+    EXPECT_EQ(Tabs()->count(), 0);
+}
+
+// The selection mode's picture, the commands of its menu and the checked one.
+TEST_F(MainFrameTest, SelectionModeMenuSetsTheModeAndItsPicture)
+{
+    TMDIChild *child = Open(QStringLiteral("s.txt"), "abc\r\n");
+    ASSERT_TRUE(child);
+    EXPECT_EQ(Form->StatusBarImage(8), 34);
+    const struct
+    {
+        const char *Action;
+        TCustomSyntaxMemo::TSyntSelectionMode Mode;
+        int Image;
+    } modes[] = {{"actSelColonne", TCustomSyntaxMemo::msColumn, 123},
+        {"actSelLigne", TCustomSyntaxMemo::msLine, 33},
+        {"actSelNormale", TCustomSyntaxMemo::msNormal, 34}};
+    for (const auto &m : modes) {
+        SCOPED_TRACE(m.Action);
+        ASSERT_TRUE(Frame->AdvpmemTypeSel()->actions().contains(Command(m.Action)));
+        Trigger(m.Action);
+        EXPECT_EQ(child->TypeSelection(), m.Mode);
+        EXPECT_EQ(Frame->Panels()->Image(8), m.Image);
+        EXPECT_TRUE(Command(m.Action)->isChecked());
+    }
+}
+
+// Each panel at its width when the window has room for all.
+TEST_F(MainFrameTest, PanelsTakeTheirWidths)
+{
+    // The offscreen screen is narrower than the bar: the row of panels alone is widened.
+    QWidget *row = Frame->Panels()->Panel(0)->parentWidget();
+    row->layout()->setGeometry(QRect(0, 0, 1400, row->height()));
+    for (int i = 0; i < TStatusPanels::Count; ++i)
+        EXPECT_EQ(Frame->Panels()->Panel(i)->width(), TStatusPanels::Widths[i]) << i;
+    // A narrow window is not widened by the bar.
+    EXPECT_LE(Form->statusBar()->minimumSizeHint().width(), 400);
+}
+
+// A click on the lexer, line-end, encoding and selection-mode panels opens its menu there.
+TEST_F(MainFrameTest, PanelClicksOpenTheirMenus)
+{
+    ASSERT_TRUE(Open(QStringLiteral("m.txt"), "abc\r\n"));
+    const struct
+    {
+        int Panel;
+        const char *Menu;
+    } panels[] = {{4, "advpmemSurligneur"}, {6, "pmemFinLigne"}, {7, "AdvpmemeEncodage"},
+        {8, "AdvpmemTypeSel"}};
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.Menu);
+        auto *button = Frame->Panels()->Panel(p.Panel)->findChild<QToolButton *>();
+        ASSERT_TRUE(button);
+        QString opened;
+        // The menu runs its own loop: it is read and closed from inside it.
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                opened = popup->objectName();
+                popup->close();
+            }
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(opened, QString::fromLatin1(p.Menu));
+    }
+}
+
+// The read-only picture toggles the file's write permission and the editor follows; a refusal
+// shows its warning and changes nothing.
+TEST_F(MainFrameTest, ReadOnlyPictureTogglesTheFilePermission)
+{
+    TMDIChild *child = Open(QStringLiteral("r.txt"), "abc");
+    ASSERT_TRUE(child);
+    const QString path = child->nomfic();
+    QToolButton *picture = Frame->Panels()->ReadOnlyButton();
+    ASSERT_EQ(Form->StatusBarImage(9), 94);
+
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+    EXPECT_TRUE(child->Editeur()->ReadOnly());
+    EXPECT_EQ(Form->StatusBarImage(9), 61);
+    EXPECT_EQ(Frame->Panels()->Image(9), 61);
+
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+    EXPECT_FALSE(child->Editeur()->ReadOnly());
+    EXPECT_EQ(Form->StatusBarImage(9), 94);
+    EXPECT_TRUE(Warnings.isEmpty());
+
+    // A medium that refuses: setting fails, then clearing fails.
+    Frame->Hooks.SetWritable = [](const QString &, bool) { return false; };
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_EQ(Warnings.size(), 1);
+    EXPECT_EQ(Warnings[0],
+        QStringLiteral("Impossible de mettre le fichier %1 en lecture seule.")
+            .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(Form->StatusBarImage(9), 94);
+    EXPECT_FALSE(child->Editeur()->ReadOnly());
+
+    child->Editeur()->SetReadOnly(true);
+    QFile::setPermissions(
+        path, QFileInfo(path).permissions() & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    Form->SetStatusBarImage(9, 61);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_EQ(Warnings.size(), 2);
+    EXPECT_TRUE(Warnings[1].startsWith(QStringLiteral("Impossible d'enlever")));
+    EXPECT_EQ(Form->StatusBarImage(9), 61);
+    EXPECT_TRUE(child->Editeur()->ReadOnly());
+}
+
+// One tab per document: titles, hints, activation both ways, the modified picture, closing.
+TEST_F(MainFrameTest, TabsFollowTheDocumentWindows)
+{
+    TMDIChild *a = Open(QStringLiteral("a.txt"), "a");
+    TMDIChild *b = Open(QStringLiteral("b.txt"), "b");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(Tabs()->count(), 2);
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("a.txt"));
+    EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("b.txt"));
+    EXPECT_EQ(Tabs()->tabToolTip(0), a->nomfic());
+    EXPECT_EQ(Tabs()->currentIndex(), 1);
+
+    b->Editeur()->SetSelection(0, 1);
+    Form->UpdateStatusBar(b->Editeur());
+    EXPECT_EQ(Panel(1), QStringLiteral("Sel 1/1"));
+    Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(Form->ActiveChild(), a);
+    EXPECT_EQ(Panel(1), QString()); // the panels follow the document in front
+    Form->BringToFront(*b);
+    EXPECT_EQ(Tabs()->currentIndex(), 1);
+
+    b->Settitre(QStringLiteral("renamed.txt"));
+    EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("renamed.txt"));
+    EXPECT_TRUE(Tabs()->tabIcon(1).isNull());
+    b->Setmodifie(true);
+    EXPECT_FALSE(Tabs()->tabIcon(1).isNull());
+    b->Setmodifie(false);
+
+    auto *close = Tabs()->tabButton(0, QTabBar::RightSide);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("Fermer le document"));
+    Q_EMIT Tabs()->tabCloseRequested(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Tabs()->count(), 1);
+    EXPECT_EQ(Tabs()->tabText(0), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(Form->DocumentWindows(), QList<TMDIChild *> {b});
+
+    // The list of open documents activates the one picked.
+    Open(QStringLiteral("c.txt"), "c");
+    Frame->Tabs()->DocumentList()->popup(QPoint(0, 0));
+    const QList<QAction *> listed = Frame->Tabs()->DocumentList()->actions();
+    Frame->Tabs()->DocumentList()->close();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0]->text(), QStringLiteral("renamed.txt"));
+    listed[0]->trigger();
+    EXPECT_EQ(Form->ActiveChild(), b);
+    EXPECT_EQ(Tabs()->currentIndex(), 0);
+}
+
+TEST_F(MainFrameTest, InsertButtonReusesOneEmptyDocumentAndDoubleClickToggles)
+{
+    Trigger("FileNew1");
+    ASSERT_EQ(Form->DocumentWindows().size(), 1);
+    Frame->Tabs()->InsertButton()->click();
+    EXPECT_EQ(Form->DocumentWindows().size(), 1);
+    Form->ActiveChild()->Setmodifie(true);
+    Frame->Tabs()->InsertButton()->click();
+    EXPECT_EQ(Form->DocumentWindows().size(), 2);
+    EXPECT_EQ(Tabs()->count(), 2);
+    EXPECT_EQ(Frame->Tabs()->InsertButton()->toolTip(), QStringLiteral("Nouveau document"));
+    EXPECT_EQ(
+        Frame->Tabs()->ListButton()->toolTip(), QStringLiteral("Liste des documents ouverts"));
+
+    QMdiSubWindow *sub = Form->SubWindowOf(*Form->ActiveChild());
+    const bool before = sub->isMaximized();
+    Q_EMIT Tabs()->tabBarDoubleClicked(1);
+    EXPECT_NE(sub->isMaximized(), before);
+    Q_EMIT Tabs()->tabBarDoubleClicked(1);
+    EXPECT_EQ(sub->isMaximized(), before);
+}
+
+TEST_F(MainFrameTest, BarCommandsShowAndHideAndKeepTheirChecks)
+{
+    const struct
+    {
+        const char *Action;
+        std::function<bool()> Shown;
+    } bars[] = {
+        {"actBarreEdition",
+            [this] {
+                return !Form->ToolBarPanel(0)->isHidden() && !Form->ToolBarPanel(3)->isHidden();
+            }},
+        {"actBarreOnglet", [this] { return Frame->TabsVisible(); }},
+        {"actBarreStatut", [this] { return !Form->statusBar()->isHidden(); }},
+    };
+    for (const auto &b : bars) {
+        SCOPED_TRACE(b.Action);
+        ASSERT_TRUE(b.Shown());
+        EXPECT_TRUE(Command(b.Action)->isChecked());
+        Trigger(b.Action);
+        EXPECT_FALSE(b.Shown());
+        EXPECT_FALSE(Command(b.Action)->isChecked());
+        Trigger(b.Action);
+        EXPECT_TRUE(b.Shown());
+        EXPECT_TRUE(Command(b.Action)->isChecked());
+    }
+    // Hidden from elsewhere, the check follows.
+    Form->statusBar()->hide();
+    EXPECT_FALSE(Command("actBarreStatut")->isChecked());
+}
+
+TEST_F(MainFrameTest, FullScreenTwiceReturnsToTheStateBefore)
+{
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        Form->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+        Trigger("actFullScreen");
+        EXPECT_TRUE(Form->FullScreen);
+        EXPECT_TRUE(Form->windowState() & Qt::WindowFullScreen);
+        EXPECT_TRUE(Form->ToolBarPanel(0)->isHidden());
+        Trigger("actFullScreen");
+        EXPECT_FALSE(Form->FullScreen);
+        EXPECT_EQ(Form->windowState(), maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+        EXPECT_FALSE(Form->ToolBarPanel(0)->isHidden());
+    }
+    EXPECT_EQ(Command("actFullScreen")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F11));
+    EXPECT_EQ(Command("actAfficherMenu")->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_TRUE(Form->ShortcutConflicts().isEmpty())
+        << Form->ShortcutConflicts().join(u' ').toStdString();
+
+    Trigger("actToujoursVisible");
+    EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(Form->isVisible());
+    Trigger("actToujoursVisible");
+    EXPECT_FALSE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainFrameTest, ZoomBoxSliderAndButtons)
+{
+    TMDIChild *child = Open(QStringLiteral("z.txt"), "abc");
+    ASSERT_TRUE(child);
+    QLineEdit *edit = Frame->Edit2();
+    QSlider *slider = Frame->AdvTrackBar1();
+    const struct
+    {
+        const char *Typed;
+        int Expected;
+    } cases[] = {{"150", 150}, {"", 100}, {"500", 200}, {"40", 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        edit->setText(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(slider->value(), c.Expected);
+        EXPECT_EQ(child->Editeur()->Zoom(), c.Expected);
+        EXPECT_EQ(edit->text(), QString::number(c.Expected));
+    }
+    Frame->Image1Click();
+    EXPECT_EQ(child->Editeur()->Zoom(), 30);
+    Frame->Image2Click();
+    Frame->Image2Click();
+    EXPECT_EQ(child->Editeur()->Zoom(), 50);
+    slider->setValue(120);
+    EXPECT_EQ(edit->text(), QStringLiteral("120"));
+    EXPECT_EQ(child->Editeur()->Zoom(), 120);
+
+    // Another document shows its own zoom without taking this one's.
+    TMDIChild *other = Open(QStringLiteral("y.txt"), "y");
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(other->Editeur()->Zoom(), 100);
+    EXPECT_EQ(child->Editeur()->Zoom(), 120);
+}
+
+// HTML and RTF: the selection when it is not blank, else the whole text, into the chosen file.
+TEST_F(MainFrameTest, ExportWritesTheSelectionOrTheWholeText)
+{
+    EXPECT_FALSE(Command("actExportHTML")->isEnabled());
+    TMDIChild *child = Open(QStringLiteral("e.txt"), "first line\r\nsecond line\r\n");
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(Command("actExportHTML")->isEnabled());
+    QStringList filters;
+    QString target;
+    Frame->Hooks.ExportFileName = [&](const QString &Filter) {
+        filters << Filter;
+        return target;
+    };
+    target = TempFile(QStringLiteral("out/all.html"));
+    Trigger("actExportHTML");
+    QByteArray html = ReadFileBytes(target);
+    EXPECT_TRUE(html.contains("first line"));
+    EXPECT_TRUE(html.contains("second line"));
+
+    child->Editeur()->SetSelection(12, 6);
+    target = TempFile(QStringLiteral("out/sel.rtf"));
+    Trigger("actExportRTF");
+    const QByteArray rtf = ReadFileBytes(target);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf"));
+    EXPECT_TRUE(rtf.contains("second"));
+    EXPECT_FALSE(rtf.contains("first"));
+
+    // A blank selection exports the whole text; a cancelled dialog writes nothing.
+    child->Editeur()->SetSelection(10, 2);
+    target = TempFile(QStringLiteral("out/blank.html"));
+    Trigger("actExportHTML");
+    EXPECT_TRUE(ReadFileBytes(target).contains("first line"));
+    target.clear();
+    Trigger("actExportHTML");
+    EXPECT_EQ(filters,
+        QStringList({QStringLiteral("HTML|*.html"), QStringLiteral("RTF|*.rtf"),
+            QStringLiteral("HTML|*.html"), QStringLiteral("HTML|*.html")}));
+}
+
+TEST_F(MainFrameTest, LockKeyPanelsFollowTheKeysTyped)
+{
+    TMDIChild *child = Open(QStringLiteral("k.txt"), "");
+    ASSERT_TRUE(child);
+    QWidget *editor = child->Editeur();
+    QTest::keyClick(editor, Qt::Key_A, Qt::NoModifier, 0);
+    EXPECT_EQ(Panel(12), QString());
+    QKeyEvent upper(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+    QApplication::sendEvent(editor, &upper);
+    EXPECT_EQ(Panel(12), QStringLiteral("MAJ"));
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("a"));
+    QApplication::sendEvent(editor, &shifted);
+    EXPECT_EQ(Panel(12), QStringLiteral("MAJ"));
+    QKeyEvent pad(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+    QApplication::sendEvent(editor, &pad);
+    EXPECT_EQ(Panel(13), QStringLiteral("NUM"));
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::KeypadModifier);
+    QApplication::sendEvent(editor, &home);
+    EXPECT_EQ(Panel(13), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The settings' "Onglets" shows or hides the tab set, and the closing writes it back.
+TEST_F(MainFrameTest, TheSettingsShowOrHideTheTabSet)
+{
+    Form.reset();
+    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nOnglets=0\r\n");
+    Form = std::make_unique<TMainForm>(QStringList {});
+    Frame = Form->Frame();
+    Form->show();
+    EXPECT_FALSE(Frame->TabsVisible());
+    EXPECT_FALSE(Command("actBarreOnglet")->isChecked());
+    Trigger("actBarreOnglet");
+    EXPECT_TRUE(Frame->TabsVisible());
+    Form->close();
+    Form.reset();
+    EXPECT_EQ(TSettingsFile(SettingsFilePath()).ReadInteger("General", "Onglets", -1), 1);
+}
+
+// The pop-up menus list the commands that exist when they open.
+TEST_F(MainFrameTest, PopupMenusListTheirCommands)
+{
+    const auto names = [](QMenu *Menu) {
+        Q_EMIT Menu->aboutToShow();
+        QStringList out;
+        for (QAction *action : Menu->actions())
+            if (!action->isSeparator())
+                out << action->objectName();
+        return out;
+    };
+    EXPECT_EQ(names(Frame->pmemOnglet()),
+        QStringList({QStringLiteral("FileNew1"), QStringLiteral("FileOpen1"),
+            QStringLiteral("actCloseAll"), QStringLiteral("actCloseAllExcept")}));
+    const QStringList tray = names(Frame->pmemTrayIcon());
+    EXPECT_EQ(tray.first(), QStringLiteral("actPremierPlan"));
+    EXPECT_EQ(tray.last(), QStringLiteral("FileExit1"));
+    EXPECT_TRUE(tray.contains(QStringLiteral("actToujoursVisible")));
+    EXPECT_TRUE(tray.contains(QStringLiteral("FileOpen1")));
+}
+
+} // namespace
