@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,21 @@ void SendChar(QWidget *Target, QChar C)
     QCoreApplication::processEvents();
 }
 
+// One character typed and taken back before the clock starts, on both sides: the editor builds
+// its key table on its first key, once per program, which is no part of narrowing a list. (Not
+// through SendChar, so that callgrind's --toggle-collect='*SendChar*' counts only the 10 keys.)
+void WarmUp(QWidget *Target)
+{
+    for (const auto &[key, text] : {std::pair {Qt::Key_X, QStringLiteral("x")},
+             std::pair {Qt::Key_Backspace, QStringLiteral("\b")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(Target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(Target, &release);
+        QCoreApplication::processEvents();
+    }
+}
+
 std::map<QString, double> &Results()
 {
     static std::map<QString, double> results;
@@ -109,6 +125,7 @@ void BM_CompletionList(benchmark::State &State)
             QApplication::setActiveWindow(&memo);
             memo.setFocus();
             QCoreApplication::processEvents();
+            WarmUp(&memo);
             TAutoCompletePopup popup;
             popup.SetSyntMemo(&memo);
             popup.SetFixedItemHeight(true);
@@ -125,6 +142,7 @@ void BM_CompletionList(benchmark::State &State)
                 SendChar(&memo, c);
             keyMs = clock.nsecsElapsed() / 1e6 / TypedCount;
             shown = popup.ListBox()->Count();
+            State.counters["compared"] = popup.ComparedCount();
 
             popup.CloseUp(false);
             memo.Lines()->SetTextStr(QStringLiteral("\n"));
@@ -142,6 +160,7 @@ void BM_CompletionList(benchmark::State &State)
             QApplication::setActiveWindow(&sci);
             sci.setFocus();
             QCoreApplication::processEvents();
+            WarmUp(&sci);
             sci.SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1L);
             sci.SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 1L); // sort first
             const QByteArray list = w.Items.join(u' ').toUtf8();

@@ -296,7 +296,9 @@ void TFormattedSyntMemoPopupList::DrawEntry(
     if (Selected)
         font.SetColor(clHighlightText);
     canvas.SetFont(font);
-    canvas.SetBrushColor(back);
+    // The row is filled already: runs are drawn without a background of their own (each would
+    // measure its text again only to fill it), unless their style has one.
+    canvas.SetBrushColor(clNone);
     FComplRender->SetCanvas(&canvas);
     FComplRender->DrawItem(Index, Rect.adjusted(1, 1, -1, -1), Selected);
     FComplRender->SetCanvas(FMeasureCanvas.get());
@@ -502,6 +504,41 @@ bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key)
     return Matches(QStringView(FMatchBuffer).mid(from, FMatchStarts[size_t(N) + 1] - from), Key);
 }
 
+void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> *Candidates)
+{
+    TComplexRender *render = Render();
+    const int count = Candidates ? int(Candidates->size()) : int(Items().size());
+    FComparedCount += count;
+    const auto each = [&](auto Keep) {
+        if (Candidates) {
+            for (const int n : *Candidates)
+                Keep(n);
+        } else {
+            for (int n = 0; n < count; ++n)
+                Keep(n);
+        }
+    };
+    if (FFilterType != afCmpStart || Key.isEmpty()) {
+        each([&](int N) {
+            if (EntryMatches(N, Key))
+                render->AddIndex(N);
+        });
+        return;
+    }
+    // The usual filter, compared in place: the first key of a long list tries every entry, most
+    // of which differ in their first character.
+    const char16_t *buffer = reinterpret_cast<const char16_t *>(FMatchBuffer.constData());
+    const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
+    const qsizetype length = Key.size();
+    const qsizetype *starts = FMatchStarts.data();
+    each([&](int N) {
+        const qsizetype from = starts[N];
+        if (starts[N + 1] - from >= length && buffer[from] == key[0]
+            && std::equal(key + 1, key + length, buffer + from + 1))
+            render->AddIndex(N);
+    });
+}
+
 void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
 {
     // Made once per change of the lists (or of the case option), as the filter grows and
@@ -596,22 +633,16 @@ bool TCustomAutoCompletePopup::ApplyFilter()
     render->ClearIndex();
     if (OnFilter) {
         const QStringList &items = caseless ? UpperItems() : Items();
+        FComparedCount += int(items.size());
         for (int n = 0; n < items.size(); ++n) {
             bool accept = Matches(items.at(n), key);
             OnFilter(this, items.at(n), DisplayItems().value(n), key, accept);
             if (accept)
                 render->AddIndex(n);
         }
-    } else if (candidates) {
-        MatchTexts(caseless);
-        for (const int n : *candidates)
-            if (EntryMatches(n, key))
-                render->AddIndex(n);
     } else {
         MatchTexts(caseless);
-        for (int n = 0; n < Items().size(); ++n)
-            if (EntryMatches(n, key))
-                render->AddIndex(n);
+        KeepMatches(key, candidates ? &*candidates : nullptr);
     }
     FLastMatches = render->IndexMap();
     const int visible = render->VisibleCount();

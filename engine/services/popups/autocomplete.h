@@ -222,6 +222,8 @@ public:
     bool ParentWndProc(QObject *Watched, QEvent *Event) override;
     void CaretPosChanged() override;
     void TextChanged(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) override;
+    // How many entries the filter compared with the typed text so far (for tests and benches).
+    int ComparedCount() const { return FComparedCount; }
 
     TGetAutoCompleteList OnGetAutoCompleteList;
     TBeforeAutoComplete OnBeforeComplete;
@@ -241,6 +243,8 @@ private:
     bool EntryMatches(int N, const QString &Key);
     // The entries as the filter compares them (upper-cased when the case is ignored).
     void MatchTexts(bool Caseless);
+    // Adds to the renderer's map the entries matching Key, of Candidates or else of all.
+    void KeepMatches(const QString &Key, const QList<int> *Candidates);
 
     std::unique_ptr<QTimer> FTimer;
     QPoint FStart;
@@ -264,6 +268,7 @@ private:
     TAutoCompleteFilter FLastFilterType = afNone;
     int FLastStamp = -1;
     std::optional<QList<int>> FLastMatches;
+    int FComparedCount = 0;
 };
 
 // The completion popup as the program places it.

@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/styles/styles.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,79 @@ TEST(AutoComplete, BackspaceWidensAndNoMatchClosesWithoutShowEmpty)
     t.Type("x");
     EXPECT_FALSE(t.Popup.Visible());
     EXPECT_EQ(t.Line(), QStringLiteral("px"));
+}
+
+// The selected row shows in the highlight colour, in which a style's background gives way; the
+// other rows keep their styles' backgrounds.
+TEST(AutoComplete, RowsShowTheSelectionAndTheirStylesBackgrounds)
+{
+    TSyntStyles styles;
+    styles.Styles()->Add()->SetBgColor(clYellow);
+    TCompletion t({"alpha", "beta", "gamma"});
+    t.Popup.SetStyles(&styles);
+    t.Popup.SetDisplayItems({"\\S1\\alpha", "\\S1\\beta", "gamma"});
+    t.Popup.SetBgColor(clWhite);
+    ASSERT_TRUE(t.Open());
+    TPopupListBox *list = t.Popup.ListBox();
+    ASSERT_EQ(list->ItemIndex(), 0);
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+    const auto pixels = [&](int Row, const QColor &Color) {
+        const QRect r = list->visualRect(list->model()->index(Row, 0));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += image.pixelColor(x, y).rgb() == Color.rgb();
+        return n;
+    };
+    EXPECT_GT(pixels(0, highlight), 0);
+    EXPECT_EQ(pixels(0, Qt::yellow), 0);
+    EXPECT_GT(pixels(1, Qt::yellow), 0);
+    EXPECT_EQ(pixels(1, highlight), 0);
+    EXPECT_EQ(pixels(2, Qt::yellow), 0);
+    EXPECT_GT(pixels(2, Qt::white), 0);
+}
+
+// A key that extends the typed text compares only the entries the previous key kept; a key that
+// shortens it, or a filter handler, compares every entry again.
+TEST(AutoComplete, ANarrowingKeyComparesOnlyWhatThePreviousKeyKept)
+{
+    QStringList words;
+    for (const char *stem : {"print", "private", "process", "set", "get", "Prune"})
+        for (int i = 0; i < 7; ++i)
+            words << QString::fromLatin1(stem) + QString::number(i);
+    for (const bool handler : {false, true}) {
+        SCOPED_TRACE(handler ? "with a filter handler" : "without a handler");
+        TCompletion t(words);
+        if (handler)
+            t.Popup.OnFilter
+                = [](QObject *, const QString &, const QString &, const QString &, bool &) {};
+        ASSERT_TRUE(t.Open());
+        // Nothing typed: nothing compared, unless a handler is to see every entry.
+        EXPECT_EQ(t.Popup.ComparedCount(), handler ? int(words.size()) : 0);
+        int kept = int(words.size());
+        // "<" stands for Backspace; each step: what the key compares without a handler.
+        const struct
+        {
+            char Key;
+            bool Narrows;
+            int Shown;
+        } steps[] = {{'p', true, 28}, {'r', true, 28}, {'i', true, 14}, {'v', true, 7},
+            {'<', false, 14}, {'n', true, 7}, {'<', false, 14}, {'<', false, 28}, {'u', true, 7}};
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.Key);
+            const int before = t.Popup.ComparedCount();
+            if (step.Key == '<')
+                t.Key(Qt::Key_Backspace);
+            else
+                t.TypeText(QString(QChar::fromLatin1(step.Key)));
+            ASSERT_TRUE(t.Popup.Visible());
+            EXPECT_EQ(t.Popup.ListBox()->Count(), step.Shown);
+            EXPECT_EQ(t.Popup.ComparedCount() - before,
+                step.Narrows && !handler ? kept : int(words.size()));
+            kept = step.Shown;
+        }
+    }
 }
 
 // Each key narrows from what the previous key kept; a filter handler that accepts what the
