@@ -112,16 +112,22 @@ void TDocumentTabs::Sync()
     FollowActivation(FArea.currentSubWindow());
 }
 
+// A tab reads "&" as its accelerator's mark: a file name's own "&" is doubled to show.
+QString TDocumentTabs::TabCaption(const QString &Title)
+{
+    return QString(Title).replace(u'&', QStringLiteral("&&"));
+}
+
 void TDocumentTabs::AddTab(QMdiSubWindow *Sub)
 {
     FSyncing = true;
-    const int index = FBar->addTab(Sub->windowIcon(), Sub->windowTitle());
+    const int index = FBar->addTab(Sub->windowIcon(), TabCaption(Sub->windowTitle()));
     FBar->setTabData(index, QVariant::fromValue<QObject *>(Sub));
     FSyncing = false;
     SetCloseHint(index);
     connect(Sub, &QWidget::windowTitleChanged, this, [this, Sub](const QString &Title) {
         if (const int i = IndexOf(Sub); i >= 0)
-            FBar->setTabText(i, Title);
+            FBar->setTabText(i, TabCaption(Title));
     });
     connect(Sub, &QWidget::windowIconChanged, this, [this, Sub](const QIcon &Icon) {
         if (const int i = IndexOf(Sub); i >= 0)
@@ -171,9 +177,8 @@ void TDocumentTabs::FillDocumentList()
         QMdiSubWindow *sub = SubWindowAt(i);
         if (!sub)
             continue;
-        // A title shows as it is, "&" included.
-        QAction *item = FDocumentList->addAction(
-            FBar->tabIcon(i), QString(FBar->tabText(i)).replace(u'&', QStringLiteral("&&")));
+        // The tab's caption has its "&" doubled already, as a menu item needs too.
+        QAction *item = FDocumentList->addAction(FBar->tabIcon(i), FBar->tabText(i));
         item->setCheckable(true);
         item->setChecked(i == FBar->currentIndex());
         QPointer<QMdiSubWindow> target(sub);

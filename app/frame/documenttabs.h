@@ -46,6 +46,7 @@ protected:
 
 private:
     void AddTab(QMdiSubWindow *Sub);
+    static QString TabCaption(const QString &Title);
     void RemoveTab(QObject *Sub);
     void FollowActivation(QMdiSubWindow *Sub);
     void FillDocumentList();

@@ -9,13 +9,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-// A panel's frame: its laid-out width when the bar has room, narrower when it has not, so a
-// small window never grows to fit the bar.
+// A panel's frame: the width it wants (its laid-out width, wider when its text needs it) when
+// the bar has room, narrower when it has not, so a small window never grows to fit the bar.
 class TPanelFrame : public QFrame
 {
 public:
@@ -30,10 +34,49 @@ public:
     {
         return {std::min(FWidth, 16), QFrame::minimumSizeHint().height()};
     }
+    void SetWanted(int Width)
+    {
+        if (Width != FWidth) {
+            FWidth = Width;
+            updateGeometry();
+        }
+    }
+    // Called when the panel's content asks for a new layout (its text changed).
+    std::function<void()> OnContentChanged;
+
+protected:
+    bool event(QEvent *Event) override
+    {
+        const bool done = QFrame::event(Event);
+        if (Event->type() == QEvent::LayoutRequest && OnContentChanged)
+            OnContentChanged();
+        return done;
+    }
 
 private:
     int FWidth;
 };
+
+// The row of panels, fitting them to its width as it is resized.
+class TPanelRow : public QWidget
+{
+public:
+    TPanelRow(QWidget *Parent, std::function<void(int)> OnResize)
+        : QWidget(Parent), FOnResize(std::move(OnResize))
+    {}
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override
+    {
+        QWidget::resizeEvent(Event);
+        FOnResize(width());
+    }
+
+private:
+    std::function<void(int)> FOnResize;
+};
+
+constexpr int kSpacing = 2;
 
 // The narrow panels' texts need the room a menu arrow would take.
 const QString kNoIndicator
@@ -101,11 +144,11 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     setObjectName(QStringLiteral("StatusPanels"));
     FImages.fill(-1);
     // One row of panels, kept when the bar shows a passing message.
-    auto *row = new QWidget(&Bar);
+    auto *row = new TPanelRow(&Bar, [this](int Width) { Fit(Width); });
     row->setObjectName(QStringLiteral("StatusPanelsRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(kSpacing);
     for (QWidget *owned : {Lexer, LineEnd, Coding})
         if (owned)
             Bar.removeWidget(owned);
@@ -166,9 +209,61 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     Bar.addPermanentWidget(row, 1);
 }
 
+std::array<int, TStatusPanels::Count> TStatusPanels::FitWidths(int Room)
+{
+    return FitWidths(Room, Widths);
+}
+
+std::array<int, TStatusPanels::Count> TStatusPanels::FitWidths(
+    int Room, const std::array<int, Count> &Wanted)
+{
+    // Free panels, the passing ones, then the texts a user reads most.
+    static constexpr std::array<int, Count> kGiveWay
+        = {11, 2, 5, 14, 12, 13, 1, 10, 3, 4, 0, 7, 6, 8, 9};
+    std::array<int, Count> widths = Wanted;
+    int excess = -Room;
+    for (int width : widths)
+        excess += width;
+    for (int index : kGiveWay) {
+        if (excess <= 0)
+            break;
+        const int cut = std::min(excess, widths[index]);
+        widths[index] -= cut;
+        excess -= cut;
+    }
+    return widths;
+}
+
+void TStatusPanels::Fit(int RowWidth)
+{
+    FRowWidth = RowWidth;
+    // A text panel widens to its text (the laid-out widths suit a smaller face than this
+    // desktop's); pictures and the progress bar keep their widths.
+    std::array<int, Count> wanted = Widths;
+    for (int i = 0; i < Count; ++i) {
+        QWidget *content = FContents[i];
+        if (content && i != pnProgress && i != pnSelMode && i != pnReadOnly
+            && (qobject_cast<QLabel *>(content) || qobject_cast<QAbstractButton *>(content)))
+            wanted[i] = std::max(Widths[i], content->sizeHint().width() + 4);
+    }
+    const std::array<int, Count> widths = FitWidths(RowWidth - kSpacing * (Count - 1), wanted);
+    for (int i = 0; i < Count; ++i) {
+        auto *frame = static_cast<TPanelFrame *>(FPanels[i]);
+        if (!frame)
+            continue;
+        frame->SetWanted(wanted[i]);
+        frame->setMaximumWidth(std::max(widths[i], 1));
+        frame->setVisible(widths[i] > 0);
+    }
+}
+
 QWidget *TStatusPanels::AddPanel(QStatusBar &Bar, int Index, QWidget *Content)
 {
     auto *frame = new TPanelFrame(Widths[Index], &Bar);
+    frame->OnContentChanged = [this] {
+        if (FRowWidth > 0)
+            Fit(FRowWidth);
+    };
     frame->setObjectName(QStringLiteral("StatusFrame%1").arg(Index));
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(1, 0, 1, 0);

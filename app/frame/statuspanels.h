@@ -33,6 +33,14 @@ public:
         pnReadOnly = 9
     };
 
+    // The panels' widths in Room pixels: as laid out when they fit; otherwise they give way in
+    // order, the free panels first and the caret position and the document's format last, so
+    // a narrow window cuts no text in the panels that matter. A panel of width 0 is hidden.
+    static std::array<int, Count> FitWidths(int Room);
+    static std::array<int, Count> FitWidths(int Room, const std::array<int, Count> &Wanted);
+    // Lays the panels out in the row's width (called as the row is resized).
+    void Fit(int RowWidth);
+
     // Takes the status bar's widgets Lexer, LineEnd and Coding (made elsewhere) into their
     // places among the panels.
     TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, QWidget *Coding);
@@ -57,6 +65,7 @@ private:
     std::array<QWidget *, Count> FPanels {};
     std::array<QWidget *, Count> FContents {};
     std::array<int, Count> FImages {};
+    int FRowWidth = 0;
     QProgressBar *FProgress = nullptr;
     QToolButton *FSelMode = nullptr;
     QToolButton *FReadOnly = nullptr;

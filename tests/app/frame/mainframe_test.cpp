@@ -32,6 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using korvex::test::ReadFileBytes;
 using korvex::test::TempDirTest;
 using korvex::test::WriteFileBytes;
@@ -188,11 +192,43 @@ TEST_F(MainFrameTest, PanelsTakeTheirWidths)
 {
     // The offscreen screen is narrower than the bar: the row of panels alone is widened.
     QWidget *row = Frame->Panels()->Panel(0)->parentWidget();
+    Frame->Panels()->Fit(1400);
     row->layout()->setGeometry(QRect(0, 0, 1400, row->height()));
     for (int i = 0; i < TStatusPanels::Count; ++i)
         EXPECT_EQ(Frame->Panels()->Panel(i)->width(), TStatusPanels::Widths[i]) << i;
     // A narrow window is not widened by the bar.
     EXPECT_LE(Form->statusBar()->minimumSizeHint().width(), 400);
+}
+
+// Short of room, the free panels give way first and the caret position and the document's
+// format last; no width goes below nothing.
+TEST(StatusPanelWidths, PanelsGiveWayInOrder)
+{
+    int all = 0;
+    for (int width : TStatusPanels::Widths)
+        all += width;
+    struct TCase
+    {
+        int Room;
+        std::vector<std::pair<int, int>> Expected; // panel, width
+    };
+    const TCase cases[] = {
+        {all + 50, {{0, 140}, {2, 75}, {11, 150}}},
+        {all - 100, {{11, 50}, {2, 75}, {0, 140}}},
+        {all - 300, {{11, 0}, {2, 0}, {5, 25}, {6, 40}, {7, 90}}},
+        {200, {{0, 30}, {4, 0}, {7, 90}, {6, 40}, {8, 20}, {9, 20}}},
+        {0, {{0, 0}, {9, 0}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Room);
+        const auto widths = TStatusPanels::FitWidths(c.Room);
+        for (const auto &[panel, width] : c.Expected)
+            EXPECT_EQ(widths[panel], width) << panel;
+        int sum = 0;
+        for (int width : widths)
+            sum += width;
+        EXPECT_EQ(sum, std::min(all, std::max(c.Room, 0)));
+    }
 }
 
 // A click on the lexer, line-end, encoding and selection-mode panels opens its menu there.
@@ -288,6 +324,9 @@ TEST_F(MainFrameTest, TabsFollowTheDocumentWindows)
 
     b->Settitre(QStringLiteral("renamed.txt"));
     EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("renamed.txt"));
+    b->Settitre(QStringLiteral("a & b.txt")); // shown with its "&", not as an accelerator
+    EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("a && b.txt"));
+    b->Settitre(QStringLiteral("renamed.txt"));
     EXPECT_TRUE(Tabs()->tabIcon(1).isNull());
     b->Setmodifie(true);
     EXPECT_FALSE(Tabs()->tabIcon(1).isNull());
