@@ -86,9 +86,8 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
         UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Form);
     FNouveauModele->setObjectName(QStringLiteral("actNouveauModele"));
     // The command itself is no menu item: triggered on its own it does nothing.
-    connect(FNouveauModele, &QAction::triggered, this, [this] {
-        Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm);
-    });
+    connect(FNouveauModele, &QAction::triggered, this,
+        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm); });
 
     FNouveau = new QMenu(&Form);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));

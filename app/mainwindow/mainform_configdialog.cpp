@@ -89,8 +89,8 @@ void TMainForm::OpenConfiguration(bool userTools)
     if (QAction *save = findChild<QAction *>(QStringLiteral("FileSave1")))
         host.SaveCaption = save->text();
     host.Desktop.ProgramPath = QCoreApplication::applicationFilePath();
-    host.Desktop.VerbText = UiText(
-        QStringLiteral("Divers"), QStringLiteral("ouvrirAvec"), QStringLiteral("Ouvrir avec Korvex"));
+    host.Desktop.VerbText = UiText(QStringLiteral("Divers"), QStringLiteral("ouvrirAvec"),
+        QStringLiteral("Ouvrir avec Korvex"));
     host.ShowTrayIcon = [this](bool visible) {
         if (auto *tray = findChild<QSystemTrayIcon *>())
             tray->setVisible(visible);

@@ -10,8 +10,8 @@
 #include "engine/text/syntax/codetemplates.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/core/exception.h"
-#include "platform/gui/application.h"
 #include "platform/core/uitext.h"
+#include "platform/gui/application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,10 +72,11 @@ QWidget *TfConfiguration::PageModele()
     connect(add, &QAction::triggered, this, [this] { Guarded([this] { Ajouter1Click(); }, this); });
     auto *remove = new QAction(U("supprimer", u"&Supprimer"), FTemplateRows);
     remove->setObjectName(QStringLiteral("Supprimer1"));
-    connect(
-        remove, &QAction::triggered, this, [this] { Guarded([this] { Supprimer1Click(); }, this); });
+    connect(remove, &QAction::triggered, this,
+        [this] { Guarded([this] { Supprimer1Click(); }, this); });
     FTemplateRows->addActions({add, remove});
-    connect(FTemplateRows, &QTreeWidget::currentItemChanged, this, [this] { ListView1SelectItem(); });
+    connect(
+        FTemplateRows, &QTreeWidget::currentItemChanged, this, [this] { ListView1SelectItem(); });
     layout->addWidget(FTemplateRows, 1);
 
     FCodeTemplate = new engine::TSyntaxMemo;
@@ -98,11 +99,12 @@ QWidget *TfConfiguration::PageModele()
     editAction(U("toutSelectionner", u"Tout sélectionner"), [this] { FCodeTemplate->SelectAll(); });
     layout->addWidget(FCodeTemplate, 2);
 
-    auto *save = new QPushButton(FHost.SaveCaption.isEmpty()
-            ? U("enregistrerModele", u"Enregistrer")
-            : QString(FHost.SaveCaption));
+    auto *save
+        = new QPushButton(FHost.SaveCaption.isEmpty() ? U("enregistrerModele", u"Enregistrer")
+                                                      : QString(FHost.SaveCaption));
     save->setObjectName(QStringLiteral("Button7"));
-    connect(save, &QPushButton::clicked, this, [this] { Guarded([this] { Button7Click(); }, this); });
+    connect(
+        save, &QPushButton::clicked, this, [this] { Guarded([this] { Button7Click(); }, this); });
     layout->addWidget(save, 0, Qt::AlignRight);
 
     // The default answers; tests replace them.
@@ -184,8 +186,9 @@ void TfConfiguration::SaveTemplateLexer(TSyntAnalyzer *lexer)
     const QString file = LexerFileOf(FHost.repSurligneur, lexer->LexerName());
     // A name that would lead outside the theme's folder is written nowhere.
     if (file.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\".")
-                                .arg(lexer->LexerName().section(u':', -1) + QStringLiteral(".sur")));
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\".")
+                .arg(lexer->LexerName().section(u':', -1) + QStringLiteral(".sur")));
     lexer->SaveToFile(file);
 }
 
@@ -235,8 +238,8 @@ QWidget *TfConfiguration::PageWindows()
         L("envoyerVers", u"Ajouter Korvex dans le menu \"Envoyer vers\""), &TConfig::EnvoyerVers);
     // This desktop has no "Send To" menu: the choice is kept but does nothing.
     FEnvoyerVers->setEnabled(false);
-    FBureau = Check("chkBureau", L("bureau", u"Ajouter l'icône de Korvex sur le Bureau"),
-        &TConfig::Bureau);
+    FBureau = Check(
+        "chkBureau", L("bureau", u"Ajouter l'icône de Korvex sur le Bureau"), &TConfig::Bureau);
     FSystray = Check("chkSystray",
         L("systray", u"Ajouter l'icône Korvex dans le Systray (à côté de l'horloge)"),
         &TConfig::AfficherIconeSysTray);
@@ -247,7 +250,8 @@ QWidget *TfConfiguration::PageWindows()
         layout->addWidget(box);
     auto *apply = new QPushButton(U("appliquer", u"Appliquer"));
     apply->setObjectName(QStringLiteral("Button28"));
-    connect(apply, &QPushButton::clicked, this, [this] { Guarded([this] { Button28Click(); }, this); });
+    connect(
+        apply, &QPushButton::clicked, this, [this] { Guarded([this] { Button28Click(); }, this); });
     layout->addWidget(apply, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;

@@ -43,8 +43,7 @@ QString DesktopStringValue(const QString &Text)
 TDesktopIntegration::TDesktopIntegration()
     : DesktopDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
       ApplicationsDir(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation))
-{
-}
+{}
 
 QString TDesktopIntegration::DesktopEntryFile() const
 {

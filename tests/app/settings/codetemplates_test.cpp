@@ -27,9 +27,10 @@ QByteArray LexerFile(const QString &Name, const QString &Templates = QString())
         .toUtf8();
 }
 
-const char kOneTemplate[] = "\r\n    item\r\n      Name = 'si'\r\n      Description = 'Condition'\r\n"
-                            "      Code.Strings = (\r\n        'if (|) {'\r\n        '}')\r\n"
-                            "    end";
+const char kOneTemplate[]
+    = "\r\n    item\r\n      Name = 'si'\r\n      Description = 'Condition'\r\n"
+      "      Code.Strings = (\r\n        'if (|) {'\r\n        '}')\r\n"
+      "    end";
 
 class CodeTemplatesTest : public TempDirTest
 {
@@ -174,7 +175,8 @@ TEST_F(CodeTemplatesTest, NoLexerNameLeadsOutsideTheThemeFolder)
         {"..\\evil", ""}, {"/etc/passwd", ""}};
     for (const auto &c : cases) {
         const QString file = LexerFileOf(Theme, QString::fromUtf8(c.name));
-        EXPECT_EQ(file.isEmpty() ? QString() : QFileInfo(file).fileName(), QString::fromUtf8(c.file))
+        EXPECT_EQ(
+            file.isEmpty() ? QString() : QFileInfo(file).fileName(), QString::fromUtf8(c.file))
             << c.name;
         if (!file.isEmpty()) {
             EXPECT_EQ(QFileInfo(file).absolutePath() + u'/', Theme) << c.name;
@@ -200,8 +202,8 @@ TEST_F(CodeTemplatesTest, NewTemplateDialogRefusesBlankFields)
     QStringList refusals;
     dialog.Refuse = [&](const QString &, const QString &text) { refusals << text; };
     EXPECT_FALSE(dialog.ok);
-    for (const auto &[description, word] : {std::pair {"", ""}, std::pair {"Boucle", "  "},
-             std::pair {" ", "pour"}}) {
+    for (const auto &[description, word] :
+        {std::pair {"", ""}, std::pair {"Boucle", "  "}, std::pair {" ", "pour"}}) {
         dialog.Edit1->setText(QString::fromLatin1(description));
         dialog.Edit2->setText(QString::fromLatin1(word));
         dialog.Button1Click();

@@ -21,10 +21,9 @@ TEST(DesktopExec, ProgramPathIsOneQuotedArgument)
         const char *path, *exec;
     } cases[] = {{"/usr/bin/korvex", R"("/usr/bin/korvex")"},
         {"/opt/Mes programmes/korvex", R"("/opt/Mes programmes/korvex")"},
-        {"/opt/100%/korvex", R"("/opt/100%%/korvex")"},
-        {"/opt/a\"b/k", R"("/opt/a\\"b/k")"}, {"/opt/$HOME/k", R"("/opt/\\$HOME/k")"},
-        {"/opt/`id`/k", R"("/opt/\\`id\\`/k")"}, {"/opt/a\\b/k", R"("/opt/a\\\\b/k")"},
-        {"/opt/a\nb/k", R"("/opt/a\nb/k")"}};
+        {"/opt/100%/korvex", R"("/opt/100%%/korvex")"}, {"/opt/a\"b/k", R"("/opt/a\\"b/k")"},
+        {"/opt/$HOME/k", R"("/opt/\\$HOME/k")"}, {"/opt/`id`/k", R"("/opt/\\`id\\`/k")"},
+        {"/opt/a\\b/k", R"("/opt/a\\\\b/k")"}, {"/opt/a\nb/k", R"("/opt/a\nb/k")"}};
     for (const auto &c : cases)
         EXPECT_EQ(DesktopExecArgument(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec))
             << c.path;
@@ -63,8 +62,8 @@ protected:
         value.replace(QStringLiteral("%%"), QStringLiteral("%"));
         QProcess sh;
         sh.start(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("for a in %1; do printf '%s\\n' \"$a\"; done")
-                                       .arg(value)});
+            {QStringLiteral("-c"),
+                QStringLiteral("for a in %1; do printf '%s\\n' \"$a\"; done").arg(value)});
         sh.waitForFinished();
         return QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
@@ -77,7 +76,8 @@ protected:
     }
     static void Validate(const QString &file)
     {
-        const QString tool = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        const QString tool
+            = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (tool.isEmpty())
             return;
         QProcess p;
@@ -165,8 +165,8 @@ TEST_F(DesktopEntriesTest, EntriesStayValidForOddProgramPaths)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed";
-    for (const char *path : {"/usr/bin/korvex", "/opt/a b/korvex", "/opt/50%/k", "/opt/a\"b\\c/k",
-             "/opt/é ü/k"}) {
+    for (const char *path :
+        {"/usr/bin/korvex", "/opt/a b/korvex", "/opt/50%/k", "/opt/a\"b\\c/k", "/opt/é ü/k"}) {
         TDesktopIntegration entries;
         entries.ProgramPath = QString::fromUtf8(path);
         entries.VerbText = QStringLiteral("Ouvrir avec \"Korvex\"\\");
