@@ -29,6 +29,7 @@ TfNewModeleCode::TfNewModeleCode(QWidget *parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->installEventFilter(this);
     auto *form = new QFormLayout;
     form->addRow(T("nomModele", QStringLiteral("Nom du modèle :")), Edit1);
     form->addRow(T("raccourcisModele", QStringLiteral("Raccourcis :")), Edit2);
@@ -79,12 +80,15 @@ void TfNewModeleCode::Button2Click()
     reject();
 }
 
-void TfNewModeleCode::keyReleaseEvent(QKeyEvent *event)
+bool TfNewModeleCode::eventFilter(QObject *watched, QEvent *event)
 {
     // Edit2KeyUp: Enter released in "Raccourcis :" is the "&Ok" button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Edit2->hasFocus()) {
-        Button1Click();
-        return;
+    if (watched == Edit2 && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button1Click();
+            return true;
+        }
     }
-    QDialog::keyReleaseEvent(event);
+    return QDialog::eventFilter(watched, event);
 }

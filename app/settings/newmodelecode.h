@@ -24,7 +24,7 @@ public:
     void Button2Click();
 
 protected:
-    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();

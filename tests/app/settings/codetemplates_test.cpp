@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 using korvex::test::ReadFileBytes;
@@ -210,9 +211,12 @@ TEST_F(CodeTemplatesTest, NewTemplateDialogRefusesBlankFields)
         EXPECT_FALSE(dialog.ok) << description << "/" << word;
     }
     EXPECT_EQ(refusals.size(), 3);
+    // Enter released in the second field is "&Ok".
+    QTest::keyRelease(dialog.Edit2, Qt::Key_Return);
+    EXPECT_EQ(refusals.size(), 4);
     dialog.Edit1->setText(QStringLiteral("Boucle"));
     dialog.Edit2->setText(QStringLiteral("pour"));
-    dialog.Button1Click();
+    QTest::keyRelease(dialog.Edit2, Qt::Key_Return);
     EXPECT_TRUE(dialog.ok);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
