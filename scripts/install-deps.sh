@@ -21,6 +21,8 @@ PACKAGES=(
     # The end-to-end test runs the program under its own X server and drives it (skipped
     # without them); import (ImageMagick) takes screenshots when asked.
     xvfb xdotool x11-utils
+    # desktop-file-validate: the desktop-entry tests check every entry written (skipped without).
+    desktop-file-utils
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

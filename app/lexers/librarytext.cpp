@@ -223,3 +223,22 @@ void LoadLibraryText(TSyntaxManager &Library, const QString &Text)
     buffer.open(QIODevice::ReadOnly);
     Library.LoadFromStream(buffer);
 }
+
+QString LexerFileOf(const QString &Folder, const QString &LexerName)
+{
+    QDir dir(Folder);
+    for (const QString &name : ListLexerFiles(Folder)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly)
+            && LexerNameInText(DecodeComponentText(file.readAll())) == LexerName)
+            return dir.filePath(name);
+    }
+    const QString part = LexerName.section(u':', -1);
+    if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/')
+        || part.contains(u'\\') || part.contains(QChar()))
+        return {};
+    const QString path = dir.filePath(part + QStringLiteral(".sur"));
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(dir.absolutePath()))
+        return {};
+    return path;
+}

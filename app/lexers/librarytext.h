@@ -40,3 +40,8 @@ QString BuildLibraryText(const QString &Folder, const QStringList &Files, bool H
 
 // Loads Text into Library through a memory stream (the library is emptied first).
 void LoadLibraryText(TSyntaxManager &Library, const QString &Text);
+
+// The lexer file a lexer of Folder's library is saved to: the "*.sur" file of Folder whose text
+// names it, else Folder + the last ":"-separated part of its name + ".sur". Empty when that part
+// could name a file outside Folder (a "/", a "\", "." or ".." or nothing at all).
+QString LexerFileOf(const QString &Folder, const QString &LexerName);

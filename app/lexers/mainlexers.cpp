@@ -82,6 +82,13 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
                 break;
             }
 
+    FNouveauModele = new QAction(
+        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Form);
+    FNouveauModele->setObjectName(QStringLiteral("actNouveauModele"));
+    // The command itself is no menu item: triggered on its own it does nothing.
+    connect(FNouveauModele, &QAction::triggered, this,
+        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm); });
+
     FNouveau = new QMenu(&Form);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));
     for (const char *name : {"FileNew1", "actNewWindow"})
@@ -223,8 +230,32 @@ void TMainLexers::NouveauDocumentClick(QAction *Sender)
     for (int i = 0; i < FLibrary->AnalyzerCount() && !lexer; ++i)
         if (LexerShortName(FLibrary->Analyzers(i)->LexerName()).remove(u'&') == caption)
             lexer = FLibrary->Analyzers(i);
-    if (!lexer)
+    if (lexer)
+        OpenSample(lexer);
+}
+
+void TMainLexers::actNouveauModeleExecute(QObject *Sender)
+{
+    TWaitCursor wait;
+    // A menu item: an entry of a menu other than the command itself.
+    auto *item = qobject_cast<QAction *>(Sender);
+    if (!item || item == FNouveauModele)
         return;
+    bool inMenu = false;
+    for (QObject *holder : item->associatedObjects())
+        inMenu = inMenu || qobject_cast<QMenu *>(holder);
+    if (!inMenu)
+        return;
+    const QString caption = item->text().remove(u'&');
+    for (int i = 0; i < FLibrary->AnalyzerCount(); ++i)
+        if (FLibrary->Analyzers(i)->LexerName().remove(u'&') == caption) {
+            OpenSample(FLibrary->Analyzers(i));
+            return;
+        }
+}
+
+void TMainLexers::OpenSample(TSyntAnalyzer *lexer)
+{
     ++FForm.nbSansTitre;
     const QString extension = lexer->Extentions().section(u' ', 0, 0);
     const QString title

@@ -49,6 +49,10 @@ public:
     // One entry per lexer after the design-time items of the New drop-down.
     void CreerMenuNouveau();
     void NouveauDocumentClick(QAction *Sender);
+    // The command "actNouveauModele": run by a menu item, a new document holding the sample
+    // text of the lexer named as the item (without "&"); run by anything else, nothing.
+    void actNouveauModeleExecute(QObject *Sender);
+    QAction *actNouveauModele() const { return FNouveauModele; }
     // The library's OnLexerChanged.
     void SyntaxManager1LexerChanged();
     // The status-bar field of the lexer: the active document's lexer, cut after "::".
@@ -65,6 +69,8 @@ public:
 
 private:
     void BindEditorServices(TMDIChild &Child);
+    void OpenSample(TSyntAnalyzer *Lexer);
+    QAction *FNouveauModele = nullptr;
     QString FConfiguredTheme = QStringLiteral("classique");
     bool FLoaded = false;
     int FLoadCount = 0;

@@ -6,10 +6,13 @@
 #include "app/lexers/mainlexers.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settingspaths.h"
+#include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 void TMainForm::CreateConfigurationActions()
 {
@@ -80,6 +83,18 @@ void TMainForm::OpenConfiguration(bool userTools)
     if (!host.PageSetup)
         if (QAction *setup = findChild<QAction *>(QStringLiteral("ecPageSetupAction1")))
             host.PageSetup = [setup] { setup->trigger(); };
+
+    host.Lexers = FLexers->SyntaxManager1();
+    host.repSurligneur = FLexers->repSurligneur;
+    if (QAction *save = findChild<QAction *>(QStringLiteral("FileSave1")))
+        host.SaveCaption = save->text();
+    host.Desktop.ProgramPath = QCoreApplication::applicationFilePath();
+    host.Desktop.VerbText = UiText(QStringLiteral("Divers"), QStringLiteral("ouvrirAvec"),
+        QStringLiteral("Ouvrir avec Korvex"));
+    host.ShowTrayIcon = [this](bool visible) {
+        if (auto *tray = findChild<QSystemTrayIcon *>())
+            tray->setVisible(visible);
+    };
 
     TfConfiguration dialog(std::move(host), this);
     if (ConfigDialogHooks.ChooseFolder)

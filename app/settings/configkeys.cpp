@@ -151,6 +151,10 @@ const TConfigKey kKeys[] = {
     {u"General", u"RepSurligneur", F::Text, &C::repSurligneur},
     {u"EDITEUR", u"CorrectionAuto", F::Bool, &C::correctionAuto},
     {u"Windows", u"AfficherIconeSysTray", F::BoolExact, &C::AfficherIconeSysTray},
+    {u"Windows", u"BaseRegistre", F::Bool, &C::BaseRegistre},
+    {u"Windows", u"EnvoyerVers", F::Bool, &C::EnvoyerVers},
+    {u"Windows", u"Bureau", F::Bool, &C::Bureau},
+    {u"Windows", u"DemarrerProgramme", F::Bool, &C::DemarrerProgramme},
 };
 // clang-format on
 

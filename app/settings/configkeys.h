@@ -146,6 +146,10 @@ struct TConfig
 
     // [Windows]
     bool AfficherIconeSysTray = true;
+    bool BaseRegistre = false;
+    bool EnvoyerVers = false;
+    bool Bureau = false;
+    bool DemarrerProgramme = false;
 
     // [FicRecent]: the non-blank values of FicRecent0 to FicRecent19, in order.
     QStringList FicRecent;

@@ -248,12 +248,9 @@ void TfConfiguration::BuildPages()
     for (const TNode &node : kNodes)
         new QTreeWidgetItem(FTree, {L(node.Field, node.Text)});
 
-    auto empty = [] { return new QWidget; };
     QWidget *pages[pgCount] = {PageGeneral(), PageEditeur(), PageRaccourcis(), PageCorrectionAuto(),
-        PageReseau(), PageOutilsUtilisateur(),
-        // The code templates and the desktop integration have pages of their own to come.
-        empty(), PageComparateur(), PageImpression(), empty(), PageMacrosPHP(), PageInsertions(),
-        PageGlisser(), PageRechercheInternet()};
+        PageReseau(), PageOutilsUtilisateur(), PageModele(), PageComparateur(), PageImpression(),
+        PageWindows(), PageMacrosPHP(), PageInsertions(), PageGlisser(), PageRechercheInternet()};
     for (int i = 0; i < pgCount; ++i) {
         pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i));
         FPages->addWidget(pages[i]);
@@ -910,6 +907,7 @@ void TfConfiguration::FormShow()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FillThemes();
+    FillTemplateLexers();
     if (!pageActive)
         SelectPage(pgGeneral);
     FillLanguages();

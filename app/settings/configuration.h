@@ -5,6 +5,7 @@
 // it opens goes through TConfigurationDialogs, so tests drive it without a modal window.
 
 #include "app/settings/configkeys.h"
+#include "app/settings/desktopentries.h"
 #include "app/settings/sidefiles.h"
 #include "documents/preview/colorgrid.h"
 
@@ -32,6 +33,11 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TColorSelector;
+class TSyntAnalyzer;
+class TSyntaxManager;
+namespace engine {
+class TSyntaxMemo;
+}
 class TInterfaceTexts;
 
 struct TConfigurationHost
@@ -58,6 +64,13 @@ struct TConfigurationHost
     std::function<void(int alpha)> AlphaChanged;
     std::function<void()> PageSetup; // none: the button is disabled
     std::function<void(const QUrl &)> OpenUrl;
+    // The code-template page: the lexer library and the current theme's lexer folder.
+    TSyntaxManager *Lexers = nullptr;
+    QString repSurligneur;
+    QString SaveCaption; // the save command's caption, for "Enregistrer"
+    // The "Windows" page: the desktop entries it writes and the tray icon it shows.
+    TDesktopIntegration Desktop;
+    std::function<void(bool visible)> ShowTrayIcon;
 };
 
 struct TConfigurationDialogs
@@ -76,6 +89,10 @@ struct TConfigurationDialogs
         AskText;
     std::function<std::optional<QFont>(const QFont &initial)> ChooseFont;
     TColorGrid::TColorDialogFn ChooseColor;
+    // The new-template dialog: description and word; nothing when cancelled.
+    std::function<std::optional<std::pair<QString, QString>>()> NewTemplate;
+    // An information box with an OK button.
+    std::function<void(const QString &caption, const QString &text)> Inform;
 };
 
 // The keys the dialog writes through the table (the language, theme, transparency, shortcuts,
@@ -134,6 +151,18 @@ public:
     void AddDropRow();
     void ValidateDropRow();
 
+    // The code-template page.
+    void ComboBox3Select();
+    void ListView1SelectItem();
+    void Ajouter1Click();
+    void Supprimer1Click();
+    void Button7Click();
+    QComboBox *ComboBox3() const { return FLexerCombo; }
+    QTreeWidget *ListView1() const { return FTemplateRows; }
+    engine::TSyntaxMemo *codeTemplate() const { return FCodeTemplate; }
+    // The "Windows" page's "Appliquer".
+    void Button28Click();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -186,6 +215,11 @@ private:
     QWidget *PageInsertions();
     QWidget *PageGlisser();
     QWidget *PageRechercheInternet();
+    QWidget *PageModele();
+    QWidget *PageWindows();
+    void FillTemplateLexers();
+    TSyntAnalyzer *ChosenLexer() const;
+    void SaveTemplateLexer(TSyntAnalyzer *lexer);
     void FillThemes();
     void FillLanguages();
     void FillCommands();
@@ -228,4 +262,9 @@ private:
     QLineEdit *FRepSurligneur = nullptr, *FRepTemp = nullptr, *FRepPlugin = nullptr;
     QLineEdit *FAideEnLigne = nullptr, *FRepReseau = nullptr;
     QLineEdit *FCheminPHP = nullptr, *FDossierMacros = nullptr;
+    QComboBox *FLexerCombo = nullptr;
+    QTreeWidget *FTemplateRows = nullptr;
+    engine::TSyntaxMemo *FCodeTemplate = nullptr;
+    QCheckBox *FOuvrirAvec = nullptr, *FEnvoyerVers = nullptr, *FBureau = nullptr;
+    QCheckBox *FSystray = nullptr, *FMenuDemarrer = nullptr;
 };

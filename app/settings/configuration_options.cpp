@@ -128,6 +128,11 @@ const TConfigKey kDialogKeys[] = {
     {u"Options", u"cmpCasse", F::Bool, &C::cmpCasse},
     {u"Options", u"cmpBlancs", F::Bool, &C::cmpBlancs},
     {u"Options", u"cmpDetails", F::Bool, &C::cmpDetails},
+    {u"Windows", u"BaseRegistre", F::Bool, &C::BaseRegistre},
+    {u"Windows", u"EnvoyerVers", F::Bool, &C::EnvoyerVers},
+    {u"Windows", u"Bureau", F::Bool, &C::Bureau},
+    {u"Windows", u"AfficherIconeSysTray", F::Bool, &C::AfficherIconeSysTray},
+    {u"Windows", u"DemarrerProgramme", F::Bool, &C::DemarrerProgramme},
 };
 // clang-format on
 

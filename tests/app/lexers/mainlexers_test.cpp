@@ -423,3 +423,39 @@ TEST_F(MainLexersTest, LoadedOnceAtStartAndAgainOnlyForANewTheme)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainLexersTest, NouveauModeleOpensTheSampleOfTheMenuItemsLexerOnly)
+{
+    auto form = Form();
+    QAction *command = form->Lexers()->actNouveauModele();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->objectName(), QStringLiteral("actNouveauModele"));
+    const int before = form->DocumentWindows().size();
+    QMenu menu;
+    QAction *php = menu.addAction(QStringLiteral("Web::&PHP"));
+    QAction *none = menu.addAction(QStringLiteral("Nothing::Such"));
+    QAction *loose = new QAction(QStringLiteral("Web::PHP"), &menu); // in no menu
+
+    for (QObject *sender : {static_cast<QObject *>(none), static_cast<QObject *>(loose),
+             static_cast<QObject *>(command), static_cast<QObject *>(&menu)}) {
+        form->Lexers()->actNouveauModeleExecute(sender);
+        EXPECT_EQ(form->DocumentWindows().size(), before);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    command->trigger();
+    EXPECT_EQ(form->DocumentWindows().size(), before);
+
+    form->Lexers()->actNouveauModeleExecute(php);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(form->DocumentWindows().size(), before + 1);
+    TMDIChild *child = form->ActiveChild();
+    EXPECT_EQ(child->titre(), QStringLiteral("Sans titre %1.php").arg(form->nbSansTitre));
+    EXPECT_EQ(child->Editeur()->Lines()->Text(), QStringLiteral("<?php ?>"));
+    EXPECT_EQ(LexerOf(child), QStringLiteral("Web::PHP"));
+    EXPECT_EQ(form->SyntaxManager1()->CurrentLexer(), child->TextSource()->SyntaxAnalyzer());
+    EXPECT_TRUE(child->modifie());
+}
+
+} // namespace
