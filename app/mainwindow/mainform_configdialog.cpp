@@ -3,6 +3,8 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/frame/mainframe.h"
+
 #include "app/lexers/mainlexers.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settingspaths.h"
@@ -12,7 +14,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 void TMainForm::CreateConfigurationActions()
 {
@@ -92,8 +93,8 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.Desktop.VerbText = UiText(QStringLiteral("Divers"), QStringLiteral("ouvrirAvec"),
         QStringLiteral("Ouvrir avec Korvex"));
     host.ShowTrayIcon = [this](bool visible) {
-        if (auto *tray = findChild<QSystemTrayIcon *>())
-            tray->setVisible(visible);
+        if (FFrame)
+            FFrame->ApplyTraySetting(visible);
     };
 
     TfConfiguration dialog(std::move(host), this);
