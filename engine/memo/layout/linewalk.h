@@ -89,6 +89,10 @@ private:
     // Run text of Count characters at index Index: tabs expanded from Col, case applied.
     QString RunText(int Index, int Count, int Col) const;
     QSize Measure(const QString &Text);
+    // The width Measure(RunText(I, Count, Column)) gives, added up from the line's characters
+    // without making the run's text, and Column moved past the run; -1 where only laying the
+    // text out tells (Column left as it was).
+    int PlainRunWidth(int I, int Count, int &Column);
     int CharHeight();
     // Width of one character in the canvas font (cached for ASCII while the font stays).
     int CharWidth(QChar Ch)
