@@ -39,6 +39,7 @@
 bool RethrowLineDrawErrors = false;
 int64_t LineWalkRuns = 0;
 int64_t LineWalkChars = 0;
+int64_t LineWalkRunTexts = 0;
 bool UseWalkCheckpoints = true;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
@@ -370,6 +371,7 @@ std::vector<int> TLineWalk::SegmentCarets(int Seg)
 
 QString TLineWalk::RunText(int I, int Count, int Column) const
 {
+    ++LineWalkRunTexts;
     QString s = ExpandTabs(*M.FTabList, Text.mid(I, Count), Column,
         M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab));
     if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soCorrectNonPrinted))

@@ -36,6 +36,8 @@ constexpr int LongLineMeasure = 16384;
 extern int64_t LineWalkRuns;
 // Characters the line walks have gone through, for the same use.
 extern int64_t LineWalkChars;
+// Runs whose text the line walks have made (tabs expanded, case applied), for the same use.
+extern int64_t LineWalkRunTexts;
 extern bool UseWalkCheckpoints;
 
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
