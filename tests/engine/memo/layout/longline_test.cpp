@@ -170,7 +170,8 @@ TEST(LongLine, TheCaretFarAlongAddsUpThePassedRunsWithoutMakingTheirText)
     }
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(caret[0][k], caret[1][k]) << k;
-    EXPECT_GE(made[1], length / MaxRunLength);
+    // The layout's checkpoints cover the measured part.
+    EXPECT_GE(made[1], (length - LongLineMeasure) / MaxRunLength);
     EXPECT_LE(made[0], 8);
 }
 
