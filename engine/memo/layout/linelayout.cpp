@@ -916,7 +916,8 @@ QPoint TLineWalk::Run()
         }
         ++LineWalkRuns;
         // A break inside a styled stretch leaves the canvas as it is for the rest of it.
-        const int styleEnd = keepStyles && Index < styleKept ? styleKept : SetupStyle(Start + Index);
+        const int styleEnd
+            = keepStyles && Index < styleKept ? styleKept : SetupStyle(Start + Index);
         if (keepStyles)
             styleKept = styleEnd;
         int count = std::clamp(styleEnd - Index, 1, MaxRunLength);
@@ -1064,7 +1065,8 @@ QPoint TLineWalk::Run()
                     && Param.x() - ObjectsPassed >= Index + count
                 ? PlainRunWidth(Index, count, passedCol)
                 : -1;
-            const QString runText = searched || passedW >= 0 ? QString() : RunText(Index, count, Col);
+            const QString runText
+                = searched || passedW >= 0 ? QString() : RunText(Index, count, Col);
             const QSize size = searched ? QSize(BreakWidth, CharHeight())
                 : passedW >= 0          ? QSize(passedW, 0)
                                         : Measure(runText);

@@ -152,7 +152,8 @@ TEST(LongLine, TheCaretFarAlongAddsUpThePassedRunsWithoutMakingTheirText)
     for (int upper = 0; upper < 2; ++upper) {
         TShown s(length, false);
         const QFontMetrics metrics(FontToQFont(s.Memo.Font()));
-        if (metrics.horizontalAdvance(QLatin1Char('i')) != metrics.horizontalAdvance(QLatin1Char('W')))
+        if (metrics.horizontalAdvance(QLatin1Char('i'))
+            != metrics.horizontalAdvance(QLatin1Char('W')))
             GTEST_SKIP() << "the control's font is not a fixed-pitch one here";
         // A character laid out as text and a control character among plain runs.
         s.Memo.Lines()->InsertTxt(QStringLiteral("\u00E9\u0001"), length / 2);
