@@ -163,8 +163,8 @@ TEST_F(CuttingTest, AStoppedRebuildLeavesTheLargeFile)
     const QString target = TempFile(QStringLiteral("out/rebuilt.log"));
     WriteFileBytes(target, "old");
     EXPECT_THROW(RebuildLargeFile(*cut, target, [](int) { return false; }), EAbort);
-    EXPECT_THROW(RebuildLargeFile(*cut, target,
-                     [](int) -> bool { throw std::runtime_error("window gone"); }),
+    EXPECT_THROW(RebuildLargeFile(
+                     *cut, target, [](int) -> bool { throw std::runtime_error("window gone"); }),
         std::runtime_error);
     EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
     EXPECT_EQ(QDir(TempFile(QStringLiteral("out"))).entryList(QDir::Files),
@@ -216,7 +216,8 @@ TEST_F(CuttingTest, TwoLargeFilesOfOneNameKeepTheirOwnPieces)
         const std::optional<TLargeFileCut> cutB = CutLargeFile(second, Pieces(), 4, {}, stem);
         ASSERT_TRUE(cutB);
         registry.Set(&secondWindow, *cutB);
-        EXPECT_EQ(cutB->PiecePath(0), QDir(Pieces()).filePath(QStringLiteral("decoupe_big.log~2.0")));
+        EXPECT_EQ(
+            cutB->PiecePath(0), QDir(Pieces()).filePath(QStringLiteral("decoupe_big.log~2.0")));
         EXPECT_EQ(registry.FreeStem(TempFile(QStringLiteral("c/big.log")), Pieces()),
             QStringLiteral("big.log~3"));
         RebuildLargeFile(*cutA, first);
