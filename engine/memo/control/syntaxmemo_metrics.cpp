@@ -7,7 +7,9 @@
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 QSize TCustomSyntaxMemo::ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom)
 {
@@ -30,9 +32,24 @@ QSize TCustomSyntaxMemo::DefTextExt() const
         if (TSyntAnalyzer *lexer = anal->Owner())
             if (TSyntaxFormat *style = lexer->DefStyle())
                 font = style->Font();
-    const QFontMetrics metrics(FontToQFont(font));
-    return ScaleCell(
-        metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'), metrics.height(), FZoom);
+    // Every line laid out and every paint asks: the metrics of the last fonts are kept.
+    struct TCellMetrics
+    {
+        TFont Font;
+        int Average, X, Height;
+    };
+    thread_local std::vector<TCellMetrics> kept;
+    auto it = std::find_if(
+        kept.begin(), kept.end(), [&font](const TCellMetrics &m) { return m.Font == font; });
+    if (it == kept.end()) {
+        const QFontMetrics metrics(FontToQFont(font));
+        if (kept.size() >= 8)
+            kept.erase(kept.begin());
+        kept.push_back(
+            {font, metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'), metrics.height()});
+        it = kept.end() - 1;
+    }
+    return ScaleCell(it->Average, it->X, it->Height, FZoom);
 }
 
 TCaretContext TCustomSyntaxMemo::CaretContext() const

@@ -32,10 +32,14 @@
 #include <exception>
 #include <typeinfo>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool RethrowLineDrawErrors = false;
 int64_t LineWalkRuns = 0;
 int64_t LineWalkChars = 0;
+int64_t LineWalkRunTexts = 0;
 bool UseWalkCheckpoints = true;
 
 QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool AllowZeroTab)
@@ -59,6 +63,8 @@ QString ExpandTabs(const TTabList &Tabs, const QString &S, int Column, bool Allo
 
 int ExpandedLength(const TTabList &Tabs, QStringView S, int Column, bool AllowZeroTab)
 {
+    if (!S.contains(QLatin1Char('\t')))
+        return int(S.size());
     const int first = Column;
     for (QChar c : S)
         Column = c == QLatin1Char('\t') ? std::max(Tabs.NextTab(Column, AllowZeroTab), Column)
@@ -131,6 +137,33 @@ TFont FontAtResolution(const TFont &Font, int PixelsPerInch)
     return result;
 }
 
+namespace {
+
+// Whether every character of [P, P + N) is printable ASCII (U+0020 to U+007E).
+bool PrintableAscii(const char16_t *P, int N)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x7E - 0x20);
+    __m128i over = _mm_setzero_si128();
+    for (; i + 8 <= N; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P + i));
+        // Below U+0020 wraps round to a large value; saturated subtraction leaves only what
+        // lies past the span.
+        over = _mm_or_si128(over, _mm_subs_epu16(_mm_sub_epi16(v, low), span));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < N; ++i)
+        if (char16_t(P[i] - 0x20) > 0x7E - 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
 {
     const auto neutral = [](QChar c) {
@@ -150,7 +183,13 @@ std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
     while (i < n && neutral(S.at(i)))
         ++i;
     while (i < n) {
-        // Four characters below U+0400 at a time: none of them reads right to left.
+        // Sixteen, then four characters below U+0400 at a time: none of them reads right to
+        // left.
+        for (uint64_t v[4]; i + 16 <= n; i += 16) {
+            std::memcpy(v, units + i, sizeof v);
+            if ((v[0] | v[1] | v[2] | v[3]) & 0xFC00FC00FC00FC00ULL)
+                break;
+        }
         for (uint64_t v; i + 4 <= n; i += 4) {
             std::memcpy(&v, units + i, sizeof v);
             if (v & 0xFC00FC00FC00FC00ULL)
@@ -332,6 +371,7 @@ std::vector<int> TLineWalk::SegmentCarets(int Seg)
 
 QString TLineWalk::RunText(int I, int Count, int Column) const
 {
+    ++LineWalkRunTexts;
     QString s = ExpandTabs(*M.FTabList, Text.mid(I, Count), Column,
         M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab));
     if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soCorrectNonPrinted))
@@ -355,6 +395,8 @@ struct TFixedWidths
     bool Fixed = false;
     int Height = 0;
     int Widths[128];
+    // The advance every printable ASCII character shares, -1 when they differ, -2 not yet known.
+    int Uniform = -2;
 };
 
 // Some monospaced faces do not say so (fontconfig knows no spacing for them): narrow and wide
@@ -421,6 +463,80 @@ QSize TLineWalk::Measure(const QString &S)
         return {width, fixed->Height};
     }
     return C.TextExtent(S);
+}
+
+int TLineWalk::PlainRunWidth(int I, int Count, int &Column)
+{
+    // Only where RunText would be the line's characters with their tabs as blanks.
+    if (M.FCharCase != TCustomSyntaxMemo::ecNormal)
+        return -1;
+    for (int k = 0; k < Entries.Count(); ++k)
+        if (const TSyntaxFormat *style = Entries.Items(k).Style;
+            style && style->ChangeCase() != ccNone)
+            return -1;
+    TFixedWidths *fixed = MonoOwn ? nullptr : FixedWidthsOf(C);
+    if (!MonoOwn && !(fixed && fixed->Fixed))
+        return -1;
+    int *widths = fixed ? fixed->Widths : nullptr;
+    const auto widthOf = [&](ushort u) {
+        if (widths[u] < 0)
+            widths[u] = C.TextExtent(QString(QChar(u))).width();
+        return widths[u];
+    };
+    const bool dropControls = M.FOptionsEx.testFlag(TCustomSyntaxMemo::soCorrectNonPrinted);
+    const bool zeroTab = M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab);
+    const char16_t *p = reinterpret_cast<const char16_t *>(Text.constData()) + I;
+    // Printable ASCII alone, the common case, is as wide as its length in a fixed pitch.
+    if (PrintableAscii(p, Count)) {
+        if (!widths) {
+            Column += Count;
+            return Count * CellSize().width(); // runs are short: no overflow
+        }
+        if (fixed->Uniform == -2) {
+            fixed->Uniform = widthOf(' ');
+            for (ushort u = 33; u < 127; ++u)
+                if (widthOf(u) != fixed->Uniform)
+                    fixed->Uniform = -1;
+        }
+        if (fixed->Uniform >= 0) {
+            Column += Count;
+            return Count * fixed->Uniform;
+        }
+    }
+    int col = Column;
+    int64_t cells = 0, width = 0;
+    for (int k = 0; k < Count; ++k) {
+        const ushort u = p[k];
+        if (u >= 32 && u < 128) {
+            ++col;
+            ++cells;
+            if (widths) {
+                const int w = widths[u];
+                width += w >= 0 ? w : widthOf(u);
+            }
+        } else if (u == '\t') {
+            const int next = std::max(M.FTabList->NextTab(col, zeroTab), col);
+            cells += next - col;
+            if (widths)
+                width += int64_t(next - col) * widthOf(' ');
+            col = next;
+        } else {
+            ++col;
+            if (dropControls && u >= 28 && u <= 31)
+                continue;
+            ++cells;
+            if (!widths)
+                continue;
+            if (u >= 128)
+                return -1; // laid out as text
+            width += widthOf(u);
+        }
+    }
+    const int64_t result = widths ? width : cells * CellSize().width();
+    if (result > INT_MAX)
+        return -1;
+    Column = col;
+    return int(result);
 }
 
 void TLineWalk::CheckWidthFont()
@@ -787,7 +903,9 @@ QPoint TLineWalk::Run()
 
     bool unchanged = true;
     bool skipToEnd = false;
-    int styleKept = -1; // measuring: the styles in force hold up to here
+    // Measuring and placing the caret: the styles in force hold up to styleKept.
+    const bool keepStyles = measuring || Op == TCustomSyntaxMemo::ptTextToMouse;
+    int styleKept = -1;
     // An unwrapped long line is measured on its first part only (see EstimateRest).
     const bool capped = measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
         && M.FAlignment == TCustomSyntaxMemo::taLeftJustify;
@@ -798,8 +916,9 @@ QPoint TLineWalk::Run()
         }
         ++LineWalkRuns;
         // A break inside a styled stretch leaves the canvas as it is for the rest of it.
-        const int styleEnd = measuring && Index < styleKept ? styleKept : SetupStyle(Start + Index);
-        if (measuring)
+        const int styleEnd
+            = keepStyles && Index < styleKept ? styleKept : SetupStyle(Start + Index);
+        if (keepStyles)
             styleKept = styleEnd;
         int count = std::clamp(styleEnd - Index, 1, MaxRunLength);
         count = std::min(count, Len - Index);
@@ -940,8 +1059,17 @@ QPoint TLineWalk::Run()
                 C.SetFontCharset(M.FCharset);
             // The break search has measured the run already.
             const bool searched = measuring && Wrapping && seg < 0;
-            const QString runText = searched ? QString() : RunText(Index, count, Col);
-            const QSize size = searched ? QSize(BreakWidth, CharHeight()) : Measure(runText);
+            // A run the caret is beyond is only passed: its width is added up without its text.
+            int passedCol = Col;
+            const int passedW = seg < 0 && Op == TCustomSyntaxMemo::ptTextToMouse
+                    && Param.x() - ObjectsPassed >= Index + count
+                ? PlainRunWidth(Index, count, passedCol)
+                : -1;
+            const QString runText
+                = searched || passedW >= 0 ? QString() : RunText(Index, count, Col);
+            const QSize size = searched ? QSize(BreakWidth, CharHeight())
+                : passedW >= 0          ? QSize(passedW, 0)
+                                        : Measure(runText);
             const int w = size.width();
             const int runX = X;
             switch (Op) {
@@ -1012,7 +1140,11 @@ QPoint TLineWalk::Run()
                 PassedText = true;
             }
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
-            Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
+            // The run's column there as the walk counts it (zero tabs stay one cell).
+            if (passedW >= 0 && !M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab))
+                Col = passedCol;
+            else
+                Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
             Index += count;
             LineWalkChars += count;
             if (trackDrawn)

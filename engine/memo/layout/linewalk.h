@@ -36,6 +36,8 @@ constexpr int LongLineMeasure = 16384;
 extern int64_t LineWalkRuns;
 // Characters the line walks have gone through, for the same use.
 extern int64_t LineWalkChars;
+// Runs whose text the line walks have made (tabs expanded, case applied), for the same use.
+extern int64_t LineWalkRunTexts;
 extern bool UseWalkCheckpoints;
 
 // Drawing a line catches its failure and logs it once; tests set this to see the failure.
@@ -89,6 +91,10 @@ private:
     // Run text of Count characters at index Index: tabs expanded from Col, case applied.
     QString RunText(int Index, int Count, int Col) const;
     QSize Measure(const QString &Text);
+    // The width Measure(RunText(I, Count, Column)) gives, added up from the line's characters
+    // without making the run's text, and Column moved past the run; -1 where only laying the
+    // text out tells (Column left as it was).
+    int PlainRunWidth(int I, int Count, int &Column);
     int CharHeight();
     // Width of one character in the canvas font (cached for ASCII while the font stays).
     int CharWidth(QChar Ch)

@@ -9,9 +9,11 @@
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
+#include "platform/gui/graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 
 namespace {
@@ -137,6 +139,41 @@ TEST(LongLine, TheShownPartTakesItsStylesAsTheAnalysisGoesAndTheLineIsLaidOutChe
     s.Memo.SetCaretPos(QPoint(n, 0));
     s.Memo.grab();
     EXPECT_LE(s.Walked([&] { s.Memo.grab(); }), CheckpointInterval + 8 * MaxRunLength);
+}
+
+// Placing the caret far along a long line passes most of its runs: their widths are added up
+// without making their text, and the caret lands where laying every run out puts it (an upper
+// case display makes every run's text).
+TEST(LongLine, TheCaretFarAlongAddsUpThePassedRunsWithoutMakingTheirText)
+{
+    const int length = 16 * LongLineMeasure;
+    int64_t made[2] = {};
+    QPoint caret[2][3];
+    for (int upper = 0; upper < 2; ++upper) {
+        TShown s(length, false);
+        const QFontMetrics metrics(FontToQFont(s.Memo.Font()));
+        if (metrics.horizontalAdvance(QLatin1Char('i'))
+            != metrics.horizontalAdvance(QLatin1Char('W')))
+            GTEST_SKIP() << "the control's font is not a fixed-pitch one here";
+        // A character laid out as text and a control character among plain runs.
+        s.Memo.Lines()->InsertTxt(QStringLiteral("\u00E9\u0001"), length / 2);
+        if (upper)
+            s.Memo.SetCharCase(engine::TSyntaxMemo::ecUpperCase);
+        const int n = s.Memo.LineLength(0);
+        s.Memo.CaretToMouse(0, 0); // the line laid out first
+        const int64_t before = LineWalkRunTexts;
+        caret[upper][0] = s.Memo.CaretToMouse(n, 0);
+        made[upper] = LineWalkRunTexts - before;
+        UseWalkCheckpoints = false;
+        caret[upper][1] = s.Memo.CaretToMouse(n - 3, 0);
+        caret[upper][2] = s.Memo.CaretToMouse(length / 2 + 5, 0);
+        UseWalkCheckpoints = true;
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(caret[0][k], caret[1][k]) << k;
+    // The layout's checkpoints cover the measured part.
+    EXPECT_GE(made[1], (length - LongLineMeasure) / MaxRunLength);
+    EXPECT_LE(made[0], 8);
 }
 
 // Right-to-left segments of a long line are kept between walks: an edit that adds one must be
