@@ -122,6 +122,7 @@ void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
     }
     if (!Elem.FText.isEmpty()) {
         const QSize size = RunExtent(Elem.FText);
+        Elem.FTextWidth = size.width();
         Elem.FWidth += size.width() + 1;
         Line.FHeight = std::max(Line.FHeight, size.height());
     }
@@ -540,8 +541,9 @@ void TComplexRender::DrawItem(int Index, const QRect &Rect, bool FixedColors)
                 }
             }
             if (!elem.FText.isEmpty()) {
+                // The advance measured by the parse: the text is not measured again to draw it.
                 CanvasTextOut(canvas, x, Rect.top(), elem.FText);
-                x += CanvasTextExtent(canvas, elem.FText).width() + 1;
+                x += elem.FTextWidth + 1;
             }
         }
     } else {

@@ -37,6 +37,7 @@ struct TElemRec
     int FStyleIdx = -1; // -1 no change, 0 the base font, n style n (1-based)
     int FImageIdx = -1;
     int FWidth = 0;
+    int FTextWidth = 0; // the text's own advance, as measured when parsed
     bool FIsCustom = false;
     TColumnStart FColumn = TColumnStart::scNone;
 };

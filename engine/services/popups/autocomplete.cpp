@@ -230,7 +230,8 @@ bool TFormattedSyntMemoPopupList::PrepareList()
         ++FListsStamp;
     }
     // The renderer keeps a pointer to the font; a new font discards its parses.
-    if (!(FRenderFont == Font())) {
+    const bool newFont = !(FRenderFont == Font());
+    if (newFont) {
         FRenderFont = Font();
         FComplRender->SetFont(&FRenderFont);
     }
@@ -244,6 +245,8 @@ bool TFormattedSyntMemoPopupList::PrepareList()
     if (FComplRender->Formatted() && FComplRender->WithColumns())
         FComplRender->Width();
     const std::optional<QList<int>> &after = FComplRender->IndexMap();
+    if (newFont && !changed && before == after)
+        ListBox()->RemeasureRows();
     if (changed || before != after) {
         ListBox()->SetCount(FComplRender->VisibleCount());
         ListBox()->SetItemIndex(FComplRender->VisibleCount() > 0 ? 0 : -1);
@@ -291,6 +294,10 @@ void TFormattedSyntMemoPopupList::DrawEntry(
 {
     const TColor back = Selected ? clHighlight : BgColor();
     Painter.fillRect(Rect, ColorToQColor(back, Qt::white));
+    // A row shown for the first time is parsed on the measuring canvas, whose run widths are
+    // summed from the font's advances: only the drawing below shapes its texts.
+    if (FComplRender->Formatted() && Index < FComplRender->VisibleCount())
+        FComplRender->ParsedLine(FComplRender->MapIndex(Index));
     TCanvas canvas(&Painter);
     TFont font = Font();
     if (Selected)

@@ -226,6 +226,40 @@ TEST_F(ComplexRenderTest, PlainItemsAndFixedColours)
     EXPECT_EQ(FCanvas.Brush().Color(), clNavy);
 }
 
+// Counts the texts the renderer asks the canvas to measure.
+class TCountingCanvas : public TRecordingCanvas
+{
+public:
+    QSize TextExtent(const QString &Text) override
+    {
+        ++Measured;
+        return TRecordingCanvas::TextExtent(Text);
+    }
+    int Measured = 0;
+};
+
+// A parsed item is drawn from its parse: each run advances by the width its parse measured,
+// so drawing a row measures no text again (a list row is otherwise shaped once to measure it
+// and once more to draw it).
+TEST(ComplexRenderDrawing, ADrawnRunIsMeasuredOnlyByItsParse)
+{
+    TCountingCanvas canvas;
+    TComplexRender render;
+    render.SetCanvas(&canvas);
+    render.SetItems(
+        {QStringLiteral("name\\T\\int\\T\\function entry 1"), QStringLiteral("longer name\\T\\x")});
+    render.CustomTagCount(0); // parsed
+    ASSERT_GT(canvas.Measured, 0);
+    canvas.Measured = 0;
+    canvas.ClearLog();
+    render.DrawItem(0, QRect(0, 0, 400, 16), false);
+    EXPECT_EQ(canvas.Measured, 0);
+    // Columns: 'longer name' (88 + 1 + 8), then 'int' (24 + 1 + 8).
+    EXPECT_EQ(Drawn(canvas),
+        QStringList({QStringLiteral("TextOut 0,0 'name'"), QStringLiteral("TextOut 97,0 'int'"),
+            QStringLiteral("TextOut 130,0 'function entry 1'")}));
+}
+
 // Runs are measured by summing per-font advances and pair corrections; the sums must give what
 // the font's layout gives, for accented, Greek and Cyrillic letters as for ASCII, and runs the
 // sums cannot cover (combining marks, other scripts) must fall back to the layout.
