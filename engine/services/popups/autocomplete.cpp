@@ -513,9 +513,10 @@ bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key)
 
 void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> *Candidates)
 {
-    TComplexRender *render = Render();
     const int count = Candidates ? int(Candidates->size()) : int(Items().size());
     FComparedCount += count;
+    QList<int> kept;
+    kept.reserve(Candidates ? count : std::min(count, 1024));
     const auto each = [&](auto Keep) {
         if (Candidates) {
             for (const int n : *Candidates)
@@ -528,22 +529,28 @@ void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> 
     if (FFilterType != afCmpStart || Key.isEmpty()) {
         each([&](int N) {
             if (EntryMatches(N, Key))
-                render->AddIndex(N);
+                kept.append(N);
         });
-        return;
+    } else {
+        // The usual filter, compared in place: the first key of a long list tries every entry,
+        // most of which differ in their first character.
+        const char16_t *buffer = reinterpret_cast<const char16_t *>(FMatchBuffer.constData());
+        const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
+        const qsizetype length = Key.size();
+        const qsizetype *starts = FMatchStarts.data();
+        each([&](int N) {
+            const qsizetype from = starts[N];
+            if (starts[N + 1] - from >= length && buffer[from] == key[0]
+                && std::equal(key + 1, key + length, buffer + from + 1))
+                kept.append(N);
+        });
     }
-    // The usual filter, compared in place: the first key of a long list tries every entry, most
-    // of which differ in their first character.
-    const char16_t *buffer = reinterpret_cast<const char16_t *>(FMatchBuffer.constData());
-    const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
-    const qsizetype length = Key.size();
-    const qsizetype *starts = FMatchStarts.data();
-    each([&](int N) {
-        const qsizetype from = starts[N];
-        if (starts[N + 1] - from >= length && buffer[from] == key[0]
-            && std::equal(key + 1, key + length, buffer + from + 1))
-            render->AddIndex(N);
-    });
+    // A key that keeps every candidate shows the same entries: the renderer gets the same map
+    // and keeps its columns.
+    if (Candidates && kept.size() == Candidates->size())
+        Render()->SetIndexMap(*Candidates);
+    else
+        Render()->SetIndexMap(std::move(kept));
 }
 
 void TCustomAutoCompletePopup::MatchTexts(bool Caseless)

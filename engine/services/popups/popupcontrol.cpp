@@ -906,6 +906,8 @@ void TPopupListBox::SetCount(int Value)
     FSetting = true;
     FTops.clear();
     FModel->SetCount(std::max(Value, 0));
+    // Other entries fill the rows: all of them are drawn again.
+    viewport()->update();
     FSetting = setting;
 }
 
@@ -959,6 +961,7 @@ void TPopupListBox::RemeasureRows()
 {
     FTops.clear();
     doItemsLayout();
+    viewport()->update();
 }
 
 int TPopupListBox::ItemAtPos(QPoint Pos) const
@@ -1035,6 +1038,13 @@ int TPopupListBox::LastTop() const
 int TPopupListBox::Top() const
 {
     return Count() > 0 ? std::clamp(verticalScrollBar()->value(), 0, Count() - 1) : 0;
+}
+
+void TPopupListBox::doItemsLayout()
+{
+    // Rows are placed by arithmetic: a layout only sets the scroll bars. What changes the rows
+    // repaints them itself (SetCount, RemeasureRows), so a layout run from a paint asks for none.
+    updateGeometries();
 }
 
 int TPopupListBox::verticalOffset() const

@@ -357,6 +357,7 @@ public:
     QRect visualRect(const QModelIndex &Index) const override;
     void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &Point) const override;
+    void doItemsLayout() override;
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
