@@ -538,9 +538,12 @@ void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> 
         const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
         const qsizetype length = Key.size();
         const qsizetype *starts = FMatchStarts.data();
+        const char16_t *first = FMatchFirst.data();
         each([&](int N) {
+            if (first[N] != key[0])
+                return;
             const qsizetype from = starts[N];
-            if (starts[N + 1] - from >= length && buffer[from] == key[0]
+            if (starts[N + 1] - from >= length
                 && std::equal(key + 1, key + length, buffer + from + 1))
                 kept.append(N);
         });
@@ -596,6 +599,11 @@ void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
     }
     FMatchBuffer.resize(at);
     FMatchStarts.back() = at;
+    FMatchFirst.resize(size_t(items.size()));
+    for (size_t n = 0; n < FMatchFirst.size(); ++n)
+        FMatchFirst[n] = FMatchStarts[n + 1] > FMatchStarts[n]
+            ? FMatchBuffer.at(FMatchStarts[n]).unicode()
+            : char16_t(0);
     FMatchStamp = ListsStamp();
     FMatchCaseless = Caseless;
 }
