@@ -4,6 +4,8 @@
 #include "engine/text/support/canvastext.h"
 #include "platform/gui/canvas.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <algorithm>
 #include <typeinfo>
 
@@ -13,6 +15,7 @@ TComplexRender::~TComplexRender() = default;
 
 void TComplexRender::DiscardParses()
 {
+    FColumnsMap.reset();
     FParsedItems.reset();
     FMeasures.clear();
     FColumnSums.clear();
@@ -58,6 +61,7 @@ void TComplexRender::SetItems(const QStringList &Items)
 void TComplexRender::SetWithColumns(bool Value)
 {
     FWithColumns = Value;
+    FColumnsMap.reset();
     FColumnsValid = false;
     if (Value)
         ParseItems();
@@ -100,6 +104,12 @@ void TComplexRender::ClearIndex()
     FColumnsValid = false;
 }
 
+void TComplexRender::SetIndexMap(const std::optional<QList<int>> &Map)
+{
+    FIndexMap = Map;
+    FColumnsValid = false;
+}
+
 void TComplexRender::ReleaseIndex()
 {
     if (FIndexMap)
@@ -122,6 +132,7 @@ void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
     }
     if (!Elem.FText.isEmpty()) {
         const QSize size = RunExtent(Elem.FText);
+        Elem.FTextWidth = size.width();
         Elem.FWidth += size.width() + 1;
         Line.FHeight = std::max(Line.FHeight, size.height());
     }
@@ -135,6 +146,29 @@ QSize TComplexRender::RunExtent(const QString &Text)
     if (!FCanvas->Painter() && typeid(*FCanvas) == typeid(TCanvas))
         return FRunWidths.Extent(FCanvas->Font(), Text);
     return CanvasTextExtent(*FCanvas, Text);
+}
+
+bool TComplexRender::DrawRun(TCanvas &Canvas, int X, int Y, const QString &Text)
+{
+    // A plain canvas painting a widget with the raster engine, as the summed widths measure:
+    // the run is not shaped, its glyphs are placed at the advances that measured it.
+    QPainter *painter = Canvas.Painter();
+    if (!painter || typeid(Canvas) != typeid(TCanvas) || !painter->paintEngine()
+        || painter->paintEngine()->type() != QPaintEngine::Raster
+        || painter->transform().type() > QTransform::TxTranslate
+        || painter->layoutDirection() == Qt::RightToLeft || !painter->device()
+        || painter->device()->devType() != QInternal::Widget)
+        return false;
+    const TBrush &brush = Canvas.Brush();
+    if (brush.Style() != TBrush::bsClear && brush.Color() != clNone)
+        return false; // the canvas fills the run's background
+    // As the canvas draws its text: a plain copy, within the canvas's clip.
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (Canvas.HasClip())
+        painter->setClipRect(Canvas.ClipRect());
+    else
+        painter->setClipping(false);
+    return FRunWidths.DrawRun(*painter, Canvas.Font(), QPoint(X, Y), Text);
 }
 
 std::unique_ptr<TLineRec> TComplexRender::ParseItem(int ItemIndex)
@@ -409,6 +443,12 @@ void TComplexRender::ParseItems()
 
 void TComplexRender::UpdateColumns()
 {
+    if (FIndexMap && FColumnsMap && FColumnsMap->constData() == FIndexMap->constData()
+        && FColumnsMap->size() == FIndexMap->size() && FParsedItems) {
+        FColumnsValid = true;
+        return;
+    }
+    FColumnsMap.reset();
     FColumns.clear();
     if (!FParsedItems)
         return;
@@ -423,6 +463,7 @@ void TComplexRender::UpdateColumns()
         }
     }
     FColumnsValid = true;
+    FColumnsMap = FIndexMap;
 }
 
 int TComplexRender::ItemHeight(int Index)
@@ -540,8 +581,10 @@ void TComplexRender::DrawItem(int Index, const QRect &Rect, bool FixedColors)
                 }
             }
             if (!elem.FText.isEmpty()) {
-                CanvasTextOut(canvas, x, Rect.top(), elem.FText);
-                x += CanvasTextExtent(canvas, elem.FText).width() + 1;
+                // The advance measured by the parse: the text is not measured again to draw it.
+                if (!DrawRun(canvas, x, Rect.top(), elem.FText))
+                    CanvasTextOut(canvas, x, Rect.top(), elem.FText);
+                x += elem.FTextWidth + 1;
             }
         }
     } else {

@@ -37,6 +37,7 @@ struct TElemRec
     int FStyleIdx = -1; // -1 no change, 0 the base font, n style n (1-based)
     int FImageIdx = -1;
     int FWidth = 0;
+    int FTextWidth = 0; // the text's own advance, as measured when parsed
     bool FIsCustom = false;
     TColumnStart FColumn = TColumnStart::scNone;
 };
@@ -89,6 +90,9 @@ public:
     void ClearIndex();
     // No map: everything visible.
     void ReleaseIndex();
+    // The visible items become Map (none: everything). A map sharing the data of the one the
+    // columns were worked out for keeps the columns: the same items show.
+    void SetIndexMap(const std::optional<QList<int>> &Map);
     // The map itself; none while everything is visible.
     const std::optional<QList<int>> &IndexMap() const { return FIndexMap; }
 
@@ -129,6 +133,9 @@ private:
     std::unique_ptr<TLineRec> ParseItem(int ItemIndex);
     void AddElem(TLineRec &Line, TElemRec Elem);
     QSize RunExtent(const QString &Text);
+    // Draws a run straight from the font's glyphs where the canvas paints on the screen (see
+    // TRunWidths::DrawRun); false: the canvas draws it.
+    bool DrawRun(TCanvas &Canvas, int X, int Y, const QString &Text);
     TLineRec &Parsed(int ItemIndex);
 
     const QList<QPixmap> *FImages = nullptr;
@@ -146,6 +153,7 @@ private:
     bool FWithColumns = true;
     bool FColumnsValid = false; // the columns are those of the parses and the map as they are
     std::optional<QList<int>> FIndexMap;
+    std::optional<QList<int>> FColumnsMap; // the map the columns were worked out for
     TRunWidths FRunWidths;
     bool FQuick = false; // ParseItems is measuring with quick measures
     std::vector<std::shared_ptr<TRunWidths::TFontRecord>> FStyleFonts;

@@ -7,9 +7,11 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -60,6 +62,9 @@ struct TRunWidths::TFontRecord
     std::vector<int> Advances;  // 1/64 pixels, Unknown until measured
     std::vector<int> PairFixes; // the same for pairs of characters below PairTable
     QHash<quint32, int> OtherPairs;
+    std::vector<quint32> Glyphs; // the font's own glyph of each character; Unknown until asked
+    std::optional<QRawFont> Raw;
+    int Ascent = 0;
 
     TFontRecord(const TFont &AKey, const QFont &AFont)
         : Key(AKey),
@@ -70,6 +75,25 @@ struct TRunWidths::TFontRecord
           Advances(CharTable, Unknown),
           PairFixes(size_t(PairTable) * PairTable, Unknown)
     {}
+
+    // 0: the font has none (the layout would take another font's).
+    quint32 Glyph(char16_t C)
+    {
+        if (Glyphs.empty()) {
+            Glyphs.assign(CharTable, quint32(Unknown));
+            Raw = QRawFont::fromFont(Font);
+            Ascent = Precise.ascent();
+        }
+        quint32 &g = Glyphs[C];
+        if (g == quint32(Unknown)) {
+            const QChar c(C);
+            int count = 1;
+            g = 0;
+            if (Raw->isValid() && !Raw->glyphIndexesForChars(&c, 1, &g, &count))
+                g = 0;
+        }
+        return g;
+    }
 
     int Advance(char16_t C)
     {
@@ -222,4 +246,44 @@ QSize TRunWidths::Extent(const TFont &Font, const QString &Text)
         return {record.Precise.horizontalAdvance(Text), record.Height};
     // The layout rounds its 1/64 units half up.
     return {(units + 32) >> 6, record.Height};
+}
+
+bool TRunWidths::DrawRun(QPainter &Painter, const TFont &Font, QPoint TopLeft, QStringView Text)
+{
+    if (Text.isEmpty() || (Font.Style() & (fsUnderline | fsStrikeOut)))
+        return false;
+    TFontRecord &record = Record(Font);
+    if (!record.Summed)
+        return false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(Text.size());
+    positions.reserve(Text.size());
+    int units = 0;
+    char16_t prev = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if (!SummableChar(c))
+            return false;
+        if (i > 0) {
+            const int fix = record.PairFix(prev, c);
+            if (fix == Contextual)
+                return false;
+            units += fix;
+        }
+        const quint32 glyph = record.Glyph(c);
+        if (glyph == 0)
+            return false;
+        glyphs.append(glyph);
+        positions.append(QPointF(units / 64.0, 0));
+        units += record.Advance(c);
+        prev = c;
+    }
+    QGlyphRun run;
+    run.setRawFont(*record.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    Painter.setPen(ColorToQColor(Font.Color(), Qt::black));
+    Painter.drawGlyphRun(QPointF(TopLeft.x(), TopLeft.y() + record.Ascent), run);
+    return true;
 }

@@ -11,11 +11,14 @@
 
 #include "platform/core/graphicvalues.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringView>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 class TRunWidths
 {
@@ -40,6 +43,10 @@ public:
     // asks Extent).
     static int SummedWidth(TFontRecord &Record, QStringView Text);
     static int Height(const TFontRecord &Record);
+    // Draws Text with its top-left corner at TopLeft in Font and its colour, from the font's
+    // glyphs at the summed advances, without shaping it; false (nothing drawn) where the run is
+    // not summed or the font lacks one of its glyphs. For painters on the screen only.
+    bool DrawRun(QPainter &Painter, const TFont &Font, QPoint TopLeft, QStringView Text);
 
 private:
     TFontRecord &Record(const TFont &Font);

@@ -230,7 +230,8 @@ bool TFormattedSyntMemoPopupList::PrepareList()
         ++FListsStamp;
     }
     // The renderer keeps a pointer to the font; a new font discards its parses.
-    if (!(FRenderFont == Font())) {
+    const bool newFont = !(FRenderFont == Font());
+    if (newFont) {
         FRenderFont = Font();
         FComplRender->SetFont(&FRenderFont);
     }
@@ -244,6 +245,8 @@ bool TFormattedSyntMemoPopupList::PrepareList()
     if (FComplRender->Formatted() && FComplRender->WithColumns())
         FComplRender->Width();
     const std::optional<QList<int>> &after = FComplRender->IndexMap();
+    if (newFont && !changed && before == after)
+        ListBox()->RemeasureRows();
     if (changed || before != after) {
         ListBox()->SetCount(FComplRender->VisibleCount());
         ListBox()->SetItemIndex(FComplRender->VisibleCount() > 0 ? 0 : -1);
@@ -291,6 +294,10 @@ void TFormattedSyntMemoPopupList::DrawEntry(
 {
     const TColor back = Selected ? clHighlight : BgColor();
     Painter.fillRect(Rect, ColorToQColor(back, Qt::white));
+    // A row shown for the first time is parsed on the measuring canvas, whose run widths are
+    // summed from the font's advances: only the drawing below shapes its texts.
+    if (FComplRender->Formatted() && Index < FComplRender->VisibleCount())
+        FComplRender->ParsedLine(FComplRender->MapIndex(Index));
     TCanvas canvas(&Painter);
     TFont font = Font();
     if (Selected)
@@ -506,9 +513,10 @@ bool TCustomAutoCompletePopup::EntryMatches(int N, const QString &Key)
 
 void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> *Candidates)
 {
-    TComplexRender *render = Render();
     const int count = Candidates ? int(Candidates->size()) : int(Items().size());
     FComparedCount += count;
+    QList<int> kept;
+    kept.reserve(Candidates ? count : std::min(count, 1024));
     const auto each = [&](auto Keep) {
         if (Candidates) {
             for (const int n : *Candidates)
@@ -521,22 +529,31 @@ void TCustomAutoCompletePopup::KeepMatches(const QString &Key, const QList<int> 
     if (FFilterType != afCmpStart || Key.isEmpty()) {
         each([&](int N) {
             if (EntryMatches(N, Key))
-                render->AddIndex(N);
+                kept.append(N);
         });
-        return;
+    } else {
+        // The usual filter, compared in place: the first key of a long list tries every entry,
+        // most of which differ in their first character.
+        const char16_t *buffer = reinterpret_cast<const char16_t *>(FMatchBuffer.constData());
+        const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
+        const qsizetype length = Key.size();
+        const qsizetype *starts = FMatchStarts.data();
+        const char16_t *first = FMatchFirst.data();
+        each([&](int N) {
+            if (first[N] != key[0])
+                return;
+            const qsizetype from = starts[N];
+            if (starts[N + 1] - from >= length
+                && std::equal(key + 1, key + length, buffer + from + 1))
+                kept.append(N);
+        });
     }
-    // The usual filter, compared in place: the first key of a long list tries every entry, most
-    // of which differ in their first character.
-    const char16_t *buffer = reinterpret_cast<const char16_t *>(FMatchBuffer.constData());
-    const char16_t *key = reinterpret_cast<const char16_t *>(Key.constData());
-    const qsizetype length = Key.size();
-    const qsizetype *starts = FMatchStarts.data();
-    each([&](int N) {
-        const qsizetype from = starts[N];
-        if (starts[N + 1] - from >= length && buffer[from] == key[0]
-            && std::equal(key + 1, key + length, buffer + from + 1))
-            render->AddIndex(N);
-    });
+    // A key that keeps every candidate shows the same entries: the renderer gets the same map
+    // and keeps its columns.
+    if (Candidates && kept.size() == Candidates->size())
+        Render()->SetIndexMap(*Candidates);
+    else
+        Render()->SetIndexMap(std::move(kept));
 }
 
 void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
@@ -582,6 +599,11 @@ void TCustomAutoCompletePopup::MatchTexts(bool Caseless)
     }
     FMatchBuffer.resize(at);
     FMatchStarts.back() = at;
+    FMatchFirst.resize(size_t(items.size()));
+    for (size_t n = 0; n < FMatchFirst.size(); ++n)
+        FMatchFirst[n] = FMatchStarts[n + 1] > FMatchStarts[n]
+            ? FMatchBuffer.at(FMatchStarts[n]).unicode()
+            : char16_t(0);
     FMatchStamp = ListsStamp();
     FMatchCaseless = Caseless;
 }

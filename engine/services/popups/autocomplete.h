@@ -259,6 +259,7 @@ private:
     int FUpperStamp = -1;
     QString FMatchBuffer;
     std::vector<qsizetype> FMatchStarts; // entry N: FMatchStarts[N] .. FMatchStarts[N + 1]
+    std::vector<char16_t> FMatchFirst;   // the first character compared of each entry (0: none)
     int FMatchStamp = -1;
     bool FMatchCaseless = false;
     // The last filter and what it kept (none: everything): a filter that extends it keeps a

@@ -6,12 +6,12 @@
 #include "platform/core/uitext.h"
 #include "platform/gui/graphics.h"
 
-#include <QAbstractItemDelegate>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -437,9 +437,10 @@ void TPopupControl::PopupAtRect(const QRect &AroundRect)
     FAroundRect = AroundRect;
     if (Visible()) {
         QRect r;
-        if (FPopup && CalcPopupRect(AroundRect, r))
-            FPopupContainer->setGeometry(r);
-        else
+        if (FPopup && CalcPopupRect(AroundRect, r)) {
+            if (r != FPopupContainer->geometry())
+                FPopupContainer->setGeometry(r);
+        } else
             CloseUp(false);
         return;
     }
@@ -820,7 +821,9 @@ bool TSyntMemoPopup::Reposition()
         return false;
     QRect r;
     if (Popup() && CalcPopupRect(AroundRect(), r)) {
-        Container()->setGeometry(r);
+        // A key that keeps the list's place and size moves nothing: the window is left alone.
+        if (r != Container()->geometry())
+            Container()->setGeometry(r);
         return true;
     }
     CloseUp(false);
@@ -867,43 +870,9 @@ private:
     TPopupListBox *FList;
 };
 
-class TPopupListBox::TDelegate : public QAbstractItemDelegate
-{
-public:
-    explicit TDelegate(TPopupListBox *List) : QAbstractItemDelegate(List), FList(List) {}
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
-        const QModelIndex &Index) const override
-    {
-        const bool selected = Option.state & QStyle::State_Selected;
-        if (FList->OnDrawItem) {
-            FList->OnDrawItem(*Painter, Index.row(), Option.rect, selected);
-            return;
-        }
-        const QPalette &pal = FList->palette();
-        Painter->fillRect(Option.rect,
-            selected ? pal.color(QPalette::Active, QPalette::Highlight)
-                     : ColorToQColor(FList->BgColor(), Qt::white));
-        Painter->setPen(selected ? pal.color(QPalette::Active, QPalette::HighlightedText)
-                                 : pal.color(QPalette::Text));
-        Painter->drawText(Option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            FList->FItems.value(Index.row()));
-    }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &Index) const override
-    {
-        const int h = !FList->FFixedHeights && FList->OnMeasureItem
-            ? FList->OnMeasureItem(Index.row())
-            : FList->FItemHeight;
-        return {FList->viewport()->width(), h};
-    }
-
-private:
-    TPopupListBox *FList;
-};
-
-TPopupListBox::TPopupListBox(QWidget *Parent) : QListView(Parent), FModel(new TModel(this))
+TPopupListBox::TPopupListBox(QWidget *Parent) : QAbstractItemView(Parent), FModel(new TModel(this))
 {
     setModel(FModel);
-    setItemDelegate(new TDelegate(this));
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -935,7 +904,10 @@ void TPopupListBox::SetCount(int Value)
 {
     const bool setting = FSetting;
     FSetting = true;
+    FTops.clear();
     FModel->SetCount(std::max(Value, 0));
+    // Other entries fill the rows: all of them are drawn again.
+    viewport()->update();
     FSetting = setting;
 }
 
@@ -963,29 +935,33 @@ void TPopupListBox::SetItemIndex(int Value)
 int TPopupListBox::TopIndex() const
 {
     const_cast<TPopupListBox *>(this)->executeDelayedItemsLayout();
-    const QModelIndex i = indexAt(QPoint(1, 1));
-    return i.isValid() ? i.row() : 0;
+    return Top();
 }
 
 void TPopupListBox::SetTopIndex(int Value)
 {
     if (Value < 0 || Value >= Count())
         return;
-    executeDelayedItemsLayout();
     scrollTo(FModel->index(Value), QAbstractItemView::PositionAtTop);
 }
 
 void TPopupListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
-    doItemsLayout();
+    RemeasureRows();
 }
 
 void TPopupListBox::SetFixedHeights(bool Value)
 {
     FFixedHeights = Value;
-    setUniformItemSizes(Value);
+    RemeasureRows();
+}
+
+void TPopupListBox::RemeasureRows()
+{
+    FTops.clear();
     doItemsLayout();
+    viewport()->update();
 }
 
 int TPopupListBox::ItemAtPos(QPoint Pos) const
@@ -1007,6 +983,239 @@ void TPopupListBox::HandOver(QEvent *Event)
 {
     if (Event->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent *>(Event));
+    }
+}
+
+int TPopupListBox::RowHeight(int Row) const
+{
+    if (FFixedHeights || !OnMeasureItem)
+        return FItemHeight;
+    ++FMeasuredRows;
+    return OnMeasureItem(Row);
+}
+
+int TPopupListBox::RowTop(int Row) const
+{
+    if (FFixedHeights || !OnMeasureItem)
+        return Row * FItemHeight;
+    if (FTops.empty()) {
+        FTops.reserve(size_t(Count()) + 1);
+        int top = 0;
+        for (int r = 0; r < Count(); ++r) {
+            FTops.push_back(top);
+            top += RowHeight(r);
+        }
+        FTops.push_back(top);
+    }
+    return FTops[size_t(std::clamp(Row, 0, Count()))];
+}
+
+int TPopupListBox::RowAtHeight(int Y) const
+{
+    if (Y < 0)
+        return -1;
+    if (FFixedHeights || !OnMeasureItem)
+        return FItemHeight > 0 ? std::min(Y / FItemHeight, Count()) : Count();
+    RowTop(0);
+    const auto it = std::upper_bound(FTops.cbegin(), FTops.cend(), Y);
+    return std::min(int(it - FTops.cbegin()) - 1, Count());
+}
+
+int TPopupListBox::LastTop() const
+{
+    const int count = Count();
+    if (count == 0)
+        return 0;
+    const int h = viewport()->height();
+    if (FFixedHeights || !OnMeasureItem)
+        return std::max(count - (FItemHeight > 0 ? std::max(h / FItemHeight, 1) : count), 0);
+    int top = count - 1;
+    while (top > 0 && RowTop(count) - RowTop(top - 1) <= h)
+        --top;
+    return top;
+}
+
+int TPopupListBox::Top() const
+{
+    return Count() > 0 ? std::clamp(verticalScrollBar()->value(), 0, Count() - 1) : 0;
+}
+
+void TPopupListBox::doItemsLayout()
+{
+    // Rows are placed by arithmetic: a layout only sets the scroll bars. What changes the rows
+    // repaints them itself (SetCount, RemeasureRows), so a layout run from a paint asks for none.
+    updateGeometries();
+}
+
+int TPopupListBox::verticalOffset() const
+{
+    return RowTop(Top());
+}
+
+QRect TPopupListBox::visualRect(const QModelIndex &Index) const
+{
+    if (!Index.isValid() || Index.row() >= Count())
+        return {};
+    const int top = RowTop(Index.row());
+    return {0, top - verticalOffset(), viewport()->width(), RowTop(Index.row() + 1) - top};
+}
+
+QModelIndex TPopupListBox::indexAt(const QPoint &Point) const
+{
+    if (Point.x() < 0 || Point.x() >= viewport()->width())
+        return {};
+    const int row = RowAtHeight(Point.y() + verticalOffset());
+    return row >= 0 && row < Count() ? FModel->index(row) : QModelIndex();
+}
+
+void TPopupListBox::scrollTo(const QModelIndex &Index, ScrollHint Hint)
+{
+    if (!Index.isValid() || Index.row() >= Count())
+        return;
+    updateGeometries();
+    const int row = Index.row();
+    const int top = Top();
+    const int h = viewport()->height();
+    const auto bottomTop = [&] {
+        // The highest top that still shows the row whole.
+        int t = row;
+        while (t > 0 && RowTop(row + 1) - RowTop(t - 1) <= h)
+            --t;
+        return t;
+    };
+    int wanted = top;
+    switch (Hint) {
+    case EnsureVisible:
+        if (row < top)
+            wanted = row;
+        else if (RowTop(row + 1) - RowTop(top) > h)
+            wanted = bottomTop();
+        break;
+    case PositionAtTop:
+        wanted = row;
+        break;
+    case PositionAtBottom:
+        wanted = bottomTop();
+        break;
+    case PositionAtCenter: {
+        wanted = row;
+        while (wanted > 0 && RowTop(row + 1) - RowTop(wanted - 1) <= h / 2 + RowHeight(row))
+            --wanted;
+        break;
+    }
+    }
+    verticalScrollBar()->setValue(wanted);
+}
+
+QModelIndex TPopupListBox::moveCursor(CursorAction Action, Qt::KeyboardModifiers)
+{
+    const int count = Count();
+    if (count == 0)
+        return {};
+    const int current = ItemIndex();
+    if (current < 0)
+        return FModel->index(0);
+    // A page is what the view shows less one row.
+    const int page = std::max(RowAtHeight(verticalOffset() + viewport()->height()) - Top() - 1, 1);
+    int row = current;
+    switch (Action) {
+    case MoveUp:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MovePageUp:
+        row = current - page;
+        break;
+    case MovePageDown:
+        row = current + page;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    default:
+        break;
+    }
+    return FModel->index(std::clamp(row, 0, count - 1));
+}
+
+void TPopupListBox::setSelection(const QRect &Rect, QItemSelectionModel::SelectionFlags Command)
+{
+    const QModelIndex i = indexAt(Rect.normalized().topLeft());
+    if (i.isValid())
+        selectionModel()->select(QItemSelection(i, i), Command);
+}
+
+QRegion TPopupListBox::visualRegionForSelection(const QItemSelection &Selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange &range : Selection)
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QRect r = visualRect(FModel->index(row));
+            if (r.intersects(viewport()->rect()))
+                region += r;
+            if (r.top() > viewport()->height())
+                break;
+        }
+    return region;
+}
+
+void TPopupListBox::updateGeometries()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int rows = std::max(RowAtHeight(verticalOffset() + viewport()->height()) - Top(), 1);
+    bar->setRange(0, LastTop());
+    bar->setSingleStep(1);
+    bar->setPageStep(rows);
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void TPopupListBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TPopupListBox::DrawRow(QPainter &Painter, int Row, const QRect &Rect, bool Selected)
+{
+    ++FDrawnRows;
+    if (OnDrawItem) {
+        OnDrawItem(Painter, Row, Rect, Selected);
+        return;
+    }
+    const QPalette &pal = palette();
+    Painter.fillRect(Rect,
+        Selected ? pal.color(QPalette::Active, QPalette::Highlight)
+                 : ColorToQColor(BgColor(), Qt::white));
+    Painter.setPen(Selected ? pal.color(QPalette::Active, QPalette::HighlightedText)
+                            : pal.color(QPalette::Text));
+    Painter.drawText(
+        Rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FItems.value(Row));
+}
+
+void TPopupListBox::paintEvent(QPaintEvent *Event)
+{
+    executeDelayedItemsLayout();
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const QRect dirty = Event->rect();
+    const int offset = verticalOffset();
+    const int width = viewport()->width();
+    for (int row = std::max(RowAtHeight(dirty.top() + offset), 0); row < Count(); ++row) {
+        const int top = RowTop(row) - offset;
+        if (top > dirty.bottom())
+            break;
+        const QRect r(0, top, width, RowTop(row + 1) - RowTop(row));
+        const QModelIndex i = FModel->index(row);
+        painter.save();
+        DrawRow(painter, row, r, selectionModel()->isSelected(i));
+        painter.restore();
     }
 }
 

@@ -21,15 +21,16 @@
 #include "platform/core/component.h"
 #include "platform/core/graphicvalues.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QEvent>
 #include <QFrame>
 #include <QHash>
-#include <QListView>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSizeGrip;
 class TCustomSyntaxMemo;
@@ -306,8 +307,10 @@ private:
 };
 
 // The pick list shown by list popups: a view over a model that holds only a count (long lists
-// stay cheap), with owner drawing and measuring. It never takes the focus.
-class TPopupListBox : public QListView
+// stay cheap), with owner drawing and measuring. It never takes the focus. Its rows are laid
+// out by arithmetic (fixed heights) or by one sum of the measured heights, so a new count costs
+// nothing per row, and a paint draws only the rows in sight. It scrolls a whole row at a time.
+class TPopupListBox : public QAbstractItemView
 {
     Q_OBJECT
 
@@ -333,10 +336,15 @@ public:
     // Fixed heights: every row ItemHeight high (uniform, cheap); else OnMeasureItem decides.
     bool FixedHeights() const { return FFixedHeights; }
     void SetFixedHeights(bool Value);
+    // The rows' heights changed (a new font): they are measured again.
+    void RemeasureRows();
     // The row under a point of the viewport, -1 when none.
     int ItemAtPos(QPoint Pos) const;
     TColor BgColor() const { return FBgColor; }
     void SetBgColor(TColor Value);
+    // How many rows were drawn and how many row heights asked for (for tests and benches).
+    int DrawnRows() const { return FDrawnRows; }
+    int MeasuredRows() const { return FMeasuredRows; }
 
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
@@ -346,15 +354,45 @@ public:
     // Hands a key or wheel event to the list as if it had the focus.
     void HandOver(QEvent *Event);
 
+    QRect visualRect(const QModelIndex &Index) const override;
+    void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &Point) const override;
+    void doItemsLayout() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &Rect, QItemSelectionModel::SelectionFlags Command) override;
+    QRegion visualRegionForSelection(const QItemSelection &Selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void paintEvent(QPaintEvent *Event) override;
+
 private:
     class TModel;
-    class TDelegate;
+    int RowHeight(int Row) const;
+    // The top of a row in the whole list (row Count() gives the list's height).
+    int RowTop(int Row) const;
+    // The row at a height of the whole list; Count() past the end.
+    int RowAtHeight(int Y) const;
+    // The first top row that shows the last row whole.
+    int LastTop() const;
+    // The top row as the scroll bar holds it, without laying out first.
+    int Top() const;
+    void DrawRow(QPainter &Painter, int Row, const QRect &Rect, bool Selected);
+
     TModel *FModel;
     QStringList FItems;
     int FItemHeight = 15;
     bool FFixedHeights = false;
     bool FSetting = false;
     TColor FBgColor = clWindow;
+    // Variable heights: the tops of the rows, measured once per count (empty: not yet).
+    mutable std::vector<int> FTops;
+    mutable int FMeasuredRows = 0;
+    int FDrawnRows = 0;
 };
 
 class TSyntMemoPopupList : public TSyntMemoPopup

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -202,6 +204,31 @@ TEST_F(ComplexRenderTest, TheIndexMapFiltersWithoutReparsing)
     EXPECT_EQ(parses, 6);
 }
 
+// A map sharing the data of the one the columns were worked out for keeps them (a key that
+// keeps every entry); any other map, also one grown from it, works them out again.
+TEST_F(ComplexRenderTest, OnlyTheSameMapKeepsTheColumns)
+{
+    FRender.SetItems({QStringLiteral("LongerName\\T\\Int"), QStringLiteral("Name\\T\\Type")});
+    EXPECT_EQ(FRender.Width(), 89 + 33); // measures every item
+    const QList<int> both {0, 1};
+    FRender.SetIndexMap(both);
+    FRender.UpdateColumns();
+    EXPECT_EQ(FRender.Columns(), (std::vector<int> {89, 33}));
+    FRender.SetIndexMap(both);
+    EXPECT_EQ(FRender.Width(), 89 + 33);
+    const QList<int> second {1};
+    FRender.SetIndexMap(second);
+    FRender.UpdateColumns();
+    EXPECT_EQ(FRender.Columns(), (std::vector<int> {41, 41}));
+    FRender.AddIndex(0);
+    FRender.UpdateColumns();
+    EXPECT_EQ(FRender.Columns(), (std::vector<int> {89, 41}));
+    // The order counts: 'Type' (33) is not wider than 'Int' made its column (25 + 8).
+    FRender.SetIndexMap(std::nullopt);
+    EXPECT_EQ(FRender.VisibleCount(), 2);
+    EXPECT_EQ(FRender.Width(), 89 + 33);
+}
+
 TEST_F(ComplexRenderTest, PlainItemsAndFixedColours)
 {
     FRender.SetFormatted(false);
@@ -224,6 +251,40 @@ TEST_F(ComplexRenderTest, PlainItemsAndFixedColours)
         --color;
     EXPECT_EQ(log.at(color), QStringLiteral("Font.Color = clWhite"));
     EXPECT_EQ(FCanvas.Brush().Color(), clNavy);
+}
+
+// Counts the texts the renderer asks the canvas to measure.
+class TCountingCanvas : public TRecordingCanvas
+{
+public:
+    QSize TextExtent(const QString &Text) override
+    {
+        ++Measured;
+        return TRecordingCanvas::TextExtent(Text);
+    }
+    int Measured = 0;
+};
+
+// A parsed item is drawn from its parse: each run advances by the width its parse measured,
+// so drawing a row measures no text again (a list row is otherwise shaped once to measure it
+// and once more to draw it).
+TEST(ComplexRenderDrawing, ADrawnRunIsMeasuredOnlyByItsParse)
+{
+    TCountingCanvas canvas;
+    TComplexRender render;
+    render.SetCanvas(&canvas);
+    render.SetItems(
+        {QStringLiteral("name\\T\\int\\T\\function entry 1"), QStringLiteral("longer name\\T\\x")});
+    render.CustomTagCount(0); // parsed
+    ASSERT_GT(canvas.Measured, 0);
+    canvas.Measured = 0;
+    canvas.ClearLog();
+    render.DrawItem(0, QRect(0, 0, 400, 16), false);
+    EXPECT_EQ(canvas.Measured, 0);
+    // Columns: 'longer name' (88 + 1 + 8), then 'int' (24 + 1 + 8).
+    EXPECT_EQ(Drawn(canvas),
+        QStringList({QStringLiteral("TextOut 0,0 'name'"), QStringLiteral("TextOut 97,0 'int'"),
+            QStringLiteral("TextOut 130,0 'function entry 1'")}));
 }
 
 // Runs are measured by summing per-font advances and pair corrections; the sums must give what
@@ -354,6 +415,54 @@ TEST(RunWidthsTest, MeasuringEveryItemGivesTheFiguresOfEachParse)
                 EXPECT_EQ(all.ItemWidth(i), each.ItemWidth(i));
                 EXPECT_EQ(all.ItemHeight(i), each.ItemHeight(i));
             }
+        }
+}
+
+// Paints one text on a widget: through the renderer (which places a plain run's glyphs itself)
+// or through the canvas (which shapes it).
+class TRunWidget : public QWidget
+{
+public:
+    QString Text;
+    TFont Font;
+    bool ThroughRender = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        TCanvas canvas(&painter);
+        canvas.SetFont(Font);
+        canvas.SetBrushColor(clNone);
+        if (!ThroughRender) {
+            canvas.TextOut(3, 2, Text);
+            return;
+        }
+        TComplexRender render;
+        render.SetFont(&Font);
+        render.SetWithColumns(false);
+        render.SetCanvas(&canvas);
+        render.SetItems({Text});
+        render.DrawItem(0, QRect(3, 2, width(), 20), false);
+    }
+};
+
+TEST(ComplexRenderDrawing, ARunDrawnFromItsGlyphsLooksAsTheCanvasDrawsIt)
+{
+    TRunWidget widget;
+    widget.resize(400, 30);
+    for (const TFont &font : MeasuredFonts())
+        for (const QString &text : MeasuredTexts()) {
+            SCOPED_TRACE(text.toStdString() + " in " + font.Name().toStdString());
+            widget.Font = font;
+            widget.Font.SetColor(clNavy);
+            widget.Text = text;
+            widget.ThroughRender = false;
+            const QImage canvas = widget.grab().toImage();
+            widget.ThroughRender = true;
+            const QImage render = widget.grab().toImage();
+            EXPECT_TRUE(render == canvas);
         }
 }
 

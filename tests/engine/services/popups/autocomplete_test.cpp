@@ -329,6 +329,54 @@ TEST(AutoComplete, OneWheelNotchMovesOneRowAndLeavesItOpen)
     EXPECT_EQ(t.Memo.TopLine(), 0);
 }
 
+// A key that changes the count of a long list costs its view nothing per row: with fixed heights
+// no row is measured, with heights of their own each row once per count; a paint draws only the
+// rows in sight, and the keys, the wheel and the rows under the mouse go by the rows' places.
+TEST(AutoComplete, ALongListLaysOutAndDrawsOnlyWhatItShows)
+{
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many << QStringLiteral("%1word%2")
+                    .arg(QLatin1Char(i < 3000 ? 'a' : 'b'))
+                    .arg(i, 4, 10, QLatin1Char('0'));
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed heights" : "heights of their own");
+        TCompletion t(many);
+        t.Popup.SetFixedItemHeight(fixed);
+        t.Popup.SetDropDownCount(8);
+        ASSERT_TRUE(t.Open());
+        TPopupListBox *list = t.Popup.ListBox();
+        const int measured = list->MeasuredRows();
+        t.Type("a");
+        ASSERT_EQ(list->Count(), 3000);
+        list->viewport()->grab();
+        EXPECT_EQ(list->MeasuredRows() - measured, fixed ? 0 : 3000);
+        const int rowHeight = list->visualRect(list->model()->index(0, 0)).height();
+        ASSERT_GT(rowHeight, 0);
+        const int inSight = list->viewport()->height() / rowHeight;
+        ASSERT_GT(inSight, 1);
+        const int drawn = list->DrawnRows();
+        list->viewport()->grab();
+        EXPECT_GT(list->DrawnRows() - drawn, 0);
+        EXPECT_LE(list->DrawnRows() - drawn, inSight + 1);
+        EXPECT_EQ(list->MeasuredRows() - measured, fixed ? 0 : 3000);
+
+        // Page Down moves a page less one row and keeps the selection in sight; End and Home
+        // reach the ends; the row under a point is the one drawn there.
+        t.Key(Qt::Key_PageDown);
+        EXPECT_EQ(list->ItemIndex(), inSight - 1);
+        t.Key(Qt::Key_End);
+        EXPECT_EQ(list->ItemIndex(), 2999);
+        EXPECT_EQ(list->TopIndex(), 3000 - inSight);
+        EXPECT_EQ(list->ItemAtPos(QPoint(2, rowHeight + 1)), 3000 - inSight + 1);
+        EXPECT_EQ(t.Selected(), QStringLiteral("aword2999"));
+        t.Key(Qt::Key_Home);
+        EXPECT_EQ(list->ItemIndex(), 0);
+        EXPECT_EQ(list->TopIndex(), 0);
+        EXPECT_EQ(list->ItemAtPos(QPoint(2, 1)), 0);
+    }
+}
+
 TEST(AutoComplete, AcceptingReplacesTheWholeWordAroundTheCaret)
 {
     TCompletion t(kWords, QStringLiteral("x = printf;"));
