@@ -64,8 +64,9 @@ const QStringList &Part()
     return part;
 }
 
-// A million lines of real C++: the headers' lines over and over.
-const QString &Text()
+// A million lines of real C++: the headers' lines over and over. Not named Text: the drivers'
+// own Text() would hide it inside them, and each editor would be given its own empty text.
+const QString &MillionLines()
 {
     static const QString text = [] {
         QString out;
@@ -135,7 +136,7 @@ struct TOurs : TEditorDriver
                 QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
             Memo.SetSyntaxAnalyzer(&Lexer);
         }
-        Memo.Lines()->SetTextStr(Text());
+        Memo.Lines()->SetTextStr(MillionLines());
         TSyntaxFormat *hot = Styles.Styles()->Add();
         hot->SetDisplayName(QStringLiteral("hot"));
         hot->SetBgColor(clYellow);
@@ -199,7 +200,7 @@ struct TReference : TEditorDriver
         if (Cpp)
             Editor.setLexer(&Lexer);
         Editor.setMarginLineNumbers(0, false);
-        Editor.setText(Text());
+        Editor.setText(MillionLines());
         // The user ranges as a box indicator with a filled background.
         const int indicator = 8;
         Editor.SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator,
@@ -228,6 +229,13 @@ struct TReference : TEditorDriver
 };
 #endif
 
+// The text with its line breaks as the bench gives them.
+QString Normalized(QString Text)
+{
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Text;
+}
+
 // Per text and position: a digest of the text the first editor ended with.
 std::map<QString, size_t> &Digests()
 {
@@ -254,7 +262,7 @@ void BM_EditingKeystroke(benchmark::State &State)
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Editing");
         return;
     }
-    if (Text().isEmpty()) {
+    if (MillionLines().isEmpty()) {
         State.SkipWithError("no C++ headers under /usr/include/c++");
         return;
     }
@@ -265,6 +273,10 @@ void BM_EditingKeystroke(benchmark::State &State)
         if (!editor)
             return;
         editor->Load(cpp, deep ? DeepLine : TopLine);
+        if (Normalized(editor->Text()) != MillionLines()) {
+            State.SkipWithError("the editor does not hold the text it was given");
+            return;
+        }
         // Set-up: both start from a screen shown in its styles (the reference lexes up to it
         // while it paints; ours leaves a far screen to idle time, analysed here).
         editor->Paint();
@@ -301,9 +313,7 @@ void BM_EditingKeystroke(benchmark::State &State)
         const double newLineMs = clock.nsecsElapsed() / 1e6 / newLines;
         // The whole text, to compare with the other editor's once both have typed.
         const QString key = QStringLiteral("%1/%2").arg(cpp ? 1 : 0).arg(deep ? 1 : 0);
-        QString all = editor->Text();
-        all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const size_t digest = qHash(all);
+        const size_t digest = qHash(Normalized(editor->Text()));
         const auto other = Digests().find(key);
         if (other != Digests().end() && other->second != digest)
             State.SkipWithError("the two editors' texts differ after typing");
