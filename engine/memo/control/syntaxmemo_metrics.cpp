@@ -30,9 +30,13 @@ QSize TCustomSyntaxMemo::DefTextExt() const
         if (TSyntAnalyzer *lexer = anal->Owner())
             if (TSyntaxFormat *style = lexer->DefStyle())
                 font = style->Font();
-    const QFontMetrics metrics(FontToQFont(font));
-    return ScaleCell(
-        metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'), metrics.height(), FZoom);
+    if (FDefExtHeight < 0 || !(font == FDefExtFont)) {
+        const QFontMetrics metrics(FontToQFont(font));
+        FDefExtWidths = QSize(metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'));
+        FDefExtHeight = metrics.height();
+        FDefExtFont = font;
+    }
+    return ScaleCell(FDefExtWidths.width(), FDefExtWidths.height(), FDefExtHeight, FZoom);
 }
 
 TCaretContext TCustomSyntaxMemo::CaretContext() const
