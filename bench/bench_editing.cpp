@@ -1,11 +1,11 @@
 // Typing in the editor control: characters typed one by one into a text of a million lines that
-// carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each keystroke followed by a
-// repaint of the visible area, then new lines typed the same way; beside the reference editor
-// component typing the same into the same text with the same decorations (indicators, hidden
-// lines, markers) in the same run. Each editor types once with a repaint after every keystroke
-// and once without, which shows what the bookkeeping alone costs; the painted keystrokes give
-// their mean and their median. Plain text, and C++ with each editor's C++ lexer (the
-// reference's with its defaults, preprocessor tracking on). Run it alone
+// carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, line numbers shown, each
+// keystroke followed by a repaint of the visible area, then new lines typed the same way; beside
+// the reference editor component typing the same into the same text with the same decorations
+// (indicators, hidden lines, markers) in the same run. Each editor types once with a repaint after
+// every keystroke and once without, which shows what the bookkeeping alone costs; the painted
+// keystrokes give their mean and their median. Plain text, and C++ with each editor's C++ lexer
+// (the reference's with its defaults, preprocessor tracking on). Run it alone
 // (--benchmark_filter=Editing): it needs a widget application.
 //
 // Both sides end a step the same way: the visible lines show in their styles. The reference
@@ -199,7 +199,10 @@ struct TReference : TEditorDriver
         Editor.setUtf8(true);
         if (Cpp)
             Editor.setLexer(&Lexer);
-        Editor.setMarginLineNumbers(0, false);
+        // Line numbers, as ours shows them by default: both sides draw the same gutter text.
+        Editor.setMarginType(0, QsciScintilla::NumberMargin);
+        Editor.setMarginLineNumbers(0, true);
+        Editor.setMarginWidth(0, QStringLiteral("0000000"));
         Editor.setText(MillionLines());
         // The user ranges as a box indicator with a filled background.
         const int indicator = 8;
