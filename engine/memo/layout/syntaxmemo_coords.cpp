@@ -332,11 +332,16 @@ QPoint TCustomSyntaxMemo::CaretToMouse(int cX, int cY)
     TLineInfo *info = GetLineInfo(cY);
     const QRect rect = LineRect(cY);
     TCaretPointMemo &memo = FCaretPointMemo;
-    // A selection may change the look of what it covers: only a caret alone is kept.
+    // A selection may change the look of what it covers: only a caret alone is kept. An
+    // unwrapped line is laid out from the rectangle's left whatever the scroll, so a scroll
+    // sideways moves the kept point with it.
     const bool selection = HaveSelection();
+    const bool sideways = !FWordWrap && memo.Rect.right() == rect.right()
+        && memo.Rect.top() == rect.top() && memo.Rect.height() == rect.height();
     if (memo.Valid && !selection && memo.X == cX && memo.Y == cY && memo.Info == info
-        && memo.Layouts == FLayoutCount && memo.Stamp == FLayoutStamp && memo.Rect == rect)
-        return QPoint(memo.Point.x() == 0 ? FMargin.left() : memo.Point.x(), top + memo.Point.y());
+        && memo.Layouts == FLayoutCount && memo.Stamp == FLayoutStamp
+        && (memo.Rect == rect || sideways) && memo.Point.x() != 0)
+        return QPoint(memo.Point.x() + rect.left() - memo.Rect.left(), top + memo.Point.y());
     TLayoutCanvasGuard guard(*this, LayoutSpare());
     const QPoint p = ProcessLine(guard.Canvas(), *info, cY, ptTextToMouse, rect, QPoint(cX, 0));
     memo = {FUpdateCount > 0 && !selection, cX, cY, info, FLayoutCount, FLayoutStamp, rect, p};

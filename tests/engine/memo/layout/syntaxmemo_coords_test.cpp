@@ -177,12 +177,14 @@ TEST(Coordinates, AKeystrokeWalksTheCaretLineOnceForTheCaret)
     const int64_t before = LineWalkChars;
     v.Memo.InsertText(QStringLiteral("b"));
     const int64_t walked = LineWalkChars - before;
-    // The record (the whole line) and one walk to the caret; a second walk would pass 4500.
+    // The record (the whole line) and one walk to the caret, though typing at the right edge
+    // scrolls the text sideways between the two; a second walk would pass 3500.
     EXPECT_GT(walked, length);
-    EXPECT_LE(walked, 2 * (length + 1) + 2 * MaxRunLength);
+    EXPECT_LE(walked, 2 * (length + 1));
     const QPoint kept = v.Memo.CaretToMouse(length + 1, 0);
     v.Memo.ResetLineHeights(true);
     EXPECT_EQ(v.Memo.CaretToMouse(length + 1, 0), kept);
+    EXPECT_EQ(v.Memo.CaretPos(), QPoint(length + 1, 0));
     // Inside a bracket, a selection made after the first answer is not given the kept point.
     v.Memo.BeginUpdate();
     v.Memo.CaretToMouse(length + 1, 0);
