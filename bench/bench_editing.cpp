@@ -1,11 +1,11 @@
 // Typing in the editor control: characters typed one by one into a text of a million lines that
-// carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, each keystroke followed by a
-// repaint of the visible area, then new lines typed the same way; beside the reference editor
-// component typing the same into the same text with the same decorations (indicators, hidden
-// lines, markers) in the same run. Each editor types once with a repaint after every keystroke
-// and once without, which shows what the bookkeeping alone costs; the painted keystrokes give
-// their mean and their median. Plain text, and C++ with each editor's C++ lexer (the
-// reference's with its defaults, preprocessor tracking on). Run it alone
+// carries 10 000 styled user ranges, 1000 folds and 10 bookmarks, line numbers shown, each
+// keystroke followed by a repaint of the visible area, then new lines typed the same way; beside
+// the reference editor component typing the same into the same text with the same decorations
+// (indicators, hidden lines, markers) in the same run. Each editor types once with a repaint after
+// every keystroke and once without, which shows what the bookkeeping alone costs; the painted
+// keystrokes give their mean and their median. Plain text, and C++ with each editor's C++ lexer
+// (the reference's with its defaults, preprocessor tracking on). Run it alone
 // (--benchmark_filter=Editing): it needs a widget application.
 //
 // Both sides end a step the same way: the visible lines show in their styles. The reference
@@ -64,8 +64,9 @@ const QStringList &Part()
     return part;
 }
 
-// A million lines of real C++: the headers' lines over and over.
-const QString &Text()
+// A million lines of real C++: the headers' lines over and over. Not named Text: the drivers'
+// own Text() would hide it inside them, and each editor would be given its own empty text.
+const QString &MillionLines()
 {
     static const QString text = [] {
         QString out;
@@ -135,7 +136,7 @@ struct TOurs : TEditorDriver
                 QDir(DataDir()).filePath(QStringLiteral("surligneurs/classique/C++.sur")));
             Memo.SetSyntaxAnalyzer(&Lexer);
         }
-        Memo.Lines()->SetTextStr(Text());
+        Memo.Lines()->SetTextStr(MillionLines());
         TSyntaxFormat *hot = Styles.Styles()->Add();
         hot->SetDisplayName(QStringLiteral("hot"));
         hot->SetBgColor(clYellow);
@@ -198,8 +199,11 @@ struct TReference : TEditorDriver
         Editor.setUtf8(true);
         if (Cpp)
             Editor.setLexer(&Lexer);
-        Editor.setMarginLineNumbers(0, false);
-        Editor.setText(Text());
+        // Line numbers, as ours shows them by default: both sides draw the same gutter text.
+        Editor.setMarginType(0, QsciScintilla::NumberMargin);
+        Editor.setMarginLineNumbers(0, true);
+        Editor.setMarginWidth(0, QStringLiteral("0000000"));
+        Editor.setText(MillionLines());
         // The user ranges as a box indicator with a filled background.
         const int indicator = 8;
         Editor.SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator,
@@ -228,6 +232,13 @@ struct TReference : TEditorDriver
 };
 #endif
 
+// The text with its line breaks as the bench gives them.
+QString Normalized(QString Text)
+{
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Text;
+}
+
 // Per text and position: a digest of the text the first editor ended with.
 std::map<QString, size_t> &Digests()
 {
@@ -254,7 +265,7 @@ void BM_EditingKeystroke(benchmark::State &State)
         State.SkipWithError("needs a widget application: run with --benchmark_filter=Editing");
         return;
     }
-    if (Text().isEmpty()) {
+    if (MillionLines().isEmpty()) {
         State.SkipWithError("no C++ headers under /usr/include/c++");
         return;
     }
@@ -265,6 +276,10 @@ void BM_EditingKeystroke(benchmark::State &State)
         if (!editor)
             return;
         editor->Load(cpp, deep ? DeepLine : TopLine);
+        if (Normalized(editor->Text()) != MillionLines()) {
+            State.SkipWithError("the editor does not hold the text it was given");
+            return;
+        }
         // Set-up: both start from a screen shown in its styles (the reference lexes up to it
         // while it paints; ours leaves a far screen to idle time, analysed here).
         editor->Paint();
@@ -301,9 +316,7 @@ void BM_EditingKeystroke(benchmark::State &State)
         const double newLineMs = clock.nsecsElapsed() / 1e6 / newLines;
         // The whole text, to compare with the other editor's once both have typed.
         const QString key = QStringLiteral("%1/%2").arg(cpp ? 1 : 0).arg(deep ? 1 : 0);
-        QString all = editor->Text();
-        all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const size_t digest = qHash(all);
+        const size_t digest = qHash(Normalized(editor->Text()));
         const auto other = Digests().find(key);
         if (other != Digests().end() && other->second != digest)
             State.SkipWithError("the two editors' texts differ after typing");

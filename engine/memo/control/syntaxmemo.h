@@ -1265,6 +1265,11 @@ private:
     bool FDisableFolding = false;
     bool FMonoFont = false;
     QSize FDefExt;
+    // The metrics DefTextExt read for the font of FDefExtFont (average width, width of 'x',
+    // height), kept while that font stays: reading them builds a font each time.
+    mutable TFont FDefExtFont;
+    mutable QSize FDefExtWidths;
+    mutable int FDefExtHeight = -1;
     TMonoFontMode FMonoFontMode = mfAuto;
     uint32_t FLastDblClick = 0;
     std::unique_ptr<TecBackGround> FBackGround;
@@ -1330,6 +1335,19 @@ private:
     std::unique_ptr<TVisualLines> FVisual;
     std::unique_ptr<TCanvas> FLayoutCanvas;
     int64_t FLayoutCount = 0;
+    // The last point CaretToMouse found inside an update bracket, kept for the caret update
+    // that ends the bracket, so one edit does not walk the caret line twice for the same
+    // answer. Dropped by any text change and when the bracket's update is done.
+    struct TCaretPointMemo
+    {
+        bool Valid = false;
+        int X = 0, Y = 0;
+        const TLineInfo *Info = nullptr;
+        int64_t Layouts = 0;
+        uint32_t Stamp = 0;
+        QRect Rect;
+        QPoint Point;
+    } FCaretPointMemo;
     TBarState FBarStates[2];
     bool FBarAction = false;
 

@@ -117,6 +117,7 @@ void TCustomSyntaxMemo::UpdateMonoFont()
 void TCustomSyntaxMemo::FontChanged()
 {
     FMonoFont = false;
+    FDefExtHeight = -1;
     UpdateMonoFont();
     ResetLineHeights(true);
     Invalidate();

@@ -32,24 +32,13 @@ QSize TCustomSyntaxMemo::DefTextExt() const
         if (TSyntAnalyzer *lexer = anal->Owner())
             if (TSyntaxFormat *style = lexer->DefStyle())
                 font = style->Font();
-    // Every line laid out and every paint asks: the metrics of the last fonts are kept.
-    struct TCellMetrics
-    {
-        TFont Font;
-        int Average, X, Height;
-    };
-    thread_local std::vector<TCellMetrics> kept;
-    auto it = std::find_if(
-        kept.begin(), kept.end(), [&font](const TCellMetrics &m) { return m.Font == font; });
-    if (it == kept.end()) {
+    if (FDefExtHeight < 0 || !(font == FDefExtFont)) {
         const QFontMetrics metrics(FontToQFont(font));
-        if (kept.size() >= 8)
-            kept.erase(kept.begin());
-        kept.push_back(
-            {font, metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'), metrics.height()});
-        it = kept.end() - 1;
+        FDefExtWidths = QSize(metrics.averageCharWidth(), metrics.horizontalAdvance(u'x'));
+        FDefExtHeight = metrics.height();
+        FDefExtFont = font;
     }
-    return ScaleCell(it->Average, it->X, it->Height, FZoom);
+    return ScaleCell(FDefExtWidths.width(), FDefExtWidths.height(), FDefExtHeight, FZoom);
 }
 
 TCaretContext TCustomSyntaxMemo::CaretContext() const

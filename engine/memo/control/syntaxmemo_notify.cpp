@@ -188,6 +188,7 @@ void TCustomSyntaxMemo::RemoveClient(QObject *Client)
 
 void TCustomSyntaxMemo::FormatChanged()
 {
+    FDefExtHeight = -1;
     UpdateMonoFont();
     ResetLineHeights(true, 0, -1);
     Invalidate();
@@ -225,6 +226,7 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     if (FDestroying)
         return;
     FMarkedSelStart = -1;
+    FCaretPointMemo.Valid = false;
     TUpdateBracket bracket(*this);
     if (Pos < 0) {
         FSelStart = 0;

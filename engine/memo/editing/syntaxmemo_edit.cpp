@@ -54,6 +54,7 @@ void TCustomSyntaxMemo::EndUpdate(bool doRefresh)
         FSyncEditing->Validate();
     if (doRefresh)
         UpdateEditor();
+    FCaretPointMemo.Valid = false;
 }
 
 void TCustomSyntaxMemo::UpdateEditor()

@@ -329,10 +329,22 @@ QPoint TCustomSyntaxMemo::CaretToMouse(int cX, int cY)
     if (FOptionsEx.testFlag(soVirtualCaretPos) && cY >= n)
         return QPoint((cX - ScrollPosX()) * DefTextExt().width() + FMargin.left(),
             top + (cY - n) * DefLineHeight());
-    TLayoutCanvasGuard guard(*this, LayoutSpare());
     TLineInfo *info = GetLineInfo(cY);
-    const QPoint p
-        = ProcessLine(guard.Canvas(), *info, cY, ptTextToMouse, LineRect(cY), QPoint(cX, 0));
+    const QRect rect = LineRect(cY);
+    TCaretPointMemo &memo = FCaretPointMemo;
+    // A selection may change the look of what it covers: only a caret alone is kept. An
+    // unwrapped line is laid out from the rectangle's left whatever the scroll, so a scroll
+    // sideways moves the kept point with it.
+    const bool selection = HaveSelection();
+    const bool sideways = !FWordWrap && memo.Rect.right() == rect.right()
+        && memo.Rect.top() == rect.top() && memo.Rect.height() == rect.height();
+    if (memo.Valid && !selection && memo.X == cX && memo.Y == cY && memo.Info == info
+        && memo.Layouts == FLayoutCount && memo.Stamp == FLayoutStamp
+        && (memo.Rect == rect || sideways) && memo.Point.x() != 0)
+        return QPoint(memo.Point.x() + rect.left() - memo.Rect.left(), top + memo.Point.y());
+    TLayoutCanvasGuard guard(*this, LayoutSpare());
+    const QPoint p = ProcessLine(guard.Canvas(), *info, cY, ptTextToMouse, rect, QPoint(cX, 0));
+    memo = {FUpdateCount > 0 && !selection, cX, cY, info, FLayoutCount, FLayoutStamp, rect, p};
     return QPoint(p.x() == 0 ? FMargin.left() : p.x(), top + p.y());
 }
 

@@ -143,6 +143,8 @@ public:
             [](const TRangeEntry &A, const TRangeEntry &B) { return A.End < B.End; });
         for (TRangeSet *S : {&All, &Styled, &Folding, &Breaks})
             S->Build();
+        HasEmpty = std::any_of(FEntries.begin(), FEntries.end(),
+            [](const TRangeEntry &E) { return E.Start >= E.End; });
     }
     // The ranges with line breaks whose end lies in Lo..Hi.
     void BreaksEndingIn(int64_t Lo, int64_t Hi, std::vector<TRangeEntry> &Out) const
@@ -164,6 +166,8 @@ public:
     }
 
     TRangeSet All, Styled, Folding, Breaks;
+    // Some range was empty when the index was built (the next text change frees it).
+    bool HasEmpty = false;
 
 private:
     std::vector<int> FOrder;

@@ -99,6 +99,7 @@ void TUserRange::Modified()
 
 void TUserRange::SetBounds(int AStartPos, int AEndPos)
 {
+    Follow();
     if (FStartPos == AStartPos && FEndPos == AEndPos)
         return;
     FStartPos = AStartPos;
@@ -109,7 +110,7 @@ void TUserRange::SetBounds(int AStartPos, int AEndPos)
 int TUserRange::StartLine() const
 {
     const TCustomSyntaxMemo *M = Memo();
-    return M ? M->Lines()->StrToCaret(FStartPos).y() : -1;
+    return M ? M->Lines()->StrToCaret(StartPos()).y() : -1;
 }
 
 void TUserRange::SetStartLine(int Value)
@@ -123,7 +124,7 @@ int TUserRange::EndLine() const
     const TCustomSyntaxMemo *M = Memo();
     if (!M)
         return -1;
-    const QPoint P = M->Lines()->StrToCaret(FEndPos);
+    const QPoint P = M->Lines()->StrToCaret(EndPos());
     return P.x() == 0 && P.y() > 0 ? P.y() - 1 : P.y();
 }
 
@@ -164,8 +165,8 @@ QString TUserRange::AsString() const
     QString Quoted = FStyle;
     Quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QStringLiteral("%1;%2;%3;\"%4\";%5;%6")
-        .arg(FStartPos)
-        .arg(FEndPos)
+        .arg(StartPos())
+        .arg(EndPos())
         .arg(Flags())
         .arg(Quoted)
         .arg(int(FLineBreakColor))
@@ -182,6 +183,7 @@ bool TUserRange::SetAsString(const QString &Value)
                              Tag = ToInt(Parts[5]);
     if (!Start || !End || !Flags || !Color || !Tag)
         return false;
+    Follow();
     FStartPos = *Start;
     FEndPos = *End;
     FLineBreaks = *Flags & (lbTop | lbBottom);
@@ -201,8 +203,9 @@ void TUserRange::Assign(const TUserRange *Source)
     FLineBreaks = Source->FLineBreaks;
     FCollapsable = Source->FCollapsable;
     FStyle = Source->FStyle;
-    FStartPos = Source->FStartPos;
-    FEndPos = Source->FEndPos;
+    Follow();
+    FStartPos = Source->StartPos();
+    FEndPos = Source->EndPos();
     Modified();
 }
 
@@ -275,6 +278,36 @@ void TUserRanges::Notify(TCollectionItem *Item, TCollectionNotification Action)
 {
     TTypedCollection::Notify(Item, Action);
     FIndexDirty = true;
+    auto *R = static_cast<TUserRange *>(Item);
+    if (Action == cnAdded) {
+        // Its offsets are the text's as it is now.
+        R->FList = this;
+        R->FEditsSeen = FEditCount;
+    } else if (R->FList == this) {
+        R->Follow();
+        R->FList = nullptr;
+    }
+}
+
+void TUserRanges::CatchUp(const TUserRange &R) const
+{
+    for (size_t i = size_t(std::max(R.FEditsSeen - FEditsFrom, 0)); i < FEdits.size(); ++i) {
+        R.FStartPos = ShiftOffset(R.FStartPos, FEdits[i].first, FEdits[i].second);
+        R.FEndPos = ShiftOffset(R.FEndPos, FEdits[i].first, FEdits[i].second);
+    }
+    R.FEditsSeen = FEditCount;
+}
+
+void TUserRanges::CatchUpAll()
+{
+    for (int i = 0; i < Count(); ++i) {
+        TUserRange *R = Items(i);
+        R->Follow();
+        R->FEditsSeen = 0;
+    }
+    FEdits.clear();
+    FEditsFrom = 0;
+    FEditCount = 0;
 }
 
 void TUserRanges::SetActive(bool Value)
@@ -523,6 +556,31 @@ void TUserRanges::TextChanged(int Pos, int Count)
     if (Pos < 0)
         return;
     TCollectionUpdate Bracket(this);
+    if (!FIndex || FIndexDirty || FIndex->HasEmpty) {
+        ShiftEvery(Pos, Count);
+        return;
+    }
+    // The index is current and every range in it holds text: only a range lying inside the
+    // removed text is left empty. The others apply the change when next read.
+    if (Count < 0) {
+        std::vector<TRangeEntry> Inside;
+        FIndex->All.StartingIn(Pos, int64_t(Pos) - Count, Inside);
+        for (const TRangeEntry &E : Inside)
+            if (ShiftOffset(E.Range->StartPos(), Pos, Count)
+                >= ShiftOffset(E.Range->EndPos(), Pos, Count))
+                delete E.Range;
+    }
+    FEdits.emplace_back(Pos, Count);
+    ++FEditCount;
+    if (!FIndexDirty)
+        FIndex->Shift(Pos, Count);
+    if (int(FEdits.size()) >= MaxPendingEdits)
+        CatchUpAll();
+}
+
+void TUserRanges::ShiftEvery(int Pos, int Count)
+{
+    CatchUpAll();
     // The ends are written here rather than through SetBounds: the index then moves its own
     // copies by the same rule instead of being built again at every keystroke.
     const bool KeepIndex = FIndex && !FIndexDirty;

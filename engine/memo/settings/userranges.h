@@ -10,11 +10,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TCanvas;
 class TCustomIniFile;
 class TCustomSyntaxMemo;
 class TUserRangeIndex;
+class TUserRanges;
 class TSyntaxFormat;
 class TStyleEntries;
 
@@ -43,10 +46,26 @@ public:
     // A styled range going away lays its lines out again.
     ~TUserRange() override;
 
-    int StartPos() const { return FStartPos; }
-    void SetStartPos(int Value) { Set(FStartPos, Value); }
-    int EndPos() const { return FEndPos; }
-    void SetEndPos(int Value) { Set(FEndPos, Value); }
+    int StartPos() const
+    {
+        Follow();
+        return FStartPos;
+    }
+    void SetStartPos(int Value)
+    {
+        Follow();
+        Set(FStartPos, Value);
+    }
+    int EndPos() const
+    {
+        Follow();
+        return FEndPos;
+    }
+    void SetEndPos(int Value)
+    {
+        Follow();
+        Set(FEndPos, Value);
+    }
     // Both ends in one change; nothing when both are unchanged.
     void SetBounds(int AStartPos, int AEndPos);
     // The lines need an editor: without one both are -1 and writing them does nothing.
@@ -94,9 +113,14 @@ private:
     // bracket, where the collection reports nothing.
     void Modified();
     TCustomSyntaxMemo *Memo() const;
+    // Applies the text changes the list recorded since this range last followed them.
+    inline void Follow() const;
 
-    int FStartPos = 0;
-    int FEndPos = 0;
+    // Offsets as of the list's FEditsSeen-th recorded change; FList: the list recording them.
+    mutable int FStartPos = 0;
+    mutable int FEndPos = 0;
+    mutable int FEditsSeen = 0;
+    TUserRanges *FList = nullptr;
     QString FStyle;
     int FLineBreaks = 0;
     bool FCollapsable = false;
@@ -148,8 +172,12 @@ public:
     TUserRange *RangeAtPos(int Pos) const;
     TUserRange *RangeAtSel(int SelStart, int SelLength) const;
 
-    // Follows a change of Count characters at Pos; ranges left empty are freed.
+    // Follows a change of Count characters at Pos; ranges left empty are freed. While the
+    // index is current and holds no empty range, only the ranges the change empties are
+    // visited: the change is recorded, and each range applies it when next read.
     void TextChanged(int Pos, int Count);
+    // Changes recorded and not yet applied to every range (for tests).
+    int PendingEdits() const { return int(FEdits.size()); }
 
     // The ranges by offset, built again on the first query after any change, so that a query
     // costs a search plus its hits rather than a pass over every range.
@@ -164,8 +192,29 @@ private:
     // Keys in file order; Value gives a key's record.
     void LoadRecords(const QStringList &Keys, const std::function<QString(const QString &)> &Value);
 
+    friend class TUserRange;
+    // Applies the recorded changes R has not seen.
+    void CatchUp(const TUserRange &R) const;
+    // Every range follows the recorded changes; the record is emptied.
+    void CatchUpAll();
+    // The eager pass: every range follows the change, empty ones are freed.
+    void ShiftEvery(int Pos, int Count);
+
     TCustomSyntaxMemo *FOwner;
     bool FActive = true;
     mutable std::unique_ptr<TUserRangeIndex> FIndex;
     mutable bool FIndexDirty = true;
+    // Text changes (Pos, Count) not yet applied to every range; the first is change number
+    // FEditsFrom, the next to come number FEditCount.
+    std::vector<std::pair<int, int>> FEdits;
+    int FEditsFrom = 0;
+    int FEditCount = 0;
+    // Longest the record grows before every range follows it.
+    static constexpr int MaxPendingEdits = 256;
 };
+
+void TUserRange::Follow() const
+{
+    if (FList && FEditsSeen != FList->FEditCount)
+        FList->CatchUp(*this);
+}

@@ -1,5 +1,6 @@
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
+#include "engine/memo/layout/linewalk.h"
 #include "engine/text/styles/styles.h"
 #include "tests/engine/memo/layout/memoview.h"
 
@@ -162,6 +163,36 @@ TEST(Coordinates, EmptyTextMapsEverythingToTheStart)
     EXPECT_EQ(v.Memo.CaretPosToStrPos(QPoint(5, 3)), 0);
     EXPECT_EQ(v.Memo.StrPosToCaretPos(7), QPoint(0, 0));
     EXPECT_EQ(v.Memo.MouseToCaret(v.Left() + 50, 200), QPoint(0, 0));
+}
+
+// A keystroke lays the changed line out once and finds the caret on it once: the caret update
+// that ends the edit takes the point the scroll to the caret found. The point is the same as a
+// fresh walk gives, and a selection or a scroll in between is walked again.
+TEST(Coordinates, AKeystrokeWalksTheCaretLineOnceForTheCaret)
+{
+    const int length = 1500;
+    TMemoViewOf<> v(QString(length, QLatin1Char('a')) + QStringLiteral("\nshort"), 40, 10,
+        TCustomSyntaxMemo::ssBoth);
+    v.Memo.SetCaretPos(QPoint(length, 0));
+    const int64_t before = LineWalkChars;
+    v.Memo.InsertText(QStringLiteral("b"));
+    const int64_t walked = LineWalkChars - before;
+    // The record (the whole line) and one walk to the caret, though typing at the right edge
+    // scrolls the text sideways between the two; a second walk would pass 3500.
+    EXPECT_GT(walked, length);
+    EXPECT_LE(walked, 2 * (length + 1));
+    const QPoint kept = v.Memo.CaretToMouse(length + 1, 0);
+    v.Memo.ResetLineHeights(true);
+    EXPECT_EQ(v.Memo.CaretToMouse(length + 1, 0), kept);
+    EXPECT_EQ(v.Memo.CaretPos(), QPoint(length + 1, 0));
+    // Inside a bracket, a selection made after the first answer is not given the kept point.
+    v.Memo.BeginUpdate();
+    v.Memo.CaretToMouse(length + 1, 0);
+    v.Memo.SetSelection(0, 10);
+    const int64_t mark = LineWalkChars;
+    v.Memo.CaretToMouse(length + 1, 0);
+    EXPECT_GT(LineWalkChars, mark);
+    v.Memo.EndUpdate();
 }
 
 } // namespace

@@ -582,3 +582,77 @@ TEST(UserRanges, IndexedQueriesAnswerAsAPlainScanThroughEditsAndChanges)
     }
     m.memo.SetUserStyles(nullptr);
 }
+
+// Typing among many ranges: each keystroke visits only the ranges it empties, the others apply
+// the change when next read, and every range ends where following each change at once puts it.
+TEST(UserRanges, RangesFollowEditsWithoutAPassOverEveryRange)
+{
+    Memo m(400);
+    TUserRanges *ranges = m.memo.UserRanges();
+    TSyntMemoStrings *store = m.memo.Lines();
+    std::vector<std::pair<int, int>> model;
+    for (int i = 0; i < 300; ++i) {
+        const int start = (i * 37) % 3900, end = start + 1 + (i * 13) % 60;
+        ranges->AddRange(start, end, i % 3 == 0, QString(), 0);
+        model.emplace_back(start, end);
+    }
+    auto follow = [&model](int Pos, int Count) {
+        std::erase_if(model, [Pos, Count](std::pair<int, int> &r) {
+            r = {ShiftOffset(r.first, Pos, Count), ShiftOffset(r.second, Pos, Count)};
+            return r.first >= r.second;
+        });
+    };
+    auto expectModel = [&](const std::string &where) {
+        ASSERT_EQ(ranges->Count(), int(model.size())) << where;
+        for (int i = 0; i < ranges->Count(); ++i)
+            ASSERT_EQ(std::make_pair(ranges->Items(i)->StartPos(), ranges->Items(i)->EndPos()),
+                model[size_t(i)])
+                << where << ", range " << i;
+    };
+    uint32_t seed = 777;
+    auto draw = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(below));
+    };
+    int pendingSeen = 0;
+    for (int i = 0; i < 700; ++i) {
+        // The index is built as painting builds it; an empty range added now and then goes at
+        // the next change, as before.
+        ranges->RangeIndex();
+        if (i % 97 == 50) {
+            const int at = draw(store->TextLength());
+            ranges->AddRange(at, at, false, QString(), 0);
+            model.emplace_back(at, at);
+            ranges->RangeIndex();
+        }
+        const int length = store->TextLength();
+        const int pos = draw(length + 1);
+        if (draw(3) == 0 && pos < length) {
+            const int count = std::min(1 + draw(80), length - pos);
+            store->DeleteTxt(pos, count);
+            follow(pos, -count);
+        } else {
+            const QString typed = draw(5) == 0 ? QStringLiteral("ab\n") : QStringLiteral("x");
+            store->InsertTxt(typed, pos);
+            follow(pos, int(typed.size()));
+        }
+        pendingSeen = std::max(pendingSeen, ranges->PendingEdits());
+        if (i % 50 == 0) {
+            expectModel("change " + std::to_string(i));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    expectModel("the mixed changes");
+    // Typing alone: the record fills up, every range then follows it, and it starts again.
+    for (int i = 0; i < 600; ++i) {
+        ranges->RangeIndex();
+        const int pos = draw(store->TextLength() + 1);
+        store->InsertTxt(QStringLiteral("y"), pos);
+        follow(pos, 1);
+        pendingSeen = std::max(pendingSeen, ranges->PendingEdits());
+    }
+    expectModel("the typing");
+    EXPECT_GT(pendingSeen, 200);
+    EXPECT_LT(ranges->PendingEdits(), 256);
+}
