@@ -266,7 +266,11 @@ void BM_LexerSessionRestore_Korvex(benchmark::State &State)
     }
     State.counters["per_doc_ms"] = total / double(State.iterations()) / count;
 }
-BENCHMARK(BM_LexerSessionRestore_Korvex)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LexerSessionRestore_Korvex)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 #ifdef KORVEX_HAVE_QSCINTILLA
 // A reference lexer of one of ten languages, its described styles given colour, paper and font.
@@ -385,7 +389,11 @@ void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
     State.counters["first10_ms"] = first / double(State.iterations());
     State.counters["last10_ms"] = last / double(State.iterations());
 }
-BENCHMARK(BM_LexerOpenFlat_QScintilla)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LexerOpenFlat_QScintilla)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The session's counterpart: the editors all made and shown, the pending events processed once.
 void BM_LexerSessionRestore_QScintilla(benchmark::State &State)
@@ -414,7 +422,11 @@ void BM_LexerSessionRestore_QScintilla(benchmark::State &State)
     }
     State.counters["per_doc_ms"] = total / double(State.iterations()) / count;
 }
-BENCHMARK(BM_LexerSessionRestore_QScintilla)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LexerSessionRestore_QScintilla)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 #endif
 
 } // namespace

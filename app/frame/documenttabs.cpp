@@ -236,6 +236,7 @@ void TDocumentTabs::Activate(QMdiSubWindow *Sub)
     if (Sub && Sub->isHidden() && FCovered.contains(Sub)) {
         FCovered.removeAll(Sub);
         ++FCoverChanges;
+        Sub->setUpdatesEnabled(true);
         Sub->show();
     }
     FArea.setActiveSubWindow(Sub);
@@ -255,26 +256,40 @@ void TDocumentTabs::Cover(QMdiSubWindow *Front)
             continue;
         FCovered.append(sub);
         ++FCoverChanges;
+        // Also kept out of the updates the area turns off and on over all its windows when the
+        // front one changes.
+        sub->setUpdatesEnabled(false);
         sub->hide();
     }
 }
 
 void TDocumentTabs::Uncover()
 {
-    // Taken first: showing a window may activate it and come back here.
+    // Taken first: the events of a window shown may come back here.
     const QList<QPointer<QMdiSubWindow>> covered = std::exchange(FCovered, {});
     for (const QPointer<QMdiSubWindow> &sub : covered)
         if (sub && sub->isHidden()) {
             ++FCoverChanges;
+            sub->setUpdatesEnabled(true);
+            // A sub-window whose content shows activates itself, unless disabled: the front
+            // one stays active.
+            sub->setEnabled(false);
             sub->show();
+            sub->setEnabled(true);
         }
 }
 
 bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::Close && !FCovered.isEmpty()
-        && qobject_cast<QMdiSubWindow *>(Watched))
-        Uncover();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(Watched); sub && !FCovered.isEmpty()) {
+        if (Event->type() == QEvent::Close)
+            Uncover();
+        // Shown by other means (a placement, the area's own restore): it paints again.
+        else if (Event->type() == QEvent::Show && FCovered.contains(sub)) {
+            FCovered.removeAll(sub);
+            sub->setUpdatesEnabled(true);
+        }
+    }
     if (Watched == FBar && Event->type() == QEvent::ContextMenu && PopupMenu) {
         PopupMenu->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
         return true;
