@@ -3,8 +3,10 @@
 #include "platform/core/uitext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -251,6 +253,9 @@ void TDocumentTabs::Cover(QMdiSubWindow *Front)
             FUncoverLater->start();
         return;
     }
+    // Ahead of the area's own filter, which walks only the shown windows on Ctrl+Tab.
+    if (FCovered.isEmpty())
+        qApp->installEventFilter(this);
     for (QMdiSubWindow *sub : FArea.subWindowList()) {
         if (sub == Front || sub->isHidden())
             continue;
@@ -281,6 +286,15 @@ void TDocumentTabs::Uncover()
 
 bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Ctrl+Tab goes through the windows hidden behind the front one too: they are shown before
+    // the area looks for the next one.
+    if (Event->type() == QEvent::KeyPress && !FCovered.isEmpty()) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier))
+            Uncover();
+        return false;
+    }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(Watched); sub && !FCovered.isEmpty()) {
         if (Event->type() == QEvent::Close)
             Uncover();

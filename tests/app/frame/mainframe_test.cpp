@@ -625,6 +625,20 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
     EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(5)});
     EXPECT_EQ(Tabs()->currentIndex(), 5);
 
+    // The area's Ctrl+Tab reaches the hidden windows: once, it goes back to the one active
+    // before.
+    {
+        QWidget *editor = Form->ActiveChild()->Editeur();
+        QTest::keyPress(editor, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(editor, Qt::Key_Control, Qt::NoModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[7]);
+        EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(7)});
+        Form->BringToFront(*Form->DocumentWindows()[5]);
+    }
+
     // Restored: every window shows and paints again; maximised again: hidden again.
     Q_EMIT Tabs()->tabBarDoubleClicked(5);
     QCoreApplication::processEvents();
