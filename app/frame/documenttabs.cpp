@@ -235,13 +235,23 @@ void TDocumentTabs::FillDocumentList()
 
 void TDocumentTabs::Activate(QMdiSubWindow *Sub)
 {
-    if (Sub && Sub->isHidden() && FCovered.contains(Sub)) {
+    if (Sub && FCovered.contains(Sub)) {
         FCovered.removeAll(Sub);
-        ++FCoverChanges;
-        Sub->setUpdatesEnabled(true);
-        Sub->show();
+        Reveal(Sub, true);
     }
     FArea.setActiveSubWindow(Sub);
+}
+
+void TDocumentTabs::Reveal(QMdiSubWindow *Sub, bool Activating)
+{
+    if (!Sub->isHidden())
+        return;
+    ++FCoverChanges;
+    Sub->setUpdatesEnabled(true);
+    // A sub-window whose content shows activates itself, unless disabled.
+    Sub->setEnabled(Activating);
+    Sub->show();
+    Sub->setEnabled(true);
 }
 
 void TDocumentTabs::Cover(QMdiSubWindow *Front)
@@ -273,15 +283,8 @@ void TDocumentTabs::Uncover()
     // Taken first: the events of a window shown may come back here.
     const QList<QPointer<QMdiSubWindow>> covered = std::exchange(FCovered, {});
     for (const QPointer<QMdiSubWindow> &sub : covered)
-        if (sub && sub->isHidden()) {
-            ++FCoverChanges;
-            sub->setUpdatesEnabled(true);
-            // A sub-window whose content shows activates itself, unless disabled: the front
-            // one stays active.
-            sub->setEnabled(false);
-            sub->show();
-            sub->setEnabled(true);
-        }
+        if (sub)
+            Reveal(sub, false); // the front one stays active
 }
 
 bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
@@ -296,8 +299,16 @@ bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(Watched); sub && !FCovered.isEmpty()) {
-        if (Event->type() == QEvent::Close)
-            Uncover();
+        // The front one closing: the area picks the next among all the others, as before. A
+        // hidden one closing shows first, so one that stays (its close question) is seen.
+        if (Event->type() == QEvent::Close) {
+            if (sub == FArea.currentSubWindow())
+                Uncover();
+            else if (FCovered.contains(sub)) {
+                FCovered.removeAll(sub);
+                Reveal(sub, false);
+            }
+        }
         // Shown by other means (a placement, the area's own restore): it paints again.
         else if (Event->type() == QEvent::Show && FCovered.contains(sub)) {
             FCovered.removeAll(sub);

@@ -64,6 +64,8 @@ private:
     void SetCloseHint(int Index);
     // Front maximised: the other shown windows are hidden; otherwise those hidden are shown.
     void Cover(QMdiSubWindow *Front);
+    // A hidden window shown again; one not Activating keeps the active window as it is.
+    void Reveal(QMdiSubWindow *Sub, bool Activating);
 
     QMdiArea &FArea;
     QTabBar *FBar = nullptr;

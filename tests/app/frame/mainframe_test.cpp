@@ -639,12 +639,28 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
         Form->BringToFront(*Form->DocumentWindows()[5]);
     }
 
+    // A hidden window whose close is refused comes forward for its question and stays.
+    TMDIChild *kept = Form->DocumentWindows()[2];
+    kept->Setmodifie(true);
+    SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::Cancel; });
+    EXPECT_FALSE(Form->CloseDocument(*kept));
+    SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
+    kept->Setmodifie(false);
+    EXPECT_EQ(Form->ActiveChild(), kept);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(2)});
+    // A hidden one closed goes without bringing any other forward.
+    Form->BringToFront(*Form->DocumentWindows()[5]);
+    EXPECT_TRUE(Form->CloseDocument(*Form->DocumentWindows()[10]));
+    ASSERT_EQ(Form->DocumentWindows().size(), 20);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[5]);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(5)});
+
     // Restored: every window shows and paints again; maximised again: hidden again.
     Q_EMIT Tabs()->tabBarDoubleClicked(5);
     QCoreApplication::processEvents();
     ASSERT_FALSE(subOf(5)->isMaximized());
     EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[5]);
-    EXPECT_EQ(shown().size(), 21);
+    EXPECT_EQ(shown().size(), 20);
     for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
         EXPECT_TRUE(sub->updatesEnabled());
     Q_EMIT Tabs()->tabBarDoubleClicked(5);
@@ -654,7 +670,7 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
     // The front one closed: the area brings another forward, shown.
     Q_EMIT Tabs()->tabCloseRequested(5);
     QCoreApplication::processEvents();
-    ASSERT_EQ(Form->DocumentWindows().size(), 20);
+    ASSERT_EQ(Form->DocumentWindows().size(), 19);
     TMDIChild *next = Form->ActiveChild();
     ASSERT_TRUE(next);
     QMdiSubWindow *nextSub = Form->SubWindowOf(*next);
@@ -664,5 +680,5 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
     if (nextSub->isMaximized())
         EXPECT_EQ(shown(), QList<QMdiSubWindow *> {nextSub});
     else
-        EXPECT_EQ(shown().size(), 20);
+        EXPECT_EQ(shown().size(), 19);
 }
