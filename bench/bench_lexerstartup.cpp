@@ -8,8 +8,9 @@
 // Reload: 20 open documents of 10 000 lines of C++: the library loaded again and each document
 // bound to its lexer, analysed to its end. Reference: 20 editors with the same texts each given
 // a new C++ lexer (setLexer styles the whole text at once).
-// OpenFlat: documents opened one after the other in the main window up to 100; the counters give
-// the mean time of the first ten and of the last ten openings (flat in N means they agree).
+// OpenFlat/N: N documents opened one after the other in the main window; the counters give the
+// mean time of the first ten and of the last ten openings (flat in N means they agree).
+// SessionRestore/N: a session of N maximised documents opened at once; the time per document.
 
 #include "app/lexers/librarytext.h"
 #include "app/mainwindow/mainform.h"
@@ -138,28 +139,74 @@ void BM_LexerReload20Docs_Korvex(benchmark::State &State)
 }
 BENCHMARK(BM_LexerReload20Docs_Korvex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A settings file and Count copies of a 1000-line C++ text in Dir, with the configuration folder
+// pointed there for the bench's life.
+class TOpeningFixture
+{
+public:
+    explicit TOpeningFixture(int Count)
+        : FOldConfig(qgetenv("XDG_CONFIG_HOME")), FOldData(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", FDir.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", FDir.filePath(QStringLiteral("data")).toLocal8Bit());
+        QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
+        QFile settings(SettingsFilePath());
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nnotifierModif=0\r\n");
+        settings.close();
+        const QByteArray text = DocumentText().left(40000).toUtf8();
+        for (int i = 0; i < Count; ++i) {
+            Names << FDir.filePath(QStringLiteral("f%1.cpp").arg(i));
+            QFile f(Names.back());
+            f.open(QIODevice::WriteOnly);
+            f.write(text);
+        }
+    }
+    ~TOpeningFixture()
+    {
+        qputenv("XDG_CONFIG_HOME", FOldConfig);
+        qputenv("XDG_DATA_HOME", FOldData);
+    }
+    TOpeningFixture(const TOpeningFixture &) = delete;
+    TOpeningFixture &operator=(const TOpeningFixture &) = delete;
+
+    QString Path(const QString &Name) const { return FDir.filePath(Name); }
+    QStringList Names;
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldConfig, FOldData;
+};
+
+// One opening with its pending events, in milliseconds. The three callers are apart so that a
+// profile tells the first ten openings from the last ten.
+double OpenOne(TMainForm &Form, const QString &Name)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Form.CreateMDIChild(Name);
+    QCoreApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+[[gnu::noipa]] double OpenEarly(TMainForm &Form, const QString &Name)
+{
+    return OpenOne(Form, Name);
+}
+[[gnu::noipa]] double OpenMiddle(TMainForm &Form, const QString &Name)
+{
+    return OpenOne(Form, Name);
+}
+[[gnu::noipa]] double OpenLate(TMainForm &Form, const QString &Name)
+{
+    return OpenOne(Form, Name);
+}
+
 void BM_LexerOpenFlat_Korvex(benchmark::State &State)
 {
     if (!EnsureWidgets())
         return State.SkipWithError("no widgets");
-    QTemporaryDir dir;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
-    QFile settings(SettingsFilePath());
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nnotifierModif=0\r\n");
-    settings.close();
-    const QByteArray text = DocumentText().left(40000).toUtf8();
-    QStringList names;
-    for (int i = 0; i < 100; ++i) {
-        names << dir.filePath(QStringLiteral("f%1.cpp").arg(i));
-        QFile f(names.back());
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
-    }
+    const int count = int(State.range(0));
+    TOpeningFixture files(count);
     double first = 0, last = 0;
     for (auto _ : State) {
         State.PauseTiming();
@@ -167,16 +214,13 @@ void BM_LexerOpenFlat_Korvex(benchmark::State &State)
         form->show();
         QCoreApplication::processEvents();
         State.ResumeTiming();
-        QElapsedTimer clock;
-        for (int i = 0; i < 100; ++i) {
-            clock.start();
-            form->CreateMDIChild(names[i]);
-            QCoreApplication::processEvents();
-            const double ms = clock.nsecsElapsed() / 1e6;
+        for (int i = 0; i < count; ++i) {
             if (i < 10)
-                first += ms / 10;
-            else if (i >= 90)
-                last += ms / 10;
+                first += OpenEarly(*form, files.Names[i]) / 10;
+            else if (i >= count - 10)
+                last += OpenLate(*form, files.Names[i]) / 10;
+            else
+                OpenMiddle(*form, files.Names[i]);
         }
         State.PauseTiming();
         form.reset();
@@ -184,10 +228,49 @@ void BM_LexerOpenFlat_Korvex(benchmark::State &State)
     }
     State.counters["first10_ms"] = first / double(State.iterations());
     State.counters["last10_ms"] = last / double(State.iterations());
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-    qputenv("XDG_DATA_HOME", oldData);
 }
-BENCHMARK(BM_LexerOpenFlat_Korvex)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LexerOpenFlat_Korvex)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The user's case: a session of 100 maximised documents restored at once, the window's pending
+// events processed after it. The counter is the time per document.
+void BM_LexerSessionRestore_Korvex(benchmark::State &State)
+{
+    if (!EnsureWidgets())
+        return State.SkipWithError("no widgets");
+    const int count = int(State.range(0));
+    TOpeningFixture files(count);
+    const QString session = files.Path(QStringLiteral("cent.ksession"));
+    {
+        QFile out(session);
+        out.open(QIODevice::WriteOnly);
+        for (const QString &name : files.Names)
+            out.write((name + QStringLiteral(";1;-1053;0;0;0\r\n")).toUtf8());
+    }
+    double total = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto form = std::make_unique<TMainForm>(QStringList());
+        form->show();
+        QCoreApplication::processEvents();
+        State.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        form->OpenSession(session);
+        QCoreApplication::processEvents();
+        total += double(clock.nsecsElapsed()) / 1e6;
+        if (form->DocumentWindows().size() != count)
+            State.SkipWithError("the session did not open whole");
+        State.PauseTiming();
+        form.reset();
+        State.ResumeTiming();
+    }
+    State.counters["per_doc_ms"] = total / double(State.iterations()) / count;
+}
+BENCHMARK(BM_LexerSessionRestore_Korvex)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 #ifdef KORVEX_HAVE_QSCINTILLA
 // A reference lexer of one of ten languages, its described styles given colour, paper and font.
@@ -280,12 +363,13 @@ void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
     if (!EnsureWidgets())
         return State.SkipWithError("no widgets");
     const QString text = DocumentText().left(40000);
+    const int count = int(State.range(0));
     double first = 0, last = 0;
     for (auto _ : State) {
         std::vector<std::unique_ptr<QsciScintilla>> editors;
         std::vector<std::unique_ptr<QsciLexer>> lexers;
         QElapsedTimer clock;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < count; ++i) {
             clock.start();
             editors.push_back(std::make_unique<QsciScintilla>());
             lexers.push_back(ReferenceLexer(0));
@@ -296,7 +380,7 @@ void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
             const double ms = clock.nsecsElapsed() / 1e6;
             if (i < 10)
                 first += ms / 10;
-            else if (i >= 90)
+            else if (i >= count - 10)
                 last += ms / 10;
         }
         for (auto &editor : editors)
@@ -305,7 +389,44 @@ void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
     State.counters["first10_ms"] = first / double(State.iterations());
     State.counters["last10_ms"] = last / double(State.iterations());
 }
-BENCHMARK(BM_LexerOpenFlat_QScintilla)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LexerOpenFlat_QScintilla)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The session's counterpart: the editors all made and shown, the pending events processed once.
+void BM_LexerSessionRestore_QScintilla(benchmark::State &State)
+{
+    if (!EnsureWidgets())
+        return State.SkipWithError("no widgets");
+    const QString text = DocumentText().left(40000);
+    const int count = int(State.range(0));
+    double total = 0;
+    for (auto _ : State) {
+        std::vector<std::unique_ptr<QsciScintilla>> editors;
+        std::vector<std::unique_ptr<QsciLexer>> lexers;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < count; ++i) {
+            editors.push_back(std::make_unique<QsciScintilla>());
+            lexers.push_back(ReferenceLexer(0));
+            editors.back()->setText(text);
+            editors.back()->setLexer(lexers.back().get());
+            editors.back()->show();
+        }
+        QCoreApplication::processEvents();
+        total += double(clock.nsecsElapsed()) / 1e6;
+        for (auto &editor : editors)
+            editor->setLexer(nullptr);
+    }
+    State.counters["per_doc_ms"] = total / double(State.iterations()) / count;
+}
+BENCHMARK(BM_LexerSessionRestore_QScintilla)
+    ->Arg(30)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 #endif
 
 } // namespace

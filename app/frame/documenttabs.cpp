@@ -3,13 +3,18 @@
 #include "platform/core/uitext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -21,6 +26,11 @@ QString Hint(const char *Key, const char16_t *French)
 QMdiSubWindow *SubOfData(const QVariant &Data)
 {
     return qobject_cast<QMdiSubWindow *>(Data.value<QObject *>());
+}
+
+bool SameIcon(const QIcon &A, const QIcon &B)
+{
+    return (A.isNull() && B.isNull()) || A.cacheKey() == B.cacheKey();
 }
 
 } // namespace
@@ -62,6 +72,14 @@ TDocumentTabs::TDocumentTabs(QMdiArea &Area, QWidget *Parent) : QWidget(Parent),
     FListButton->setToolTip(Hint("listeDocuments", u"Liste des documents ouverts"));
     layout->addWidget(FListButton);
 
+    FUncoverLater = new QTimer(this);
+    FUncoverLater->setSingleShot(true);
+    FUncoverLater->setInterval(0);
+    connect(FUncoverLater, &QTimer::timeout, this, [this] {
+        QMdiSubWindow *front = FArea.currentSubWindow();
+        if (!front || !front->isMaximized() || front->isHidden())
+            Uncover();
+    });
     connect(FDocumentList, &QMenu::aboutToShow, this, [this] { FillDocumentList(); });
     connect(FInsertButton, &QToolButton::clicked, this, [this] {
         if (OnInsert)
@@ -71,7 +89,7 @@ TDocumentTabs::TDocumentTabs(QMdiArea &Area, QWidget *Parent) : QWidget(Parent),
         if (FSyncing)
             return;
         if (QMdiSubWindow *sub = SubWindowAt(Index); sub && FArea.currentSubWindow() != sub)
-            FArea.setActiveSubWindow(sub);
+            Activate(sub);
     });
     connect(FBar, &QTabBar::tabCloseRequested, this, [this](int Index) {
         if (QMdiSubWindow *sub = SubWindowAt(Index); sub && OnClose)
@@ -84,6 +102,9 @@ TDocumentTabs::TDocumentTabs(QMdiArea &Area, QWidget *Parent) : QWidget(Parent),
     connect(&FArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *Sub) {
         Sync();
         FollowActivation(Sub);
+        // None active (the main window lost the focus, say): the front window stays as it is.
+        if (Sub)
+            Cover(Sub);
     });
 }
 
@@ -100,14 +121,22 @@ QMdiSubWindow *TDocumentTabs::SubWindowAt(int Index) const
     return Index >= 0 && Index < FBar->count() ? SubOfData(FBar->tabData(Index)) : nullptr;
 }
 
+// Runs at every activation: one pass over the tabs and one over the sub-windows, whatever
+// their number.
 void TDocumentTabs::Sync()
 {
     const QList<QMdiSubWindow *> subs = FArea.subWindowList();
-    for (int i = FBar->count() - 1; i >= 0; --i)
-        if (!subs.contains(SubWindowAt(i)))
+    const QSet<const QMdiSubWindow *> open(subs.cbegin(), subs.cend());
+    QSet<const QMdiSubWindow *> tabbed;
+    for (int i = FBar->count() - 1; i >= 0; --i) {
+        QMdiSubWindow *sub = SubWindowAt(i);
+        if (open.contains(sub))
+            tabbed.insert(sub);
+        else
             RemoveTab(FBar->tabData(i).value<QObject *>());
+    }
     for (QMdiSubWindow *sub : subs)
-        if (IndexOf(sub) < 0)
+        if (!tabbed.contains(sub))
             AddTab(sub);
     FollowActivation(FArea.currentSubWindow());
 }
@@ -121,18 +150,32 @@ QString TDocumentTabs::TabCaption(const QString &Title)
 void TDocumentTabs::AddTab(QMdiSubWindow *Sub)
 {
     FSyncing = true;
+    ++FTabChanges;
     const int index = FBar->addTab(Sub->windowIcon(), TabCaption(Sub->windowTitle()));
     FBar->setTabData(index, QVariant::fromValue<QObject *>(Sub));
     FSyncing = false;
     SetCloseHint(index);
+    // A tab set again lays out every tab (each caption measured): only a real change does it.
     connect(Sub, &QWidget::windowTitleChanged, this, [this, Sub](const QString &Title) {
-        if (const int i = IndexOf(Sub); i >= 0)
-            FBar->setTabText(i, TabCaption(Title));
+        const QString caption = TabCaption(Title);
+        if (const int i = IndexOf(Sub); i >= 0 && FBar->tabText(i) != caption) {
+            ++FTabChanges;
+            FBar->setTabText(i, caption);
+        }
     });
     connect(Sub, &QWidget::windowIconChanged, this, [this, Sub](const QIcon &Icon) {
-        if (const int i = IndexOf(Sub); i >= 0)
+        if (const int i = IndexOf(Sub); i >= 0 && !SameIcon(FBar->tabIcon(i), Icon)) {
+            ++FTabChanges;
             FBar->setTabIcon(i, Icon);
+        }
     });
+    // The front window maximised or restored: the others hide behind it or show again.
+    connect(Sub, &QMdiSubWindow::windowStateChanged, this, [this, Sub] {
+        if (Sub == FArea.currentSubWindow())
+            Cover(Sub);
+    });
+    // A window that closes leaves the others as they were, for the area to pick the next one.
+    Sub->installEventFilter(this);
     connect(Sub, &QObject::destroyed, this, [this](QObject *Gone) { RemoveTab(Gone); });
 }
 
@@ -141,6 +184,7 @@ void TDocumentTabs::RemoveTab(QObject *Sub)
     for (int i = FBar->count() - 1; i >= 0; --i)
         if (FBar->tabData(i).value<QObject *>() == Sub) {
             FSyncing = true;
+            ++FTabChanges;
             FBar->removeTab(i);
             FSyncing = false;
         }
@@ -184,13 +228,93 @@ void TDocumentTabs::FillDocumentList()
         QPointer<QMdiSubWindow> target(sub);
         connect(item, &QAction::triggered, this, [this, target] {
             if (target)
-                FArea.setActiveSubWindow(target);
+                Activate(target);
         });
     }
 }
 
+void TDocumentTabs::Activate(QMdiSubWindow *Sub)
+{
+    if (Sub && FCovered.contains(Sub)) {
+        FCovered.removeAll(Sub);
+        Reveal(Sub, true);
+    }
+    FArea.setActiveSubWindow(Sub);
+}
+
+void TDocumentTabs::Reveal(QMdiSubWindow *Sub, bool Activating)
+{
+    if (!Sub->isHidden())
+        return;
+    ++FCoverChanges;
+    Sub->setUpdatesEnabled(true);
+    // A sub-window whose content shows activates itself, unless disabled.
+    Sub->setEnabled(Activating);
+    Sub->show();
+    Sub->setEnabled(true);
+}
+
+void TDocumentTabs::Cover(QMdiSubWindow *Front)
+{
+    if (!Front || !Front->isMaximized() || Front->isHidden()) {
+        // An activation passes through a window not maximised yet: the others are shown only
+        // if the front one is still not maximised once the events of the step are done.
+        if (!FCovered.isEmpty())
+            FUncoverLater->start();
+        return;
+    }
+    // Ahead of the area's own filter, which walks only the shown windows on Ctrl+Tab.
+    if (FCovered.isEmpty())
+        qApp->installEventFilter(this);
+    for (QMdiSubWindow *sub : FArea.subWindowList()) {
+        if (sub == Front || sub->isHidden())
+            continue;
+        FCovered.append(sub);
+        ++FCoverChanges;
+        // Also kept out of the updates the area turns off and on over all its windows when the
+        // front one changes.
+        sub->setUpdatesEnabled(false);
+        sub->hide();
+    }
+}
+
+void TDocumentTabs::Uncover()
+{
+    // Taken first: the events of a window shown may come back here.
+    const QList<QPointer<QMdiSubWindow>> covered = std::exchange(FCovered, {});
+    for (const QPointer<QMdiSubWindow> &sub : covered)
+        if (sub)
+            Reveal(sub, false); // the front one stays active
+}
+
 bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Ctrl+Tab goes through the windows hidden behind the front one too: they are shown before
+    // the area looks for the next one.
+    if (Event->type() == QEvent::KeyPress && !FCovered.isEmpty()) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier))
+            Uncover();
+        return false;
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(Watched); sub && !FCovered.isEmpty()) {
+        // The front one closing: the area picks the next among all the others, as before. A
+        // hidden one closing shows first, so one that stays (its close question) is seen.
+        if (Event->type() == QEvent::Close) {
+            if (sub == FArea.currentSubWindow())
+                Uncover();
+            else if (FCovered.contains(sub)) {
+                FCovered.removeAll(sub);
+                Reveal(sub, false);
+            }
+        }
+        // Shown by other means (a placement, the area's own restore): it paints again.
+        else if (Event->type() == QEvent::Show && FCovered.contains(sub)) {
+            FCovered.removeAll(sub);
+            sub->setUpdatesEnabled(true);
+        }
+    }
     if (Watched == FBar && Event->type() == QEvent::ContextMenu && PopupMenu) {
         PopupMenu->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
         return true;

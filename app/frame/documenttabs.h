@@ -3,6 +3,8 @@
 // were opened (or the user dragged them), following the sub-windows' titles, icons,
 // activation and closing. Beside the tabs: the list of open documents and the insert button.
 // What a close, an insert or a double-click does is the owner's (the callbacks below).
+// While the front sub-window is maximised the others are hidden behind it: it covers them
+// anyway, and hidden windows cost nothing to paint, clip or restack, however many are open.
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +14,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
+class QTimer;
 class QToolButton;
 
 class TDocumentTabs : public QWidget
@@ -33,6 +36,14 @@ public:
     // those gone.
     void Sync();
     void SetHint(QMdiSubWindow *Sub, const QString &Hint);
+    // Makes Sub the active sub-window; one hidden behind a maximised front window is shown
+    // first (the area activates only a shown window).
+    void Activate(QMdiSubWindow *Sub);
+    // Shows every window hidden behind the front one (before a close, a new arrangement).
+    void Uncover();
+    // Work counters, for tests: sub-windows hidden or shown again, changes made to the tabs.
+    int CoverChanges() const { return FCoverChanges; }
+    int TabChanges() const { return FTabChanges; }
 
     // A tab's close button; the insert button; a double-click on a tab.
     std::function<void(QMdiSubWindow *)> OnClose;
@@ -51,6 +62,10 @@ private:
     void FollowActivation(QMdiSubWindow *Sub);
     void FillDocumentList();
     void SetCloseHint(int Index);
+    // Front maximised: the other shown windows are hidden; otherwise those hidden are shown.
+    void Cover(QMdiSubWindow *Front);
+    // A hidden window shown again; one not Activating keeps the active window as it is.
+    void Reveal(QMdiSubWindow *Sub, bool Activating);
 
     QMdiArea &FArea;
     QTabBar *FBar = nullptr;
@@ -58,4 +73,8 @@ private:
     QToolButton *FInsertButton = nullptr;
     QMenu *FDocumentList = nullptr;
     bool FSyncing = false;
+    QList<QPointer<QMdiSubWindow>> FCovered;
+    QTimer *FUncoverLater = nullptr;
+    int FCoverChanges = 0;
+    int FTabChanges = 0;
 };

@@ -2,6 +2,7 @@
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
 // shared components not built yet do nothing or answer null.
 
+#include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
@@ -28,7 +29,11 @@ QList<TMDIChild *> TMainForm::DocumentWindows() const
 void TMainForm::BringToFront(TMDIChild &Window)
 {
     if (QMdiSubWindow *sub = SubWindowOf(Window)) {
-        FMdiArea->setActiveSubWindow(sub);
+        // The tab set shows a window hidden behind the maximised front one first.
+        if (FFrame)
+            FFrame->Tabs()->Activate(sub);
+        else
+            FMdiArea->setActiveSubWindow(sub);
         FLastActive = sub;
     }
 }

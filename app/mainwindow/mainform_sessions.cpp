@@ -167,7 +167,11 @@ void TMainForm::OpenSession(const QString &FileName)
         if (line.Top != -1053)
             sub->setGeometry(line.Left, line.Top, line.Width, line.Height);
     }
-    if (QMdiSubWindow *first = placed.first().first)
-        FMdiArea->setActiveSubWindow(first);
+    if (QMdiSubWindow *first = placed.first().first) {
+        if (auto *child = qobject_cast<TMDIChild *>(first->widget()))
+            BringToFront(*child);
+        else
+            FMdiArea->setActiveSubWindow(first);
+    }
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !rule);
 }

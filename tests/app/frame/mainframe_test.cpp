@@ -568,3 +568,117 @@ TEST_F(MainFrameTest, PopupMenusListTheirCommands)
 }
 
 } // namespace
+
+// Behind a maximised front document the others are hidden: opening one more touches the same
+// few windows and tabs whatever the number open. A hidden one comes forward by its tab, the
+// document list or BringToFront; all show again when the front one is restored or closed.
+TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
+{
+    TDocumentTabs *tabs = Frame->Tabs();
+    const auto work = [tabs] { return std::pair {tabs->CoverChanges(), tabs->TabChanges()}; };
+    const auto openAndCount = [&](int Index) {
+        const auto before = work();
+        Open(QStringLiteral("d%1.txt").arg(Index), "x");
+        QCoreApplication::processEvents();
+        const auto after = work();
+        return std::pair {after.first - before.first, after.second - before.second};
+    };
+    const auto shown = [this] {
+        QList<QMdiSubWindow *> out;
+        for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
+            if (!sub->isHidden())
+                out << sub;
+        return out;
+    };
+    const auto subOf
+        = [this](int Index) { return Form->SubWindowOf(*Form->DocumentWindows().at(Index)); };
+
+    for (int i = 0; i < 3; ++i)
+        openAndCount(i);
+    const auto third = openAndCount(3);
+    for (int i = 4; i < 20; ++i)
+        openAndCount(i);
+    const auto twentieth = openAndCount(20);
+    EXPECT_EQ(twentieth, third);
+    EXPECT_LE(twentieth.first, 2);
+    EXPECT_LE(twentieth.second, 2);
+
+    QMdiSubWindow *front = Form->MdiArea()->currentSubWindow();
+    ASSERT_TRUE(front && front->isMaximized());
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {front});
+    EXPECT_EQ(Tabs()->count(), 21);
+
+    // Forward by its tab, by the document list, by the window services.
+    Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[0]);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(0)});
+    EXPECT_TRUE(subOf(0)->isMaximized());
+    Frame->Tabs()->DocumentList()->popup(QPoint(0, 0));
+    const QList<QAction *> listed = Frame->Tabs()->DocumentList()->actions();
+    Frame->Tabs()->DocumentList()->close();
+    ASSERT_EQ(listed.size(), 21);
+    listed[7]->trigger();
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[7]);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(7)});
+    Form->BringToFront(*Form->DocumentWindows()[5]);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[5]);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(5)});
+    EXPECT_EQ(Tabs()->currentIndex(), 5);
+
+    // The area's Ctrl+Tab reaches the hidden windows: once, it goes back to the one active
+    // before.
+    {
+        QWidget *editor = Form->ActiveChild()->Editeur();
+        QTest::keyPress(editor, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyRelease(editor, Qt::Key_Control, Qt::NoModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[7]);
+        EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(7)});
+        Form->BringToFront(*Form->DocumentWindows()[5]);
+    }
+
+    // A hidden window whose close is refused comes forward for its question and stays.
+    TMDIChild *kept = Form->DocumentWindows()[2];
+    kept->Setmodifie(true);
+    SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::Cancel; });
+    EXPECT_FALSE(Form->CloseDocument(*kept));
+    SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
+    kept->Setmodifie(false);
+    EXPECT_EQ(Form->ActiveChild(), kept);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(2)});
+    // A hidden one closed goes without bringing any other forward.
+    Form->BringToFront(*Form->DocumentWindows()[5]);
+    EXPECT_TRUE(Form->CloseDocument(*Form->DocumentWindows()[10]));
+    ASSERT_EQ(Form->DocumentWindows().size(), 20);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[5]);
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(5)});
+
+    // Restored: every window shows and paints again; maximised again: hidden again.
+    Q_EMIT Tabs()->tabBarDoubleClicked(5);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(subOf(5)->isMaximized());
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[5]);
+    EXPECT_EQ(shown().size(), 20);
+    for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
+        EXPECT_TRUE(sub->updatesEnabled());
+    Q_EMIT Tabs()->tabBarDoubleClicked(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QList<QMdiSubWindow *> {subOf(5)});
+
+    // The front one closed: the area brings another forward, shown.
+    Q_EMIT Tabs()->tabCloseRequested(5);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->DocumentWindows().size(), 19);
+    TMDIChild *next = Form->ActiveChild();
+    ASSERT_TRUE(next);
+    QMdiSubWindow *nextSub = Form->SubWindowOf(*next);
+    EXPECT_FALSE(nextSub->isHidden());
+    EXPECT_TRUE(nextSub->updatesEnabled());
+    EXPECT_EQ(Tabs()->currentIndex(), Frame->Tabs()->IndexOf(nextSub));
+    if (nextSub->isMaximized())
+        EXPECT_EQ(shown(), QList<QMdiSubWindow *> {nextSub});
+    else
+        EXPECT_EQ(shown().size(), 19);
+}
