@@ -288,7 +288,11 @@ void TMainForm::CreateMDIChild(const QString &Name)
         // the frame has settled.
         if (maximised) {
             sub->showMaximized();
-            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+            // Only while still in front: a later document opened in the same turn stays there.
+            QTimer::singleShot(0, sub, [sub] {
+                if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+                    sub->showMaximized();
+            });
         }
     }
 

@@ -199,6 +199,19 @@ TEST_F(OpeningTest, NoUntitledDocumentWhenTheCommandLineOpensOne)
     EXPECT_EQ(form->nbSansTitre, 0);
 }
 
+// Files opened in one turn, maximised: the last one stays in front once the frame settles.
+TEST_F(OpeningTest, TheLastFileOfTheCommandLineStaysInFront)
+{
+    const QString a = File("a.txt", "alpha"), b = File("b.txt", "beta"), c = File("c.txt", "gamma");
+    auto form = Form(false, {a, b, c});
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(form->DocumentWindows().size(), 3);
+    ASSERT_TRUE(form->ActiveChild());
+    EXPECT_EQ(form->ActiveChild()->nomfic(), c);
+    EXPECT_TRUE(form->SubWindowOf(*form->ActiveChild())->isMaximized());
+}
+
 TEST_F(OpeningTest, OnlyOneUntitledUnmodifiedWindowIsReused)
 {
     auto form = Form(true);
