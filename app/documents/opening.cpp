@@ -12,6 +12,7 @@
 #include "engine/memo/keys/editorcommands.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -27,15 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 QString FilePart(const QString &Name)
 {

@@ -8,6 +8,7 @@
 #include "documents/window/mdichild.h"
 #include "engine/services/export/htmlexport.h"
 #include "engine/services/export/rtfexport.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -35,15 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 constexpr int kZoomMin = 10;
 constexpr int kZoomMax = 200;

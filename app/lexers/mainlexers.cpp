@@ -14,6 +14,7 @@
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -26,15 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 const QString kGeneral = QStringLiteral("GENERAL");
 const QString kEditeur = QStringLiteral("EDITEUR");

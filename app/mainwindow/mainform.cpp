@@ -8,6 +8,7 @@
 #include "app/settings/settingspaths.h"
 #include "common/language.h"
 #include "engine/services/singleinstance.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
@@ -24,20 +25,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-
-namespace {
-
-// Hourglass for the life of a scope.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-} // namespace
 
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)

@@ -15,6 +15,7 @@
 #include "common/language.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/singleinstance.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
 #include "platform/core/uitext.h"
 
@@ -32,15 +33,6 @@
 #include <QToolBar>
 
 namespace {
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // The menu-bar menu standing for each item of the application menu (item 4 has none).
 int MenuBarIndexOfAppItem(int item)

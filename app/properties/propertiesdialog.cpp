@@ -4,6 +4,7 @@
 #include "documents/window/mdichild.h"
 #include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/uitext.h"
 
 #include <QApplication>
@@ -68,15 +69,6 @@ QString CodingName(TTextCoding Coding)
         return QStringLiteral("ANSI");
     }
 }
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "documents/window/mdichild.h"
 #include "engine/memo/keys/editorcommands.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/support/engineutils.h"
 #include "platform/core/uitext.h"
 
 #include <QApplication>
@@ -16,20 +17,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
-
-namespace {
-
-// The hourglass for the life of the guard.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
-} // namespace
 
 bool TEditorHandlers::eventFilter(QObject *Watched, QEvent *Event)
 {
