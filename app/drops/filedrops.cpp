@@ -15,25 +15,8 @@
 
 namespace {
 
-bool Has(const QMimeData *Data, const char *Mime)
-{
-    return Data && Data->hasFormat(QLatin1String(Mime));
-}
-
-QString Payload(const QMimeData *Data, const char *Mime)
-{
-    return QString::fromUtf8(Data->data(QLatin1String(Mime)));
-}
-
-QStringList PayloadLines(const QMimeData *Data, const char *Mime)
-{
-    QStringList lines = Payload(Data, Mime).split(u'\n');
-    for (QString &line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    lines.removeAll(QString());
-    return lines;
-}
+using editordrops::Has;
+using editordrops::PayloadLines;
 
 // Fills and inserts the file's templates; false when no header lists its extension.
 bool InsertTemplates(const QString &File, const TFileDropTarget &Target)

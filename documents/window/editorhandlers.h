@@ -37,6 +37,11 @@ inline constexpr char FtpListMime[] = "application/x-korvex-ftplist";
 inline constexpr char ListViewMime[] = "application/x-korvex-listview";
 // The clipboard history's code list: the selected entry's code text.
 inline constexpr char ClipHistoryMime[] = "application/x-korvex-cliphistory";
+
+bool Has(const QMimeData *Data, const char *Mime);
+// The payload of a format; its lines without their CR and without empty lines.
+QString Payload(const QMimeData *Data, const char *Mime);
+QStringList PayloadLines(const QMimeData *Data, const char *Mime);
 } // namespace editordrops
 
 class TEditorHandlers : public QObject

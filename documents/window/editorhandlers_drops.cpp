@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 
-namespace {
+namespace editordrops {
 
 QString Payload(const QMimeData *Data, const char *Mime)
 {
@@ -32,7 +32,7 @@ bool Has(const QMimeData *Data, const char *Mime)
     return Data && Data->hasFormat(QLatin1String(Mime));
 }
 
-} // namespace
+} // namespace editordrops
 
 bool TEditorHandlers::AcceptsDrop(const QMimeData *Data, bool OnEditor)
 {
