@@ -45,16 +45,6 @@ QString Divers(const char *Key, const char16_t *French)
     return UiText(QStringLiteral("Divers"), QString::fromLatin1(Key), QString::fromUtf16(French));
 }
 
-// The menu that holds a command, to put its neighbours beside it.
-QMenu *MenuHolding(QAction *Action)
-{
-    if (Action)
-        for (QObject *holder : Action->associatedObjects())
-            if (auto *menu = qobject_cast<QMenu *>(holder))
-                return menu;
-    return nullptr;
-}
-
 // A menu made of the form's commands that exist when it opens, in this order.
 void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const char *> Names)
 {
@@ -404,7 +394,8 @@ void TMainFrame::UpdateDocumentCommands()
 
 void TMainFrame::CreateMenus()
 {
-    QMenu *view = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+    QMenu *view
+        = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
     if (view) {
         view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
         for (const char *name :
@@ -416,7 +407,7 @@ void TMainFrame::CreateMenus()
         view->addAction(FBarreStatut);
         connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
     }
-    QMenu *file = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
+    QMenu *file = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
     if (file) {
         QAction *before = FForm.findChild<QAction *>(QStringLiteral("FileExit1"));
         auto *exporter = new QMenu(

@@ -31,6 +31,7 @@ class QAction;
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
@@ -76,6 +77,8 @@ public:
     QAction *DockAction(TDockId id) const { return FDockActions[id]; }
     QToolBar *ToolBarPanel(int index) const { return FToolBars[index]; } // 0 to 3
     QMdiArea *MdiArea() const { return FMdiArea; }
+    // The menu that lists Action, to put a command's neighbours beside it; null when none does.
+    static QMenu *MenuHolding(QAction *Action);
 
     // Shared fields read by the rest of the main window.
     QString KorvexPath; // the program's folder, with its trailing separator

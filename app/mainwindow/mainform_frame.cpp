@@ -69,6 +69,15 @@ QString MenuText(const char *key, const char16_t *builtIn)
 
 } // namespace
 
+QMenu *TMainForm::MenuHolding(QAction *Action)
+{
+    if (Action)
+        for (QObject *holder : Action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                return menu;
+    return nullptr;
+}
+
 QAction *TMainForm::MakeAction(const QString &name, const QString &caption, bool enabled)
 {
     auto *action = new QAction(UiText(QStringLiteral("Actions"), name, caption), this);

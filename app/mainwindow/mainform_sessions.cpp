@@ -22,16 +22,6 @@
 
 namespace {
 
-// The menu that lists Action (the File menu for its commands).
-QMenu *MenuHolding(QAction *Action)
-{
-    if (Action)
-        for (QObject *holder : Action->associatedObjects())
-            if (auto *menu = qobject_cast<QMenu *>(holder))
-                return menu;
-    return nullptr;
-}
-
 // The separator just before Action in Menu, or Action itself when there is none.
 QAction *GroupStart(QMenu *Menu, QAction *Action)
 {
