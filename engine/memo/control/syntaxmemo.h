@@ -12,7 +12,7 @@
 //   control/syntaxmemo_events.cpp     the Do* steps that fire the events
 //   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
 //   control/syntaxmemo_caret.cpp      the caret and the selection
-//   control/syntaxmemo_display.cpp    display metrics, pointer feedback, the context menu
+//   control/syntaxmemo_display.cpp    font, zoom, spacing, auto-scroll, pointer, context menu
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
@@ -1187,7 +1187,7 @@ private:
     // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
     TCustomGutterObject *CollectGutterObjectAt(const QPoint &P);
 
-    // Field order follows the control's reference; what lives elsewhere is noted.
+    // The control's state; a field kept for another file's work names that file.
     std::unique_ptr<TMemoNotifier> FNotifier;
     std::unique_ptr<TSyntMemoStrings> FLines;
     QPoint FLeftTopPos;
@@ -1308,8 +1308,8 @@ private:
     std::unique_ptr<QTimer> FTimerScroll;
     TecTextMargin *FDraggedTextMargin = nullptr;
     int FUpdateCount = 0;
-    // Our own additions: the font and colour of the control, the 3-D look, the charset, and
-    // the canvas of the paint in progress.
+    // The font and colour of the control, the 3-D look, the charset, and the canvas of the
+    // paint in progress.
     TFont FFont;
     TColor FColor = clWindow;
     bool FCtl3D = true;

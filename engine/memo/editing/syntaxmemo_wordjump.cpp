@@ -4,6 +4,7 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/editing/blankchars.h"
 #include "engine/text/store/memostrings.h"
 
 #include <algorithm>
@@ -19,9 +20,9 @@ enum TWordClass {
 
 TWordClass WordClass(QChar C)
 {
-    const char16_t c = C.unicode();
-    if (c == u' ' || c == u'\t')
+    if (IsBlankChar(C))
         return wcBlank;
+    const char16_t c = C.unicode();
     if (c == u'\n' || c == u'\r')
         return wcBreak;
     if ((c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5E)

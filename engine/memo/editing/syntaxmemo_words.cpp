@@ -6,6 +6,7 @@
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/chars/charclasses.h"
 #include "engine/text/store/memostrings.h"
+#include "platform/core/runtime.h"
 
 #include <algorithm>
 
@@ -16,12 +17,6 @@ bool IsPunctuationRunChar(QChar C)
 {
     static const QString run = QStringLiteral("-+!@#%^&*=/\\|^&.,:;?~");
     return run.contains(C);
-}
-
-bool IsHexDigit(QChar C)
-{
-    static const QString hex = QStringLiteral("1234567890abcdefABCDEF");
-    return hex.contains(C);
 }
 
 bool IsLetter(char32_t C)
@@ -91,7 +86,7 @@ void TCustomSyntaxMemo::WordRangeAtPos(QPoint Pos, int &wStart, int &wEnd) const
             ++last;
         const int length = last - first;
         if (length > 0 && first > 0 && s.at(first - 1) == QLatin1Char('#')
-            && IsHexDigit(s.at(first)) && (length == 3 || length == 6))
+            && HexDigitValue(s.at(first)) >= 0 && (length == 3 || length == 6))
             --first; // a colour code
     }
     const int y = std::max(Pos.y(), 0);

@@ -141,12 +141,8 @@ void TSyntaxMemo::AddCaret(QPoint Pnt, int ASelCount, bool AddDefaultPos)
 
 void TSyntaxMemo::AddCaretsColumn(QPoint PntFrom, QPoint PntTo, TCaretsColumnSelectionType ASelType)
 {
-    if (!CanAddCarets())
+    if (!StartCaretSeries())
         return;
-    ResetSelection();
-    RemoveCarets(true);
-    DoInitBaseEditor();
-    SetStaticDraw();
     const int e = LinesPosToLog(PntFrom).x();
     const int f = LinesPosToLog(PntTo).x();
     const int sel = ASelType == ccsSelToLeft ? f - e : ASelType == ccsSelToRight ? e - f : 0;
@@ -161,12 +157,8 @@ void TSyntaxMemo::AddCaretsColumn(QPoint PntFrom, QPoint PntTo, TCaretsColumnSel
 
 void TSyntaxMemo::AddCaretsAtLineEnds(QPoint PntFrom, QPoint PntTo)
 {
-    if (!CanAddCarets())
+    if (!StartCaretSeries())
         return;
-    ResetSelection();
-    RemoveCarets(true);
-    DoInitBaseEditor();
-    SetStaticDraw();
     const int top = std::min(PntFrom.y(), PntTo.y());
     const int bottom = std::max(PntFrom.y(), PntTo.y());
     for (int y = top; y <= bottom; ++y)
@@ -180,6 +172,17 @@ void TSyntaxMemo::DropSingleCaret()
         return;
     SetCaretPos(FCarets.front());
     RemoveCarets(true);
+}
+
+bool TSyntaxMemo::StartCaretSeries()
+{
+    if (!CanAddCarets())
+        return false;
+    ResetSelection();
+    RemoveCarets(true);
+    DoInitBaseEditor();
+    SetStaticDraw();
+    return true;
 }
 
 void TSyntaxMemo::FinishCaretSeries(const QPoint *Caret)

@@ -145,6 +145,9 @@ protected:
     QRect CaretRect(QPoint Coord) const;
     // Leaves multi-caret mode when a series ended with a single caret.
     void DropSingleCaret();
+    // The start of a command that makes a series of carets in place of the selection and every
+    // caret; false when carets may not be added.
+    bool StartCaretSeries();
     // The end of every command that makes a series of carets: the carets shown, the caret placed
     // (Caret, when given), the gutter repainted, a series of one left, blinking, one change.
     void FinishCaretSeries(const QPoint *Caret = nullptr);
