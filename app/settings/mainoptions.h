@@ -1,7 +1,6 @@
 #pragma once
-// The options of the main window's own start-up and shutdown, with their keys and defaults in
-// the settings file. The reader takes each key under the spelling it is read by; sections and
-// keys match without regard to case, so "SavePosFen" written by the dialog is read here.
+// The options of the main window's own start-up and shutdown, with their defaults (the settings
+// file's keys are read and written through the table of configkeys.h).
 
 #include <QRect>
 #include <QString>
@@ -35,11 +34,6 @@ struct TMainOptions
     QStringList lstSites;
 };
 
-// Reads every key above; what is missing or does not convert keeps its default.
-TMainOptions ReadMainOptions(TSettingsFile &settings);
-
 // The keys written when the main window closes: the HTML preview's address list, blank
 // entries dropped.
 void WriteCloseKeys(TSettingsFile &settings, const TMainOptions &options);
-// The keys written when the main window goes away: its placement and bars.
-void WriteExitKeys(TSettingsFile &settings, const TMainOptions &options);
