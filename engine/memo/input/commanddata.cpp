@@ -1,19 +1,21 @@
 #include "engine/memo/input/commanddata.h"
 
 #include "engine/memo/keys/commandtable.h"
+#include "engine/memo/keys/editorcommands.h"
 
 TCommandDataKind CommandDataKind(int Command)
 {
-    switch (Command) {
-    case 17:
-    case 117:
-    case 217:
-    case 430:
+    using C = TEditorCommand;
+    switch (C(Command)) {
+    case C::GotoXY:
+    case C::SelGotoXY:
+    case C::ColumnSelGotoXY:
+    case C::DropMarker:
         return TCommandDataKind::Point;
-    case 341:
+    case C::InsertChar:
         return TCommandDataKind::Char;
-    case 342:
-    case 573: // the name of the macro to play
+    case C::InsertString:
+    case C::PlayMacro: // the name of the macro to play
         return TCommandDataKind::Text;
     default:
         break;

@@ -9,6 +9,7 @@
 
 #include "engine/memo/multicaret/multicaretmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/chars/clipboardtext.h"
 #include "engine/text/store/memostrings.h"
@@ -21,21 +22,23 @@
 
 namespace {
 
+using C = TEditorCommand;
+
 bool IsSelecting(int Command)
 {
-    return Command >= 101 && Command <= 199;
+    return Command > SelectShift && Command < ColumnShift;
 }
 
 // Commands whose carets keep their selections for the step.
 bool KeepsSelections(int Command)
 {
-    switch (Command) {
-    case 301:
-    case 302:
-    case 303:
-    case 332:
-    case 341:
-    case 342:
+    switch (C(Command)) {
+    case C::Copy:
+    case C::Cut:
+    case C::Paste:
+    case C::DeleteChar:
+    case C::InsertChar:
+    case C::InsertString:
         return true;
     default:
         return false;
@@ -44,28 +47,33 @@ bool KeepsSelections(int Command)
 
 bool ChangesText(int Command)
 {
-    return Command == 302 || Command == 303 || (Command >= 331 && Command <= 337)
-        || (Command >= 339 && Command <= 343) || (Command >= 350 && Command <= 353);
+    const auto in = [Command](C First, C Last) {
+        return Command >= CommandNumber(First) && Command <= CommandNumber(Last);
+    };
+    return in(C::Cut, C::Paste) || in(C::BackDeleteChar, C::DeleteLine)
+        || in(C::NewLine, C::SoftBreakLine) || in(C::Indent, C::InsertTabChar);
 }
 
 // Without selections these act on a whole line: once per line, by its first caret.
 bool OncePerLine(int Command)
 {
-    return Command == 301 || Command == 302 || Command == 337 || Command == 350 || Command == 351;
+    const C cmd = C(Command);
+    return cmd == C::Copy || cmd == C::Cut || cmd == C::DeleteLine || cmd == C::Indent
+        || cmd == C::Unindent;
 }
 
 bool MergesForward(int Command)
 {
     switch (Command) {
-    case 102:
-    case 104:
-    case 106:
-    case 108:
-    case 110:
-    case 112:
-    case 114:
-    case 116:
-    case 119:
+    case CommandNumber(C::Right) + SelectShift:
+    case CommandNumber(C::Down) + SelectShift:
+    case CommandNumber(C::WordRight) + SelectShift:
+    case CommandNumber(C::LineEnd) + SelectShift:
+    case CommandNumber(C::PageDown) + SelectShift:
+    case CommandNumber(C::PageRight) + SelectShift:
+    case CommandNumber(C::PageBottom) + SelectShift:
+    case CommandNumber(C::TextEnd) + SelectShift:
+    case CommandNumber(C::LastChar) + SelectShift:
         return true;
     default:
         return false;
@@ -384,19 +392,19 @@ void TSyntaxMemo::MergeCaretSelections(bool Forward)
 
 bool TSyntaxMemo::NavigateCaret(int Command, QPoint &P)
 {
-    const int c = Command > 100 ? Command - 100 : Command;
+    const C c = C(Command > SelectShift ? Command - SelectShift : Command);
     const int count = Lines()->Count();
     const bool keep = Options().testFlag(soKeepCaretInText);
     const int x = P.x(), y = P.y();
     const int len = LineLength(y);
     switch (c) {
-    case 1:
+    case C::Left:
         if (x > 0)
             P = SkipHidden(x - 1, y, false);
         else if (y > 0)
             P = SkipHidden(LineLength(y - 1), y - 1, false);
         return true;
-    case 2:
+    case C::Right:
         if (keep && x >= len) {
             if (y < count - 1)
                 P = SkipHidden(0, y + 1, true);
@@ -404,24 +412,24 @@ bool TSyntaxMemo::NavigateCaret(int Command, QPoint &P)
             P = SkipHidden(x + 1, y, true);
         }
         return true;
-    case 3:
-    case 4:
-        if ((c == 3 && y > 0) || (c == 4 && y < count - 1)) {
-            P.ry() += c == 3 ? -1 : 1;
+    case C::Up:
+    case C::Down:
+        if ((c == C::Up && y > 0) || (c == C::Down && y < count - 1)) {
+            P.ry() += c == C::Up ? -1 : 1;
             if (keep)
                 P.setX(std::min(x, LineLength(P.y())));
         }
         return true;
-    case 5:
-    case 6:
-        P = StrPosToCaretPos(DoWordJumpPos(CaretPosToStrPos(P), c == 6));
+    case C::WordLeft:
+    case C::WordRight:
+        P = StrPosToCaretPos(DoWordJumpPos(CaretPosToStrPos(P), c == C::WordRight));
         return true;
-    case 7:
-    case 18:
+    case C::LineStart:
+    case C::FirstChar:
         P.setX(0);
         return true;
-    case 8:
-    case 19:
+    case C::LineEnd:
+    case C::LastChar:
         if (x == len) {
             const QString s = Lines()->Get(y);
             int i = x;
@@ -433,49 +441,50 @@ bool TSyntaxMemo::NavigateCaret(int Command, QPoint &P)
         }
         return true;
     default:
-        return Command >= 1 && Command <= 200;
+        return Command >= CommandNumber(C::Left) && Command <= ColumnShift;
     }
 }
 
 void TSyntaxMemo::RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QString &Clip)
 {
-    if (Command <= 200) {
+    if (Command <= ColumnShift) {
         NavigateCaret(Command, P);
         return;
     }
+    const C cmd = C(Command);
     int dx = 0, dy = 0;
     TSyntMemoStrings *lines = Lines();
     // The caret's line, for the commands that read it (typing and pasting go by the caret).
-    const bool byCaret = Command == 303 || Command == 331 || Command == 341 || Command == 342
-        || Command == 352 || Command == 353;
+    const bool byCaret = cmd == C::Paste || cmd == C::BackDeleteChar || cmd == C::InsertChar
+        || cmd == C::InsertString || cmd == C::Tab || cmd == C::InsertTabChar;
     const int len = byCaret ? 0 : LineLength(P.y());
     const int lineStart = byCaret ? 0 : CaretOffset(QPoint(0, P.y()), len);
     const int off = byCaret ? 0 : CaretOffset(P, len);
-    switch (Command) {
-    case 301:
-    case 302:
+    switch (cmd) {
+    case C::Copy:
+    case C::Cut:
         if (AnySel) {
             const int s = GetCaretSel(N);
             if (s == 0)
                 return;
             Clip.prepend(
                 lines->SubString(std::min(off, off + s) + 1, std::abs(s)) + QStringLiteral("\r\n"));
-            if (Command == 302)
+            if (cmd == C::Cut)
                 DeleteCaretSel(P, N, dx, dy);
         } else {
             Clip.prepend(lines->Get(P.y()) + QStringLiteral("\r\n"));
-            if (Command == 302)
+            if (cmd == C::Cut)
                 ReplaceAtCaret(lineStart, lines->LineSpace(P.y()), QString());
         }
         return;
-    case 303:
+    case C::Paste:
         DeleteCaretSel(P, N, dx, dy);
         InsertAtCaret(FListClip.size() == CaretsCount() ? FListClip.at(N) : Clip, P, dx, dy);
         return;
-    case 331:
+    case C::BackDeleteChar:
         BackspaceAtCaret(P, dx, dy);
         return;
-    case 332:
+    case C::DeleteChar:
         if (AnySel) {
             DeleteCaretSel(P, N, dx, dy);
         } else if (P.x() < len) {
@@ -488,58 +497,58 @@ void TSyntaxMemo::RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QStri
             ReplaceAtCaret(end, lines->LineSpace(P.y()) - LineLength(P.y()), QString());
         }
         return;
-    case 333:
+    case C::DeleteWord:
         ReplaceAtCaret(off, std::max(DoWordJumpPos(off, true) - off, 0), QString());
         return;
-    case 334: {
+    case C::BackDeleteWord: {
         const int from = std::min(DoWordJumpPos(off, false), off);
         if (ReplaceAtCaret(from, off - from, QString()))
             P = StrPosToCaretPos(from);
         return;
     }
-    case 335:
+    case C::DeleteToLineStart:
         if (ReplaceAtCaret(lineStart, std::min(len, P.x()), QString()))
             P.setX(0);
         return;
-    case 336:
+    case C::DeleteToLineEnd:
         if (P.x() < len)
             ReplaceAtCaret(off, len - P.x(), QString());
         return;
-    case 337:
+    case C::DeleteLine:
         ReplaceAtCaret(lineStart, lines->LineSpace(P.y()), QString());
         return;
-    case 339:
-    case 340:
-    case 343: {
+    case C::NewLine:
+    case C::BreakLine:
+    case C::SoftBreakLine: {
         int w = 0;
-        if (Command != 340 && Options().testFlag(soAutoIndentMode))
+        if (cmd != C::BreakLine && Options().testFlag(soAutoIndentMode))
             w = PrevIndent(P.y(), LinesPosToLog(P).x() + 1);
         const QString indent = w > 0 ? GetIndentString(w, false) : QString();
-        const QString brk = Command == 343 ? QStringLiteral("\n") : TextLineBreak();
-        if (ReplaceAtCaret(off, 0, brk + indent) && Command != 340)
+        const QString brk = cmd == C::SoftBreakLine ? QStringLiteral("\n") : TextLineBreak();
+        if (ReplaceAtCaret(off, 0, brk + indent) && cmd != C::BreakLine)
             P = QPoint(int(indent.size()), P.y() + 1);
         return;
     }
-    case 341:
-    case 342:
+    case C::InsertChar:
+    case C::InsertString:
         // Clip holds the typed text, made once for all the carets.
         DeleteCaretSel(P, N, dx, dy);
         if (!Clip.isEmpty())
             InsertAtCaret(Clip, P, dx, dy);
         return;
-    case 350:
-    case 351: {
+    case C::Indent:
+    case C::Unindent: {
         if (ReadOnly())
             return;
-        IndentLines(P.y(), P.y(), Command == 350 ? BlockIndent() : -BlockIndent(), 0, false);
+        IndentLines(P.y(), P.y(), cmd == C::Indent ? BlockIndent() : -BlockIndent(), 0, false);
         P.setX(std::max(P.x() + LineLength(P.y()) - len, 0));
         return;
     }
-    case 352:
-    case 353: {
+    case C::Tab:
+    case C::InsertTabChar: {
         const int v = LinesPosToLog(P).x();
         QString text;
-        if (Command == 353 || TabMode() == tmTabChar)
+        if (cmd == C::InsertTabChar || TabMode() == tmTabChar)
             text = QStringLiteral("\t");
         else if (TabMode() == tmSpaces)
             text = QString(std::max(TabList()->NextTab(v, false) - v, 0), QLatin1Char(' '));
@@ -556,6 +565,7 @@ void TSyntaxMemo::RunCaretStep(int Command, int N, bool AnySel, QPoint &P, QStri
 
 void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
 {
+    const C cmd = C(Command);
     // Preparation.
     SetStaticDraw();
     SortCarets();
@@ -575,11 +585,11 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
         PushCaretsUndo();
     FListClip.clear();
     QString clip;
-    if (Command == 341 && Data && static_cast<const QChar *>(Data)->unicode() >= 32)
+    if (cmd == C::InsertChar && Data && static_cast<const QChar *>(Data)->unicode() >= 32)
         clip = *static_cast<const QChar *>(Data);
-    else if (Command == 342 && Data)
+    else if (cmd == C::InsertString && Data)
         clip = QString(static_cast<const QChar *>(Data));
-    if (Command == 303) {
+    if (cmd == C::Paste) {
         try {
             if (const QMimeData *data = ClipboardContents()) {
                 clip = MimeDataText(data);
@@ -595,7 +605,7 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     }
     const bool anySel
         = std::any_of(FCaretsSel.begin(), FCaretsSel.end(), [](int s) { return s != 0; });
-    if ((Command == 341 || Command == 342) && !clip.isEmpty())
+    if ((cmd == C::InsertChar || cmd == C::InsertString) && !clip.isEmpty())
         Lines()->ReserveInsertions(int(std::min<qint64>(qint64(n) * clip.size(), INT_MAX / 4)));
 
     // The loop, last caret to first; the carets done follow the text through FTrack.
@@ -649,7 +659,7 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
                 FCarets[size_t(i)] = c;
             }
         }
-        if (Command == 301 || Command == 302) {
+        if (cmd == C::Copy || cmd == C::Cut) {
             try {
                 SetClipboardText(clip);
             } catch (const Exception &) {
@@ -660,13 +670,13 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
 
     // Completion.
     // The view follows the carets by one line; at the first line there is nothing to scroll.
-    if ((Command == 3 || Command == 103) && n > 0 && TopLine() > 0
-        && FCarets.front().y() <= TopLine())
-        ExecCommand(311);
-    if ((Command == 4 || Command == 104) && n > 0
-        && FCarets.back().y() >= TopLine() + VisibleLines() - 2)
-        ExecCommand(312);
-    if (Command == 304) {
+    if ((Command == CommandNumber(C::Up) || Command == CommandNumber(C::Up) + SelectShift) && n > 0
+        && TopLine() > 0 && FCarets.front().y() <= TopLine())
+        ExecCommand(CommandNumber(C::ScrollUp));
+    if ((Command == CommandNumber(C::Down) || Command == CommandNumber(C::Down) + SelectShift)
+        && n > 0 && FCarets.back().y() >= TopLine() + VisibleLines() - 2)
+        ExecCommand(CommandNumber(C::ScrollDown));
+    if (cmd == C::Undo) {
         {
             TQuietScope quiet(*this);
             Undo();

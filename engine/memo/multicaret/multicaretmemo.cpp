@@ -7,6 +7,7 @@
 
 #include "engine/memo/multicaret/multicaretmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
@@ -611,19 +612,26 @@ void TSyntaxMemo::DoScroll()
 namespace {
 
 // The commands each caret runs for itself.
-bool IsPerCaretCommand(int C)
+bool IsPerCaretCommand(int Command)
 {
-    return (C >= 1 && C <= 8) || C == 18 || C == 19 || (C >= 101 && C <= 200)
-        || (C >= 301 && C <= 304) || (C >= 331 && C <= 337) || (C >= 339 && C <= 343)
-        || (C >= 350 && C <= 353);
+    using C = TEditorCommand;
+    const auto in = [Command](C First, C Last) {
+        return Command >= CommandNumber(First) && Command <= CommandNumber(Last);
+    };
+    return in(C::Left, C::LineEnd) || in(C::FirstChar, C::LastChar)
+        || (Command > SelectShift && Command <= ColumnShift) || in(C::Copy, C::Undo)
+        || in(C::BackDeleteChar, C::DeleteLine) || in(C::NewLine, C::SoftBreakLine)
+        || in(C::Indent, C::InsertTabChar);
 }
 
 } // namespace
 
-// A caller asking for 17 gets the move that selects, one asking for 117 the plain move.
+// A caller asking for GotoXY gets the move that selects, one asking for SelGotoXY the plain move.
 int TSyntaxMemo::CallerCommand(int Command) const
 {
-    return Command == 17 ? 117 : Command == 117 ? 17 : Command;
+    const int move = CommandNumber(TEditorCommand::GotoXY);
+    const int select = CommandNumber(TEditorCommand::SelGotoXY);
+    return Command == move ? select : Command == select ? move : Command;
 }
 
 void TSyntaxMemo::ExecCommand(int Command, void *Data)
@@ -658,12 +666,14 @@ void TSyntaxMemo::ExecCommand(int Command, void *Data)
         return;
     }
     Command = CallerCommand(Command);
-    if (!FCarets.empty() && !(Command == 352 && IsTabstopMode())) {
+    if (!FCarets.empty() && !(Command == CommandNumber(TEditorCommand::Tab) && IsTabstopMode())) {
         if (IsPerCaretCommand(Command)) {
             ExecCommandForCarets(Command, Data);
             return;
         }
-        if ((Command >= 201 && Command <= 300) || Command == 306)
+        // Column-block moves and select-all end the extra carets.
+        if ((Command > ColumnShift && Command < CommandNumber(TEditorCommand::Copy))
+            || Command == CommandNumber(TEditorCommand::SelectAll))
             RemoveCarets(true);
     }
     engine::TSyntaxMemo::ExecCommand(Command, Data);
@@ -1029,7 +1039,7 @@ void TSyntaxMemo::DoJumpToNextTabstop()
     ResetSelection();
     SetCaretStrPos(q - len);
     for (int i = 0; i < len; ++i)
-        engine::TSyntaxMemo::ExecCommand(102);
+        engine::TSyntaxMemo::ExecCommand(CommandNumber(TEditorCommand::Right) + SelectShift);
     // The other stops of the group get carets; a stop can only leave the marker stack from its
     // top, so the walk ends at the first stop of another group there.
     bool first = true;
