@@ -94,9 +94,9 @@ void TCustomSyntaxMemo::ExecCommand(int Command, void *Data)
     if (handled)
         return;
 
-    if (Command >= 1 && Command < 300)
+    if (Command >= 1 && Command < NavigationEnd)
         ExecNavigation(Command, Data);
-    else if (Command >= 300)
+    else if (Command >= NavigationEnd)
         ExecEditCommand(Command, Data);
 
     handled = false;
@@ -327,7 +327,7 @@ void TCustomSyntaxMemo::NavigationMove(int Command, void *Data, int &KeepCol)
 
 bool TCustomSyntaxMemo::IsCommandEnabled(int Command, void *Data)
 {
-    if (Command >= 1 && Command < 300)
+    if (Command >= 1 && Command < NavigationEnd)
         Command %= 100;
     bool enabled = IsEnabledByTable(Command, Data);
     const THookPass hooks(*this);

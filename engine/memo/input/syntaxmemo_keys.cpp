@@ -8,6 +8,8 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
+
 #include "engine/memo/keys/keymapping.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/canvas.h"
@@ -248,7 +250,7 @@ void TCustomSyntaxMemo::KeyPress(QChar &Key)
         return;
     }
     const QPointer<TCustomSyntaxMemo> self(this);
-    ExecCommand(341, &Key);
+    ExecCommand(CommandNumber(TEditorCommand::InsertChar), &Key);
     if (!self || !FOptions.testFlag(soHideCursorOnType) || !viewport()->underMouse())
         return;
     const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
@@ -292,7 +294,8 @@ void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent *Event)
         if (FIncSearch)
             SetIncSearchStr(FIncSearchStr + commit);
         else
-            ExecCommand(342, const_cast<QChar *>(commit.constData()));
+            ExecCommand(CommandNumber(TEditorCommand::InsertString),
+                const_cast<QChar *>(commit.constData()));
         if (!self)
             return;
     }

@@ -5,6 +5,8 @@
 
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/keys/editorcommands.h"
+
 #include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/margins.h"
@@ -235,13 +237,13 @@ void TCustomSyntaxMemo::StartMouseSelection(QPoint Pos, Qt::KeyboardModifiers Sh
     SetSelectMode(mode);
     switch (mode) {
     case msNone:
-        ExecCommand(17, &Pos);
+        ExecCommand(CommandNumber(TEditorCommand::GotoXY), &Pos);
         break;
     case msNormal:
-        ExecCommand(117, &Pos);
+        ExecCommand(CommandNumber(TEditorCommand::SelGotoXY), &Pos);
         break;
     case msColumn:
-        ExecCommand(217, &Pos);
+        ExecCommand(CommandNumber(TEditorCommand::ColumnSelGotoXY), &Pos);
         break;
     case msLine:
         break;

@@ -197,3 +197,5 @@ constexpr int CommandNumber(TEditorCommand C)
 // What a navigation number adds for a selecting move, and for a column block.
 constexpr int SelectShift = 100;
 constexpr int ColumnShift = 200;
+// Navigation numbers and their selecting forms lie below this one; edit commands from it on.
+constexpr int NavigationEnd = 300;
