@@ -5,6 +5,7 @@
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/application.h"
+#include "support/mainformtest.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -19,50 +20,11 @@ using korvex::test::WriteFileBytes;
 
 namespace {
 
-class EncodingMenuTest : public TempDirTest
+class EncodingMenuTest : public korvex::test::MainFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
-        QDir().mkpath(TempFile("data"));
-        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
-        Form = std::make_unique<TMainForm>(QStringList {});
-        Form->show();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        SetDocumentAsk({});
-        SetExceptionReporter({});
-        qputenv("XDG_DATA_HOME", FOldData);
-        TempDirTest::TearDown();
-    }
-    TMDIChild *Open(const QString &Name, const QByteArray &Bytes)
-    {
-        const QString path = TempFile(QStringLiteral("files/") + Name);
-        WriteFileBytes(path, Bytes);
-        Form->CreateMDIChild(path);
-        return Form->ActiveChild();
-    }
-    void Trigger(const char *Name)
-    {
-        QAction *action = Form->findChild<QAction *>(QString::fromLatin1(Name));
-        ASSERT_TRUE(action) << Name;
-        action->trigger();
-    }
     static QString Text(TMDIChild *Child) { return Child->Editeur()->Lines()->Text(); }
     IMainWindowServices::TSaveResult Save(TMDIChild *Child) { return Form->FileSave1(*Child); }
-
-    std::unique_ptr<TMainForm> Form;
-    QStringList Reports;
-
-private:
-    QByteArray FOldData;
 };
 
 // "UTF-8 sans BOM" on an unmodified UTF-8 file with a mark: read again, panel 7 follows, and

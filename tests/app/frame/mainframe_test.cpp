@@ -11,6 +11,7 @@
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/application.h"
+#include "support/mainformtest.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -42,43 +43,13 @@ using korvex::test::WriteFileBytes;
 
 namespace {
 
-class MainFrameTest : public TempDirTest
+class MainFrameTest : public korvex::test::MainFormTest
 {
 protected:
-    void SetUp() override
+    void BeforeShow() override
     {
-        TempDirTest::SetUp();
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
-        QDir().mkpath(TempFile("data"));
-        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
-        Form = std::make_unique<TMainForm>(QStringList {});
         Frame = Form->Frame();
         Frame->Hooks.Warning = [this](const QString &Text) { Warnings << Text; };
-        Form->show();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        SetDocumentAsk({});
-        SetExceptionReporter({});
-        qputenv("XDG_DATA_HOME", FOldData);
-        TempDirTest::TearDown();
-    }
-    TMDIChild *Open(const QString &Name, const QByteArray &Bytes)
-    {
-        const QString path = TempFile(QStringLiteral("files/") + Name);
-        WriteFileBytes(path, Bytes);
-        Form->CreateMDIChild(path);
-        return Form->ActiveChild();
-    }
-    void Trigger(const char *Name)
-    {
-        QAction *action = Form->findChild<QAction *>(QString::fromLatin1(Name));
-        ASSERT_TRUE(action) << Name;
-        action->trigger();
     }
     QAction *Command(const char *Name) const
     {
@@ -87,13 +58,8 @@ protected:
     QString Panel(int Index) const { return Form->StatusBarText(Index); }
     QTabBar *Tabs() const { return Frame->Tabs()->Bar(); }
 
-    std::unique_ptr<TMainForm> Form;
     TMainFrame *Frame = nullptr;
-    QStringList Reports;
     QStringList Warnings;
-
-private:
-    QByteArray FOldData;
 };
 
 // Panels 0, 1, 3 and 10 for a caret and a selection, in the three line-end formats: the line
