@@ -178,6 +178,15 @@ private:
     QByteArray FOldConfig, FOldData;
 };
 
+// A main window shown, its pending events processed: where each opening bench starts.
+std::unique_ptr<TMainForm> ShownForm()
+{
+    auto form = std::make_unique<TMainForm>(QStringList());
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
+}
+
 // One opening with its pending events, in milliseconds. The three callers are apart so that a
 // profile tells the first ten openings from the last ten.
 double OpenOne(TMainForm &Form, const QString &Name)
@@ -210,9 +219,7 @@ void BM_LexerOpenFlat_Korvex(benchmark::State &State)
     double first = 0, last = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        auto form = std::make_unique<TMainForm>(QStringList());
-        form->show();
-        QCoreApplication::processEvents();
+        auto form = ShownForm();
         State.ResumeTiming();
         for (int i = 0; i < count; ++i) {
             if (i < 10)
@@ -249,9 +256,7 @@ void BM_LexerSessionRestore_Korvex(benchmark::State &State)
     double total = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        auto form = std::make_unique<TMainForm>(QStringList());
-        form->show();
-        QCoreApplication::processEvents();
+        auto form = ShownForm();
         State.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -358,6 +363,17 @@ void BM_LexerReload20Docs_QScintilla(benchmark::State &State)
 }
 BENCHMARK(BM_LexerReload20Docs_QScintilla)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One more reference editor with the text and a C++ lexer, shown: the reference's opening.
+void AddReferenceEditor(std::vector<std::unique_ptr<QsciScintilla>> &Editors,
+    std::vector<std::unique_ptr<QsciLexer>> &Lexers, const QString &Text)
+{
+    Editors.push_back(std::make_unique<QsciScintilla>());
+    Lexers.push_back(ReferenceLexer(0));
+    Editors.back()->setText(Text);
+    Editors.back()->setLexer(Lexers.back().get());
+    Editors.back()->show();
+}
+
 void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
 {
     if (!EnsureWidgets())
@@ -371,11 +387,7 @@ void BM_LexerOpenFlat_QScintilla(benchmark::State &State)
         QElapsedTimer clock;
         for (int i = 0; i < count; ++i) {
             clock.start();
-            editors.push_back(std::make_unique<QsciScintilla>());
-            lexers.push_back(ReferenceLexer(0));
-            editors.back()->setText(text);
-            editors.back()->setLexer(lexers.back().get());
-            editors.back()->show();
+            AddReferenceEditor(editors, lexers, text);
             QCoreApplication::processEvents();
             const double ms = clock.nsecsElapsed() / 1e6;
             if (i < 10)
@@ -409,11 +421,7 @@ void BM_LexerSessionRestore_QScintilla(benchmark::State &State)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < count; ++i) {
-            editors.push_back(std::make_unique<QsciScintilla>());
-            lexers.push_back(ReferenceLexer(0));
-            editors.back()->setText(text);
-            editors.back()->setLexer(lexers.back().get());
-            editors.back()->show();
+            AddReferenceEditor(editors, lexers, text);
         }
         QCoreApplication::processEvents();
         total += double(clock.nsecsElapsed()) / 1e6;
