@@ -32,13 +32,7 @@ constexpr int LinesPerText = 3000;
 
 const QString &Text()
 {
-    static const QString text = [] {
-        const QString &corpus = benchcpp::Corpus();
-        qsizetype at = 0;
-        for (int line = 0; line < LinesPerText && at >= 0; ++line)
-            at = corpus.indexOf(u'\n', at + 1);
-        return corpus.left(at < 0 ? corpus.size() : at + 1);
-    }();
+    static const QString text = benchcpp::CorpusLines(LinesPerText);
     return text;
 }
 

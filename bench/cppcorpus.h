@@ -40,6 +40,16 @@ inline const QString &Corpus()
     return text;
 }
 
+// The corpus's first Lines lines, line break included.
+inline QString CorpusLines(int Lines)
+{
+    const QString &corpus = Corpus();
+    qsizetype at = 0;
+    for (int line = 0; line < Lines && at >= 0; ++line)
+        at = corpus.indexOf(u'\n', at + 1);
+    return corpus.left(at < 0 ? corpus.size() : at + 1);
+}
+
 // The corpus repeated up to about Size characters, cut at a line end.
 inline QString CorpusOfSize(qsizetype Size)
 {
