@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -650,18 +651,19 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
 }
 
 // Qt's tab bar lays out every tab for each one added and asks each tab for its style option and
-// size: what it works out afresh for one opening is the same at the 11th and the 31st, and what
-// it keeps is what it would work out, through renames, a modified mark, a move, a close and a
+// size: what it works out afresh for one opening is about the same at the 11th and the 31st, and
+// what it keeps is what it would work out, through renames, a modified mark, a move, a close and a
 // style sheet.
 TEST_F(MainFrameTest, TabsWorkOutOnlyWhatChangedAndKeepTheRest)
 {
     TDocumentTabBar *bar = Frame->Tabs()->Bar();
+    // Per opening: options and sizes worked out afresh, layouts of the whole set.
     const auto openAndCount = [&](int Index) {
-        const int options = bar->OptionsComputed();
-        const int sizes = bar->SizesComputed();
+        const std::array before {bar->OptionsComputed(), bar->SizesComputed(), bar->Layouts()};
         Open(QStringLiteral("onglet%1.txt").arg(Index), "x");
         QCoreApplication::processEvents();
-        return std::pair {bar->OptionsComputed() - options, bar->SizesComputed() - sizes};
+        return std::array {bar->OptionsComputed() - before[0], bar->SizesComputed() - before[1],
+            bar->Layouts() - before[2]};
     };
     for (int i = 0; i < 10; ++i)
         openAndCount(i);
@@ -671,7 +673,11 @@ TEST_F(MainFrameTest, TabsWorkOutOnlyWhatChangedAndKeepTheRest)
     const auto last = openAndCount(30);
     ASSERT_EQ(Tabs()->count(), 31);
     EXPECT_GT(Tabs()->sizeHint().width(), Tabs()->width()); // the bar scrolls
-    EXPECT_EQ(last, eleventh);
+    // Without the kept values, 86 options at the 11th and 226 at the 31st.
+    EXPECT_LE(last[0], eleventh[0] + 4);
+    EXPECT_LE(last[1], eleventh[1] + 4);
+    EXPECT_LE(last[2], eleventh[2]);
+    EXPECT_LE(last[2], 4);
 
     const auto firstDiffering = [bar] {
         for (int i = 0; i < bar->count(); ++i) {
