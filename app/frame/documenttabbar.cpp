@@ -17,6 +17,7 @@ enum : quint32 {
     kBarEnabled = 1u << 8,
     kRightToLeft = 1u << 9,
     kDocumentMode = 1u << 10,
+    kKeyboardFocus = 1u << 11,
     kShapeShift = 16,
     kElideShift = 24,
 };
@@ -125,6 +126,8 @@ TDocumentTabBar::TKey TDocumentTabBar::KeyOf(int Index, bool WithSize) const
         flags |= kLast;
     if (isActiveWindow())
         flags |= kActiveWindow;
+    if (window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        flags |= kKeyboardFocus;
     if (isTabEnabled(Index))
         flags |= kTabEnabled;
     if (isEnabled())
