@@ -718,5 +718,18 @@ TEST_F(MainFrameTest, TabsWorkOutOnlyWhatChangedAndKeepTheRest)
     QCoreApplication::processEvents();
     EXPECT_GT(Tabs()->tabRect(1).width(), narrow + 40);
     EXPECT_EQ(firstDiffering(), -1);
+
+    // A rule for the current tab only: the widths follow the current tab.
+    Tabs()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { padding: 4px 80px; }"));
+    QCoreApplication::processEvents();
+    const int before = Tabs()->currentIndex();
+    const int after = before == 0 ? 1 : 0;
+    const int wide = Tabs()->tabRect(before).width();
+    const int plain = Tabs()->tabRect(after).width();
+    Tabs()->setCurrentIndex(after);
+    QCoreApplication::processEvents();
+    EXPECT_GT(Tabs()->tabRect(after).width(), plain + 100);
+    EXPECT_LT(Tabs()->tabRect(before).width(), wide - 100);
+    EXPECT_EQ(firstDiffering(), -1);
     Form->DocumentWindows()[7]->Setmodifie(false);
 }
