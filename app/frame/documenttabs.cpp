@@ -42,7 +42,7 @@ TDocumentTabs::TDocumentTabs(QMdiArea &Area, QWidget *Parent) : QWidget(Parent),
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    FBar = new QTabBar(this);
+    FBar = new TDocumentTabBar(this);
     FBar->setObjectName(QStringLiteral("Onglets"));
     FBar->setTabsClosable(true);
     FBar->setMovable(true);

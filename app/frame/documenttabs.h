@@ -6,6 +6,8 @@
 // While the front sub-window is maximised the others are hidden behind it: it covers them
 // anyway, and hidden windows cost nothing to paint, clip or restack, however many are open.
 
+#include "app/frame/documenttabbar.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,7 +15,6 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QTabBar;
 class QTimer;
 class QToolButton;
 
@@ -24,7 +25,7 @@ class TDocumentTabs : public QWidget
 public:
     TDocumentTabs(QMdiArea &Area, QWidget *Parent);
 
-    QTabBar *Bar() const { return FBar; }
+    TDocumentTabBar *Bar() const { return FBar; }
     QToolButton *ListButton() const { return FListButton; }
     QToolButton *InsertButton() const { return FInsertButton; }
     // pmemLstDoc: filled with the open documents each time it opens.
@@ -68,7 +69,7 @@ private:
     void Reveal(QMdiSubWindow *Sub, bool Activating);
 
     QMdiArea &FArea;
-    QTabBar *FBar = nullptr;
+    TDocumentTabBar *FBar = nullptr;
     QToolButton *FListButton = nullptr;
     QToolButton *FInsertButton = nullptr;
     QMenu *FDocumentList = nullptr;

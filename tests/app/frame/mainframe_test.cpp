@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -647,4 +648,88 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
         EXPECT_EQ(shown(), QList<QMdiSubWindow *> {nextSub});
     else
         EXPECT_EQ(shown().size(), 19);
+}
+
+// Qt's tab bar lays out every tab for each one added and asks each tab for its style option and
+// size: what it works out afresh for one opening is about the same at the 11th and the 31st, and
+// what it keeps is what it would work out, through renames, a modified mark, a move, a close and a
+// style sheet.
+TEST_F(MainFrameTest, TabsWorkOutOnlyWhatChangedAndKeepTheRest)
+{
+    TDocumentTabBar *bar = Frame->Tabs()->Bar();
+    // Per opening: options and sizes worked out afresh, layouts of the whole set.
+    const auto openAndCount = [&](int Index) {
+        const std::array before {bar->OptionsComputed(), bar->SizesComputed(), bar->Layouts()};
+        Open(QStringLiteral("onglet%1.txt").arg(Index), "x");
+        QCoreApplication::processEvents();
+        return std::array {bar->OptionsComputed() - before[0], bar->SizesComputed() - before[1],
+            bar->Layouts() - before[2]};
+    };
+    for (int i = 0; i < 10; ++i)
+        openAndCount(i);
+    const auto eleventh = openAndCount(10);
+    for (int i = 11; i < 30; ++i)
+        openAndCount(i);
+    const auto last = openAndCount(30);
+    ASSERT_EQ(Tabs()->count(), 31);
+    EXPECT_GT(Tabs()->sizeHint().width(), Tabs()->width()); // the bar scrolls
+    // Without the kept values, 86 options at the 11th and 226 at the 31st.
+    EXPECT_LE(last[0], eleventh[0] + 4);
+    EXPECT_LE(last[1], eleventh[1] + 4);
+    EXPECT_LE(last[2], eleventh[2]);
+    EXPECT_LE(last[2], 4);
+
+    const auto firstDiffering = [bar] {
+        for (int i = 0; i < bar->count(); ++i) {
+            const QStyleOptionTab kept = bar->KeptOption(i);
+            const QStyleOptionTab fresh = bar->FreshOption(i);
+            const bool same = kept.rect == fresh.rect && kept.text == fresh.text
+                && kept.state == fresh.state && kept.position == fresh.position
+                && kept.selectedPosition == fresh.selectedPosition
+                && kept.icon.cacheKey() == fresh.icon.cacheKey()
+                && kept.leftButtonSize == fresh.leftButtonSize
+                && kept.rightButtonSize == fresh.rightButtonSize && kept.tabIndex == fresh.tabIndex
+                && kept.palette == fresh.palette && kept.iconSize == fresh.iconSize
+                && kept.direction == fresh.direction && kept.documentMode == fresh.documentMode
+                && kept.shape == fresh.shape;
+            if (!same)
+                return i;
+        }
+        return -1;
+    };
+    EXPECT_EQ(firstDiffering(), -1);
+
+    TMDIChild *renamed = Form->DocumentWindows()[3];
+    renamed->Settitre(QStringLiteral("un nom bien plus long qu'avant.txt"));
+    Form->DocumentWindows()[7]->Setmodifie(true);
+    Tabs()->setCurrentIndex(2);
+    Tabs()->moveTab(0, 5);
+    Q_EMIT Tabs()->tabCloseRequested(Tabs()->count() - 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Tabs()->count(), 30);
+    EXPECT_EQ(firstDiffering(), -1);
+    EXPECT_EQ(Tabs()->tabText(5), QStringLiteral("onglet0.txt"));
+    const int longer = Frame->Tabs()->IndexOf(Form->SubWindowOf(*renamed));
+    EXPECT_EQ(Tabs()->tabText(longer), QStringLiteral("un nom bien plus long qu'avant.txt"));
+    EXPECT_GT(Tabs()->tabRect(longer).width(), Tabs()->tabRect(longer + 1).width() + 50);
+
+    const int narrow = Tabs()->tabRect(1).width();
+    Tabs()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 80px; }"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(Tabs()->tabRect(1).width(), narrow + 40);
+    EXPECT_EQ(firstDiffering(), -1);
+
+    // A rule for the current tab only: the widths follow the current tab.
+    Tabs()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { padding: 4px 80px; }"));
+    QCoreApplication::processEvents();
+    const int before = Tabs()->currentIndex();
+    const int after = before == 0 ? 1 : 0;
+    const int wide = Tabs()->tabRect(before).width();
+    const int plain = Tabs()->tabRect(after).width();
+    Tabs()->setCurrentIndex(after);
+    QCoreApplication::processEvents();
+    EXPECT_GT(Tabs()->tabRect(after).width(), plain + 100);
+    EXPECT_LT(Tabs()->tabRect(before).width(), wide - 100);
+    EXPECT_EQ(firstDiffering(), -1);
+    Form->DocumentWindows()[7]->Setmodifie(false);
 }
