@@ -13,6 +13,7 @@
 //   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
 //   control/syntaxmemo_caret.cpp      the caret and the selection
 //   control/syntaxmemo_display.cpp    font, zoom, spacing, auto-scroll, pointer, context menu
+//   control/syntaxmemo_layouthost.cpp what the layout cache and the folding ask of the control
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
@@ -621,7 +622,7 @@ public:
     friend struct TLineWalkTest;
 
     // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache
-    //     (layout/layoutcache.cpp), measures and scrolling
+    //     (TLayoutCache, layout/layoutcache.h), measures and scrolling
     //     (layout/syntaxmemo_scroll.cpp), caret and selection (control/syntaxmemo_caret.cpp)
     // Text offsets and caret positions (0-based columns, a tab counting 1).
     int CaretPosToStrPos(QPoint Pos) const;
@@ -904,7 +905,7 @@ public:
     {
         return qobject_cast<T *>(ClientOfType(&T::staticMetaObject));
     }
-    // Lines shown before the analysis reached them (layout/layoutcache.cpp)
+    // Lines shown before the analysis reached them (TLayoutCache)
     void AnalysisProgress() override;
     // --- words, case changes, indentation, trailing blanks (editing/syntaxmemo_words.cpp) and
     //     the plug-in walks (input/plugins.cpp)
@@ -1059,7 +1060,7 @@ public:
     void LoadStateFromFile(const QString &FileName, const QString &OwnerName = QString());
     void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
 
-    // --- folding operations (layout/folding.cpp), display metrics and pointer feedback
+    // --- folding operations (TFolding, layout/folding.h), display metrics and pointer feedback
     //     (control/syntaxmemo_display.cpp), the scroll primitive (layout/syntaxmemo_scroll.cpp),
     //     hover hints (input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
