@@ -1,5 +1,6 @@
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/control/layouthost.h"
 #include "engine/memo/control/memoaccessible.h"
 #include "engine/memo/control/memonotifier.h"
 #include "engine/memo/editing/selattributes.h"
@@ -28,6 +29,9 @@
 TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     : TKCustomControl(Parent), FNotifier(std::make_unique<TMemoNotifier>(this))
 {
+    FLayoutHost = std::make_unique<TLayoutHost>(*this);
+    FLayout = std::make_unique<TLayoutCache>(*FLayoutHost);
+    FFolding = std::make_unique<TFolding>(*FLayoutHost, *FLayout);
     FCaret = std::make_unique<TecCaret>(this);
     SetColor(clWindow);
     FCtl3D = true;
@@ -42,7 +46,6 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     InstallMemoAccessibility();
 
     // The owned objects, in this order; destruction follows its own order below.
-    FDefaultLineDesc = std::make_unique<TLineInfo>();
     ConnectScrollBars();
     FLines = std::make_unique<TSyntMemoStrings>();
     FLines->OnChange = [this](TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) {
@@ -60,7 +63,6 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FScrollTimer = std::make_unique<QTimer>();
     FSearchMarks = std::make_unique<TRangeList<>>(true);
     FBookmarks = std::make_unique<TBookmarks>(this);
-    FCollapsed = std::make_unique<TCollapsedRanges>();
     FUserRanges = std::make_unique<TUserRanges>(this);
     FDefaultStyles = std::make_unique<TDefaultStyles>(this);
     FLineStateDisplay = std::make_unique<TLineStateDisplay>(this);
@@ -135,7 +137,7 @@ TCustomSyntaxMemo::~TCustomSyntaxMemo()
     FBackGround.reset();
     FreeAnalysis();
     FScrollTimer.reset();
-    FCollapsed.reset();
+    FFolding.reset();
     FSyntClients.clear();
     FLineInfos.clear();
     FTabList.reset();
@@ -151,8 +153,7 @@ TCustomSyntaxMemo::~TCustomSyntaxMemo()
     FUserRanges.reset();
     FAnimation.reset();
     FDefaultStyles.reset();
-    FLinesDesc.clear();
-    FDefaultLineDesc.reset();
+    FLayout->DropRecords();
     FLineStateDisplay.reset();
     FSyncEditing.reset();
     FKeyQueue.reset();

@@ -13,6 +13,7 @@
 //   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
 //   control/syntaxmemo_caret.cpp      the caret and the selection
 //   control/syntaxmemo_display.cpp    font, zoom, spacing, auto-scroll, pointer, context menu
+//   control/syntaxmemo_layouthost.cpp what the layout cache and the folding ask of the control
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
@@ -42,9 +43,11 @@ class TClientSyntAnalyzer;
 class TCollapsedRanges;
 class TCustomImageList;
 class TDefaultStyles;
+class TFolding;
 class TGutter;
 class THintProps;
 class TKeyQueue;
+class TLayoutCache;
 class TLineInfo;
 class TLineNumbers;
 class TLineStateDisplay;
@@ -308,7 +311,7 @@ public:
     TecHorzRuler *HorzRuler() const { return FHorzRuler.get(); }
     TecTextMargins *TextMargins() const { return FTextMargins.get(); }
     TecTextAttributes *SelAttributes() const { return FSelAttributes.get(); }
-    TCollapsedRanges *Collapsed() const { return FCollapsed.get(); }
+    TCollapsedRanges *Collapsed() const;
     TBookmarks *BookmarkObj() const { return FBookmarks.get(); }
     TRangeList<> *SearchMarks() const { return FSearchMarks.get(); }
     int MarkerCount() const { return int(FMarkers.size()); }
@@ -434,10 +437,10 @@ public:
     int TextLength() const;
     // Widths of the four borders of the text area, as coordinates (right() is the right border).
     QRect Margin() const { return FMargin; }
-    int LineCount() const { return FLineCount; }
+    int LineCount() const;
     // The own layout record of each line, and the spare one for lines outside the text.
-    int LineDescCount() const { return int(FLinesDesc.size()); }
-    TLineInfo *DefaultLineDesc() const { return FDefaultLineDesc.get(); }
+    int LineDescCount() const;
+    TLineInfo *DefaultLineDesc() const;
     int UpdateCount() const { return FUpdateCount; }
     // The canvas of the paint in progress; nil outside painting.
     TCanvas *Canvas() const { return FPaintCanvas; }
@@ -619,7 +622,7 @@ public:
     friend struct TLineWalkTest;
 
     // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache
-    //     (layout/syntaxmemo_layoutcache.cpp), measures and scrolling
+    //     (TLayoutCache, layout/layoutcache.h), measures and scrolling
     //     (layout/syntaxmemo_scroll.cpp), caret and selection (control/syntaxmemo_caret.cpp)
     // Text offsets and caret positions (0-based columns, a tab counting 1).
     int CaretPosToStrPos(QPoint Pos) const;
@@ -658,7 +661,7 @@ public:
     virtual TLineInfo *GetLineInfo(int Line);
     TLineInfo *CachedLineInfo(int Line) const;
     // How many times a line was laid out into its record since the control was made.
-    int64_t LayoutCount() const { return FLayoutCount; }
+    int64_t LayoutCount() const;
     int LineHeight(int Line);
     int LineHeight(QPoint CaretPos);
     int SingleLineHeight(int Line);
@@ -902,7 +905,7 @@ public:
     {
         return qobject_cast<T *>(ClientOfType(&T::staticMetaObject));
     }
-    // Lines shown before the analysis reached them (layout/syntaxmemo_layoutcache.cpp)
+    // Lines shown before the analysis reached them (TLayoutCache)
     void AnalysisProgress() override;
     // --- words, case changes, indentation, trailing blanks (editing/syntaxmemo_words.cpp) and
     //     the plug-in walks (input/plugins.cpp)
@@ -1057,7 +1060,7 @@ public:
     void LoadStateFromFile(const QString &FileName, const QString &OwnerName = QString());
     void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
 
-    // --- folding operations (layout/syntaxmemo_fold.cpp), display metrics and pointer feedback
+    // --- folding operations (TFolding, layout/folding.h), display metrics and pointer feedback
     //     (control/syntaxmemo_display.cpp), the scroll primitive (layout/syntaxmemo_scroll.cpp),
     //     hover hints (input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
@@ -1211,7 +1214,6 @@ private:
     std::unique_ptr<TBookmarks> FBookmarks;
     QRect FBlock;
     QPoint FDragPosCaret;
-    std::unique_ptr<TCollapsedRanges> FCollapsed;
     TScrollStyle FScrollBars = ssNone;
     std::vector<QObject *> FSyntClients;
     std::vector<TCustomGutterObject *> FLineInfos;
@@ -1254,10 +1256,7 @@ private:
     std::unique_ptr<TDefaultStyles> FDefaultStyles;
     TCollapseStyle FCollapseStyle = csLineSeparator;
     TColor FCollapseBreakColor = clNone;
-    std::vector<std::unique_ptr<TLineInfo>> FLinesDesc;
-    std::unique_ptr<TLineInfo> FDefaultLineDesc;
     int FTopSubLine = 0;
-    int FLineCount = 0;
     std::unique_ptr<TLineStateDisplay> FLineStateDisplay;
     bool FDefaultPopup = false;
     QPointer<QMenu> FDefPopup;
@@ -1321,10 +1320,6 @@ private:
     void SetSelectionRange(int sStart, int sLength, bool Repaint);
     void SetSelectionLines(int sStart, int sLength, bool Repaint);
     void InvalidateLineBand(int A, int B);
-    void ResetLineInfo(int Line);
-    void ShiftLineInfos(QPoint Pos, int LineDelta);
-    // The visual share of a line from its record and the folds, written into FVisual.
-    void SyncVisualLine(int Line);
     bool IsFolded(int Line) const;
     void PlaceTarget(int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS);
     void ConnectScrollBars();
@@ -1332,9 +1327,6 @@ private:
     // The visual-line sums, rebuilt first when they do not match the text's line count.
     TVisualLines &Visual();
     TCanvas &LayoutSpare();
-    std::unique_ptr<TVisualLines> FVisual;
-    std::unique_ptr<TCanvas> FLayoutCanvas;
-    int64_t FLayoutCount = 0;
     // The last point CaretToMouse found inside an update bracket, kept for the caret update
     // that ends the bracket, so one edit does not walk the caret line twice for the same
     // answer. Dropped by any text change and when the bracket's update is done.
@@ -1397,17 +1389,9 @@ private:
     // (input/syntaxmemo_editcmds.cpp); nullptr for a number it does not hold.
     struct TCommandEntry;
     static const TCommandEntry *FindCommandEntry(int Command);
-    // Lines shown before the analysis reached them (layout/syntaxmemo_layoutcache.cpp)
-    // Parses for painting when the analysis is near Line's end; true when its styles are known.
+    // Parses for painting when the analysis is near Line's end; true when its styles are known
+    // (control/syntaxmemo_layouthost.cpp).
     bool AnalyseForLayout(int Line);
-    // A record was laid out in the plain style while the analysis was still far from it.
-    bool FLaidOutAhead = false;
-    // How far the analysis had gone when it last told its progress (AnalysisProgress), and the
-    // text offsets paints have walked on long lines since the last repaint it asked for: a long
-    // line is drawn again when the analysis reaches what was drawn of it.
-    int FProgressParsed = 0;
-    int FLongDrawnFrom = INT_MAX;
-    int FLongDrawnTo = -1;
     // Keyboard and input method.
     void KeyRefreshCursor();
     void EndComposition();
@@ -1434,12 +1418,9 @@ private:
     QString CollectAutoClose(int Pos, const QString &Break, int &MaxIndent);
 
     // Folding, display metrics, hints.
-    void ValidateCollapsed();
+    // Completes the analysis before folding every range; false when the control or its
+    // analysis went away meanwhile (control/syntaxmemo_layouthost.cpp).
     bool FinishAnalysisForFolding();
-    // Adds a fold, drops its first line's record and, with Update, runs DoCollapsedChanged.
-    void AddFold(std::unique_ptr<class TCollapsedRange> Fold, bool Update);
-    // LastLine grown over the empty lines after it with soCallapseEmptyLines.
-    int FoldLastLine(int LastLine) const;
     void AutoScrollTimer();
     void DrawAutoScrollMark();
     // The set popup menu, else a fresh default one; false when there is neither.
@@ -1533,12 +1514,14 @@ private:
     QWidget *ParentDropTarget() const;
     QPointer<QWidget> FPrnTarget;
 
-    // Invalidation of layout records without a pass over every line
-    // (layout/syntaxmemo_layoutcache.cpp)
-    // The generation of the records: dropping every layout moves it on, records catch up on use.
-    uint32_t FLayoutStamp = 0;
-    // Every record of lines From..To (clamped) is made invalid, and with Clear emptied.
-    void InvalidateRecords(bool Clear, int From, int To);
+    // The layout cache and the folding, and what they ask of the control
+    // (control/syntaxmemo_layouthost.cpp); the host outlives both.
+    struct TLayoutHost;
+    std::unique_ptr<TLayoutHost> FLayoutHost;
+    std::unique_ptr<TLayoutCache> FLayout;
+    std::unique_ptr<TFolding> FFolding;
+    // The generation of the layout records: dropping every layout moves it on.
+    uint32_t LayoutStamp() const;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCustomSyntaxMemo::TSyntaxMemoOptionsEx)

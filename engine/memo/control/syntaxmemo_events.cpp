@@ -91,3 +91,14 @@ void TCustomSyntaxMemo::DoAnimate(const QPoint &Pt, int Size)
     if (OnAnimate)
         OnAnimate(this, Pt, Size);
 }
+
+void TCustomSyntaxMemo::DoCollapsedChanged()
+{
+    CalcLineCount(false);
+    const QPoint visible = SkipHidden(FCaretPos.x(), FCaretPos.y(), false);
+    if (visible != FCaretPos)
+        MoveCaret(visible);
+    UpdateEditor();
+    if (OnCollapsedChanged)
+        OnCollapsedChanged(this);
+}

@@ -3,6 +3,8 @@
 #include "engine/memo/control/memonotifier.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/folding.h"
+#include "engine/memo/layout/layoutcache.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/gutter.h"
@@ -106,7 +108,7 @@ void TCustomSyntaxMemo::SetSyntaxAnalyzer(TSyntAnalyzer *Value)
     // display is told the analysis finished.
     BeginUpdate();
     ResetLineHeights(true);
-    FCollapsed->Clear();
+    Collapsed()->Clear();
     CalcLineCount(false);
     if (!SyntObj())
         Finished();
@@ -202,7 +204,7 @@ void TCustomSyntaxMemo::Finished()
     if (FDestroying)
         return;
     ResetLineHeights(false, 0, -1);
-    ValidateCollapsed();
+    FFolding->ValidateCollapsed();
     Invalidate();
     // A case change starts a new analysis, whose end tells the clients.
     if (ApplyAutoFormat())
@@ -233,7 +235,7 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         FSelLength = 0;
         FLeftTopPos = QPoint(0, 0);
         FTopSubLine = 0;
-        FCollapsed->Clear();
+        Collapsed()->Clear();
         RefreshSyntax();
         SetCaretPos(FCaretPos);
     } else {
@@ -248,9 +250,9 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         // Folds that only moved with the lines keep their hidden lines where the shift of the
         // visual sums put them: only a fold that went makes them be counted again.
         bool foldDropped = false;
-        FCollapsed->TextChanged(Pos, Count, LineChange, &foldDropped);
+        Collapsed()->TextChanged(Pos, Count, LineChange, &foldDropped);
         FUserRanges->TextChanged(Pos, Count);
-        ShiftLineInfos(cp, LineChange);
+        FLayout->ShiftLineInfos(cp, LineChange);
         if (foldDropped)
             CalcLineCount(false);
         const int lastLine = std::max(Lines()->Count() - 1, 0);

@@ -5,6 +5,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/layoutcache.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/bookmarks.h"
@@ -227,8 +228,8 @@ TUserRange *TCustomSyntaxMemo::CurrentUserRange() const
 
 void TCustomSyntaxMemo::ClearCustObject()
 {
-    const bool hadFolds = FCollapsed->Count() > 0;
-    FCollapsed->Clear();
+    const bool hadFolds = Collapsed()->Count() > 0;
+    Collapsed()->Clear();
     FMarkers.clear();
     FBookmarks->Clear();
     FUserRanges->Clear();
@@ -246,7 +247,7 @@ void TCustomSyntaxMemo::RefreshSyntax()
     if (!FSkipHltClear)
         if (TClientSyntAnalyzer *analysis = SyntObj())
             analysis->Clear();
-    FLinesDesc.clear();
+    FLayout->DropRecords();
     ResetLineHeights(true);
 }
 

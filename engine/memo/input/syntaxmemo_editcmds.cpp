@@ -734,7 +734,7 @@ const TCustomSyntaxMemo::TCommandEntry *TCustomSyntaxMemo::FindCommandEntry(int 
                 return true;
             }},
         {C::FullExpand, C::FullExpand, R::Bracket,
-            [](M &m, int, void *) { return m.FCollapsed->Count() > 0; },
+            [](M &m, int, void *) { return m.Collapsed()->Count() > 0; },
             [](M &m, int, void *) {
                 m.FullExpand(0, -1);
                 return true;
@@ -767,7 +767,7 @@ const TCustomSyntaxMemo::TCommandEntry *TCustomSyntaxMemo::FindCommandEntry(int 
             }},
         {C::ExpandInSelection, C::ExpandInSelection, R::Bracket,
             [](M &m, int, void *) {
-                return m.FSelLength > 0 && m.FSelectMode != msColumn && m.FCollapsed->Count() > 0;
+                return m.FSelLength > 0 && m.FSelectMode != msColumn && m.Collapsed()->Count() > 0;
             },
             [](M &m, int, void *) {
                 m.FullExpand(m.FSelStart, m.FSelStart + m.FSelLength);

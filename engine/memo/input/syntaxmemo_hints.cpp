@@ -124,7 +124,7 @@ void TCustomSyntaxMemo::ShowRectHint(const QString &Text, const QRect &R)
 
 void TCustomSyntaxMemo::ShowCollapsedHint(int Line, const QRect &Sense)
 {
-    const TCollapsedRange *fold = FCollapsed->GetCollapsed(Line);
+    const TCollapsedRange *fold = Collapsed()->GetCollapsed(Line);
     if (!fold)
         return;
     const int first = FHintProps->ShowFirstLine() ? Line : Line + 1;

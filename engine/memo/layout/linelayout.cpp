@@ -4,6 +4,7 @@
 #include "engine/memo/layout/linewalk.h"
 
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/layoutcache.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
@@ -899,7 +900,7 @@ QPoint TLineWalk::Run()
     // What the control draws of a long line, for AnalysisProgress.
     const bool trackDrawn = drawing && !External && Len > LongLineMeasure;
     if (trackDrawn)
-        M.FLongDrawnFrom = std::min(M.FLongDrawnFrom, Start + Index);
+        M.FLayout->NoteLongDrawnFrom(Start + Index);
 
     bool unchanged = true;
     bool skipToEnd = false;
@@ -1148,7 +1149,7 @@ QPoint TLineWalk::Run()
             Index += count;
             LineWalkChars += count;
             if (trackDrawn)
-                M.FLongDrawnTo = std::max(M.FLongDrawnTo, Start + Index);
+                M.FLayout->NoteLongDrawnTo(Start + Index);
             if (Checkpointing)
                 LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())

@@ -101,7 +101,7 @@ int TCustomSyntaxMemo::NextTabPos(int Col, int TextPos) const
 
 bool TCustomSyntaxMemo::IsFolded(int Line) const
 {
-    return !FDisableFolding && FCollapsed && !FCollapsed->IsLineVisible(Line);
+    return !FDisableFolding && Collapsed() && !Collapsed()->IsLineVisible(Line);
 }
 
 int TCustomSyntaxMemo::ForEachVisibleLine(
@@ -116,10 +116,10 @@ int TCustomSyntaxMemo::ForEachVisibleLine(
         if (IsFolded(line)) {
             // The sums skip every line with no visual share, folds included.
             if (Forward) {
-                line = FVisual->LineAtCount(FVisual->CountBefore(line));
+                line = Visual().LineAtCount(Visual().CountBefore(line));
             } else {
-                const int before = FVisual->CountBefore(line);
-                line = before == 0 ? -1 : FVisual->LineAtCount(before - 1);
+                const int before = Visual().CountBefore(line);
+                line = before == 0 ? -1 : Visual().LineAtCount(before - 1);
             }
             continue;
         }
@@ -201,7 +201,7 @@ QPoint TCustomSyntaxMemo::SkipHidden(int X, int Line, bool Grow)
         if (X > c) {
             if (Grow) {
                 X = 0;
-                if (const TCollapsedRange *range = FCollapsed->GetCollapsed(y))
+                if (const TCollapsedRange *range = Collapsed()->GetCollapsed(y))
                     y = std::min(y + range->LineCount(), n - 1);
             } else {
                 X = c;
@@ -306,7 +306,7 @@ int TCustomSyntaxMemo::GetLineTop(int Line, int &Top, int &Bottom, bool NeedInfo
     Visual();
     // Far lines of a tall text lie billions of pixels away: the distance is taken in 64 bits and
     // kept where later sums of a few heights cannot overflow.
-    const int64_t distance = FVisual->HeightBefore(std::max(Line, 0)) - FVisual->HeightBefore(top);
+    const int64_t distance = Visual().HeightBefore(std::max(Line, 0)) - Visual().HeightBefore(top);
     constexpr int64_t kFar = std::numeric_limits<int>::max() / 4;
     Top = int(std::clamp(TopLineY() + distance, -kFar, kFar));
     const int height = GetLineInfo(Line)->Height();
@@ -339,12 +339,12 @@ QPoint TCustomSyntaxMemo::CaretToMouse(int cX, int cY)
     const bool sideways = !FWordWrap && memo.Rect.right() == rect.right()
         && memo.Rect.top() == rect.top() && memo.Rect.height() == rect.height();
     if (memo.Valid && !selection && memo.X == cX && memo.Y == cY && memo.Info == info
-        && memo.Layouts == FLayoutCount && memo.Stamp == FLayoutStamp
+        && memo.Layouts == LayoutCount() && memo.Stamp == LayoutStamp()
         && (memo.Rect == rect || sideways) && memo.Point.x() != 0)
         return QPoint(memo.Point.x() + rect.left() - memo.Rect.left(), top + memo.Point.y());
     TLayoutCanvasGuard guard(*this, LayoutSpare());
     const QPoint p = ProcessLine(guard.Canvas(), *info, cY, ptTextToMouse, rect, QPoint(cX, 0));
-    memo = {FUpdateCount > 0 && !selection, cX, cY, info, FLayoutCount, FLayoutStamp, rect, p};
+    memo = {FUpdateCount > 0 && !selection, cX, cY, info, LayoutCount(), LayoutStamp(), rect, p};
     return QPoint(p.x() == 0 ? FMargin.left() : p.x(), top + p.y());
 }
 
@@ -354,17 +354,17 @@ int TCustomSyntaxMemo::LineAtPos(int &Y)
     const int n = Lines()->Count();
     const int top = TopLine();
     const int r = Y - TopLineY();
-    const int64_t topSum = FVisual->HeightBefore(top);
+    const int64_t topSum = Visual().HeightBefore(top);
     int line = 0;
     int rest = 0;
     if (r >= 0) {
         const int64_t at = topSum + r;
-        if (at >= FVisual->TotalHeight()) {
+        if (at >= Visual().TotalHeight()) {
             line = n;
-            rest = int(at - FVisual->TotalHeight());
+            rest = int(at - Visual().TotalHeight());
         } else {
-            line = FVisual->LineAtHeight(at);
-            rest = int(at - FVisual->HeightBefore(line));
+            line = Visual().LineAtHeight(at);
+            rest = int(at - Visual().HeightBefore(line));
         }
     } else if (top <= 0) {
         Y = 0;
@@ -373,10 +373,10 @@ int TCustomSyntaxMemo::LineAtPos(int &Y)
         const int64_t at = topSum + r;
         if (at < 0) {
             line = -1;
-            rest = int(FDefaultLineDesc->Height() + at);
+            rest = int(DefaultLineDesc()->Height() + at);
         } else {
-            line = FVisual->LineAtHeight(at);
-            rest = int(at - FVisual->HeightBefore(line));
+            line = Visual().LineAtHeight(at);
+            rest = int(at - Visual().HeightBefore(line));
         }
     }
     const int def = DefLineHeight();

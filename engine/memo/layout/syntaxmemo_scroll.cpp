@@ -1,7 +1,7 @@
 // Scrolling of the editor control: the view's measures (visible lines and columns, the text
 // area), what is repainted when lines change, the view following the caret, the scroll primitive
 // and its notification, the scroll bars and their requests. The layout records the measures read
-// live in layout/syntaxmemo_layoutcache.cpp.
+// live in layout/layoutcache.cpp.
 
 #include "engine/memo/control/syntaxmemo.h"
 
@@ -315,7 +315,7 @@ bool TCustomSyntaxMemo::ScrollText(int XScrollPos, int YScrollPos, int YSubLine)
     }
     if (YScrollPos != TopLine() || YSubLine != FTopSubLine) {
         if (!FOptions.testFlag(soScrollLastLine)) {
-            const int last = std::max(FLineCount - VisibleLines() + 1, 0);
+            const int last = std::max(LineCount() - VisibleLines() + 1, 0);
             if (LineToLog(YScrollPos, YSubLine) > last)
                 LogToLine(last, YScrollPos, YSubLine);
         }
@@ -450,7 +450,7 @@ void TCustomSyntaxMemo::UpdateScrollBars()
     if ((FScrollBars == ssVertical || FScrollBars == ssBoth) && FMultiLine
         && Lines()->Count() > 0) {
         int page = VisibleLines();
-        int max = FLineCount;
+        int max = LineCount();
         if (FOptions.testFlag(soScrollLastLine) && page != 0)
             max += page - 1;
         int pos = ScrollPosY();

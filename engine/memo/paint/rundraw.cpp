@@ -375,7 +375,7 @@ void TLineWalk::HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool Start
             continue;
         if (RunX < x - M.FStapleOffset && !StartsWhite)
             continue;
-        if (Line == first && M.FCollapsed->GetCollapsed(Line))
+        if (Line == first && M.Collapsed()->GetCollapsed(Line))
             continue;
         M.DrawStaple(C, x, Y, Y + SubH, Line == first, Line == last, level, staple);
     }

@@ -54,7 +54,7 @@ QString TCustomSyntaxMemo::GetCollapsedText(int Line, int &Pos) const
 {
     if (FCollapseStyle == csLineSeparator)
         return {};
-    const TCollapsedRange *range = FCollapsed->GetCollapsed(Line);
+    const TCollapsedRange *range = Collapsed()->GetCollapsed(Line);
     if (!range)
         return {};
     if (FCollapseStyle == csEndEllipsis) {
@@ -77,7 +77,7 @@ int TCustomSyntaxMemo::LineFoldState(int Line) const
 {
     if (FDestroying || Line < 0 || Line >= Lines()->Count() || FDisableFolding)
         return -3;
-    if (FCollapsed->GetCollapsed(Line))
+    if (Collapsed()->GetCollapsed(Line))
         return 1;
     const TClientSyntAnalyzer *anal = SyntObj();
     const int fromLexer = anal ? anal->GetLineState(Line) : -3;

@@ -1,45 +1,35 @@
-// The editor's layout cache: one layout record per text line, laid out lazily and kept in step
-// with the visual-line sums; a whole-text reset is a new generation (the layout stamp) rather
-// than a pass over the records; the line heights read from the records.
+#include "engine/memo/layout/layoutcache.h"
 
-#include "engine/memo/control/syntaxmemo.h"
-
-#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/layout/visuallines.h"
-#include "engine/text/store/memostrings.h"
-#include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/canvas.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace {
+TLayoutCache::TLayoutCache(ILayoutCacheHost &Host)
+    : FHost(Host), FDefaultLineDesc(std::make_unique<TLineInfo>())
+{}
 
-bool HasWindow(const QWidget &W)
-{
-    return W.testAttribute(Qt::WA_WState_Created);
-}
+TLayoutCache::~TLayoutCache() = default;
 
-} // namespace
-
-TCanvas &TCustomSyntaxMemo::LayoutSpare()
+TCanvas &TLayoutCache::LayoutSpare()
 {
     if (!FLayoutCanvas)
         FLayoutCanvas = std::make_unique<TCanvas>();
     return *FLayoutCanvas;
 }
 
-TVisualLines &TCustomSyntaxMemo::Visual()
+TVisualLines &TLayoutCache::Visual()
 {
-    if (!FVisual || FVisual->Count() != Lines()->Count())
+    if (!FVisual || FVisual->Count() != FHost.TextLineCount())
         CalcLineCount(false);
     return *FVisual;
 }
 
 // A record of an older generation catches up here: it becomes invalid, as a pass over every
 // record would have made it.
-TLineInfo *TCustomSyntaxMemo::CachedLineInfo(int Line) const
+TLineInfo *TLayoutCache::CachedLineInfo(int Line) const
 {
     if (Line < 0 || Line >= int(FLinesDesc.size()))
         return nullptr;
@@ -51,28 +41,28 @@ TLineInfo *TCustomSyntaxMemo::CachedLineInfo(int Line) const
     return info;
 }
 
-void TCustomSyntaxMemo::SyncVisualLine(int Line)
+void TLayoutCache::SyncVisualLine(int Line)
 {
     if (!FVisual || Line < 0 || Line >= FVisual->Count())
         return;
     const TLineInfo *info = CachedLineInfo(Line);
-    const bool hidden = IsFolded(Line) || (info && info->Hidden());
+    const bool hidden = FHost.IsFolded(Line) || (info && info->Hidden());
     const int height = info && info->Height() > 0 ? info->Height() : FVisual->DefaultHeight;
     FVisual->Set(Line, hidden ? 0 : (info ? info->LineCount() : 1), hidden ? 0 : height);
 }
 
-int TCustomSyntaxMemo::CalcLineCount(bool NeedInfo)
+int TLayoutCache::CalcLineCount(bool NeedInfo)
 {
-    const int n = std::max(Lines()->Count(), 0);
+    const int n = std::max(FHost.TextLineCount(), 0);
     if (int(FLinesDesc.size()) != n)
         FLinesDesc.resize(size_t(n));
     if (!FVisual)
         FVisual = std::make_unique<TVisualLines>();
     if (NeedInfo)
         for (int line = 0; line < n; ++line)
-            if (!IsFolded(line))
-                GetLineInfo(line);
-    const int cell = DefTextExt().height();
+            if (!FHost.IsFolded(line))
+                FHost.LineInfo(line);
+    const int cell = FHost.CellSize().height();
     std::vector<int> counts(size_t(n), 1);
     std::vector<int> heights(size_t(n), cell);
     std::vector<int> records(size_t(n), 0);
@@ -83,29 +73,27 @@ int TCustomSyntaxMemo::CalcLineCount(bool NeedInfo)
             heights[size_t(line)]
                 = info->Hidden() ? 0 : (info->Height() > 0 ? info->Height() : cell);
         }
-    if (!FDisableFolding) {
-        const TRangeList<> &hidden = FCollapsed->HiddenLines();
-        for (int i = 0; i < hidden.Count(); ++i)
-            for (int line = std::max(hidden[i].StartPos(), 0);
-                 line < std::min(hidden[i].EndPos(), n); ++line) {
+    if (const TRangeList<> *hidden = FHost.HiddenLines())
+        for (int i = 0; i < hidden->Count(); ++i)
+            for (int line = std::max((*hidden)[i].StartPos(), 0);
+                 line < std::min((*hidden)[i].EndPos(), n); ++line) {
                 counts[size_t(line)] = 0;
                 heights[size_t(line)] = 0;
             }
-    }
     FVisual->DefaultHeight = cell;
     FVisual->Assign(std::move(counts), std::move(heights), std::move(records));
     const int old = FLineCount;
     FLineCount = FVisual->TotalCount();
     if (old != FLineCount)
-        UpdateScrollBars();
+        FHost.VisualCountChanged();
     return FLineCount;
 }
 
-TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
+TLineInfo *TLayoutCache::GetLineInfo(int Line)
 {
-    const int n = Lines()->Count();
+    const int n = FHost.TextLineCount();
     if (Line < 0 || Line >= n) {
-        FDefaultLineDesc->SetHeights(0, DefTextExt().height());
+        FDefaultLineDesc->SetHeights(0, FHost.CellSize().height());
         return FDefaultLineDesc.get();
     }
     if (int(FLinesDesc.size()) < n)
@@ -122,7 +110,7 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
     // A record laid out in the plain style stays until the analysis can give the line its styles.
     if (!info->Invalid() && !info->Unstyled())
         return info;
-    const bool styled = AnalyseForLayout(Line);
+    const bool styled = FHost.AnalyseForLayout(Line);
     if (!info->Invalid() && !styled) {
         FLaidOutAhead = true;
         return info;
@@ -131,61 +119,43 @@ TLineInfo *TCustomSyntaxMemo::GetLineInfo(int Line)
     const int oldCount = FVisual->CountOf(Line);
     if (info->Unstyled())
         info->Clear(); // the styles may change every measure
-    {
-        TLayoutCanvasGuard guard(*this, LayoutSpare());
-        const int left = FMargin.left() - ScrollPosX() * DefTextExt().width();
-        const int right = HasWindow(*this) ? viewport()->width() : width();
-        ProcessLine(guard.Canvas(), *info, Line, ptLineHeight,
-            QRect(left, 0, right - left, DefTextExt().height()), QPoint());
-    }
+    FHost.LayOutLine(*info, Line);
     info->SetInvalid(false);
     info->SetUnstyled(!styled);
     FLaidOutAhead = FLaidOutAhead || !styled;
     ++FLayoutCount;
-    if (OnAfterCalcLineInfo)
-        OnAfterCalcLineInfo(this, *info, Line);
+    FHost.LineLaidOut(*info, Line);
     SyncVisualLine(Line);
     if (FVisual->CountOf(Line) != oldCount) {
         FLineCount = FVisual->TotalCount();
-        UpdateScrollBars();
+        FHost.VisualCountChanged();
     }
-    if (Line == FCaretPos.y())
-        MoveCaret(SkipHidden(FCaretPos.x(), Line, false));
+    FHost.LineMeasured(Line);
     return info;
 }
 
-// Painting never waits for the analysis of a far stretch of the text: what the idle pass has not
-// reached yet shows in the plain style, like a text just loaded, and is shown again with its
-// styles as soon as the idle pass gets there.
-bool TCustomSyntaxMemo::AnalyseForLayout(int Line)
+void TLayoutCache::AnalysisProgress()
 {
-    TClientSyntAnalyzer *anal = SyntObj();
-    return !anal || anal->TryAppendNear(CaretPosToStrPos(QPoint(0, Line + 1)));
-}
-
-void TCustomSyntaxMemo::AnalysisProgress()
-{
-    if (!FLaidOutAhead || FDestroying)
+    if (!FLaidOutAhead || FHost.Destroying())
         return;
-    const TClientSyntAnalyzer *anal = SyntObj();
-    const int n = Lines()->Count();
-    const int bottom = HasWindow(*this) ? viewport()->height() : height();
+    const int n = FHost.TextLineCount();
+    const ILayoutCacheHost::TScreen screen = FHost.Screen();
     bool pending = false;
     bool reached = false;
-    int y = FMargin.top();
-    for (int line = SkipInvisible(std::max(TopLine(), 0), true); line < n && y < bottom;
-         line = SkipInvisible(line + 1, true)) {
+    int y = screen.Top;
+    for (int line = FHost.NextShownLine(std::max(screen.TopLine, 0)); line < n && y < screen.Bottom;
+         line = FHost.NextShownLine(line + 1)) {
         // Only what is on screen: other records are laid out again when next asked for.
         TLineInfo *info = CachedLineInfo(line);
         if (!info)
             break;
         y += info->Height();
-        if (line == TopLine())
-            for (int sub = 0; sub < std::min(FTopSubLine, info->LineCount()); ++sub)
+        if (line == screen.TopLine)
+            for (int sub = 0; sub < std::min(screen.TopSubLine, info->LineCount()); ++sub)
                 y -= info->Heights(sub);
         if (!info->Unstyled() || info->Invalid())
             continue;
-        if (!anal || anal->Covers(CaretPosToStrPos(QPoint(0, line + 1)))) {
+        if (FHost.StylesReached(line)) {
             info->SetInvalid(true);
             reached = true;
         } else {
@@ -194,7 +164,7 @@ void TCustomSyntaxMemo::AnalysisProgress()
     }
     // A long line shows its styles as far as they are known: it is drawn again, without a new
     // layout, when the stretch analysed since the last progress meets what was drawn of it.
-    const int parsed = anal ? anal->ParsedTo() : 0;
+    const int parsed = FHost.ParsedTo();
     const bool drawnReached = pending && std::min(FProgressParsed, parsed) <= FLongDrawnTo
         && std::max(FProgressParsed, parsed) > FLongDrawnFrom;
     FProgressParsed = parsed;
@@ -202,13 +172,13 @@ void TCustomSyntaxMemo::AnalysisProgress()
     if (reached || drawnReached) {
         FLongDrawnFrom = INT_MAX;
         FLongDrawnTo = -1;
-        Invalidate();
+        FHost.Repaint();
     }
 }
 
-void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
+void TLayoutCache::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
 {
-    const int n = std::max(Lines()->Count(), 0);
+    const int n = std::max(FHost.TextLineCount(), 0);
     if (int(FLinesDesc.size()) != n) {
         FLinesDesc.resize(size_t(n));
         if (!DoClear)
@@ -227,13 +197,13 @@ void TCustomSyntaxMemo::ResetLineHeights(bool DoClear, int FromLine, int ToLine)
     InvalidateRecords(DoClear, FromLine, ToLine);
 }
 
-void TCustomSyntaxMemo::InvalidateRecords(bool Clear, int From, int To)
+void TLayoutCache::InvalidateRecords(bool Clear, int From, int To)
 {
     const int n = int(FLinesDesc.size());
     To = std::min(To, n - 1);
     const bool inStep = FVisual && FVisual->Count() == n;
     // A change of the cell height reaches every line without a record: the sums are made again.
-    const bool rebuild = Clear && inStep && FVisual->DefaultHeight != DefTextExt().height();
+    const bool rebuild = Clear && inStep && FVisual->DefaultHeight != FHost.CellSize().height();
     if (!inStep || (Clear && From == 0 && To == n - 1)) {
         for (int i = From; i <= To; ++i)
             if (TLineInfo *info = FLinesDesc[size_t(i)].get()) {
@@ -263,11 +233,16 @@ void TCustomSyntaxMemo::InvalidateRecords(bool Clear, int From, int To)
         const int old = FLineCount;
         FLineCount = FVisual->TotalCount();
         if (old != FLineCount)
-            UpdateScrollBars();
+            FHost.VisualCountChanged();
     }
 }
 
-void TCustomSyntaxMemo::ResetLineInfo(int Line)
+void TLayoutCache::DropRecords()
+{
+    FLinesDesc.clear();
+}
+
+void TLayoutCache::ResetLineInfo(int Line)
 {
     if (Line < 0 || Line >= int(FLinesDesc.size()) || !FLinesDesc[size_t(Line)])
         return;
@@ -279,7 +254,7 @@ void TCustomSyntaxMemo::ResetLineInfo(int Line)
         FLineCount = FVisual->TotalCount();
 }
 
-void TCustomSyntaxMemo::ShiftLineInfos(QPoint Pos, int LineDelta)
+void TLayoutCache::ShiftLineInfos(QPoint Pos, int LineDelta)
 {
     const bool inStep = FVisual && FVisual->Count() == int(FLinesDesc.size());
     if (LineDelta < 0) {
@@ -302,7 +277,7 @@ void TCustomSyntaxMemo::ShiftLineInfos(QPoint Pos, int LineDelta)
         info->SetInvalid(true);
         info->Clear();
     }
-    if (!inStep || int(FLinesDesc.size()) != Lines()->Count()) {
+    if (!inStep || int(FLinesDesc.size()) != FHost.TextLineCount()) {
         CalcLineCount(false);
         return;
     }
@@ -310,29 +285,29 @@ void TCustomSyntaxMemo::ShiftLineInfos(QPoint Pos, int LineDelta)
     const int old = FLineCount;
     FLineCount = FVisual->TotalCount();
     if (old != FLineCount)
-        UpdateScrollBars();
+        FHost.VisualCountChanged();
 }
 
-int TCustomSyntaxMemo::LineHeight(int Line)
+int TLayoutCache::LineHeight(int Line)
 {
-    if (IsFolded(Line) || !isVisible())
+    if (FHost.IsFolded(Line) || !FHost.Shown())
         return 0;
-    return GetLineInfo(Line)->Height();
+    return FHost.LineInfo(Line)->Height();
 }
 
-int TCustomSyntaxMemo::LineHeight(QPoint CaretPos)
+int TLayoutCache::LineHeight(QPoint CaretPos)
 {
-    if (IsFolded(CaretPos.y()) || !isVisible())
+    if (FHost.IsFolded(CaretPos.y()) || !FHost.Shown())
         return 0;
-    const TLineInfo *info = GetLineInfo(CaretPos.y());
+    const TLineInfo *info = FHost.LineInfo(CaretPos.y());
     return info->Heights(info->SubLineForPos(CaretPos.x()));
 }
 
-int TCustomSyntaxMemo::SingleLineHeight(int Line)
+int TLayoutCache::SingleLineHeight(int Line)
 {
-    if (TextLength() == 0)
-        return DefTextExt().height();
-    if (!isVisible())
+    if (FHost.TextEmpty())
+        return FHost.CellSize().height();
+    if (!FHost.Shown())
         return 0;
-    return GetLineInfo(Line)->Heights(0);
+    return FHost.LineInfo(Line)->Heights(0);
 }
