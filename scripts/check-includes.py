@@ -6,6 +6,10 @@ may use comes from the DEPS of its korvex_library() call. A layer may depend onl
 listed before it, and a file may include a project header only from its own layer or from one
 its layer depends on, directly or through another. Prints every offence as path:line: and exits
 1 when there is one.
+
+engine/memo is one library laid out in sub-folders, which keep an order of their own
+(MEMO_ORDER): a file there may include a header of engine/memo only from its own sub-folder or
+one listed before it, except what MEMO_UPWARD still allows.
 """
 
 import os
@@ -15,6 +19,43 @@ import sys
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 LIBRARY = re.compile(r"korvex_library\(\s*(\w+)(.*?)\)", re.S)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+MEMO = "engine/memo"
+# engine/memo's sub-folders from the bottom up: the key mapping, the settings objects, laying
+# lines out, drawing them, editing, input, the control itself, and the program's multi-caret
+# editor, which uses the control.
+MEMO_ORDER = ["keys", "settings", "layout", "paint", "editing", "input", "control", "multicaret"]
+# Transitional: files that still include from a sub-folder above their own, each with what it
+# may include so. Most define members of the control outside control/ and need its header; they
+# leave this list as those members move into control/ or behind an interface of their own.
+# Nothing may be added here; an entry whose include went away is reported, to be dropped.
+MEMO_UPWARD = {
+    "layout/linewalk.h": ["control/syntaxmemo.h"],
+    "layout/stylemerge.cpp": ["control/syntaxmemo.h", "editing/syncedit.h"],
+    "layout/syntaxmemo_coords.cpp": ["control/syntaxmemo.h"],
+    "layout/syntaxmemo_fold.cpp": ["control/syntaxmemo.h"],
+    "layout/syntaxmemo_layoutcache.cpp": ["control/syntaxmemo.h"],
+    "layout/syntaxmemo_scroll.cpp": ["control/syntaxmemo.h", "paint/hintwindow.h"],
+    "paint/gutterpaint.cpp": ["control/syntaxmemo.h"],
+    "paint/hintwindow.cpp": ["control/syntaxmemo.h"],
+    "paint/syntaxmemo_paint.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_clipboard.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_edit.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_files.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_lines.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_marks.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_undo.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_wordjump.cpp": ["control/syntaxmemo.h"],
+    "editing/syntaxmemo_words.cpp": ["control/syntaxmemo.h"],
+    "input/incsearch.cpp": ["control/syntaxmemo.h"],
+    "input/plugins.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_commands.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_dragdrop.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_editcmds.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_hints.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_keys.cpp": ["control/syntaxmemo.h"],
+    "input/syntaxmemo_mouse.cpp": ["control/syntaxmemo.h"],
+}
 
 
 def read(path):
@@ -60,6 +101,52 @@ def owner(path, layers):
     return best
 
 
+def memo_sub_folder(path):
+    """The sub-folder of engine/memo a project path lies in, or None outside engine/memo."""
+    if not path.startswith(MEMO + "/"):
+        return None
+    rest = path[len(MEMO) + 1:]
+    return rest.split("/", 1)[0] if "/" in rest else ""
+
+
+def check_memo_order(problems, notes):
+    """A file of engine/memo includes from its own sub-folder or lower ones only."""
+    used = set()
+    for folder, _, names in os.walk(os.path.join(ROOT, MEMO)):
+        for name in sorted(names):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            rel = os.path.relpath(os.path.join(folder, name), ROOT)
+            sub = memo_sub_folder(rel)
+            if sub not in MEMO_ORDER:
+                problems.append(f"{rel}:1: lies in no sub-folder of MEMO_ORDER; place its folder "
+                                f"in the order")
+                continue
+            inner = rel[len(MEMO) + 1:]
+            allowed = MEMO_UPWARD.get(inner, [])
+            text = read(os.path.join(folder, name))
+            for number, line in enumerate(text.splitlines(), 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = memo_sub_folder(match.group(1))
+                if target is None or target not in MEMO_ORDER:
+                    continue
+                if MEMO_ORDER.index(target) <= MEMO_ORDER.index(sub):
+                    continue
+                header = match.group(1)[len(MEMO) + 1:]
+                if header in allowed:
+                    used.add((inner, header))
+                    continue
+                problems.append(f"{rel}:{number}: includes {match.group(1)}, but {MEMO}/{sub} "
+                                f"may not use {MEMO}/{target}")
+    for inner, headers in MEMO_UPWARD.items():
+        for header in headers:
+            if (inner, header) not in used:
+                notes.append(f"{MEMO}/{inner}: no longer includes {MEMO}/{header}; drop it from "
+                             f"MEMO_UPWARD")
+
+
 def main():
     layers = layer_order()
     libs = libraries(layers)
@@ -102,12 +189,17 @@ def main():
                         problems.append(f"{rel}:{number}: includes {match.group(1)}, "
                                         f"but {layer} may not use {target}")
 
+    notes = []
+    check_memo_order(problems, notes)
+
+    for note in notes:
+        print(note)
     for problem in problems:
         print(problem)
     if problems:
         print(f"{len(problems)} include(s) against the layer order")
         return 1
-    print("includes follow the layer order")
+    print("includes follow the layer order and engine/memo's sub-folder order")
     return 0
 
 

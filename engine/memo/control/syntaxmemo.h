@@ -19,8 +19,11 @@
 // in docs/architecture.md, "Where the editor control keeps what".
 
 #include "engine/memo/control/memotypes.h"
+#include "engine/memo/editing/selattributes.h"
+#include "engine/memo/editing/syncedit.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
+#include "engine/memo/settings/settingshost.h"
 #include "engine/text/chars/stringutils.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
@@ -73,7 +76,10 @@ class TMemoNotifier;
 class TCustomSyntaxMemo : public TKCustomControl,
                           public IecSyntClient,
                           public IecTextClient,
-                          public IecCaretHost
+                          public IecCaretHost,
+                          public IMemoSettingsHost,
+                          public ISyncEditHost,
+                          public ITextAttributesHost
 {
     Q_OBJECT
 
@@ -1181,6 +1187,50 @@ protected:
     bool focusNextPrevChild(bool Next) override;
 
 private:
+    // IMemoSettingsHost: what the settings objects tell and ask
+    // (control/syntaxmemo_settingshost.cpp).
+    void SettingsChanged(TMemoChanges What, int FromLine) override;
+    void RepaintRect(const QRect &Rect) override;
+    TCustomSyntaxMemo *SettingsOwner() override { return this; }
+    QObject *SettingsOwnerObject() override { return this; }
+    bool SettingsOwnerDestroying() const override { return Destroying(); }
+    void ObserveComponent(TComponent *Component) override;
+    const TSyntMemoStrings *EditorText() const override;
+    TFont EditorFont() const override { return Font(); }
+    int CaretLine() const override { return CaretPos().y(); }
+    int EditorLineCount() const override { return LineCount(); }
+    TGutter *EditorGutter() const override;
+    TSyntStyles *EditorUserStyles() const override;
+    TSyntAnalyzer *EditorLexer() const override;
+    void ApplyRangeStyle(TCanvas &Canvas, const TSyntaxFormat *Style) override;
+    void AnimateCustom(const QPoint &Pt, int Size) override;
+    bool AllowDeleteBookmark(TBookmark *Bookmark) override;
+    std::optional<TFont> HintFont() const override;
+    void SetHintFont(const TFont &Value) override;
+    std::optional<TColor> HintColor() const override;
+    void SetHintColor(TColor Value) override;
+    void SetHintLines(int StartLine, int EndLine) override;
+    // ISyncEditHost, ITextAttributesHost: what synchronised editing and the selection attributes
+    // ask (control/syntaxmemo_editinghosts.cpp).
+    TSyntMemoStrings *SyncText() const override { return Lines(); }
+    bool SyncWordChar(ushort C) const override { return IsWordChar(C); }
+    bool CanSyncEdit(TSyncWordList &Group) override;
+    int SyncCaretOffset() const override { return CaretStrPos(); }
+    int SyncSelStart() const override { return SelStart(); }
+    int SyncSelLength() const override { return SelLength(); }
+    void SyncResetSelection() override { ResetSelection(); }
+    void RepaintSyncEdit() override;
+    TClientSyntAnalyzer *SyncAnalysis() const override { return SyntObj(); }
+    bool SyncBeforeDelete(int &Pos, int &Count) override { return DoBeforeDelete(Pos, Count); }
+    void SyncDeleteText(int Pos, int Count) override { DoDeleteText(Pos, Count); }
+    bool SyncBeforeInsert(int &Pos, QString &S) override { return DoBeforeInsert(Pos, S); }
+    void SyncInsertText(int Pos, const QString &S) override { DoInsertText(Pos, S); }
+    TSyntTextSource *AttributesSource() const override { return TextSource(); }
+    bool ForEachSelectedSpan(const TSpanVisit &Visit) const override;
+    void FormattingChanged(int StartPos, int EndPos) override;
+    void FormattingCleared() override;
+    void RepaintFormatting() override { Invalidate(); }
+
     friend class TMemoNotifier;
     // Frees the own analysis and stops using the lexer.
     void FreeAnalysis();

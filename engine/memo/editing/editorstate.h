@@ -3,6 +3,8 @@
 // checks that make it safe to read. It is outside input: every number is read as optional and
 // checked by the caller against the text it is applied to.
 
+#include "engine/memo/settings/editorstatelimits.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -18,14 +20,6 @@ inline const QString UserRanges = QStringLiteral("USER_RANGES");
 // "main.c" and "main.h" both have "main.esi").
 inline const QString FileName = QStringLiteral("FileName");
 } // namespace EditorStateKeys
-
-// Bounds on what a side file may ask for: a larger file is not read, and only the newest
-// markers and the first user ranges up to these counts are restored.
-namespace EditorStateLimits {
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
-constexpr int MaxMarkers = 100000;
-constexpr int MaxUserRanges = 100000;
-} // namespace EditorStateLimits
 
 // The text's name with its extension replaced by ".esi" (appended when it has none); empty for
 // a text that is itself an ".esi" file, which has no side file.

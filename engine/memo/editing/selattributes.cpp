@@ -2,9 +2,7 @@
 
 #include "engine/memo/editing/selattributes.h"
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/text/source/embeddedobjects.h"
-#include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 
 #include <algorithm>
@@ -31,7 +29,7 @@ bool CustomFontWith(const TSyntaxFormat *Style, int Flag)
 
 TecEmbeddedObjects *TecTextAttributes::Source() const
 {
-    return FOwner ? qobject_cast<TecEmbeddedObjects *>(FOwner->TextSource()) : nullptr;
+    return FOwner ? qobject_cast<TecEmbeddedObjects *>(FOwner->AttributesSource()) : nullptr;
 }
 
 bool TecTextAttributes::Enabled() const
@@ -48,33 +46,12 @@ void TecTextAttributes::SetEnabled(bool Value)
 
 bool TecTextAttributes::ForEachSelPiece(const TSpanVisit &Visit) const
 {
-    TCustomSyntaxMemo &memo = *FOwner;
-    if (!memo.HaveSelection()) {
-        int start = 0, end = 0;
-        memo.WordRangeAtPos(memo.CaretPos(), start, end);
-        return end > start && Visit(start, end);
-    }
-    if (memo.SelectMode() != TCustomSyntaxMemo::msColumn)
-        return Visit(memo.SelStart(), memo.SelStart() + memo.SelLength());
-    const QRect block = memo.SelRect();
-    const int last = std::min(block.bottom(), memo.Lines()->Count() - 1);
-    for (int y = std::max(block.top(), 0); y <= last; ++y) {
-        const int length = memo.LineLength(y);
-        const int left = std::min(memo.LogToLinesPos(QPoint(block.left(), y)).x(), length);
-        const int right = std::min(memo.LogToLinesPos(QPoint(block.right(), y)).x(), length);
-        if (left >= right)
-            continue;
-        const int lineStart = memo.CaretPosToStrPos(QPoint(0, y));
-        if (!Visit(lineStart + left, lineStart + right))
-            return false;
-    }
-    return true;
+    return FOwner->ForEachSelectedSpan(Visit);
 }
 
 void TecTextAttributes::ResetSpanLines(int StartPos, int EndPos) const
 {
-    const TSyntMemoStrings *lines = FOwner->Lines();
-    FOwner->ResetLineHeights(true, lines->StrToCaret(StartPos).y(), lines->StrToCaret(EndPos).y());
+    FOwner->FormattingChanged(StartPos, EndPos);
 }
 
 std::unique_ptr<TSyntaxFormat> TecTextAttributes::GetSelStyle() const
@@ -105,7 +82,7 @@ void TecTextAttributes::ApplyToSelection(const TSyntaxFormat &Style)
         return true;
     });
     if (applied)
-        FOwner->Invalidate();
+        FOwner->RepaintFormatting();
 }
 
 void TecTextAttributes::ClearFormat()
@@ -114,8 +91,7 @@ void TecTextAttributes::ClearFormat()
     if (!source || !CanFormat())
         return;
     source->ClearFormatting();
-    FOwner->ResetLineHeights(true);
-    FOwner->Invalidate();
+    FOwner->FormattingCleared();
 }
 
 void TecTextAttributes::ClearSelFormat()
@@ -128,7 +104,7 @@ void TecTextAttributes::ClearSelFormat()
         ResetSpanLines(StartPos, EndPos);
         return true;
     });
-    FOwner->Invalidate();
+    FOwner->RepaintFormatting();
 }
 
 void TecTextAttributes::ApplyAttribute(const std::function<void(TSyntaxFormat &)> &Setup)

@@ -13,16 +13,35 @@
 #include <functional>
 #include <memory>
 
-class TCustomSyntaxMemo;
+class TSyntTextSource;
 class TSyntaxFormat;
 class TecEmbeddedObjects;
+
+// What the selection attributes need of their editor, which implements it.
+class ITextAttributesHost
+{
+public:
+    using TSpanVisit = std::function<bool(int StartPos, int EndPos)>;
+
+    virtual ~ITextAttributesHost() = default;
+    // The text source in force: only an embedded-objects source holds formatting.
+    virtual TSyntTextSource *AttributesSource() const = 0;
+    // The pieces of the selection, as TecTextAttributes::ForEachSelPiece tells.
+    virtual bool ForEachSelectedSpan(const TSpanVisit &Visit) const = 0;
+    // The formatting of the lines from StartPos's to EndPos's changed: they lay out again.
+    virtual void FormattingChanged(int StartPos, int EndPos) = 0;
+    // The formatting of the whole text went: every line lays out again, and a repaint.
+    virtual void FormattingCleared() = 0;
+    // Changed lines show.
+    virtual void RepaintFormatting() = 0;
+};
 
 class TecTextAttributes : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TecTextAttributes(TCustomSyntaxMemo *Owner) : FOwner(Owner) {}
+    explicit TecTextAttributes(ITextAttributesHost *Owner) : FOwner(Owner) {}
 
     bool Bold() const;
     void SetBold(bool Value);
@@ -59,7 +78,7 @@ public:
     void ClearFormat();
     void ClearSelFormat();
 
-    using TSpanVisit = std::function<bool(int StartPos, int EndPos)>;
+    using TSpanVisit = ITextAttributesHost::TSpanVisit;
     // Visits the pieces of the selection, stopping at the first visit that answers false; the
     // answer is the walk's (false for an empty word at the caret).
     bool ForEachSelPiece(const TSpanVisit &Visit) const;
@@ -72,5 +91,5 @@ private:
     void ApplyAttribute(const std::function<void(TSyntaxFormat &)> &Setup);
     void ResetSpanLines(int StartPos, int EndPos) const;
 
-    TCustomSyntaxMemo *FOwner;
+    ITextAttributesHost *FOwner;
 };

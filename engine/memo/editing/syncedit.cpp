@@ -3,7 +3,6 @@
 
 #include "engine/memo/editing/syncedit.h"
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -56,7 +55,7 @@ void TSyncRecord::Shift(int Delta)
         ShiftWords(group, 0, Delta);
 }
 
-TSyntSyncEdit::TSyntSyncEdit(TCustomSyntaxMemo *Owner)
+TSyntSyncEdit::TSyntSyncEdit(ISyncEditHost *Owner)
     : FOwner(Owner),
       FInactiveWordsStyle(BackgroundStyle(clNone)),
       FActiveWordsStyle(BackgroundStyle(clNone)),
@@ -109,19 +108,19 @@ void TSyntSyncEdit::Clear()
 
 void TSyntSyncEdit::Repaint() const
 {
-    if (FOwner && !FOwner->Destroying())
-        FOwner->Invalidate();
+    if (FOwner)
+        FOwner->RepaintSyncEdit();
 }
 
 bool TSyntSyncEdit::AddRange(int AStart, int AEnd)
 {
     if (!FEnabled || AStart >= AEnd || !FOwner)
         return false;
-    const QString &text = FOwner->Lines()->Text();
+    const QString &text = FOwner->SyncText()->Text();
     const int length = int(text.size());
     AEnd = std::min(AEnd, length);
     AStart = std::max(AStart, 0);
-    const auto isWord = [&](int I) { return FOwner->IsWordChar(text.at(I).unicode()); };
+    const auto isWord = [&](int I) { return FOwner->SyncWordChar(text.at(I).unicode()); };
 
     // Words in case-sensitive locale order; equal collation keys fall back to the code units,
     // so two different words never share a group.
@@ -155,13 +154,9 @@ bool TSyntSyncEdit::AddRange(int AStart, int AEnd)
     for (auto &[word, group] : words)
         if (group.Count() >= 2)
             record.Add(std::move(group));
-    if (FOwner->OnCanSyncEdit)
-        for (int i = record.Count() - 1; i >= 0; --i) {
-            bool allow = true;
-            FOwner->OnCanSyncEdit(FOwner, record.ItemData(i), allow);
-            if (!allow)
-                record.Delete(i);
-        }
+    for (int i = record.Count() - 1; i >= 0; --i)
+        if (!FOwner->CanSyncEdit(record.ItemData(i)))
+            record.Delete(i);
     if (record.Count() == 0)
         return false;
     if (!FSyncList)
@@ -174,11 +169,11 @@ bool TSyntSyncEdit::AddRange(int AStart, int AEnd)
 
 bool TSyntSyncEdit::AddCurSelection()
 {
-    if (!FOwner || FOwner->SelLength() <= 0)
+    if (!FOwner || FOwner->SyncSelLength() <= 0)
         return false;
-    if (!AddRange(FOwner->SelStart(), FOwner->SelStart() + FOwner->SelLength()))
+    if (!AddRange(FOwner->SyncSelStart(), FOwner->SyncSelStart() + FOwner->SyncSelLength()))
         return false;
-    FOwner->ResetSelection();
+    FOwner->SyncResetSelection();
     Repaint();
     return true;
 }
@@ -201,7 +196,7 @@ int TSyntSyncEdit::RangeEndAtLine(int Line) const
 {
     if (!FSyncList || !FOwner)
         return -1;
-    const TSyntMemoStrings *lines = FOwner->Lines();
+    const TSyntMemoStrings *lines = FOwner->SyncText();
     if (Line < 0 || Line >= lines->Count())
         return -1;
     const int start = lines->LineIndex(Line) - 1;
@@ -376,7 +371,7 @@ bool TSyntSyncEdit::UpdateActive()
     if (!FSyncList || !FOwner)
         return false;
     const QPoint old = FActiveCoord;
-    const int pos = FOwner->CaretStrPos();
+    const int pos = FOwner->SyncCaretOffset();
     const int x = FSyncList->RangeAt(pos);
     int y = -1;
     if (x >= 0) {
@@ -397,26 +392,26 @@ bool TSyntSyncEdit::EditChange(int &Pos, int Count, const QString &S)
     if (positions.empty())
         return false;
     const int delta = Count < 0 ? int(S.size()) + Count : int(S.size());
-    if (TClientSyntAnalyzer *analysis = FOwner->SyntObj())
+    if (TClientSyntAnalyzer *analysis = FOwner->SyncAnalysis())
         analysis->ChangedAtPos(positions.front());
-    TSyntMemoStrings *lines = FOwner->Lines();
+    TSyntMemoStrings *lines = FOwner->SyncText();
     const int requested = Pos;
     for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
         if (*it < requested)
             Pos += delta;
         if (Count < 0) {
             int at = *it, count = -Count;
-            if (FOwner->DoBeforeDelete(at, count) && count > 0) {
+            if (FOwner->SyncBeforeDelete(at, count) && count > 0) {
                 lines->AddUndo(toDelete, QString(), lines->SubString(at + 1, count), at, false);
-                FOwner->DoDeleteText(at, count);
+                FOwner->SyncDeleteText(at, count);
             }
         }
         if (!S.isEmpty()) {
             int at = *it;
             QString text = S;
-            if (FOwner->DoBeforeInsert(at, text)) {
+            if (FOwner->SyncBeforeInsert(at, text)) {
                 lines->AddUndo(toInsert, text, QString(), at, true);
-                FOwner->DoInsertText(at, text);
+                FOwner->SyncInsertText(at, text);
             }
         }
     }

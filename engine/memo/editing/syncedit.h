@@ -15,13 +15,40 @@
 #include <memory>
 #include <vector>
 
-class TCustomSyntaxMemo;
+class TClientSyntAnalyzer;
 class TStyleEntries;
+class TSyntMemoStrings;
 class TSyntaxFormat;
 Q_MOC_INCLUDE("engine/text/styles/styles.h")
 
 // One word group: its occurrences in text order.
 using TSyncWordList = TRangeList<TRange>;
+
+// What synchronised editing needs of its editor, which implements it.
+class ISyncEditHost
+{
+public:
+    virtual ~ISyncEditHost() = default;
+    // The editor's text: read, and its undo list written by a linked edit.
+    virtual TSyntMemoStrings *SyncText() const = 0;
+    virtual bool SyncWordChar(ushort C) const = 0;
+    // The editor's OnCanSyncEdit on one word group: false drops the group.
+    virtual bool CanSyncEdit(TSyncWordList &Group) = 0;
+    virtual int SyncCaretOffset() const = 0;
+    virtual int SyncSelStart() const = 0;
+    virtual int SyncSelLength() const = 0;
+    virtual void SyncResetSelection() = 0;
+    // Repaints, unless the editor is being destroyed.
+    virtual void RepaintSyncEdit() = 0;
+    // The analysis, told where a linked edit starts; nil without one.
+    virtual TClientSyntAnalyzer *SyncAnalysis() const = 0;
+    // The editor's own steps of one deletion and one insertion: the Before* events, which may
+    // refuse or change it, then the change.
+    virtual bool SyncBeforeDelete(int &Pos, int &Count) = 0;
+    virtual void SyncDeleteText(int Pos, int Count) = 0;
+    virtual bool SyncBeforeInsert(int &Pos, QString &S) = 0;
+    virtual void SyncInsertText(int Pos, const QString &S) = 0;
+};
 
 // One synchronised span and its word groups.
 class TSyncRecord : public TRange
@@ -59,7 +86,7 @@ class TSyntSyncEdit : public QObject
     Q_CLASSINFO("Default.Enabled", "True")
 
 public:
-    explicit TSyntSyncEdit(TCustomSyntaxMemo *Owner);
+    explicit TSyntSyncEdit(ISyncEditHost *Owner);
     ~TSyntSyncEdit() override;
     TSyntSyncEdit(const TSyntSyncEdit &) = delete;
     TSyntSyncEdit &operator=(const TSyntSyncEdit &) = delete;
@@ -115,7 +142,7 @@ private:
     void Repaint() const;
     void DeleteRangesFrom(int Index, int Before);
 
-    TCustomSyntaxMemo *FOwner;
+    ISyncEditHost *FOwner;
     std::unique_ptr<TRangeList<TSyncRecord>> FSyncList;
     std::unique_ptr<TSyntaxFormat> FInactiveWordsStyle;
     std::unique_ptr<TSyntaxFormat> FActiveWordsStyle;

@@ -1,13 +1,13 @@
 #pragma once
-// The service clients a command looks for among an editor's registered clients.
+// The service clients a command looks for among an editor's registered clients. Memo is the
+// editor, or anything listing clients as it does (ClientCount, Clients).
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/text/support/servicehooks.h"
 
 // The find or replace dialog among the clients as a search of its class would find it: the
 // replace dialog descends from the find dialog, so a find dialog proper comes first, else the
 // last replace dialog; a replace dialog only for Replace.
-inline IecFindDialog *FindDialogClient(const TCustomSyntaxMemo &Memo, bool Replace)
+template <class TMemo> IecFindDialog *FindDialogClient(const TMemo &Memo, bool Replace)
 {
     IecFindDialog *last = nullptr;
     for (int i = 0; i < Memo.ClientCount(); ++i) {
@@ -22,7 +22,7 @@ inline IecFindDialog *FindDialogClient(const TCustomSyntaxMemo &Memo, bool Repla
     return last;
 }
 
-inline IecSyntPrinter *PrinterClient(const TCustomSyntaxMemo &Memo)
+template <class TMemo> IecSyntPrinter *PrinterClient(const TMemo &Memo)
 {
     for (int i = 0; i < Memo.ClientCount(); ++i)
         if (auto *printer = dynamic_cast<IecSyntPrinter *>(Memo.Clients(i)))

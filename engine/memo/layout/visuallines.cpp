@@ -1,7 +1,5 @@
 #include "engine/memo/layout/visuallines.h"
 
-#include "engine/memo/control/syntaxmemo.h"
-
 #include <algorithm>
 #include <cassert>
 #include <numeric>
@@ -315,19 +313,4 @@ void TVisualLines::CheckInvariants() const
     for (int kind = 0; kind < kKinds; ++kind)
         if (Total(TKind(kind)) != sums[size_t(kind)])
             throw std::logic_error("visual line totals disagree");
-}
-
-TLayoutCanvasGuard::TLayoutCanvasGuard(TCustomSyntaxMemo &Memo, TCanvas &Spare)
-    : FMemo(Memo), FCanvas(Memo.Canvas()), FSet(FCanvas == nullptr)
-{
-    if (FSet) {
-        FCanvas = &Spare;
-        Memo.SetOwnCanvas(&Spare);
-    }
-}
-
-TLayoutCanvasGuard::~TLayoutCanvasGuard()
-{
-    if (FSet)
-        FMemo.SetOwnCanvas(nullptr);
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 class TCanvas;
-class TCustomSyntaxMemo;
 
 class TVisualLines
 {
@@ -98,17 +97,29 @@ private:
 
 // The control measures lines outside a paint on a canvas of its own (no painter: text is
 // measured with the font's metrics); a paint in progress, or a canvas a test set, is used as is.
-class TLayoutCanvasGuard
+// TMemo is the control (its Canvas and SetOwnCanvas), so that this room needs not its header.
+template <class TMemo> class TLayoutCanvasGuard
 {
 public:
-    TLayoutCanvasGuard(TCustomSyntaxMemo &Memo, TCanvas &Spare);
-    ~TLayoutCanvasGuard();
+    TLayoutCanvasGuard(TMemo &Memo, TCanvas &Spare)
+        : FMemo(Memo), FCanvas(Memo.Canvas()), FSet(FCanvas == nullptr)
+    {
+        if (FSet) {
+            FCanvas = &Spare;
+            Memo.SetOwnCanvas(&Spare);
+        }
+    }
+    ~TLayoutCanvasGuard()
+    {
+        if (FSet)
+            FMemo.SetOwnCanvas(nullptr);
+    }
     TLayoutCanvasGuard(const TLayoutCanvasGuard &) = delete;
     TLayoutCanvasGuard &operator=(const TLayoutCanvasGuard &) = delete;
     TCanvas &Canvas() const { return *FCanvas; }
 
 private:
-    TCustomSyntaxMemo &FMemo;
+    TMemo &FMemo;
     TCanvas *FCanvas;
     bool FSet;
 };

@@ -1,6 +1,6 @@
 #include "engine/memo/settings/animation.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 #include "platform/gui/canvas.h"
 
 #include <QTimer>
@@ -30,7 +30,7 @@ QVector<QPoint> RoundRectOutline(const QRect &Rect, int R)
 
 } // namespace
 
-TSyntAnimation::TSyntAnimation(TCustomSyntaxMemo *Owner) : FOwner(Owner), FTimer(new QTimer(this))
+TSyntAnimation::TSyntAnimation(IMemoSettingsHost *Owner) : FOwner(Owner), FTimer(new QTimer(this))
 {
     FTimer->setInterval(10);
     connect(FTimer, &QTimer::timeout, this, &TSyntAnimation::Tick);
@@ -67,7 +67,7 @@ QRect TSyntAnimation::FrameRect() const
 void TSyntAnimation::InvalidateFrame()
 {
     if (FOwner && FSize > 0)
-        FOwner->InvalidateRect(FrameRect());
+        FOwner->RepaintRect(FrameRect());
 }
 
 void TSyntAnimation::Animate(const QPoint &Pt, TAnimationType AnimType)
@@ -117,7 +117,7 @@ void TSyntAnimation::PaintFrame(TCanvas &Canvas) const
     const QRect square(QPoint(x - s, y - s), QPoint(x + s, y + s));
     if (FAnimType == atCustom) {
         if (FOwner)
-            FOwner->DoAnimate(FPoint, s);
+            FOwner->AnimateCustom(FPoint, s);
         return;
     }
     const TPen pen = Canvas.Pen();

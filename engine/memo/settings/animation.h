@@ -7,9 +7,9 @@
 #include <QPoint>
 #include <QRect>
 
+class IMemoSettingsHost;
 class QTimer;
 class TCanvas;
-class TCustomSyntaxMemo;
 
 class TSyntAnimation : public QObject
 {
@@ -38,7 +38,7 @@ public:
     };
     Q_ENUM(TAnimationType)
 
-    explicit TSyntAnimation(TCustomSyntaxMemo *Owner = nullptr);
+    explicit TSyntAnimation(IMemoSettingsHost *Owner = nullptr);
     ~TSyntAnimation() override;
 
     bool Enabled() const { return FEnabled; }
@@ -78,7 +78,7 @@ public:
 private:
     void InvalidateFrame();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     QTimer *FTimer;
     QPoint FPoint;
     int FSize = 0;

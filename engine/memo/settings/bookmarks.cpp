@@ -1,6 +1,6 @@
 #include "engine/memo/settings/bookmarks.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/core/runtime.h"
 
@@ -19,8 +19,8 @@ void TBookmark::SetPosition(int Value)
         FModified = true;
     }
     auto *List = qobject_cast<TBookmarks *>(Collection());
-    if (List && List->Owner())
-        SetLine(List->Owner()->Lines()->StrToCaret(FPosition).y());
+    if (List && List->Host())
+        SetLine(List->Host()->EditorText()->StrToCaret(FPosition).y());
 }
 
 void TBookmark::Assign(const TBookmark *Source)
@@ -34,8 +34,8 @@ void TBookmark::Assign(const TBookmark *Source)
     FAllowDelete = Source->FAllowDelete;
 }
 
-TBookmarks::TBookmarks(TCustomSyntaxMemo *Owner)
-    : TTypedCollection(static_cast<QObject *>(Owner)), FOwner(Owner)
+TBookmarks::TBookmarks(IMemoSettingsHost *Owner)
+    : TTypedCollection(Owner ? Owner->SettingsOwnerObject() : nullptr), FOwner(Owner)
 {}
 
 void TBookmarks::ImageListRemoved(const TComponent *List)
@@ -55,8 +55,8 @@ void TBookmarks::TextChanged(int Pos, int Count)
         TBookmark *b = Items(i);
         if (b->AllowDelete() && Count < 0 && b->Position() >= Pos && b->Position() < Pos - Count) {
             bool Allow = true;
-            if (FOwner && FOwner->OnDeleteBookmark)
-                FOwner->OnDeleteBookmark(FOwner, b, Allow);
+            if (FOwner)
+                Allow = FOwner->AllowDeleteBookmark(b);
             if (Allow) {
                 delete b;
                 continue;

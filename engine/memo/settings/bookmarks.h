@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class IMemoSettingsHost;
 class TCustomSyntaxMemo;
 
 class TBookmark : public TCustomGutterObject
@@ -47,9 +48,10 @@ class TBookmarks : public TTypedCollection<TBookmark>
     Q_OBJECT
 
 public:
-    explicit TBookmarks(TCustomSyntaxMemo *Owner);
+    explicit TBookmarks(IMemoSettingsHost *Owner);
 
-    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    TCustomSyntaxMemo *Owner() const { return FOwner ? FOwner->SettingsOwner() : nullptr; }
+    IMemoSettingsHost *Host() const { return FOwner; }
     // The editor heard that a component was freed: no bookmark keeps it as its image list.
     // The component is half destroyed, so it is only compared.
     void ImageListRemoved(const TComponent *List);
@@ -58,7 +60,7 @@ public:
     void TextChanged(int Pos, int Count);
 
 private:
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
 };
 
 // One entry of the marker stack: where the caret and the scroll bars were.

@@ -1,9 +1,9 @@
 #include "engine/memo/settings/defaultstyles.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 #include "engine/text/styles/styles.h"
 
-TDefaultStyles::TDefaultStyles(TCustomSyntaxMemo *Owner) : FOwner(Owner)
+TDefaultStyles::TDefaultStyles(IMemoSettingsHost *Owner) : FOwner(Owner)
 {
     FSearchMark = MakeStyle();
     FSearchMark->SetFormatType(ftColor);
@@ -41,7 +41,7 @@ std::unique_ptr<TSyntaxFormat> TDefaultStyles::MakeStyle()
 void TDefaultStyles::Changed()
 {
     if (FOwner)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 void TDefaultStyles::SetSelectioMark(TSyntaxFormat *Value)

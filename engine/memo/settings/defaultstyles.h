@@ -5,7 +5,7 @@
 #include <QObject>
 #include <memory>
 
-class TCustomSyntaxMemo;
+class IMemoSettingsHost;
 class TSyntaxFormat;
 Q_MOC_INCLUDE("engine/text/styles/styles.h")
 
@@ -18,7 +18,7 @@ class TDefaultStyles : public QObject
     Q_PROPERTY(TSyntaxFormat *CollapseMark READ CollapseMark WRITE SetCollapseMark)
 
 public:
-    explicit TDefaultStyles(TCustomSyntaxMemo *Owner = nullptr);
+    explicit TDefaultStyles(IMemoSettingsHost *Owner = nullptr);
     ~TDefaultStyles() override;
 
     TSyntaxFormat *SelectioMark() const { return FSelectioMark.get(); }
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<TSyntaxFormat> MakeStyle();
     void Changed();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     std::unique_ptr<TSyntaxFormat> FSearchMark;
     std::unique_ptr<TSyntaxFormat> FSelectioMark;
     std::unique_ptr<TSyntaxFormat> FCurrentLine;

@@ -1,7 +1,7 @@
 #include "engine/memo/settings/gutter.h"
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/settings/imagelistcomponent.h"
+#include "engine/memo/settings/settingshost.h"
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
@@ -114,7 +114,7 @@ QImage StdExpandButtons()
     return Img;
 }
 
-TGutter::TGutter(TCustomSyntaxMemo *Owner)
+TGutter::TGutter(IMemoSettingsHost *Owner)
     : FOwner(Owner),
       FExpandButtons(StdExpandButtons()),
       FBands(std::make_unique<TGutterBands>(this)),
@@ -129,13 +129,13 @@ TGutter::~TGutter() = default;
 void TGutter::Changed()
 {
     if (FOwner)
-        FOwner->UpdateMargin();
+        FOwner->SettingsChanged(TMemoChange::Margin);
 }
 
 void TGutter::Repaint()
 {
     if (FOwner)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 void TGutter::SetWidth(int Value)
@@ -160,8 +160,8 @@ void TGutter::SetImages(TCustomImageList *Value)
         return;
     FImages = Value;
     if (FOwner) {
-        FOwner->Observe(Value);
-        FOwner->Invalidate();
+        FOwner->ObserveComponent(Value);
+        FOwner->SettingsChanged(TMemoChange::Repaint);
     }
 }
 
@@ -274,7 +274,7 @@ QSize TGutter::ExpBtnSize() const
 {
     if (!FExpandButtons.isNull())
         return {FExpandButtons.width() / 2, FExpandButtons.height()};
-    const QFontMetrics Metrics(FOwner ? FontToQFont(FOwner->Font()) : QFont());
+    const QFontMetrics Metrics(FOwner ? FontToQFont(FOwner->EditorFont()) : QFont());
     return {Metrics.horizontalAdvance(QLatin1Char('+')), Metrics.height()};
 }
 
@@ -338,7 +338,7 @@ void TGutter::Assign(const TGutter *Source)
     Changed();
 }
 
-TLineNumbers::TLineNumbers(TCustomSyntaxMemo *Owner) : FOwner(Owner)
+TLineNumbers::TLineNumbers(IMemoSettingsHost *Owner) : FOwner(Owner)
 {
     FFont.SetName(QStringLiteral("Courier New"));
     FFont.SetSize(7);
@@ -347,7 +347,7 @@ TLineNumbers::TLineNumbers(TCustomSyntaxMemo *Owner) : FOwner(Owner)
 void TLineNumbers::Repaint()
 {
     if (FOwner)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 void TLineNumbers::SetVisible(bool Value)
@@ -476,7 +476,7 @@ QString TLineNumbers::GetNumberString(int Line, bool IsCaretLine, bool IsFoldSta
 
 QString TLineNumbers::GetNumberString(int Line) const
 {
-    const bool Caret = FOwner && FOwner->CaretPos().y() == Line;
+    const bool Caret = FOwner && FOwner->CaretLine() == Line;
     const bool Fold = IsFoldStart && IsFoldStart(Line);
     return GetNumberString(Line, Caret, Fold);
 }
@@ -492,8 +492,8 @@ void TLineNumbers::UpdateAutoWidth()
     if (!FAutoSize || !FVisible || !FOwner)
         return;
     const QFontMetrics Metrics(FontToQFont(FFont));
-    const int W = AutoWidth(FOwner->LineCount(), Metrics.horizontalAdvance(QLatin1Char('8')));
-    TGutter *Gutter = FOwner->Gutter();
+    const int W = AutoWidth(FOwner->EditorLineCount(), Metrics.horizontalAdvance(QLatin1Char('8')));
+    TGutter *Gutter = FOwner->EditorGutter();
     if (!Gutter)
         return;
     if (FBand >= 0 && FBand < Gutter->Bands()->Count())
@@ -525,7 +525,7 @@ void TLineNumbers::Assign(const TLineNumbers *Source)
 void TLineStateDisplay::Repaint()
 {
     if (FOwner)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 void TLineStateDisplay::Assign(const TLineStateDisplay *Source)

@@ -3,6 +3,7 @@
 // colours, with the geometry the painter and the mouse share (band bounds, the fold-button
 // rectangle, automatic widths) and the line-number text.
 
+#include "engine/memo/settings/settingshost.h"
 #include "platform/core/collection.h"
 #include "platform/core/colors.h"
 #include "platform/core/graphicvalues.h"
@@ -266,10 +267,10 @@ class TGutter : public QObject
     Q_CLASSINFO("Default.LineBreakObj", "-1")
 
 public:
-    explicit TGutter(TCustomSyntaxMemo *Owner);
+    explicit TGutter(IMemoSettingsHost *Owner);
     ~TGutter() override;
 
-    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    TCustomSyntaxMemo *Owner() const { return FOwner ? FOwner->SettingsOwner() : nullptr; }
 
     // With AutoSize the width follows the bands and a written value is ignored.
     int Width() const { return FWidth; }
@@ -335,7 +336,7 @@ private:
     void Repaint();
     void BandsChanged();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     int FWidth = 30;
     bool FVisible = true;
     TCustomImageList *FImages = nullptr;
@@ -406,9 +407,9 @@ public:
     };
     Q_ENUM(TVertAlignment)
 
-    explicit TLineNumbers(TCustomSyntaxMemo *Owner);
+    explicit TLineNumbers(IMemoSettingsHost *Owner);
 
-    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    TCustomSyntaxMemo *Owner() const { return FOwner ? FOwner->SettingsOwner() : nullptr; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
     TColor UnderColor() const { return FUnderColor; }
@@ -452,7 +453,7 @@ public:
 private:
     void Repaint();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     bool FVisible = true;
     TColor FUnderColor = clNone;
     int FMargin = 2;
@@ -482,7 +483,7 @@ class TLineStateDisplay : public QObject
     Q_CLASSINFO("Default.SavedColor", "clNavy")
 
 public:
-    explicit TLineStateDisplay(TCustomSyntaxMemo *Owner) : FOwner(Owner) {}
+    explicit TLineStateDisplay(IMemoSettingsHost *Owner) : FOwner(Owner) {}
 
     int Band() const { return FBand; }
     void SetBand(int Value) { Set(FBand, Value); }
@@ -507,7 +508,7 @@ private:
     }
     void Repaint();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     int FBand = -1;
     TColor FUnchangedColor = clNone;
     TColor FModifiedColor = clYellow;

@@ -1,42 +1,39 @@
 #include "engine/memo/settings/hintprops.h"
 
-#include "engine/memo/control/syntaxmemo.h"
-#include "engine/memo/paint/hintwindow.h"
 #include "engine/memo/settings/imagelistcomponent.h"
+#include "engine/memo/settings/settingshost.h"
 #include "engine/text/styles/styles.h"
 
-THintProps::THintProps(TCustomSyntaxMemo *Owner)
-    : FOwner(Owner), FColor(TSyntHintWindow::DefaultColor)
-{}
+THintProps::THintProps(IMemoSettingsHost *Owner) : FOwner(Owner), FColor(DefaultColor) {}
 
 THintProps::~THintProps() = default;
 
 TFont THintProps::Font() const
 {
-    if (TSyntHintWindow *w = FOwner ? FOwner->HintWindow() : nullptr)
-        return w->HintFont();
+    if (const std::optional<TFont> Font = FOwner ? FOwner->HintFont() : std::nullopt)
+        return *Font;
     return FFont;
 }
 
 void THintProps::SetFont(const TFont &Value)
 {
     FFont = Value;
-    if (TSyntHintWindow *w = FOwner ? FOwner->HintWindow() : nullptr)
-        w->SetHintFont(Value);
+    if (FOwner)
+        FOwner->SetHintFont(Value);
 }
 
 TColor THintProps::Color() const
 {
-    if (TSyntHintWindow *w = FOwner ? FOwner->HintWindow() : nullptr)
-        return w->Color();
+    if (const std::optional<TColor> Color = FOwner ? FOwner->HintColor() : std::nullopt)
+        return *Color;
     return FColor;
 }
 
 void THintProps::SetColor(TColor Value)
 {
     FColor = Value;
-    if (TSyntHintWindow *w = FOwner ? FOwner->HintWindow() : nullptr)
-        w->SetColor(Value);
+    if (FOwner)
+        FOwner->SetHintColor(Value);
 }
 
 void THintProps::SetTime(int &Field, int Value)
@@ -57,20 +54,20 @@ void THintProps::SetStyles(TSyntStyles *Value)
 {
     FStyles = Value;
     if (FOwner)
-        FOwner->Observe(Value);
+        FOwner->ObserveComponent(Value);
 }
 
 void THintProps::SetImages(TCustomImageList *Value)
 {
     FImages = Value;
     if (FOwner)
-        FOwner->Observe(Value);
+        FOwner->ObserveComponent(Value);
 }
 
 void THintProps::SetHintLines(int StartLine, int EndLine)
 {
-    if (TSyntHintWindow *w = FOwner ? FOwner->HintWindow() : nullptr)
-        w->SetLines(StartLine, EndLine);
+    if (FOwner)
+        FOwner->SetHintLines(StartLine, EndLine);
 }
 
 void THintProps::Assign(const THintProps &Source)

@@ -2,10 +2,12 @@
 // Which hover hints the editor shows, when and for how long. Font and colour live on the
 // editor's hint window and are read and written there.
 
+#include "platform/core/colors.h"
 #include "platform/core/graphicvalues.h"
 
 #include <QObject>
 
+class IMemoSettingsHost;
 class TCustomSyntaxMemo;
 class TCustomImageList;
 class TSyntStyles;
@@ -46,7 +48,10 @@ public:
     Q_DECLARE_FLAGS(TSyntShowHints, TSyntShowHint)
     Q_FLAG(TSyntShowHints)
 
-    explicit THintProps(TCustomSyntaxMemo *Owner = nullptr);
+    // The hint window's own colour until one is set.
+    static constexpr TColor DefaultColor = MakeColor(0xC6FFFF);
+
+    explicit THintProps(IMemoSettingsHost *Owner = nullptr);
     ~THintProps() override;
 
     // The hint window's; kept here while the editor has no window.
@@ -93,7 +98,7 @@ private:
     void ClearStyles() { FStyles = nullptr; }
     void ClearImages() { FImages = nullptr; }
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     int FTimeGutter = 5000;
     int FTimeTokens = 10000;
     int FDelayBefore = 500;

@@ -1,6 +1,6 @@
 #include "engine/memo/settings/margins.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
@@ -144,7 +144,7 @@ void TecBackGround::Assign(const TecBackGround *Source)
 
 // Ruler ----------------------------------------------------------------------------------
 
-TecHorzRuler::TecHorzRuler(TCustomSyntaxMemo *Owner)
+TecHorzRuler::TecHorzRuler(IMemoSettingsHost *Owner)
     : FBackGround(new TecBackGround(this)), FOwner(Owner)
 {
     FBackGround->OnChange = [this](QObject *) { Changed(); };
@@ -159,7 +159,7 @@ void TecHorzRuler::Changed()
 void TecHorzRuler::MarginsChanged()
 {
     if (FOwner)
-        FOwner->UpdateMargin();
+        FOwner->SettingsChanged(TMemoChange::Margin);
     Changed();
 }
 
@@ -378,8 +378,8 @@ void TecTextMargin::Assign(const TecTextMargin *Source)
     Changed(false);
 }
 
-TecTextMargins::TecTextMargins(TCustomSyntaxMemo *Owner)
-    : TTypedCollection(static_cast<QObject *>(Owner)), FOwner(Owner)
+TecTextMargins::TecTextMargins(IMemoSettingsHost *Owner)
+    : TTypedCollection(Owner ? Owner->SettingsOwnerObject() : nullptr), FOwner(Owner)
 {}
 
 void TecTextMargins::SetAbsolutePos(bool Value)
@@ -397,6 +397,7 @@ void TecTextMargins::Update(TCollectionItem *Item)
         return;
     // The first margin is where word wrap may break.
     if (Count() > 0 && (!Item || Item == Items(0)))
-        FOwner->ResetLineHeights(true);
-    FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::LineLayouts | TMemoChange::Repaint);
+    else
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 class QPainter;
-class TCustomSyntaxMemo;
+class IMemoSettingsHost;
 class TecTextMargins;
 
 // Fills Rect from Color1 to Color2 (top to bottom when Vertical): pixel i of n takes, per
@@ -115,7 +115,7 @@ class TecHorzRuler : public QObject
     Q_CLASSINFO("Default.ShowCurrentPos", "True")
 
 public:
-    explicit TecHorzRuler(TCustomSyntaxMemo *Owner);
+    explicit TecHorzRuler(IMemoSettingsHost *Owner);
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
@@ -184,7 +184,7 @@ private:
     TecBackGround *FBackGround;
     TFont FFont;
     int FHeight = 17;
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     TColor FSeparatorColor = clGray;
     int FCurPos = -1;
     bool FShowCurrentPos = true;
@@ -247,7 +247,7 @@ class TecTextMargins : public TTypedCollection<TecTextMargin>
     Q_CLASSINFO("Default.DragWithCtrl", "True")
 
 public:
-    explicit TecTextMargins(TCustomSyntaxMemo *Owner);
+    explicit TecTextMargins(IMemoSettingsHost *Owner);
 
     // Positions in pixels from the text start rather than in columns.
     bool AbsolutePos() const { return FAbsolutePos; }
@@ -262,7 +262,7 @@ protected:
     void Update(TCollectionItem *Item) override;
 
 private:
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     bool FAbsolutePos = false;
     bool FAllowDrag = true;
     bool FDragWithCtrl = true;

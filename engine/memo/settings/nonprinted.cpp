@@ -1,8 +1,8 @@
 #include "engine/memo/settings/nonprinted.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 
-TNonPrinted::TNonPrinted(TCustomSyntaxMemo *Owner) : FOwner(Owner)
+TNonPrinted::TNonPrinted(IMemoSettingsHost *Owner) : FOwner(Owner)
 {
     FFont.SetColor(clSilver);
 }
@@ -10,7 +10,7 @@ TNonPrinted::TNonPrinted(TCustomSyntaxMemo *Owner) : FOwner(Owner)
 void TNonPrinted::Changed()
 {
     if (FOwner && FVisible)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 void TNonPrinted::SetVisible(bool Value)
@@ -18,10 +18,8 @@ void TNonPrinted::SetVisible(bool Value)
     if (FVisible == Value)
         return;
     FVisible = Value;
-    if (FOwner) {
-        FOwner->ResetLineHeights(true);
-        FOwner->UpdateEditor();
-    }
+    if (FOwner)
+        FOwner->SettingsChanged(TMemoChange::LineLayouts | TMemoChange::Layout);
 }
 
 void TNonPrinted::SetColor(TColor Value)

@@ -7,7 +7,7 @@
 #include <QChar>
 #include <QObject>
 
-class TCustomSyntaxMemo;
+class IMemoSettingsHost;
 
 class TNonPrinted : public QObject
 {
@@ -26,7 +26,7 @@ class TNonPrinted : public QObject
     Q_CLASSINFO("Default.UseFont", "False")
 
 public:
-    explicit TNonPrinted(TCustomSyntaxMemo *Owner = nullptr);
+    explicit TNonPrinted(IMemoSettingsHost *Owner = nullptr);
 
     bool Visible() const { return FVisible; }
     // A change lays every line out again.
@@ -55,7 +55,7 @@ private:
     // Repaints while the marks show.
     void Changed();
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     bool FVisible = false;
     bool FUseFont = false;
     QChar FSpaceChar {0x00B7};

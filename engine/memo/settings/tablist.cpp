@@ -1,6 +1,6 @@
 #include "engine/memo/settings/tablist.h"
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/settingshost.h"
 #include "platform/core/exception.h"
 #include "platform/core/runtime.h"
 
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-TTabList::TTabList(TCustomSyntaxMemo *Owner) : FOwner(Owner) {}
+TTabList::TTabList(IMemoSettingsHost *Owner) : FOwner(Owner) {}
 
 void TTabList::SetItems(int Index, int Value)
 {
@@ -67,12 +67,12 @@ void TTabList::SetAsString(const QString &Value)
         Add(StrToInt(Value.mid(start, i - start)));
     }
     if (FOwner)
-        FOwner->UpdateEditor();
+        FOwner->SettingsChanged(TMemoChange::Layout);
 }
 
 void TTabList::Assign(const TTabList &Source)
 {
     FList = Source.FList;
     if (FOwner)
-        FOwner->UpdateEditor();
+        FOwner->SettingsChanged(TMemoChange::Layout);
 }

@@ -2,6 +2,8 @@
 // The tab stops of an editor: ascending columns without duplicates. Past the last stop the
 // stops go on with the step between the last two, so the one stop 4 means every 4 columns.
 
+#include "engine/memo/settings/settingshost.h"
+
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -15,9 +17,9 @@ class TTabList : public QObject
 
 public:
     // Owner may be nil (a free-standing list): then nothing is updated on a change.
-    explicit TTabList(TCustomSyntaxMemo *Owner = nullptr);
+    explicit TTabList(IMemoSettingsHost *Owner = nullptr);
 
-    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    TCustomSyntaxMemo *Owner() const { return FOwner ? FOwner->SettingsOwner() : nullptr; }
     int Count() const { return int(FList.size()); }
     int Items(int Index) const { return FList.at(size_t(Index)); }
     // Replaces the stop at Index with Value, keeping the list sorted.
@@ -41,6 +43,6 @@ public:
     void Assign(const TTabList &Source);
 
 private:
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     std::vector<int> FList;
 };

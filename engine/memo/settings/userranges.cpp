@@ -1,7 +1,7 @@
 #include "engine/memo/settings/userranges.h"
 
-#include "engine/memo/control/syntaxmemo.h"
-#include "engine/memo/editing/editorstate.h"
+#include "engine/memo/settings/editorstatelimits.h"
+#include "engine/memo/settings/settingshost.h"
 #include "engine/memo/settings/userrangeindex.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
@@ -79,15 +79,15 @@ TUserRange::TUserRange(TCollection *Collection) : TCollectionItem(Collection) {}
 
 TUserRange::~TUserRange()
 {
-    TCustomSyntaxMemo *M = Memo();
-    if (M && !M->Destroying() && !FStyle.isEmpty())
-        M->ResetLineHeights(true, std::max(StartLine(), 0));
+    IMemoSettingsHost *H = Host();
+    if (H && !H->SettingsOwnerDestroying() && !FStyle.isEmpty())
+        H->SettingsChanged(TMemoChange::LineLayouts, std::max(StartLine(), 0));
 }
 
-TCustomSyntaxMemo *TUserRange::Memo() const
+IMemoSettingsHost *TUserRange::Host() const
 {
     auto *List = qobject_cast<TUserRanges *>(Collection());
-    return List ? List->Owner() : nullptr;
+    return List ? List->Host() : nullptr;
 }
 
 void TUserRange::Modified()
@@ -109,31 +109,31 @@ void TUserRange::SetBounds(int AStartPos, int AEndPos)
 
 int TUserRange::StartLine() const
 {
-    const TCustomSyntaxMemo *M = Memo();
-    return M ? M->Lines()->StrToCaret(StartPos()).y() : -1;
+    const IMemoSettingsHost *H = Host();
+    return H ? H->EditorText()->StrToCaret(StartPos()).y() : -1;
 }
 
 void TUserRange::SetStartLine(int Value)
 {
-    if (const TCustomSyntaxMemo *M = Memo())
-        SetStartPos(M->Lines()->CaretToStr(QPoint(0, std::max(Value, 0))));
+    if (const IMemoSettingsHost *H = Host())
+        SetStartPos(H->EditorText()->CaretToStr(QPoint(0, std::max(Value, 0))));
 }
 
 int TUserRange::EndLine() const
 {
-    const TCustomSyntaxMemo *M = Memo();
-    if (!M)
+    const IMemoSettingsHost *H = Host();
+    if (!H)
         return -1;
-    const QPoint P = M->Lines()->StrToCaret(EndPos());
+    const QPoint P = H->EditorText()->StrToCaret(EndPos());
     return P.x() == 0 && P.y() > 0 ? P.y() - 1 : P.y();
 }
 
 void TUserRange::SetEndLine(int Value)
 {
-    const TCustomSyntaxMemo *M = Memo();
-    if (!M || Value < 0 || Value >= M->Lines()->Count())
+    const IMemoSettingsHost *H = Host();
+    if (!H || Value < 0 || Value >= H->EditorText()->Count())
         return;
-    const TSyntMemoStrings *L = M->Lines();
+    const TSyntMemoStrings *L = H->EditorText();
     SetEndPos(Value + 1 < L->Count() ? L->CaretToStr(QPoint(0, Value + 1)) : L->TextLength());
 }
 
@@ -143,8 +143,8 @@ void TUserRange::SetStyle(const QString &Value)
         return;
     FStyle = Value;
     Modified();
-    if (TCustomSyntaxMemo *M = Memo())
-        M->ResetLineHeights(true, std::max(StartLine(), 0));
+    if (IMemoSettingsHost *H = Host())
+        H->SettingsChanged(TMemoChange::LineLayouts, std::max(StartLine(), 0));
 }
 
 int TUserRange::Flags() const
@@ -219,13 +219,13 @@ struct TLineSpan
     int64_t Lo, Hi;
 };
 
-TLineSpan LineSpan(const TCustomSyntaxMemo *Memo, int64_t Line)
+TLineSpan LineSpan(const IMemoSettingsHost *Host, int64_t Line)
 {
     constexpr int64_t Min = std::numeric_limits<int64_t>::min();
     constexpr int64_t Max = std::numeric_limits<int64_t>::max();
-    if (!Memo)
+    if (!Host)
         return {Min, Max};
-    const TSyntMemoStrings *L = Memo->Lines();
+    const TSyntMemoStrings *L = Host->EditorText();
     const int64_t n = L->Count();
     const int64_t Lo
         = Line <= 0 || n == 0 ? Min : L->CaretToStr(QPoint(0, int(std::min(Line, n - 1))));
@@ -257,8 +257,8 @@ template <class F> std::vector<TRangeEntry> Collect(const TUserRanges &List, F &
 
 } // namespace
 
-TUserRanges::TUserRanges(TCustomSyntaxMemo *Owner)
-    : TTypedCollection(static_cast<QObject *>(Owner)), FOwner(Owner)
+TUserRanges::TUserRanges(IMemoSettingsHost *Owner)
+    : TTypedCollection(Owner ? Owner->SettingsOwnerObject() : nullptr), FOwner(Owner)
 {}
 
 TUserRanges::~TUserRanges() = default;
@@ -315,17 +315,15 @@ void TUserRanges::SetActive(bool Value)
     if (FActive == Value)
         return;
     FActive = Value;
-    if (FOwner && Count() > 0) {
-        FOwner->ResetLineHeights(true);
-        FOwner->Invalidate();
-    }
+    if (FOwner && Count() > 0)
+        FOwner->SettingsChanged(TMemoChange::LineLayouts | TMemoChange::Repaint);
 }
 
 void TUserRanges::Update(TCollectionItem *Item)
 {
     TTypedCollection::Update(Item);
     if (FOwner)
-        FOwner->Invalidate();
+        FOwner->SettingsChanged(TMemoChange::Repaint);
 }
 
 TUserRange *TUserRanges::AddRange(
@@ -360,7 +358,8 @@ void TUserRanges::SaveToFile(const QString &FileName) const
 void TUserRanges::LoadRecords(
     const QStringList &Keys, const std::function<QString(const QString &)> &Value)
 {
-    const int Length = FOwner ? FOwner->Lines()->TextLength() : std::numeric_limits<int>::max();
+    const int Length
+        = FOwner ? FOwner->EditorText()->TextLength() : std::numeric_limits<int>::max();
     TCollectionUpdate Bracket(this);
     Clear();
     for (const QString &Key : Keys) {
@@ -408,10 +407,10 @@ TSyntaxFormat *TUserRanges::FindStyle(const QString &Name) const
 {
     if (!FOwner || Name.isEmpty())
         return nullptr;
-    if (TSyntStyles *Styles = FOwner->UserStyles())
+    if (TSyntStyles *Styles = FOwner->EditorUserStyles())
         if (auto *F = qobject_cast<TSyntaxFormat *>(Styles->Styles()->ItemByName(Name)))
             return F;
-    if (TSyntAnalyzer *Lexer = FOwner->SyntaxAnalyzer())
+    if (TSyntAnalyzer *Lexer = FOwner->EditorLexer())
         return qobject_cast<TSyntaxFormat *>(Lexer->Formats()->ItemByName(Name));
     return nullptr;
 }
@@ -443,7 +442,7 @@ int TUserRanges::ApplyStyles(TCanvas &Canvas, int Pos) const
     const int Next = GetRangeStyles(Pos, List);
     if (FOwner)
         for (int i = 0; i < List.Count(); ++i)
-            FOwner->ApplyStyle(Canvas, List.Items(i).Style);
+            FOwner->ApplyRangeStyle(Canvas, List.Items(i).Style);
     return Next;
 }
 

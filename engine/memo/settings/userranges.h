@@ -2,6 +2,7 @@
 // The user ranges of the editor: styled, foldable or separated spans of its text, their text
 // forms, the queries styling, painting and folding make on them, and how they follow edits.
 
+#include "engine/memo/settings/settingshost.h"
 #include "platform/core/collection.h"
 #include "platform/core/colors.h"
 
@@ -112,7 +113,7 @@ private:
     // Every change goes through here: the list's index must hear it even inside an update
     // bracket, where the collection reports nothing.
     void Modified();
-    TCustomSyntaxMemo *Memo() const;
+    IMemoSettingsHost *Host() const;
     // Applies the text changes the list recorded since this range last followed them.
     inline void Follow() const;
 
@@ -137,10 +138,11 @@ class TUserRanges : public TTypedCollection<TUserRange>
     Q_CLASSINFO("Default.Active", "True")
 
 public:
-    explicit TUserRanges(TCustomSyntaxMemo *Owner);
+    explicit TUserRanges(IMemoSettingsHost *Owner);
     ~TUserRanges() override;
 
-    TCustomSyntaxMemo *Owner() const { return FOwner; }
+    TCustomSyntaxMemo *Owner() const { return FOwner ? FOwner->SettingsOwner() : nullptr; }
+    IMemoSettingsHost *Host() const { return FOwner; }
     bool Active() const { return FActive; }
     void SetActive(bool Value);
 
@@ -200,7 +202,7 @@ private:
     // The eager pass: every range follows the change, empty ones are freed.
     void ShiftEvery(int Pos, int Count);
 
-    TCustomSyntaxMemo *FOwner;
+    IMemoSettingsHost *FOwner;
     bool FActive = true;
     mutable std::unique_ptr<TUserRangeIndex> FIndex;
     mutable bool FIndexDirty = true;
