@@ -33,8 +33,6 @@ MEMO_UPWARD = {
     "layout/linewalk.h": ["control/syntaxmemo.h"],
     "layout/stylemerge.cpp": ["control/syntaxmemo.h", "editing/syncedit.h"],
     "layout/syntaxmemo_coords.cpp": ["control/syntaxmemo.h"],
-    "layout/syntaxmemo_fold.cpp": ["control/syntaxmemo.h"],
-    "layout/syntaxmemo_layoutcache.cpp": ["control/syntaxmemo.h"],
     "layout/syntaxmemo_scroll.cpp": ["control/syntaxmemo.h", "paint/hintwindow.h"],
     "paint/gutterpaint.cpp": ["control/syntaxmemo.h"],
     "paint/hintwindow.cpp": ["control/syntaxmemo.h"],
