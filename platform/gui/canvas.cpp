@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Text shaped once, drawn again from its glyphs: the runs in visual order with their positions
@@ -47,7 +48,7 @@ std::vector<std::shared_ptr<TCanvasFont>> &FontRecords()
     return records;
 }
 
-std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device)
+std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device, int Dpi)
 {
     auto &records = FontRecords();
     // Qt fonts must go before the application's font cache does, and be found again when the
@@ -60,7 +61,7 @@ std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device)
         QObject::connect(
             app, &QGuiApplication::fontDatabaseChanged, app, [] { FontRecords().clear(); });
     }
-    const int dpi = Device ? Device->logicalDpiY() : -1;
+    const int dpi = Dpi;
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i]->Dpi == dpi && records[i]->Key == Key) {
             if (i > 0)
@@ -133,6 +134,7 @@ struct TCanvas::TQtFont
 {
     std::shared_ptr<TCanvasFont> Record;
     QPaintDevice *Device;
+    int Dpi; // -1: no device
     bool Dirty;
 };
 
@@ -144,6 +146,9 @@ void TCanvas::SetPainter(QPainter *Painter)
 {
     FPainter = Painter;
     FQtFont.reset();
+    FPenColor = {};
+    FBrushColor = {};
+    FTextColor = {};
 }
 
 void TCanvas::FontSet()
@@ -155,19 +160,30 @@ void TCanvas::FontSet()
     FontChanged();
 }
 
-const TCanvas::TQtFont &TCanvas::QtFont()
+TCanvas::TQtFont &TCanvas::DeviceFont()
 {
     QPaintDevice *device = FPainter ? FPainter->device() : nullptr;
     if (!FQtFont || FQtFont->Device != device)
-        FQtFont.reset(new TQtFont {nullptr, device, true});
-    if (FQtFont->Dirty) {
+        FQtFont.reset(new TQtFont {nullptr, device, device ? device->logicalDpiY() : -1, true});
+    return *FQtFont;
+}
+
+int TCanvas::DeviceDpi()
+{
+    return DeviceFont().Dpi;
+}
+
+const TCanvas::TQtFont &TCanvas::QtFont()
+{
+    TQtFont &f = DeviceFont();
+    if (f.Dirty) {
         TFont key = FFont;
         key.SetColor(clBlack);
-        if (!FQtFont->Record || !(FQtFont->Record->Key == key))
-            FQtFont->Record = FontRecord(key, device);
-        FQtFont->Dirty = false;
+        if (!f.Record || !(f.Record->Key == key))
+            f.Record = FontRecord(key, f.Device, f.Dpi);
+        f.Dirty = false;
     }
-    return *FQtFont;
+    return f;
 }
 
 void TCanvas::SetFont(const TFont &Value)
@@ -366,18 +382,42 @@ bool TCanvas::Prepare(bool WithPen, bool WithBrush)
         // The pen mode acts on what the pen draws; fills and text are plain copies.
         FPainter->setCompositionMode(
             WithPen ? QtPenMode(FPen.Mode()) : QPainter::CompositionMode_SourceOver);
-    if (FHasClip)
-        FPainter->setClipRect(FClipRect);
-    else
-        FPainter->setClipping(false);
+    ApplyClip(FHasClip, FClipRect);
     return true;
+}
+
+void TCanvas::ApplyClip(bool HasClip, const QRect &Rect)
+{
+    if (!HasClip) {
+        FPainter->setClipping(false); // free when there is none
+        return;
+    }
+    // The raster engine builds a new clip each time one is set, which painters that set the
+    // same clip for every run of a line would pay per run. The painter's own bounds tell when
+    // its user changed the clip behind the canvas's back.
+    if (FPainter->hasClipping() && FAppliedClip == Rect
+        && FPainter->clipBoundingRect() == QRectF(Rect))
+        return;
+    FPainter->setClipRect(Rect);
+    FAppliedClip = Rect;
+}
+
+const QColor &TCanvas::CachedColor(TColorCache &Cache, TColor Color, Qt::GlobalColor Fallback)
+{
+    // System colours are kept too (a palette is not free to read): they follow a change of
+    // palette from the next painter on.
+    if (Color != Cache.Key || Color == clNone || Color == clDefault) {
+        Cache.Value = ColorToQColor(Color, Fallback);
+        Cache.Key = Color;
+    }
+    return Cache.Value;
 }
 
 void TCanvas::FillRect(const QRect &Rect)
 {
     if (IsClearBrush(FBrush) || !Prepare(false, false))
         return;
-    const QColor colour = ColorToQColor(FBrush.Color(), Qt::white);
+    const QColor &colour = CachedColor(FBrushColor, FBrush.Color(), Qt::white);
     if (FBrush.Style() == TBrush::bsSolid)
         FPainter->fillRect(Rect, colour); // a plain colour fill needs no brush set up
     else
@@ -418,10 +458,36 @@ void TCanvas::LineTo(int X, int Y)
 {
     const QPoint from = FPenPos;
     FPenPos = QPoint(X, Y);
+    if (StraightLine(from, QPoint(X, Y)))
+        return;
     if (!Prepare(true, false))
         return;
     // A flat cap leaves the end point out, as joined lines expect.
     FPainter->drawLine(from, QPoint(X, Y));
+}
+
+bool TCanvas::StraightLine(QPoint From, QPoint To)
+{
+    // A thin solid line across or down on a raster device is a row or column of pixels: filled
+    // as a rectangle it needs no pen, which the raster engine prepares again at each change
+    // between text and lines.
+    if (!FPainter || (From.x() == To.x()) == (From.y() == To.y()) || FPen.Style() != TPen::psSolid
+        || FPen.Width() > 1 || FPen.Mode() != TPen::pmCopy || FPen.Color() == clNone
+        || FPainter->testRenderHint(QPainter::Antialiasing) || !FPainter->paintEngine()
+        || FPainter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform &t = FPainter->transform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx())
+        || t.dy() != std::floor(t.dy()))
+        return false;
+    if (!Prepare(false, false))
+        return true;
+    // As the system draws it: from the lesser end, the greater one left out.
+    const QRect r = From.x() == To.x()
+        ? QRect(To.x(), std::min(From.y(), To.y()), 1, std::abs(To.y() - From.y()))
+        : QRect(std::min(From.x(), To.x()), To.y(), std::abs(To.x() - From.x()), 1);
+    FPainter->fillRect(r, CachedColor(FPenColor, FPen.Color(), Qt::black));
+    return true;
 }
 
 void TCanvas::Polyline(const QVector<QPoint> &Points)
@@ -478,30 +544,30 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
     TCanvasFont &font = *QtFont().Record;
     const QRect r = Rect.normalized();
     if (!Rect.isNull())
-        FPainter->setClipRect(FHasClip ? r.intersected(FClipRect) : r);
+        ApplyClip(true, FHasClip ? r.intersected(FClipRect) : r);
     if (!IsClearBrush(FBrush)) {
-        const QColor bg = ColorToQColor(FBrush.Color(), Qt::white);
+        const QColor &bg = CachedColor(FBrushColor, FBrush.Color(), Qt::white);
         FPainter->fillRect(
             Rect.isNull() ? QRect(X, Y, font.Metrics.horizontalAdvance(Text), font.Height) : r, bg);
     }
-    FPainter->setPen(ColorToQColor(FFont.Color(), Qt::black));
+    const QColor &fg = CachedColor(FTextColor, FFont.Color(), Qt::black);
+    if (FTextPen.color() != fg)
+        FTextPen.setColor(fg);
+    FPainter->setPen(FTextPen); // the same pen is not set again
     if (PlainText(*FPainter, FFont, Text)) {
         // Shaped once, then drawn from the glyphs: the same pixels without laying out again.
         const QPointF baseline(X, Y + font.Ascent);
         for (const QGlyphRun &run : Shaped(font, Text))
             FPainter->drawGlyphRun(baseline, run);
-    } else {
-        FPainter->setFont(font.Font);
+    } else if (!Text.isEmpty()) {
+        if (!(FPainter->font() == font.Font)) // setting a font makes a new one for the device
+            FPainter->setFont(font.Font);
         FPainter->drawText(X, Y + font.Ascent, Text);
     }
     // The painter keeps the canvas's clip between calls (cheaper than a save and restore, which
     // matters to painters that draw a character at a time).
-    if (!Rect.isNull()) {
-        if (FHasClip)
-            FPainter->setClipRect(FClipRect);
-        else
-            FPainter->setClipping(false);
-    }
+    if (!Rect.isNull())
+        ApplyClip(FHasClip, FClipRect);
 }
 
 QSize TCanvas::TextExtent(const QString &Text)

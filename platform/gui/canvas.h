@@ -10,6 +10,8 @@
 
 #include "platform/core/graphicvalues.h"
 
+#include <QColor>
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -34,6 +36,9 @@ public:
 
     QPainter *Painter() const { return FPainter; }
     void SetPainter(QPainter *Painter);
+    // The logical resolution of the painter's device, asked once per device (the question
+    // costs a walk to the widget's screen); -1 without a painter or device.
+    int DeviceDpi();
 
     // The current drawing objects. Setters store the whole value; the member setters change
     // one member. Each reports the change through FontChanged/PenChanged/BrushChanged.
@@ -103,6 +108,19 @@ protected:
 private:
     // Puts pen, brush, font and clip on the painter; false when there is no painter.
     bool Prepare(bool WithPen, bool WithBrush);
+    // Draws a line across or down as the pixels it covers, when that gives the same pixels;
+    // false when it must be drawn as a line.
+    bool StraightLine(QPoint From, QPoint To);
+    // Puts Rect (or no clip) on the painter unless the painter already clips to it.
+    void ApplyClip(bool HasClip, const QRect &Rect);
+    // The Qt colour of a canvas colour, the last one kept: runs of one colour ask again and
+    // again, and system colours read the palette. Kept until the painter is set again.
+    struct TColorCache
+    {
+        TColor Key = clNone;
+        QColor Value;
+    };
+    static const QColor &CachedColor(TColorCache &Cache, TColor Color, Qt::GlobalColor Fallback);
     // The font was set: the Qt font made from it is dropped unless only the colour changed,
     // then FontChanged.
     void FontSet();
@@ -110,6 +128,8 @@ private:
     // The Qt font and its metrics on the painter's device, made once per font and device
     // (some painters draw text a character at a time).
     const TQtFont &QtFont();
+    // The font record's holder for the painter's current device, made again when it changed.
+    TQtFont &DeviceFont();
 
     QPainter *FPainter;
     std::unique_ptr<TQtFont> FQtFont;
@@ -119,6 +139,13 @@ private:
     QPoint FPenPos;
     bool FHasClip = false;
     QRect FClipRect;
+    // The clip this canvas last put on the painter.
+    QRect FAppliedClip;
+    TColorCache FPenColor;
+    TColorCache FBrushColor;
+    TColorCache FTextColor;
+    // The pen text is drawn with, kept so that setting it again allocates nothing.
+    QPen FTextPen;
 };
 
 // Keeps the clip of a canvas from the guard's creation and puts it back at the end.

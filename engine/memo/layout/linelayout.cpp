@@ -420,7 +420,7 @@ TFixedWidths *FixedWidthsOf(TCanvas &C)
     QPainter *painter = C.Painter();
     int dpi = -1;
     if (painter && painter->device())
-        dpi = painter->device()->logicalDpiY();
+        dpi = C.DeviceDpi();
     else if (painter || typeid(C) != typeid(TCanvas))
         return nullptr;
     thread_local std::vector<std::unique_ptr<TFixedWidths>> cache;

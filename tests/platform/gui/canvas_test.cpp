@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 namespace {
 
@@ -121,6 +122,53 @@ TEST_F(PainterCanvasTest, InvertRectInvertsInsideTheClipAndTwiceRestores)
     EXPECT_EQ(At(10, 0), QColor(Qt::blue));
 }
 
+// The canvas leaves its clip on the painter between calls; whatever changed the painter's clip
+// in between (its owner, another canvas, a clipped text) must not leak into the next fill.
+TEST_F(PainterCanvasTest, FillsKeepTheCanvasClipWhateverChangedThePaintersClip)
+{
+    TCanvas other(&painter);
+    other.SetClipRect(QRect(10, 10, 5, 5));
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"the painter clipped elsewhere", [&] { painter.setClipRect(QRect(10, 10, 5, 5)); }},
+        {"the painter's clip off", [&] { painter.setClipping(false); }},
+        {"the painter saved, clipped and restored",
+            [&] {
+                painter.save();
+                painter.setClipRect(QRect(0, 0, 1, 1));
+                painter.restore();
+            }},
+        {"another canvas on the painter",
+            [&] {
+                other.SetBrushColor(clWhite);
+                other.FillRect(QRect(0, 0, 20, 20));
+            }},
+        {"a text clipped to its own rectangle",
+            [&] {
+                canvas.SetBrushStyle(TBrush::bsClear);
+                canvas.TextRect(QRect(10, 10, 2, 2), 10, 10, QStringLiteral("x"));
+                canvas.SetBrushStyle(TBrush::bsSolid);
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        image.fill(Qt::white);
+        canvas.SetClipRect(QRect(2, 2, 4, 4));
+        canvas.SetBrushColor(clRed);
+        canvas.FillRect(QRect(0, 0, 20, 20));
+        c.Change();
+        canvas.SetBrushColor(clBlue);
+        canvas.FillRect(QRect(0, 0, 20, 20));
+        EXPECT_EQ(CountOf(Qt::blue), 16);
+        EXPECT_EQ(At(2, 2), QColor(Qt::blue));
+        EXPECT_EQ(At(5, 5), QColor(Qt::blue));
+        canvas.ResetClip();
+    }
+}
+
 // Text is drawn from glyphs kept between calls: the pixels must be those the system's own text
 // drawing gives, on the first call and from the kept glyphs alike.
 TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
@@ -184,6 +232,68 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
             }
         }
     }
+}
+
+// The pixels of an image that are not white, "x,y" each.
+std::string Marked(const QImage &Image)
+{
+    QStringList marked;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Image.pixelColor(x, y) != QColor(Qt::white))
+                marked << QStringLiteral("%1,%2").arg(x).arg(y);
+    return marked.join(u' ').toStdString();
+}
+
+// Straight lines in a thin solid pen are the pixels the system's own line drawing gives (the
+// end point left out), whichever way they run, clipped or shifted.
+TEST(TCanvas, StraightLinesAreTheSystemsPixels)
+{
+    const struct
+    {
+        QPoint From, To;
+    } lines[] = {{{2, 3}, {12, 3}}, {{12, 5}, {2, 5}}, {{4, 1}, {4, 15}}, {{6, 15}, {6, 1}},
+        {{3, 7}, {4, 7}}, {{8, 9}, {8, 8}}, {{9, 9}, {9, 9}}, {{-5, 2}, {30, 2}},
+        {{1, -4}, {1, 40}}, {{2, 2}, {14, 11}}};
+    for (const QRect clip : {QRect(), QRect(3, 2, 6, 9)})
+        for (const QPoint shift : {QPoint(0, 0), QPoint(2, -1)})
+            for (const auto &l : lines) {
+                SCOPED_TRACE(QStringLiteral("%1,%2 to %3,%4, clip %5, shift %6,%7")
+                                 .arg(l.From.x())
+                                 .arg(l.From.y())
+                                 .arg(l.To.x())
+                                 .arg(l.To.y())
+                                 .arg(RectText(clip))
+                                 .arg(shift.x())
+                                 .arg(shift.y())
+                                 .toStdString());
+                QImage ours(16, 16, QImage::Format_RGB32);
+                QImage system(16, 16, QImage::Format_RGB32);
+                ours.fill(Qt::white);
+                system.fill(Qt::white);
+                {
+                    QPainter p(&ours);
+                    p.translate(shift);
+                    TCanvas canvas(&p);
+                    if (!clip.isNull())
+                        canvas.SetClipRect(clip);
+                    canvas.SetPenColor(clRed);
+                    canvas.MoveTo(l.From.x(), l.From.y());
+                    canvas.LineTo(l.To.x(), l.To.y());
+                }
+                {
+                    QPainter p(&system);
+                    p.translate(shift);
+                    if (!clip.isNull())
+                        p.setClipRect(clip);
+                    QPen pen(Qt::red);
+                    pen.setWidth(0);
+                    pen.setCapStyle(Qt::FlatCap);
+                    p.setPen(pen);
+                    p.drawLine(l.From, l.To);
+                }
+                EXPECT_EQ(Marked(ours), Marked(system));
+            }
 }
 
 TEST(TCanvas, WithoutPainterDrawsNothingButMeasures)
