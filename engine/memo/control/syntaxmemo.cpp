@@ -3,6 +3,7 @@
 #include "engine/memo/control/layouthost.h"
 #include "engine/memo/control/memoaccessible.h"
 #include "engine/memo/control/memonotifier.h"
+#include "engine/memo/control/memopainthost.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
@@ -32,7 +33,11 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FLayoutHost = std::make_unique<TLayoutHost>(*this);
     FLayout = std::make_unique<TLayoutCache>(*FLayoutHost);
     FFolding = std::make_unique<TFolding>(*FLayoutHost, *FLayout);
-    FCaret = std::make_unique<TecCaret>(this);
+    FPaintHost = std::make_unique<TPaintHost>(*this);
+    FCaretPainter = std::make_unique<TCaretPainter>(*FPaintHost);
+    FCaret = FCaretPainter->Caret();
+    FGutterPainter = std::make_unique<TGutterPainter>(*FPaintHost);
+    FTextPainter = std::make_unique<TTextPainter>(*FPaintHost, *FGutterPainter, *FCaretPainter);
     SetColor(clWindow);
     FCtl3D = true;
     SetBorderStyle(bsSingle);
@@ -73,7 +78,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FHorzRuler->OnChange = [this](QObject *) { BackGroundChanged(); };
     FSyncEditing = std::make_unique<TSyntSyncEdit>(this);
     FHintTimer = std::make_unique<QTimer>();
-    FHint = new TSyntHintWindow(this);
+    FHint = new TSyntHintWindow(FPaintHost.get());
     FHint->SetColor(TSyntHintWindow::DefaultColor);
     FHintProps = std::make_unique<THintProps>(this);
     FSelAttributes = std::make_unique<TecTextAttributes>(this);
@@ -139,7 +144,6 @@ TCustomSyntaxMemo::~TCustomSyntaxMemo()
     FScrollTimer.reset();
     FFolding.reset();
     FSyntClients.clear();
-    FLineInfos.clear();
     FTabList.reset();
     FNonPrinted.reset();
     FLineNumbers.reset();
@@ -163,7 +167,11 @@ TCustomSyntaxMemo::~TCustomSyntaxMemo()
     FTextMargins.reset();
     FTimerScroll.reset();
     FLines.reset();
-    FCaret.reset();
+    FTextPainter.reset();
+    FGutterPainter.reset();
+    FCaret = nullptr;
+    FCaretPainter.reset();
+    FPaintHost.reset();
 }
 
 // --- plain properties ---------------------------------------------------------------------------
@@ -405,7 +413,7 @@ void TCustomSyntaxMemo::SetRightMarginColor(TColor Value)
 
 void TCustomSyntaxMemo::SetCaret(TecCaret *Value)
 {
-    if (Value && Value != FCaret.get())
+    if (Value && Value != FCaret)
         FCaret->Assign(*Value);
 }
 

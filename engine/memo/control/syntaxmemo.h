@@ -10,10 +10,12 @@
 //   control/syntaxmemo_notify.cpp     bindings (lexer, text source, key mapping, style and image
 //                                     lists), the notification that clears them, text changes
 //   control/syntaxmemo_events.cpp     the Do* steps that fire the events
-//   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
+//   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt, CharHeight)
 //   control/syntaxmemo_caret.cpp      the caret and the selection
 //   control/syntaxmemo_display.cpp    font, zoom, spacing, auto-scroll, pointer, context menu
 //   control/syntaxmemo_layouthost.cpp what the layout cache and the folding ask of the control
+//   control/syntaxmemo_painting.cpp   the painters' side: what they read (memopainthost.h), the
+//                                     forwarders to them, the hooks they call back
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
@@ -72,6 +74,9 @@ class TecHorzRuler;
 class TecTextAttributes;
 class TecTextMargins;
 class TMemoNotifier;
+class TCaretPainter;
+class TGutterPainter;
+class TTextPainter;
 
 class TCustomSyntaxMemo : public TKCustomControl,
                           public IecSyntClient,
@@ -294,7 +299,7 @@ public:
     void TextChanged(TSyntMemoStrings *Sender, int Pos, int Count, int LineChange) override;
 
     // --- owned settings objects ---
-    TecCaret *Caret() const { return FCaret.get(); }
+    TecCaret *Caret() const { return FCaret; }
     void SetCaret(TecCaret *Value);
     TTabList *TabList() const { return FTabList.get(); }
     void SetTabList(TTabList *Value);
@@ -582,7 +587,8 @@ public:
         const QRect &R, QPoint Param, int FromPos = 0, int ToPos = 0);
     friend class TLineWalk;
 
-    // --- painting and the gutter's drawing (paint/syntaxmemo_paint.cpp, paint/gutterpaint.cpp)
+    // --- painting and the gutter's drawing: the painters of paint/ (textpainter, gutterpainter,
+    //     caretpainter) do the work; the control's side is control/syntaxmemo_painting.cpp
     // The cell height on Canvas: the cached one for a fixed-pitch font on the own canvas, else
     // the height of "W".
     int CharHeight(TCanvas &Canvas);
@@ -593,7 +599,7 @@ public:
     void CollectGutterObjects(int Line);
     // Frees the objects handed over by OnGetGutterImage and empties the list.
     void ClearGutterObjects();
-    const std::vector<TCustomGutterObject *> &GutterObjects() const { return FLineInfos; }
+    const std::vector<TCustomGutterObject *> &GutterObjects() const;
     // The bands of one line (-1: the strip below the text) from Top to Bottom.
     void PaintGutterBands(int Line, int Top, int Bottom, TCanvas &Canvas);
     // The whole gutter of one line: bands, number, images, fold line and fold button.
@@ -615,7 +621,7 @@ public:
     // The text shown during an update instead of the text.
     static QString WaitText() { return QStringLiteral("Patientez..."); }
 
-    // --- run decorations (paint/rundraw.cpp) ---
+    // --- run decorations (drawn by paint/rundraw.cpp; the staple's look by the text painter) ---
     // One staple segment at X (the offset still to subtract) from Y1 to Y2, ticks on request,
     // coloured by Level.
     virtual void DrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop, bool DrawBottom,
@@ -1160,7 +1166,7 @@ public:
     virtual QPoint MouseClientPos() const;
 
 protected:
-    // paint/syntaxmemo_paint.cpp
+    // the text painter (paint/textpainter.cpp)
     void PaintToCanvas(TCanvas &Canvas) override;
     // layout/syntaxmemo_scroll.cpp
     void ScrollBarMoved(Qt::Orientation Axis, int Position) override;
@@ -1168,7 +1174,7 @@ protected:
     // control/syntaxmemo_caret.cpp
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
-    // paint/gutterpaint.cpp: the gutter's cursors and popup menus.
+    // control/syntaxmemo_painting.cpp: the gutter's cursors and popup menus.
     void SetMouseCursor(int X, int Y) override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
 
@@ -1235,10 +1241,14 @@ private:
     // Frees the own analysis and stops using the lexer.
     void FreeAnalysis();
     void BackGroundChanged();
-    // The separator line at the gutter's right edge, and one in the control colour left of it.
-    void PaintGutterSeparator(TCanvas &Canvas, int Bottom);
     // The gutter object laid out under P, collected for its line (ClearGutterObjects after).
     TCustomGutterObject *CollectGutterObjectAt(const QPoint &P);
+    // What the painters read of the control and the hooks they call back (memopainthost.h).
+    class TPaintHost;
+    std::unique_ptr<TPaintHost> FPaintHost;
+    std::unique_ptr<TCaretPainter> FCaretPainter;
+    std::unique_ptr<TGutterPainter> FGutterPainter;
+    std::unique_ptr<TTextPainter> FTextPainter;
 
     // The control's state; a field kept for another file's work names that file.
     std::unique_ptr<TMemoNotifier> FNotifier;
@@ -1266,7 +1276,6 @@ private:
     QPoint FDragPosCaret;
     TScrollStyle FScrollBars = ssNone;
     std::vector<QObject *> FSyntClients;
-    std::vector<TCustomGutterObject *> FLineInfos;
     TSyntTextSource *FTextSource = nullptr;
     std::unique_ptr<TTabList> FTabList;
     std::unique_ptr<TNonPrinted> FNonPrinted;
@@ -1343,7 +1352,8 @@ private:
     std::unique_ptr<TecTextAttributes> FSelAttributes;
     std::unique_ptr<TecHorzRuler> FHorzRuler;
     std::unique_ptr<TecTextMargins> FTextMargins;
-    std::unique_ptr<TecCaret> FCaret;
+    // The caret painter's caret.
+    TecCaret *FCaret = nullptr;
     QRect FHintSense;
     bool FTransparent = false;
     TAlignment FAlignment = taLeftJustify;

@@ -6,6 +6,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/paint/caretpainter.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/text/store/memostrings.h"
@@ -273,25 +274,6 @@ void TCustomSyntaxMemo::MoveCaret(QPoint Pos)
         SetCaretPos(SkipHidden(Pos.x(), Pos.y(), false));
 }
 
-void TCustomSyntaxMemo::UpdateCaret()
-{
-    if (FDestroying || !FCaret || FUpdateCount > 0 || !HasWindow(*this))
-        return;
-    const QPoint p = CaretToMouse(FCaretPos.x(), FCaretPos.y());
-    // Only the line at the bottom is wanted: finding the column there would lay that line out
-    // and measure its text at every keystroke.
-    int bottomY = viewport()->height();
-    int bottomLine = std::max(LineAtPos(bottomY), 0);
-    if (bottomLine >= Lines()->Count() && !FOptionsEx.testFlag(soVirtualCaretPos))
-        bottomLine = StrPosToCaretPos(TextLength()).y();
-    if (FCaretPos.y() >= TopLine() && FCaretPos.y() <= bottomLine && p.x() >= FMargin.left())
-        FCaret->Show(p);
-    else
-        FCaret->Hide();
-    if (FImeComp)
-        UpdateCompositionWindow();
-}
-
 void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)
 {
     TKCustomControl::focusInEvent(Event);
@@ -305,8 +287,8 @@ void TCustomSyntaxMemo::focusInEvent(QFocusEvent *Event)
 void TCustomSyntaxMemo::focusOutEvent(QFocusEvent *Event)
 {
     // With eoShowCaretWhenUnfocused the caret keeps its image.
-    if (FCaret && !FOptionsEx.testFlag(eoShowCaretWhenUnfocused))
-        FCaret->Hide();
+    if (FCaretPainter && !FOptionsEx.testFlag(eoShowCaretWhenUnfocused))
+        FCaretPainter->Hide();
     IncSearchStop();
     FIncSearch = false;
     CancelMode();

@@ -4,6 +4,7 @@
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
@@ -41,33 +42,9 @@ QSize TCustomSyntaxMemo::DefTextExt() const
     return ScaleCell(FDefExtWidths.width(), FDefExtWidths.height(), FDefExtHeight, FZoom);
 }
 
-TCaretContext TCustomSyntaxMemo::CaretContext() const
+int TCustomSyntaxMemo::CharHeight(TCanvas &Canvas)
 {
-    TCaretContext context;
-    const QSize cell = DefTextExt();
-    context.HasWindow = testAttribute(Qt::WA_WState_Created);
-    context.Focused = hasFocus() || (FOptionsEx & eoShowCaretWhenUnfocused);
-    context.ReadOnly = ReadOnly();
-    context.AlwaysShowCaret = FOptions & soAlwaysShowCaret;
-    context.ReplaceMode = FReplaceMode;
-    const TSyntMemoStrings *lines = Lines();
-    const bool lineExists = FCaretPos.y() >= 0 && FCaretPos.y() < lines->Count();
-    context.InText = lineExists && FCaretPos.x() < lines->LineLength(FCaretPos.y());
-    context.CharWidth = cell.width();
-    if (context.InText) {
-        const QChar c = lines->Get(FCaretPos.y()).at(FCaretPos.x());
-        if (c != u'\t') {
-            const int w = QFontMetrics(FontToQFont(FFont)).horizontalAdvance(c);
-            context.CharWidth = ScaleCell(w, cell.width(), 1, FZoom).width();
-        }
-    }
-    context.CellHeight = cell.height();
-    context.LineHeight = cell.height() + FLineSpacing;
-    context.Background = FColor;
-    return context;
-}
-
-void TCustomSyntaxMemo::InvalidateCaret(const QRect &Rect)
-{
-    InvalidateRect(Rect);
+    if (FMonoFont && IsOwnCanvas(Canvas))
+        return DefTextExt().height();
+    return Canvas.TextExtent(QStringLiteral("W")).height();
 }

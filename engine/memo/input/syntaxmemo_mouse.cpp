@@ -510,7 +510,7 @@ void TCustomSyntaxMemo::DoGutterClick(
         CollectGutterObjects(Line);
         std::function<void(QObject *, int, Qt::KeyboardModifiers)> click;
         QObject *sender = nullptr;
-        for (TCustomGutterObject *obj : FLineInfos)
+        for (TCustomGutterObject *obj : GutterObjects())
             if (obj->Bounds().contains(XY) && obj->OnClick) {
                 click = obj->OnClick;
                 sender = obj;

@@ -331,7 +331,7 @@ void TLineWalk::GatherLineColours()
     if (M.FUserRanges)
         M.FUserRanges->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr);
     // The gutter objects the paint collected for this line, in their order.
-    for (const TCustomGutterObject *obj : M.FLineInfos) {
+    for (const TCustomGutterObject *obj : M.GutterObjects()) {
         if (obj->BgColor() == clNone && obj->ForeColor() == clNone)
             continue;
         if (obj->BgColor() != clNone)

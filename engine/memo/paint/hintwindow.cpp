@@ -1,6 +1,5 @@
 #include "engine/memo/paint/hintwindow.h"
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/canvas.h"
@@ -17,7 +16,7 @@ constexpr int HintPadding = 6;
 
 } // namespace
 
-TSyntHintWindow::TSyntHintWindow(TCustomSyntaxMemo *Owner)
+TSyntHintWindow::TSyntHintWindow(IHintPreviewHost *Owner)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FOwner(Owner)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -87,18 +86,17 @@ QStringList TSyntHintWindow::WrapText(const QString &Text, int Width) const
 QRect TSyntHintWindow::CalcHintRect(int MaxWidth, const QString &AHint)
 {
     if (MaxWidth <= 0 && FOwner)
-        MaxWidth = FOwner->viewport()->width() - FOwner->Margin().left() - FOwner->Margin().right();
+        MaxWidth = FOwner->PreviewTextWidth();
     const int usable = std::max(MaxWidth - HintPadding, 1);
     int right = usable;
     int bottom = 0;
     FCaption = AHint;
     if (PreviewMode() && FOwner) {
-        FOwner->SetPrintOptions(TCustomSyntaxMemo::mpLineHighlight
-            | TCustomSyntaxMemo::mpBlockHighlight | TCustomSyntaxMemo::mpBackColor);
+        FOwner->BeginPreview();
         FLineInfos->clear();
         right = 0;
         TCanvas canvas;
-        const int count = FOwner->Lines()->Count();
+        const int count = FOwner->PreviewLineCount();
         for (int line = std::max(FFirstLine, 0); line <= FLastLine && line < count; ++line) {
             auto info = std::make_unique<TLineInfo>();
             FOwner->LayoutLineOn(canvas, line, *info, usable);

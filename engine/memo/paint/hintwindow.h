@@ -13,8 +13,21 @@
 #include <vector>
 
 class TCanvas;
-class TCustomSyntaxMemo;
 class TLineInfo;
+
+// What a folded-lines preview reads of its editor: the editor lays out and draws the lines.
+class IHintPreviewHost
+{
+public:
+    virtual ~IHintPreviewHost() = default;
+    // The width of the editor's text area, and its line count.
+    virtual int PreviewTextWidth() const = 0;
+    virtual int PreviewLineCount() const = 0;
+    // The editor's line drawing set for a preview: line and block highlights and background.
+    virtual void BeginPreview() = 0;
+    virtual void LayoutLineOn(TCanvas &Canvas, int Line, TLineInfo &Info, int MaxWidth) = 0;
+    virtual void DrawLineOn(TCanvas &Canvas, int Line, const QRect &Rect) = 0;
+};
 
 class TSyntHintWindow : public QWidget
 {
@@ -24,7 +37,7 @@ public:
     static constexpr TColor DefaultColor = MakeColor(0xC6FFFF);
 
     // Owner may be nil: text hints only, measured within the given width.
-    explicit TSyntHintWindow(TCustomSyntaxMemo *Owner = nullptr);
+    explicit TSyntHintWindow(IHintPreviewHost *Owner = nullptr);
     ~TSyntHintWindow() override;
 
     TFont HintFont() const { return FFont; }
@@ -58,7 +71,7 @@ private:
     // The text cut into the lines drawn, by the same rule measuring and painting use.
     QStringList WrapText(const QString &Text, int Width) const;
 
-    TCustomSyntaxMemo *FOwner;
+    IHintPreviewHost *FOwner;
     int FFirstLine = 0;
     int FLastLine = -1;
     std::unique_ptr<std::vector<std::unique_ptr<TLineInfo>>> FLineInfos;

@@ -504,40 +504,6 @@ void TLineWalk::DrawLineEndMarks()
     C.SetFont(M.FFont);
 }
 
-void TCustomSyntaxMemo::DrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop,
-    bool DrawBottom, int Level, const TBlockStaple *Staple)
-{
-    TStapleLook look;
-    TTagBlockCondition *rule = Staple ? Staple->Rule() : nullptr;
-    std::copy(std::begin(FStapleColors), std::end(FStapleColors), std::begin(look.Colors));
-    look.Offset = FStapleOffset;
-    // A printer or a zoomed screen scales the ticks, the offset and the pen.
-    if (!IsOwnCanvas(Canvas)) {
-        const QPaintDevice *device = Canvas.Painter() ? Canvas.Painter()->device() : nullptr;
-        look.Scale = device ? double(device->logicalDpiY()) / ZoomPixelsPerInch(100) : 1.0;
-    } else if (FZoom != 100)
-        look.Scale = double(ZoomPixelsPerInch(FZoom)) / ZoomPixelsPerInch(100);
-    TPen pen = rule && rule->UseCustomPen() ? rule->Pen() : FStaplePen;
-    pen.SetColor(look.Colors[((Level % 4) + 4) % 4]);
-    Canvas.SetPen(pen);
-    if (OnBeforeDrawStaple)
-        OnBeforeDrawStaple(this, Canvas, const_cast<TBlockStaple *>(Staple), Level);
-    // What the event left on the canvas is the pen to draw with.
-    look.Pen = Canvas.Pen();
-    std::fill(std::begin(look.Colors), std::end(look.Colors), Canvas.Pen().Color());
-    DrawStapleSegment(Canvas, look, X, Y1, Y2, DrawTop, DrawBottom, Level);
-}
-
-void TCustomSyntaxMemo::DrawMarkerGlyph(TCanvas &Canvas, int X, int Y)
-{
-    DrawMarkerTriangle(Canvas, X, Y);
-}
-
-bool TCustomSyntaxMemo::PaintLineBackground(TCanvas &, const QRect &, int)
-{
-    return false;
-}
-
 void DrawMarkerTriangle(TCanvas &Canvas, int X, int Y)
 {
     const TColor brush = Canvas.Brush().Color();

@@ -1,6 +1,7 @@
 #include "engine/memo/paint/hintwindow.h"
 
 #include "engine/memo/control/publishedmemo.h"
+#include "engine/memo/layout/lineinfo.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/gui/canvas.h"
 
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 #include "platform/gui/graphics.h"
 
@@ -105,6 +107,44 @@ TEST(HintWindow, PaintsWithoutResidue)
     EXPECT_EQ(text.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(text.pixelColor(199, 59), QColor(Qt::black));
     EXPECT_EQ(text.pixelColor(150, 50), ColorToQColor(TSyntHintWindow::DefaultColor));
+}
+
+// A preview needs of its editor only what IHintPreviewHost gives: lines of different heights
+// stack in the order laid out, within the editor's text width, clipped to its line count.
+TEST(HintWindow, PreviewStacksTheLinesItsHostLaysOut)
+{
+    struct FakeHost : IHintPreviewHost
+    {
+        int Begun = 0;
+        std::vector<int> LaidOut;
+        std::vector<std::pair<int, QRect>> Drawn;
+        int PreviewTextWidth() const override { return 206; }
+        int PreviewLineCount() const override { return 6; }
+        void BeginPreview() override { ++Begun; }
+        void LayoutLineOn(TCanvas &, int Line, TLineInfo &Info, int MaxWidth) override
+        {
+            LaidOut.push_back(Line);
+            Info.SetHeights(0, 10 + Line);
+            Info.SetWidths(0, Line == 5 ? 1000 : MaxWidth / 2);
+        }
+        void DrawLineOn(TCanvas &, int Line, const QRect &Rect) override
+        {
+            Drawn.emplace_back(Line, Rect);
+        }
+    } host;
+    TSyntHintWindow window(&host);
+    window.SetLines(3, 9);
+    const QRect r = window.CalcHintRect(0, QString());
+    EXPECT_EQ(host.Begun, 1);
+    EXPECT_EQ(host.LaidOut, (std::vector<int> {3, 4, 5}));
+    // The widest line is held to the text width less the padding.
+    EXPECT_EQ(r, QRect(0, 0, 200 + 6, 13 + 14 + 15));
+    window.resize(r.size());
+    PaintWindow(window);
+    ASSERT_EQ(host.Drawn.size(), 3u);
+    EXPECT_EQ(host.Drawn[0], std::make_pair(3, QRect(1, 1, r.width() - 2, 13)));
+    EXPECT_EQ(host.Drawn[1], std::make_pair(4, QRect(1, 14, r.width() - 2, 14)));
+    EXPECT_EQ(host.Drawn[2], std::make_pair(5, QRect(1, 28, r.width() - 2, 15)));
 }
 
 } // namespace

@@ -1,18 +1,20 @@
 // The gutter of one line: its bands with their colours and gradients, the line number, the
 // images of the gutter objects packed into their bands, the fold line and the fold button.
 
-#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/paint/gutterpainter.h"
 
+#include "engine/memo/layout/collapsedranges.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/gutter.h"
 #include "engine/memo/settings/imagelistcomponent.h"
 #include "engine/memo/settings/margins.h"
+#include "engine/memo/settings/userranges.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphics.h"
 
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -59,12 +61,12 @@ QPixmap ButtonCell(const QImage &Strip, int Index, int CellWidth)
 
 } // namespace
 
-void TCustomSyntaxMemo::CollectGutterObjects(int Line)
+void TGutterPainter::CollectObjects(int Line)
 {
-    ClearGutterObjects();
-    TLineInfo &info = *GetLineInfo(Line);
-    TGutterObjects *objects = FGutter->Objects();
-    const int breakObj = FGutter->LineBreakObj();
+    ClearObjects();
+    TLineInfo &info = H.LineInfo(Line);
+    TGutterObjects *objects = H.Gutter().Objects();
+    const int breakObj = H.Gutter().LineBreakObj();
     if (info.LineCount() > 1 && breakObj >= 0 && breakObj < objects->Count()) {
         objects->Items(breakObj)->SetSubLine(-2);
         FLineInfos.push_back(objects->Items(breakObj));
@@ -72,21 +74,22 @@ void TCustomSyntaxMemo::CollectGutterObjects(int Line)
     for (int i = 0; i < objects->Count(); ++i)
         if (objects->Items(i)->CheckLine(Line))
             FLineInfos.push_back(objects->Items(i));
-    for (int i = 0; i < FBookmarks->Count(); ++i)
-        if (FBookmarks->Items(i)->Line() == Line)
-            FLineInfos.push_back(FBookmarks->Items(i));
-    DoGetGutterImage(Line, FLineInfos);
+    TBookmarks &bookmarks = H.Bookmarks();
+    for (int i = 0; i < bookmarks.Count(); ++i)
+        if (bookmarks.Items(i)->Line() == Line)
+            FLineInfos.push_back(bookmarks.Items(i));
+    H.GutterImages(Line, FLineInfos);
 
     int top = 0, bottom = 0;
-    GetLineTop(Line, top, bottom, true);
+    H.LineTop(Line, top, bottom);
     for (size_t i = 0; i < FLineInfos.size(); ++i) {
         TCustomGutterObject *obj = FLineInfos[i];
-        if (!HasImage(obj, *FGutter)) {
+        if (!HasImage(obj, H.Gutter())) {
             obj->SetBounds(QRect());
             continue;
         }
-        const TImageList &list = *ImagesOf(obj, *FGutter);
-        const int left = FGutter->GetBandBound(obj->Band()).first;
+        const TImageList &list = *ImagesOf(obj, H.Gutter());
+        const int left = H.Gutter().GetBandBound(obj->Band()).first;
         int x = left + obj->Margin();
         if (obj->Margin() == -1) {
             // Objects sharing a band sit side by side, the first listed rightmost.
@@ -96,7 +99,7 @@ void TCustomSyntaxMemo::CollectGutterObjects(int Line)
                 const bool sameRow = later->SubLine() == obj->SubLine()
                     || (obj->SubLine() == -2 && later->SubLine() > 0);
                 if (later->Band() == obj->Band() && later->Margin() == -1 && sameRow) {
-                    const TImageList *laterList = ImagesOf(later, *FGutter);
+                    const TImageList *laterList = ImagesOf(later, H.Gutter());
                     x += (laterList ? laterList->Width() : 0) + 1;
                 }
             }
@@ -113,7 +116,7 @@ void TCustomSyntaxMemo::CollectGutterObjects(int Line)
     }
 }
 
-void TCustomSyntaxMemo::ClearGutterObjects()
+void TGutterPainter::ClearObjects()
 {
     std::vector<TCustomGutterObject *> owned;
     for (TCustomGutterObject *obj : FLineInfos)
@@ -125,41 +128,36 @@ void TCustomSyntaxMemo::ClearGutterObjects()
         delete obj;
 }
 
-void TCustomSyntaxMemo::PaintGutterBands(int Line, int Top, int Bottom, TCanvas &Canvas)
+void TGutterPainter::PaintBands(int Line, int Top, int Bottom, TCanvas &Canvas)
 {
     TPen pen;
     Canvas.SetPen(pen);
     Canvas.SetBrushStyle(TBrush::bsSolid);
-    const int gutterWidth = FGutter->Width();
+    const int gutterWidth = H.Gutter().Width();
     int x = 0;
-    for (int i = 0; i < FGutter->Bands()->Count(); ++i) {
-        const TGutterBand *band = FGutter->Bands()->Items(i);
+    for (int i = 0; i < H.Gutter().Bands()->Count(); ++i) {
+        const TGutterBand *band = H.Gutter().Bands()->Items(i);
         if (band->Width() <= 0)
             continue;
         if (x >= gutterWidth)
             return;
         const int right = std::min(x + band->Width(), gutterWidth);
-        TColor color = band->Color() == clNone ? FGutter->Color() : band->Color();
-        if (OnGetGutterBandColor) {
-            TColor asked = color;
-            OnGetGutterBandColor(this, i, Line, asked);
-            if (asked != clNone)
-                color = asked;
-        }
-        if (i == FLineStateDisplay->Band() && Line >= 0 && Line < Lines()->Count()) {
+        TColor color = band->Color() == clNone ? H.Gutter().Color() : band->Color();
+        H.BandColor(i, Line, color);
+        if (i == H.LineStateDisplay().Band() && Line >= 0 && Line < H.Lines()->Count()) {
             TColor state = clNone;
-            switch (Lines()->GetLineState(Line)) {
+            switch (H.Lines()->GetLineState(Line)) {
             case lsNormal:
-                state = FLineStateDisplay->UnchangedColor();
+                state = H.LineStateDisplay().UnchangedColor();
                 break;
             case lsModified:
-                state = FLineStateDisplay->ModifiedColor();
+                state = H.LineStateDisplay().ModifiedColor();
                 break;
             case lsNew:
-                state = FLineStateDisplay->NewColor();
+                state = H.LineStateDisplay().NewColor();
                 break;
             case lsSaved:
-                state = FLineStateDisplay->SavedColor();
+                state = H.LineStateDisplay().SavedColor();
                 break;
             }
             if (state != clNone)
@@ -190,24 +188,23 @@ void TCustomSyntaxMemo::PaintGutterBands(int Line, int Top, int Bottom, TCanvas 
         x += band->Width();
     }
     if (x < gutterWidth) {
-        Canvas.SetBrushColor(FGutter->Color());
+        Canvas.SetBrushColor(H.Gutter().Color());
         Canvas.FillRect(QRect(x, Top, gutterWidth - x, Bottom - Top));
     }
 }
 
-void TCustomSyntaxMemo::PaintGutterLine(
-    TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState)
+void TGutterPainter::PaintLine(TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState)
 {
     // The buffer needs a painting canvas; a recording canvas is drawn on directly.
-    const bool buffered = FGutter->DoubleBufered() && FGutter->Buffer() && Canvas.Painter()
-        && FGutter->Width() > 0 && Bottom > Top;
+    const bool buffered = H.Gutter().DoubleBufered() && H.Gutter().Buffer() && Canvas.Painter()
+        && H.Gutter().Width() > 0 && Bottom > Top;
     std::unique_ptr<QPainter> bufferPainter;
     std::unique_ptr<TCanvas> bufferCanvas;
     int dy = 0;
     if (buffered) {
-        QImage &buffer = *FGutter->Buffer();
-        if (buffer.size() != QSize(FGutter->Width(), Bottom - Top))
-            buffer = QImage(FGutter->Width(), Bottom - Top, QImage::Format_RGB32);
+        QImage &buffer = *H.Gutter().Buffer();
+        if (buffer.size() != QSize(H.Gutter().Width(), Bottom - Top))
+            buffer = QImage(H.Gutter().Width(), Bottom - Top, QImage::Format_RGB32);
         bufferPainter = std::make_unique<QPainter>(&buffer);
         bufferCanvas = std::make_unique<TCanvas>(bufferPainter.get());
         dy = Top;
@@ -216,57 +213,57 @@ void TCustomSyntaxMemo::PaintGutterLine(
     const int top = Top - dy;
     const int bottom = Bottom - dy;
 
-    PaintGutterBands(Line, top, bottom, c);
+    PaintBands(Line, top, bottom, c);
     c.SetBrushStyle(TBrush::bsClear);
 
-    const QString number = FLineNumbers->Visible() ? GetLineNumberString(Line) : QString();
+    const QString number = H.LineNumbers().Visible() ? H.LineNumberString(Line) : QString();
     if (!number.isEmpty()) {
         // The number sits on the line's first row; a fold button or an image in its band on
         // that row takes its place.
         int rowTop = top;
         int rowBottom = bottom;
-        if (Line >= 0 && Line < Lines()->Count()) {
-            const TLineInfo &info = *GetLineInfo(Line);
+        if (Line >= 0 && Line < H.Lines()->Count()) {
+            const TLineInfo &info = H.LineInfo(Line);
             if (info.LineCount() > 1) {
                 rowTop = bottom - info.Height();
                 rowBottom = rowTop + info.Heights(0);
             }
         }
-        TFont font = FLineNumbers->Font();
+        TFont font = H.LineNumbers().Font();
         c.SetFont(font);
         const QSize size = c.TextExtent(number);
-        const auto [left, right] = FGutter->GetBandBound(FLineNumbers->Band());
+        const auto [left, right] = H.Gutter().GetBandBound(H.LineNumbers().Band());
         int x = (left + right - size.width()) / 2;
-        if (FLineNumbers->Alignment() == TLineNumbers::taLeftJustify)
-            x = left + FLineNumbers->Margin();
-        else if (FLineNumbers->Alignment() == TLineNumbers::taRightJustify)
-            x = right - FLineNumbers->Margin() - size.width();
+        if (H.LineNumbers().Alignment() == TLineNumbers::taLeftJustify)
+            x = left + H.LineNumbers().Margin();
+        else if (H.LineNumbers().Alignment() == TLineNumbers::taRightJustify)
+            x = right - H.LineNumbers().Margin() - size.width();
         int y = (rowTop + rowBottom - size.height()) / 2;
-        if (FLineNumbers->VertAlignment() == TLineNumbers::vaTop)
+        if (H.LineNumbers().VertAlignment() == TLineNumbers::vaTop)
             y = rowTop;
-        else if (FLineNumbers->VertAlignment() == TLineNumbers::vaBottom)
+        else if (H.LineNumbers().VertAlignment() == TLineNumbers::vaBottom)
             y = rowBottom - size.height();
         const QRect spot(left, rowTop + dy, right - left, rowBottom - rowTop);
-        bool covered = FoldState >= 0 && FGutter->ExpBtnRect(Top, Bottom).intersects(spot);
+        bool covered = FoldState >= 0 && H.Gutter().ExpBtnRect(Top, Bottom).intersects(spot);
         for (const TCustomGutterObject *obj : FLineInfos)
             covered = covered
-                || (HasImage(obj, *FGutter) && obj->SubLine() != -2
+                || (HasImage(obj, H.Gutter()) && obj->SubLine() != -2
                     && obj->Bounds().intersects(spot));
-        if (covered && FLineNumbers->UnderColor() != clNone) {
-            font.SetColor(FLineNumbers->UnderColor());
+        if (covered && H.LineNumbers().UnderColor() != clNone) {
+            font.SetColor(H.LineNumbers().UnderColor());
             c.SetFont(font);
         }
-        if (!covered || FLineNumbers->UnderColor() != clNone)
+        if (!covered || H.LineNumbers().UnderColor() != clNone)
             c.TextOut(x, y, number);
     }
 
     for (const TCustomGutterObject *obj : FLineInfos) {
-        if (!HasImage(obj, *FGutter) || obj->Bounds().isEmpty())
+        if (!HasImage(obj, H.Gutter()) || obj->Bounds().isEmpty())
             continue;
-        const TImageList &list = *ImagesOf(obj, *FGutter);
+        const TImageList &list = *ImagesOf(obj, H.Gutter());
         const QPixmap image = ImagePixmap(list, obj->ImageIndex());
         if (obj->SubLine() == -2) {
-            const TLineInfo &info = *GetLineInfo(Line);
+            const TLineInfo &info = H.LineInfo(Line);
             int y = Top + info.Heights(0);
             for (int sub = 1; sub < info.LineCount(); ++sub) {
                 const int h = info.Heights(sub);
@@ -278,23 +275,23 @@ void TCustomSyntaxMemo::PaintGutterLine(
         }
     }
 
-    const QRect button = FGutter->ExpBtnRect(top, bottom);
-    if (FoldState >= -2 && FGutter->ShowCollapseLine()) {
-        c.SetPen(FGutter->CollapsePen());
+    const QRect button = H.Gutter().ExpBtnRect(top, bottom);
+    if (FoldState >= -2 && H.Gutter().ShowCollapseLine()) {
+        c.SetPen(H.Gutter().CollapsePen());
         const int x = button.x() + button.width() / 2;
         const bool opens = FoldState >= 0 && (Line == 0 || LineFoldState(Line - 1) == -3);
         c.MoveTo(x, opens ? (top + bottom) / 2 : top);
         c.LineTo(x, bottom);
         if (FoldState == -1) {
-            const int y = bottom - std::max(FGutter->CollapsePen().Width(), 1);
+            const int y = bottom - std::max(H.Gutter().CollapsePen().Width(), 1);
             c.MoveTo(x, y);
             c.LineTo(button.x() + button.width(), y);
         }
     }
     if (FoldState >= 0) {
-        const QImage &strip = FGutter->ExpandButtons();
+        const QImage &strip = H.Gutter().ExpandButtons();
         if (strip.isNull()) {
-            c.SetFont(FFont);
+            c.SetFont(H.Font());
             c.SetBrushStyle(TBrush::bsClear);
             c.TextOut(
                 button.x(), button.y(), FoldState == 0 ? QStringLiteral("-") : QStringLiteral("+"));
@@ -306,70 +303,55 @@ void TCustomSyntaxMemo::PaintGutterLine(
     if (buffered) {
         bufferCanvas.reset();
         bufferPainter->end();
-        Canvas.Draw(0, Top, QPixmap::fromImage(*FGutter->Buffer()));
+        Canvas.Draw(0, Top, QPixmap::fromImage(*H.Gutter().Buffer()));
     } else {
         c.SetBrushStyle(TBrush::bsSolid);
     }
 }
 
-TCustomGutterObject *TCustomSyntaxMemo::CollectGutterObjectAt(const QPoint &P)
+TCustomGutterObject *TGutterPainter::CollectObjectAt(const QPoint &P)
 {
-    if (P.y() < FMargin.top())
+    if (P.y() < H.TextTop())
         return nullptr;
     int y = P.y();
-    const int line = LineAtPos(y);
-    if (line < 0 || line >= Lines()->RealCount())
+    const int line = H.LineAt(y);
+    if (line < 0 || line >= H.Lines()->RealCount())
         return nullptr;
-    CollectGutterObjects(line);
+    CollectObjects(line);
     for (TCustomGutterObject *obj : FLineInfos)
         if (obj->Bounds().contains(P))
             return obj;
     return nullptr;
 }
 
-QMenu *TCustomSyntaxMemo::GutterPopupAt(const QPoint &P)
+QMenu *TGutterPainter::PopupAt(const QPoint &P)
 {
-    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
-    QMenu *menu = obj && obj->PopupMenu() ? obj->PopupMenu() : FGutter->PopupMenu();
-    ClearGutterObjects();
+    const TCustomGutterObject *obj = CollectObjectAt(P);
+    QMenu *menu = obj && obj->PopupMenu() ? obj->PopupMenu() : H.Gutter().PopupMenu();
+    ClearObjects();
     return menu;
 }
 
-Qt::CursorShape TCustomSyntaxMemo::GutterCursorAt(const QPoint &P)
+Qt::CursorShape TGutterPainter::CursorAt(const QPoint &P)
 {
-    const TCustomGutterObject *obj = CollectGutterObjectAt(P);
+    const TCustomGutterObject *obj = CollectObjectAt(P);
     TGutterCursor shape = obj ? obj->Cursor() : crGutterDefault;
-    ClearGutterObjects();
+    ClearObjects();
     if (shape.IsDefault()) {
-        const int band = FGutter->BandAt(P.x());
+        const int band = H.Gutter().BandAt(P.x());
         if (band >= 0)
-            shape = FGutter->Bands()->Items(band)->Cursor();
+            shape = H.Gutter().Bands()->Items(band)->Cursor();
     }
-    return shape.ShapeOr(FGutter->Cursor());
+    return shape.ShapeOr(H.Gutter().Cursor());
 }
 
-void TCustomSyntaxMemo::SetMouseCursor(int X, int Y)
+int TGutterPainter::LineFoldState(int Line) const
 {
-    if (FGutter->Visible() && X >= 0 && X < FGutter->Width() && Y >= FMargin.top()) {
-        viewport()->setCursor(GutterCursorAt(QPoint(X, Y)));
-        return;
-    }
-    if (Y < FMargin.top())
-        viewport()->setCursor(Qt::ArrowCursor);
-    else
-        viewport()->setCursor(FCursor);
-}
-
-void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent *Event)
-{
-    const QPoint p = Event->pos();
-    if (FGutter->Visible() && p.x() >= 0 && p.x() < FGutter->Width() && p.y() >= FMargin.top()) {
-        if (QMenu *menu = GutterPopupAt(p)) {
-            menu->popup(Event->globalPos());
-            Event->accept();
-            return;
-        }
-    }
-    if (!ShowContextMenu(Event))
-        TKCustomControl::contextMenuEvent(Event);
+    if (H.Destroying() || Line < 0 || Line >= H.Lines()->Count() || H.FoldingDisabled())
+        return -3;
+    if (H.Collapsed().GetCollapsed(Line))
+        return 1;
+    const TClientSyntAnalyzer *anal = H.SyntObj();
+    const int fromLexer = anal ? anal->GetLineState(Line) : -3;
+    return std::max(fromLexer, H.UserRanges().GetLineState(Line));
 }
