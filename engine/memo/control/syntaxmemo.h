@@ -18,6 +18,7 @@
 // in docs/architecture.md, "Where the editor control keeps what".
 
 #include "engine/memo/control/memotypes.h"
+#include "engine/memo/layout/viewport.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
 #include "engine/text/chars/stringutils.h"
@@ -426,8 +427,8 @@ public:
 
     // --- state read by every later group ---
     QPoint CaretPos() const { return FCaretPos; }
-    int TopLine() const { return FLeftTopPos.y(); }
-    int ScrollPosX() const { return FLeftTopPos.x(); }
+    int TopLine() const { return FViewport->TopLine(); }
+    int ScrollPosX() const { return FViewport->ScrollPosX(); }
     int SelStart() const { return FSelStart; }
     int SelLength() const { return FSelLength; }
     int SelStartMarked() const { return FMarkedSelStart; }
@@ -618,9 +619,9 @@ public:
     // Tests of the walk set the selection, markers and objects through this.
     friend struct TLineWalkTest;
 
-    // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache
-    //     (layout/syntaxmemo_layoutcache.cpp), measures and scrolling
-    //     (layout/syntaxmemo_scroll.cpp), caret and selection (control/syntaxmemo_caret.cpp)
+    // --- positions and coordinates, measures and scrolling (the viewport, layout/viewport.h;
+    //     the control's side in control/syntaxmemo_viewport.cpp), layout cache
+    //     (layout/syntaxmemo_layoutcache.cpp), caret and selection (control/syntaxmemo_caret.cpp)
     // Text offsets and caret positions (0-based columns, a tab counting 1).
     int CaretPosToStrPos(QPoint Pos) const;
     QPoint StrPosToCaretPos(int Pos) const;
@@ -672,7 +673,7 @@ public:
     void ScrollCaret();
     int ScrollCaret(QPoint Cp, TScrollAlignment VertAlign, TScrollAlignment HorzAlign);
     void SetTopLine(int Value);
-    int TopSubLine() const { return FTopSubLine; }
+    int TopSubLine() const { return FViewport->TopSubLine(); }
     int ScrollPosY();
     void SetScrollPosY(int Value);
     void SetScrollPosX(int Value);
@@ -700,7 +701,7 @@ public:
     // What UpdateScrollBars last gave each bar, and the divisors between scroll positions and
     // bar positions.
     TBarState ScrollBarState(Qt::Orientation Bar) const;
-    QPoint ScrollDelit() const { return FScrollDelit; }
+    QPoint ScrollDelit() const { return FViewport->ScrollDelit(); }
     int MaxVisibleLineWidth();
 
     // Caret and selection.
@@ -1058,7 +1059,7 @@ public:
     void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
 
     // --- folding operations (layout/syntaxmemo_fold.cpp), display metrics and pointer feedback
-    //     (control/syntaxmemo_display.cpp), the scroll primitive (layout/syntaxmemo_scroll.cpp),
+    //     (control/syntaxmemo_display.cpp), the scroll primitive (control/syntaxmemo_viewport.cpp),
     //     hover hints (input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
     // too); Update runs the folding-changed handling.
@@ -1153,7 +1154,7 @@ public:
 protected:
     // paint/syntaxmemo_paint.cpp
     void PaintToCanvas(TCanvas &Canvas) override;
-    // layout/syntaxmemo_scroll.cpp
+    // control/syntaxmemo_viewport.cpp
     void ScrollBarMoved(Qt::Orientation Axis, int Position) override;
     void UpdateSize() override;
     // control/syntaxmemo_caret.cpp
@@ -1190,7 +1191,6 @@ private:
     // The control's state; a field kept for another file's work names that file.
     std::unique_ptr<TMemoNotifier> FNotifier;
     std::unique_ptr<TSyntMemoStrings> FLines;
-    QPoint FLeftTopPos;
     int FSelStart = 0;
     int FSelLength = 0;
     QPoint FCaretPos;
@@ -1256,7 +1256,6 @@ private:
     TColor FCollapseBreakColor = clNone;
     std::vector<std::unique_ptr<TLineInfo>> FLinesDesc;
     std::unique_ptr<TLineInfo> FDefaultLineDesc;
-    int FTopSubLine = 0;
     int FLineCount = 0;
     std::unique_ptr<TLineStateDisplay> FLineStateDisplay;
     bool FDefaultPopup = false;
@@ -1288,8 +1287,6 @@ private:
     TSyntaxMemoOptionsEx FOptionsEx;
     TBorderStyle FBorderStyle = bsNone;
     QRect FMargin;
-    QPoint FScrollDelit;
-    TScrollStyle FCurScroll = ssNone;
     int FZoom = 0;
     std::unique_ptr<TecTextAttributes> FSelAttributes;
     std::unique_ptr<TecHorzRuler> FHorzRuler;
@@ -1326,30 +1323,19 @@ private:
     // The visual share of a line from its record and the folds, written into FVisual.
     void SyncVisualLine(int Line);
     bool IsFolded(int Line) const;
-    void PlaceTarget(int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS);
     void ConnectScrollBars();
-    int HorzScrollRange(int &Page, bool &Visible);
     // The visual-line sums, rebuilt first when they do not match the text's line count.
     TVisualLines &Visual();
     TCanvas &LayoutSpare();
     std::unique_ptr<TVisualLines> FVisual;
     std::unique_ptr<TCanvas> FLayoutCanvas;
     int64_t FLayoutCount = 0;
-    // The last point CaretToMouse found inside an update bracket, kept for the caret update
-    // that ends the bracket, so one edit does not walk the caret line twice for the same
-    // answer. Dropped by any text change and when the bracket's update is done.
-    struct TCaretPointMemo
-    {
-        bool Valid = false;
-        int X = 0, Y = 0;
-        const TLineInfo *Info = nullptr;
-        int64_t Layouts = 0;
-        uint32_t Stamp = 0;
-        QRect Rect;
-        QPoint Point;
-    } FCaretPointMemo;
-    TBarState FBarStates[2];
-    bool FBarAction = false;
+    // The view: scroll state and coordinates. It asks the control through FViewHost
+    // (control/syntaxmemo_viewport.cpp).
+    class TViewHost;
+    std::unique_ptr<TViewportHost> NewViewHost();
+    std::unique_ptr<TViewportHost> FViewHost = NewViewHost();
+    std::unique_ptr<TViewport> FViewport = std::make_unique<TViewport>(*FViewHost);
 
     // The lent modified-state handler (control/syntaxmemo_properties.cpp).
     // The own store's handler calls the control; a copy lent to a source's store is taken

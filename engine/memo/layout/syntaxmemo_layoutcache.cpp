@@ -181,7 +181,7 @@ void TCustomSyntaxMemo::AnalysisProgress()
             break;
         y += info->Height();
         if (line == TopLine())
-            for (int sub = 0; sub < std::min(FTopSubLine, info->LineCount()); ++sub)
+            for (int sub = 0; sub < std::min(TopSubLine(), info->LineCount()); ++sub)
                 y -= info->Heights(sub);
         if (!info->Unstyled() || info->Invalid())
             continue;

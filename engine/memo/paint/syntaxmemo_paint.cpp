@@ -239,8 +239,8 @@ void TCustomSyntaxMemo::PaintToCanvas(TCanvas &Canvas)
                 continue;
             }
             const int firstSub
-                = line == TopLine() && FTopSubLine >= 1 && FTopSubLine < info.LineCount()
-                ? FTopSubLine
+                = line == TopLine() && TopSubLine() >= 1 && TopSubLine() < info.LineCount()
+                ? TopSubLine()
                 : 0;
             int height = 0;
             for (int sub = firstSub; sub < info.LineCount(); ++sub)
