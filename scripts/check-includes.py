@@ -32,8 +32,6 @@ MEMO_ORDER = ["keys", "settings", "layout", "paint", "editing", "input", "contro
 MEMO_UPWARD = {
     "layout/linewalk.h": ["control/syntaxmemo.h"],
     "layout/stylemerge.cpp": ["control/syntaxmemo.h", "editing/syncedit.h"],
-    "layout/syntaxmemo_coords.cpp": ["control/syntaxmemo.h"],
-    "layout/syntaxmemo_scroll.cpp": ["control/syntaxmemo.h", "paint/hintwindow.h"],
     "editing/syntaxmemo_clipboard.cpp": ["control/syntaxmemo.h"],
     "editing/syntaxmemo_edit.cpp": ["control/syntaxmemo.h"],
     "editing/syntaxmemo_files.cpp": ["control/syntaxmemo.h"],

@@ -102,7 +102,6 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FTextMargin = 2;
     FTabMode = tmSpaces;
     FMargin = QRect();
-    FScrollDelit = QPoint(1, 1);
     FBookmarks->Clear();
     SetScrollBars(ssBoth);
     FHintTimer->stop();
@@ -289,7 +288,7 @@ void TCustomSyntaxMemo::SetWordWrap(bool Value)
         return;
     FWordWrap = Value;
     if (Value)
-        FLeftTopPos.setX(0);
+        FViewport->ResetScrollX();
     ResetLineHeights(true);
     UpdateEditor();
     ScrollCaret();

@@ -23,6 +23,7 @@
 #include "engine/memo/control/memotypes.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
+#include "engine/memo/layout/viewport.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
 #include "engine/memo/settings/settingshost.h"
@@ -440,8 +441,8 @@ public:
 
     // --- state read by every later group ---
     QPoint CaretPos() const { return FCaretPos; }
-    int TopLine() const { return FLeftTopPos.y(); }
-    int ScrollPosX() const { return FLeftTopPos.x(); }
+    int TopLine() const { return FViewport->TopLine(); }
+    int ScrollPosX() const { return FViewport->ScrollPosX(); }
     int SelStart() const { return FSelStart; }
     int SelLength() const { return FSelLength; }
     int SelStartMarked() const { return FMarkedSelStart; }
@@ -633,9 +634,9 @@ public:
     // Tests of the walk set the selection, markers and objects through this.
     friend struct TLineWalkTest;
 
-    // --- positions and coordinates (layout/syntaxmemo_coords.cpp), layout cache
-    //     (TLayoutCache, layout/layoutcache.h), measures and scrolling
-    //     (layout/syntaxmemo_scroll.cpp), caret and selection (control/syntaxmemo_caret.cpp)
+    // --- positions and coordinates, measures and scrolling (the viewport, layout/viewport.h;
+    //     the control's side in control/syntaxmemo_viewport.cpp), layout cache
+    //     (TLayoutCache, layout/layoutcache.h), caret and selection (control/syntaxmemo_caret.cpp)
     // Text offsets and caret positions (0-based columns, a tab counting 1).
     int CaretPosToStrPos(QPoint Pos) const;
     QPoint StrPosToCaretPos(int Pos) const;
@@ -687,7 +688,7 @@ public:
     void ScrollCaret();
     int ScrollCaret(QPoint Cp, TScrollAlignment VertAlign, TScrollAlignment HorzAlign);
     void SetTopLine(int Value);
-    int TopSubLine() const { return FTopSubLine; }
+    int TopSubLine() const { return FViewport->TopSubLine(); }
     int ScrollPosY();
     void SetScrollPosY(int Value);
     void SetScrollPosX(int Value);
@@ -715,7 +716,7 @@ public:
     // What UpdateScrollBars last gave each bar, and the divisors between scroll positions and
     // bar positions.
     TBarState ScrollBarState(Qt::Orientation Bar) const;
-    QPoint ScrollDelit() const { return FScrollDelit; }
+    QPoint ScrollDelit() const { return FViewport->ScrollDelit(); }
     int MaxVisibleLineWidth();
 
     // Caret and selection.
@@ -1073,7 +1074,7 @@ public:
     void SaveStateToFile(const QString &FileName, const QString &OwnerName = QString());
 
     // --- folding operations (TFolding, layout/folding.h), display metrics and pointer feedback
-    //     (control/syntaxmemo_display.cpp), the scroll primitive (layout/syntaxmemo_scroll.cpp),
+    //     (control/syntaxmemo_display.cpp), the scroll primitive (control/syntaxmemo_viewport.cpp),
     //     hover hints (input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
     // too); Update runs the folding-changed handling.
@@ -1168,7 +1169,7 @@ public:
 protected:
     // the text painter (paint/textpainter.cpp)
     void PaintToCanvas(TCanvas &Canvas) override;
-    // layout/syntaxmemo_scroll.cpp
+    // control/syntaxmemo_viewport.cpp
     void ScrollBarMoved(Qt::Orientation Axis, int Position) override;
     void UpdateSize() override;
     // control/syntaxmemo_caret.cpp
@@ -1253,7 +1254,6 @@ private:
     // The control's state; a field kept for another file's work names that file.
     std::unique_ptr<TMemoNotifier> FNotifier;
     std::unique_ptr<TSyntMemoStrings> FLines;
-    QPoint FLeftTopPos;
     int FSelStart = 0;
     int FSelLength = 0;
     QPoint FCaretPos;
@@ -1315,7 +1315,6 @@ private:
     std::unique_ptr<TDefaultStyles> FDefaultStyles;
     TCollapseStyle FCollapseStyle = csLineSeparator;
     TColor FCollapseBreakColor = clNone;
-    int FTopSubLine = 0;
     std::unique_ptr<TLineStateDisplay> FLineStateDisplay;
     bool FDefaultPopup = false;
     QPointer<QMenu> FDefPopup;
@@ -1346,8 +1345,6 @@ private:
     TSyntaxMemoOptionsEx FOptionsEx;
     TBorderStyle FBorderStyle = bsNone;
     QRect FMargin;
-    QPoint FScrollDelit;
-    TScrollStyle FCurScroll = ssNone;
     int FZoom = 0;
     std::unique_ptr<TecTextAttributes> FSelAttributes;
     std::unique_ptr<TecHorzRuler> FHorzRuler;
@@ -1381,27 +1378,16 @@ private:
     void SetSelectionLines(int sStart, int sLength, bool Repaint);
     void InvalidateLineBand(int A, int B);
     bool IsFolded(int Line) const;
-    void PlaceTarget(int L, int S, int V, bool IsCaret, bool Whole, int &TopL, int &TopS);
     void ConnectScrollBars();
-    int HorzScrollRange(int &Page, bool &Visible);
     // The visual-line sums, rebuilt first when they do not match the text's line count.
     TVisualLines &Visual();
     TCanvas &LayoutSpare();
-    // The last point CaretToMouse found inside an update bracket, kept for the caret update
-    // that ends the bracket, so one edit does not walk the caret line twice for the same
-    // answer. Dropped by any text change and when the bracket's update is done.
-    struct TCaretPointMemo
-    {
-        bool Valid = false;
-        int X = 0, Y = 0;
-        const TLineInfo *Info = nullptr;
-        int64_t Layouts = 0;
-        uint32_t Stamp = 0;
-        QRect Rect;
-        QPoint Point;
-    } FCaretPointMemo;
-    TBarState FBarStates[2];
-    bool FBarAction = false;
+    // The view: scroll state and coordinates. It asks the control through FViewHost
+    // (control/syntaxmemo_viewport.cpp).
+    class TViewHost;
+    std::unique_ptr<TViewportHost> NewViewHost();
+    std::unique_ptr<TViewportHost> FViewHost = NewViewHost();
+    std::unique_ptr<TViewport> FViewport = std::make_unique<TViewport>(*FViewHost);
 
     // The lent modified-state handler (control/syntaxmemo_properties.cpp).
     // The own store's handler calls the control; a copy lent to a source's store is taken

@@ -1,7 +1,7 @@
 // Display metrics of the editor control (the fixed-pitch decision, zoom, spacing, transparency,
 // alignment), middle-button scrolling, the mouse cursor and selection mode over the text, the
 // default context menu and cancel mode. The scroll primitive lives with the other scrolling in
-// layout/syntaxmemo_scroll.cpp.
+// the viewport (layout/viewport.cpp).
 #include "engine/memo/control/syntaxmemo.h"
 
 #include "engine/memo/input/plugins.h"

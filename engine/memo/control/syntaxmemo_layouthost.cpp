@@ -281,7 +281,7 @@ void TCustomSyntaxMemo::TLayoutHost::VisualCountChanged()
 
 ILayoutCacheHost::TScreen TCustomSyntaxMemo::TLayoutHost::Screen() const
 {
-    return {M.TopLine(), M.FTopSubLine, M.FMargin.top(),
+    return {M.TopLine(), M.TopSubLine(), M.FMargin.top(),
         HasWindow(M) ? M.viewport()->height() : M.height()};
 }
 

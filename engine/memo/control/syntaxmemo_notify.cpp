@@ -228,13 +228,12 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     if (FDestroying)
         return;
     FMarkedSelStart = -1;
-    FCaretPointMemo.Valid = false;
+    FViewport->ForgetCaretPoint();
     TUpdateBracket bracket(*this);
     if (Pos < 0) {
         FSelStart = 0;
         FSelLength = 0;
-        FLeftTopPos = QPoint(0, 0);
-        FTopSubLine = 0;
+        FViewport->Reset();
         Collapsed()->Clear();
         RefreshSyntax();
         SetCaretPos(FCaretPos);
@@ -255,9 +254,7 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         FLayout->ShiftLineInfos(cp, LineChange);
         if (foldDropped)
             CalcLineCount(false);
-        const int lastLine = std::max(Lines()->Count() - 1, 0);
-        if (FLeftTopPos.y() > lastLine)
-            FLeftTopPos.setY(lastLine);
+        FViewport->ClampTopLine(std::max(Lines()->Count() - 1, 0));
     }
     ShiftSearchMarks(Pos, Count);
     if (FSyncEditing)

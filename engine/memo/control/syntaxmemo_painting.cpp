@@ -249,7 +249,7 @@ bool TCustomSyntaxMemo::TPaintHost::MultiLine() const
 }
 int TCustomSyntaxMemo::TPaintHost::TopSubLine() const
 {
-    return M.FTopSubLine;
+    return M.TopSubLine();
 }
 int TCustomSyntaxMemo::TPaintHost::NextShownLine(int Line) const
 {

@@ -54,7 +54,7 @@ void TCustomSyntaxMemo::EndUpdate(bool doRefresh)
         FSyncEditing->Validate();
     if (doRefresh)
         UpdateEditor();
-    FCaretPointMemo.Valid = false;
+    FViewport->ForgetCaretPoint();
 }
 
 void TCustomSyntaxMemo::UpdateEditor()

@@ -125,7 +125,8 @@ TDelimMatch FindDelimRange(const TClientSyntAnalyzer &A, const TTokenSpan &Span)
 
 TMarker *TCustomSyntaxMemo::CreateMarker(QPoint cp)
 {
-    FMarkers.push_back(std::make_unique<TMarker>(CaretPosToStrPos(cp), FLeftTopPos, cp));
+    FMarkers.push_back(
+        std::make_unique<TMarker>(CaretPosToStrPos(cp), QPoint(ScrollPosX(), TopLine()), cp));
     return FMarkers.back().get();
 }
 
