@@ -377,6 +377,10 @@ void RebuildLargeFile(const TLargeFileCut &Cut, const QString &Target, const TCu
         RebuildInPlace(Cut, Target, Progress);
         return;
     }
+    // A stop asked before the first block is honoured whatever the copy's speed: on a busy
+    // machine a short copy could otherwise finish before its thread reads the stop.
+    if (!Progress(0))
+        throw EAbort();
     // The copy runs on a thread of its own: a sync can wait on the disk for far longer than a
     // frame, and the window keeps answering (and its Cancel is read) while it does.
     std::atomic<int> piece {0};
