@@ -32,22 +32,6 @@ MEMO_ORDER = ["keys", "settings", "layout", "paint", "editing", "input", "contro
 MEMO_UPWARD = {
     "layout/linewalk.h": ["control/syntaxmemo.h"],
     "layout/stylemerge.cpp": ["control/syntaxmemo.h", "editing/syncedit.h"],
-    "editing/syntaxmemo_clipboard.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_edit.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_files.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_lines.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_marks.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_undo.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_wordjump.cpp": ["control/syntaxmemo.h"],
-    "editing/syntaxmemo_words.cpp": ["control/syntaxmemo.h"],
-    "input/incsearch.cpp": ["control/syntaxmemo.h"],
-    "input/plugins.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_commands.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_dragdrop.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_editcmds.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_hints.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_keys.cpp": ["control/syntaxmemo.h"],
-    "input/syntaxmemo_mouse.cpp": ["control/syntaxmemo.h"],
 }
 
 

@@ -16,8 +16,13 @@
 //   control/syntaxmemo_layouthost.cpp what the layout cache and the folding ask of the control
 //   control/syntaxmemo_painting.cpp   the painters' side: what they read (memopainthost.h), the
 //                                     forwarders to them, the hooks they call back
+//   control/syntaxmemo_viewport.cpp   what the viewport asks of the control, its forwarders
+//   control/syntaxmemo_settingshost.cpp, syntaxmemo_editinghosts.cpp
+//                                     what the settings objects and editing helpers ask
+//   control/editing/, control/input/  the control's editing operations, commands, keys, mouse
+//   control/plugins.h                 the plug-in base and the walks over the clients
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
-// The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
+// The collaborators it owns (layout/, paint/, settings/) and the rest of the rooms are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
 
 #include "engine/memo/control/memotypes.h"
@@ -464,7 +469,7 @@ public:
     // fallbacks above.
     static QSize ScaleCell(int AverageWidth, int XWidth, int Height, int Zoom);
 
-    // --- updating (syntaxmemo.cpp; the bracket in editing/syntaxmemo_edit.cpp) ---
+    // --- updating (syntaxmemo.cpp; the bracket in control/editing/syntaxmemo_edit.cpp) ---
     // One bracket is one undo group; the outermost EndUpdate closes it and, with doRefresh,
     // refreshes once.
     void BeginUpdate();
@@ -772,7 +777,7 @@ public:
     void VisualLineRange(int VisualLine, int &Start, int &End);
     int VisualLineOfPos(int Pos) { return CaretToVisual(StrPosToCaretPos(Pos)).y(); }
 
-    // --- editing operations (editing/syntaxmemo_edit.cpp) ---
+    // --- editing operations (control/editing/syntaxmemo_edit.cpp) ---
     // Keeps an update bracket open for its lifetime, so an exception still closes it.
     class TUpdateBracket
     {
@@ -814,8 +819,9 @@ public:
     // Tabs of [AStart, AEnd) become spaces up to their next tab stop; AEnd -1 is the text end.
     void ConvertTabs(int AStart, int AEnd = -1);
 
-    // --- clipboard, standard edit actions (editing/syntaxmemo_clipboard.cpp), undo and redo,
-    //     numbered bookmarks (editing/syntaxmemo_undo.cpp)
+    // --- clipboard, standard edit actions (control/editing/syntaxmemo_clipboard.cpp), undo and
+    // redo,
+    //     numbered bookmarks (control/editing/syntaxmemo_undo.cpp)
     // Through the registered exporter (RTF with soCopyAsRTF), else as plain text.
     void CopyToClipboard();
     void CutToClipboard();
@@ -865,8 +871,9 @@ public:
     // The number of the first bookmark on Line, -1 when none.
     int BookmarkForLine(int Line) const;
 
-    // --- marker stack, search marks, user ranges, bracket jump (editing/syntaxmemo_marks.cpp)
-    // Pushes a marker for caret position cp with the scroll position of now; the stack keeps it.
+    // --- marker stack, search marks, user ranges, bracket jump
+    // (control/editing/syntaxmemo_marks.cpp) Pushes a marker for caret position cp with the scroll
+    // position of now; the stack keeps it.
     TMarker *CreateMarker(QPoint cp);
     // CreateMarker, repaint and the marker animation.
     void DropMarker(QPoint Pos);
@@ -899,7 +906,7 @@ public:
     // Analyses the text again from the start and lays every line out again.
     void RefreshSyntax();
 
-    // --- command dispatch and navigation (input/syntaxmemo_commands.cpp) ---
+    // --- command dispatch and navigation (control/input/syntaxmemo_commands.cpp) ---
     // Runs a numbered command: OnExecuteCommand, the key mapping's event, the hooks' before
     // calls, the command itself, the hooks' after calls; a Handled answer stops what follows.
     // Data: a QPoint* for 17, 117, 217 and 430, a QChar* for 341, a zero-terminated const
@@ -920,8 +927,8 @@ public:
     }
     // Lines shown before the analysis reached them (TLayoutCache)
     void AnalysisProgress() override;
-    // --- words, case changes, indentation, trailing blanks (editing/syntaxmemo_words.cpp) and
-    //     the plug-in walks (input/plugins.cpp)
+    // --- words, case changes, indentation, trailing blanks (control/editing/syntaxmemo_words.cpp)
+    //     and the plug-in walks (control/plugins.cpp)
     // The word test of word selection and of the word at a position: the text model's word
     // characters, which OnCheckChar may overrule.
     virtual bool IsWordChar(ushort C) const;
@@ -951,13 +958,13 @@ public:
     void RemoveTrailingBlanks(bool WithUndo);
     // The lines a selection covers (one ending at a line start leaves that line out).
     int GetSelectedLines(int &FirstLine, int &LastLine) const;
-    // Walks over the clients in registration order (the table is in input/plugins.h).
+    // Walks over the clients in registration order (the table is in control/plugins.h).
     bool PluginsHandleKeyStroke(TShortCut Key);
     bool PluginsHandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PluginsUpdateCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt::CursorShape &Cursor);
     void PluginsAfterScroll();
-    // --- keyboard, input method (input/syntaxmemo_keys.cpp), incremental search
-    //     (input/incsearch.cpp)
+    // --- keyboard, input method (control/input/syntaxmemo_keys.cpp), incremental search
+    //     (control/input/incsearch.cpp)
     // Key: a virtual-key code (VK_*); the events may clear it (0) or change the character.
     using TKeyEvent
         = std::function<void(QObject *Sender, uint16_t &Key, Qt::KeyboardModifiers Shift)>;
@@ -990,9 +997,9 @@ public:
     void SetIncSearchStr(const QString &Value);
     bool IncSearching() const { return FIncSearch; }
     int IncSearchPos() const { return FIncSearchPos; }
-    // --- word jumps (editing/syntaxmemo_wordjump.cpp), text properties
+    // --- word jumps (control/editing/syntaxmemo_wordjump.cpp), text properties
     //     (control/syntaxmemo_properties.cpp), the editing commands from 300 up
-    //     (input/syntaxmemo_editcmds.cpp)
+    //     (control/input/syntaxmemo_editcmds.cpp)
     // The next (Anext) or previous word boundary from a text offset, by four fixed classes of
     // characters (blank, line break, punctuation, word); WordJump moves the caret there.
     int DoWordJumpPos(int position, bool Anext) const;
@@ -1020,7 +1027,7 @@ public:
     // How many characters the word deletion forwards from, and back from, offset Pos removes.
     int WordDeleteCount(int Pos) const;
     int BackWordDeleteCount(int Pos) const;
-    // --- line operations (editing/syntaxmemo_lines.cpp) ---
+    // --- line operations (control/editing/syntaxmemo_lines.cpp) ---
     // The text's own line break: "\r" for CR texts, "\n" for LF texts, else CR LF.
     QString TextLineBreak() const;
     // Bounds of -1 take the lines of the selection (LastLine -1 alone: to the last line). An
@@ -1058,7 +1065,7 @@ public:
     // text changed, which starts a new analysis that formats the next one.
     bool ApplyAutoFormat();
 
-    // --- text files and the editor-state side file (editing/syntaxmemo_files.cpp) ---
+    // --- text files and the editor-state side file (control/editing/syntaxmemo_files.cpp) ---
     // The file is read aside: a failed load raises and changes nothing. After a load folds,
     // markers, bookmarks, user ranges and undo are cleared, the text is unmodified, the caret at
     // (0, 0), and with ssoAutoLoad the side file is read. True when undecodable bytes were
@@ -1075,7 +1082,7 @@ public:
 
     // --- folding operations (TFolding, layout/folding.h), display metrics and pointer feedback
     //     (control/syntaxmemo_display.cpp), the scroll primitive (control/syntaxmemo_viewport.cpp),
-    //     hover hints (input/syntaxmemo_hints.cpp)
+    //     hover hints (control/input/syntaxmemo_hints.cpp)
     // Folds the foldable part of an analysis range, or of a user range (a one-line user range
     // too); Update runs the folding-changed handling.
     void CollapseRange(TTextRange *Range, bool Update = true);
@@ -1182,10 +1189,10 @@ protected:
     // The own text store's change and a bound source's: the text in force changed.
     virtual void DoTextChanged(int Pos, int Count, int LineChange);
 
-    // --- command dispatch (input/syntaxmemo_editcmds.cpp) ---
+    // --- command dispatch (control/input/syntaxmemo_editcmds.cpp) ---
     // Step 4 of ExecCommand for commands from 300 up; true when the control acted on it.
     virtual bool ExecEditCommand(int Command, void *Data);
-    // --- keyboard and input method (input/syntaxmemo_keys.cpp)
+    // --- keyboard and input method (control/input/syntaxmemo_keys.cpp)
     bool event(QEvent *Event) override;
     bool viewportEvent(QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
@@ -1418,7 +1425,7 @@ private:
     // Where the store really inserts at Pos: never between a CR and its LF.
     int InsertionPoint(int Pos) const;
 
-    // Undo and redo replays, bookmark look-up (editing/syntaxmemo_undo.cpp).
+    // Undo and redo replays, bookmark look-up (control/editing/syntaxmemo_undo.cpp).
     int UndoStep();
     int RedoStep();
     static bool CanGroupUndo(const TUndoRec &Older, const TUndoRec &Newer);
@@ -1432,7 +1439,7 @@ private:
     // The control's own answer to IsCommandEnabled; a command it knows nothing of is enabled.
     bool IsEnabledByTable(int Command, void *Data);
     // The table of commands: each command's enabled test, how it runs and its action
-    // (input/syntaxmemo_editcmds.cpp); nullptr for a number it does not hold.
+    // (control/input/syntaxmemo_editcmds.cpp); nullptr for a number it does not hold.
     struct TCommandEntry;
     static const TCommandEntry *FindCommandEntry(int Command);
     // Parses for painting when the analysis is near Line's end; true when its styles are known
@@ -1483,7 +1490,8 @@ private:
     bool FHintShowing = false;
     QPointer<QMenu> FPopupMenu;
 
-    // --- mouse input (input/syntaxmemo_mouse.cpp), drag and drop (input/syntaxmemo_dragdrop.cpp)
+    // --- mouse input (control/input/syntaxmemo_mouse.cpp), drag and drop
+    // (control/input/syntaxmemo_dragdrop.cpp)
 public:
     // The press, move and release handlers behind Qt's events, in viewport coordinates; Double
     // marks a press that Qt reported as the second of a double click.

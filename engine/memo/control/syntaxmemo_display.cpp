@@ -4,7 +4,7 @@
 // the viewport (layout/viewport.cpp).
 #include "engine/memo/control/syntaxmemo.h"
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/memo/keys/keymapping.h"
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/paint/hintwindow.h"

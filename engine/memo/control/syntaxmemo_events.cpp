@@ -1,7 +1,7 @@
 #include "engine/memo/control/syntaxmemo.h"
 
+#include "engine/memo/control/plugins.h"
 #include "engine/memo/editing/syncedit.h"
-#include "engine/memo/input/plugins.h"
 
 #include <QAccessible>
 #include <algorithm>

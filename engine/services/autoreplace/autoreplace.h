@@ -4,7 +4,7 @@
 // as a text client), and on command: "Auto correct current word" and "Auto correct all words"
 // reach it through the command hook. The commands work whether or not Enabled is on.
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/services/autoreplace/correctionlist.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/support/servicehooks.h"

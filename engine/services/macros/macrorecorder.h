@@ -11,7 +11,7 @@
 // kept under the number their caller asked for (CallerCommand), so a replay does what the
 // recording did.
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/services/macros/macrofile.h"
 #include "engine/text/support/servicehooks.h"
 

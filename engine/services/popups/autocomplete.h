@@ -14,7 +14,7 @@
 // A character that ends the word closes the list (accepting the selected entry) and is then
 // typed into the editor after the entry: nothing the user types is lost.
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/services/popups/popupcontrol.h"
 #include "engine/text/source/textsource.h"
 

@@ -15,7 +15,7 @@
 // whose open character lies further back is not found, so a caret move deep in a long text
 // whose language has no terminating character costs a bounded walk, not one to the text's start.
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/services/popups/popupcontrol.h"
 #include "engine/text/source/textsource.h"
 

@@ -7,7 +7,7 @@
 // position of the first character it did not examine. Invariants: marks never overlap;
 // FCheckPos never passes the text's end; pending ranges lie before FCheckPos and follow edits.
 
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 #include "engine/memo/layout/stylemerge.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"

@@ -15,8 +15,8 @@
 // during a build abandons it (the shown tree stays, its positions still mapped through the edit
 // log); a generation counter makes a stale chunk do nothing.
 
+#include "engine/memo/control/plugins.h"
 #include "engine/memo/control/syntaxmemo.h"
-#include "engine/memo/input/plugins.h"
 #include "engine/text/source/textsource.h"
 #include "engine/text/store/rangelist.h"
 #include "engine/text/syntax/parserresults.h"

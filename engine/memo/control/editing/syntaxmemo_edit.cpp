@@ -504,6 +504,6 @@ void TCustomSyntaxMemo::ConvertTabs(int AStart, int AEnd)
 {
     const int length = TextLength();
     AEnd = AEnd == -1 ? length : std::min(AEnd, length);
-    // One pass and one replacement per writable run (editing/syntaxmemo_lines.cpp).
+    // One pass and one replacement per writable run (control/editing/syntaxmemo_lines.cpp).
     RewriteChars(std::max(AStart, 1) - 1, AEnd, crTabsToStopsOrNone);
 }

@@ -2,8 +2,8 @@
 // entry of numbered commands (keys, menus, the mouse, macros): the control's event, the key
 // mapping's event and the command hooks may each take a command over before the control runs
 // it. Commands 1 to 299 move the caret here (1xx extend the selection, 2xx as a column
-// block); from 300 on, ExecEditCommand runs them by the table of input/syntaxmemo_editcmds.cpp,
-// which also gives every command's enabled test.
+// block); from 300 on, ExecEditCommand runs them by the table of
+// control/input/syntaxmemo_editcmds.cpp, which also gives every command's enabled test.
 
 #include "engine/memo/control/syntaxmemo.h"
 

@@ -1,4 +1,4 @@
-#include "engine/memo/input/plugins.h"
+#include "engine/memo/control/plugins.h"
 
 #include "engine/memo/control/publishedmemo.h"
 
