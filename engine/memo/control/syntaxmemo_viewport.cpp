@@ -500,6 +500,9 @@ void TCustomSyntaxMemo::ScrollArea(int Dx, int Dy, const QRect &Area)
     viewport()->scroll(Dx, Dy, Area);
     if (!overlays.isEmpty())
         viewport()->update((overlays + overlays.translated(Dx, Dy)) & Area);
+    // The ruler numbers columns from the first one shown, so a sideways move changes it all.
+    if (Dx != 0 && FHorzRuler && FHorzRuler->Visible() && FHorzRuler->Height() > 0)
+        viewport()->update(QRect(0, 0, viewport()->width(), FHorzRuler->Height()));
 }
 
 QRegion TCustomSyntaxMemo::PaintedOverlays() const

@@ -481,4 +481,28 @@ TEST(Scrolling, PixelScrollsLeaveNoCaretBehind)
     hints->setCursorFlashTime(flash);
 }
 
+// The ruler numbers the columns from the first one shown: a sideways scroll that moves the text's
+// pixels must draw the ruler again, or it shows the columns of the previous position.
+TEST(Scrolling, SidewaysPixelScrollsRedrawTheRuler)
+{
+    ASSERT_TRUE(TestFontInstalled());
+    TPixelScrolls m;
+    UseTestFont(m);
+    m.SetBorderStyle(M::bsNone);
+    m.SetScrollBars(M::ssNone);
+    m.HorzRuler()->SetVisible(true);
+    m.Lines()->SetTextStr(Repeat(QString(200, QLatin1Char('x')), 20));
+    m.resize(300, 10 * m.DefTextExt().height());
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    ShownPixels(m);
+    for (const int x : {3, 7, 30, 12}) {
+        m.SetScrollPosX(x);
+        const QImage shown = ShownPixels(m);
+        m.viewport()->repaint();
+        ASSERT_TRUE(shown == ShownPixels(m)) << "after a scroll to column " << x;
+    }
+    EXPECT_GT(m.Moves, 0) << "the scrolls moved pixels";
+}
+
 } // namespace
