@@ -35,6 +35,18 @@ int Scaled(int Value, int Scale)
     return Scale > 1 ? int(std::nearbyint(double(Value) / Scale)) : Value;
 }
 
+// Scales a bar's range, page and position alike to the bar's 16-bit reach; answers the scale.
+int ScaleBar(int &Max, int &Page, int &Pos)
+{
+    const int s = ScrollScale(Max);
+    if (s > 1) {
+        Max = Scaled(Max, s);
+        Page = std::max(Scaled(Page, s), 1);
+        Pos = Scaled(Pos, s);
+    }
+    return s;
+}
+
 } // namespace
 
 TViewport::TViewport(TViewportHost &Host) : FHost(Host) {}
@@ -416,12 +428,7 @@ void TViewport::UpdateScrollBars()
         if (FHost.Options().ScrollLastLine && page != 0)
             max += page - 1;
         int pos = ScrollPosY();
-        const int s = ScrollScale(max);
-        if (s > 1) {
-            max = Scaled(max, s);
-            page = std::max(Scaled(page, s), 1);
-            pos = Scaled(pos, s);
-        }
+        const int s = ScaleBar(max, page, pos);
         FScrollDelit.setY(s);
         --max;
         vert = {max > 0 && page > 0 && max >= page, max, page, pos};
@@ -435,12 +442,7 @@ void TViewport::UpdateScrollBars()
         bool visible = false;
         int max = HorzScrollRange(page, visible);
         int pos = ScrollPosX();
-        const int s = ScrollScale(max);
-        if (s > 1) {
-            max = Scaled(max, s);
-            page = std::max(Scaled(page, s), 1);
-            pos = Scaled(pos, s);
-        }
+        const int s = ScaleBar(max, page, pos);
         FScrollDelit.setX(s);
         horz = {visible, max, page, pos};
     }
