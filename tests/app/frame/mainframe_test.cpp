@@ -536,6 +536,34 @@ TEST_F(MainFrameTest, PopupMenusListTheirCommands)
 
 } // namespace
 
+// The check for a file already open resolves the new path once and keeps each open document's:
+// the paths resolved per opening do not grow with the number open, and a second spelling of an
+// open file through a link still finds it.
+TEST_F(MainFrameTest, OpeningResolvesTheNewPathOnceWhateverTheNumberOpen)
+{
+    const auto openAndCount = [&](int Index) {
+        const qint64 before = TMDIChild::PathsResolved();
+        Open(QStringLiteral("p%1.txt").arg(Index), "x");
+        QCoreApplication::processEvents();
+        return TMDIChild::PathsResolved() - before;
+    };
+    for (int i = 0; i < 3; ++i)
+        openAndCount(i);
+    const qint64 third = openAndCount(3);
+    for (int i = 4; i < 20; ++i)
+        openAndCount(i);
+    const qint64 twentieth = openAndCount(20);
+    EXPECT_EQ(twentieth, third);
+    EXPECT_LE(twentieth, 3);
+    ASSERT_EQ(Form->DocumentWindows().size(), 21);
+
+    const QString linked = TempFile(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(TempFile(QStringLiteral("files/p7.txt")), linked));
+    Form->ActiveFichier(linked);
+    EXPECT_EQ(Form->DocumentWindows().size(), 21);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[7]);
+}
+
 // Behind a maximised front document the others are hidden: opening one more touches the same
 // few windows and tabs whatever the number open. A hidden one comes forward by its tab, the
 // document list or BringToFront; all show again when the front one is restored or closed.
