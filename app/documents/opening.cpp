@@ -226,11 +226,13 @@ void TMainForm::CreateMDIChild(const QString &Name)
     const bool maximised = Options.FenetresPleinEcran;
     FquitterYestoAll = FquitterNotoAll = false;
 
-    // Already open: brought forward, and read again when the user wants it.
+    // Already open: brought forward, and read again when the user wants it. The new path is
+    // resolved once, each window keeps its own.
+    const QString comparable = TMDIChild::ComparablePath(Name);
     for (TMDIChild *window : DocumentWindows()) {
         // A window showing a piece of this large file shows the file.
         const TLargeFileCut *shown = Pieces.Find(window);
-        if (!window->IsTheFile(Name)
+        if (!window->IsTheComparableFile(comparable)
             && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
         BringToFront(*window);
@@ -318,8 +320,9 @@ void TMainForm::ActiveFichier(const QString &nomfic)
             sub->setWindowTitle(active->titre());
         return;
     }
+    const QString comparable = TMDIChild::ComparablePath(nomfic);
     for (TMDIChild *window : DocumentWindows()) {
-        if (window->IsTheFile(nomfic) || window->titre() == nomfic) {
+        if (window->IsTheComparableFile(comparable) || window->titre() == nomfic) {
             BringToFront(*window);
             return;
         }

@@ -157,6 +157,15 @@ void TDocumentTabs::AddTab(QMdiSubWindow *Sub)
     SetCloseHint(index);
     // A tab set again lays out every tab (each caption measured): only a real change does it.
     connect(Sub, &QWidget::windowTitleChanged, this, [this, Sub](const QString &Title) {
+        if (FTitling)
+            return;
+        // A hidden window given a new title: kept for when it shows again.
+        if (FKeptTitles.contains(Sub)) {
+            FKeptTitles.insert(Sub, Title);
+            FTitling = true;
+            Sub->setWindowTitle(QString());
+            FTitling = false;
+        }
         const QString caption = TabCaption(Title);
         if (const int i = IndexOf(Sub); i >= 0 && FBar->tabText(i) != caption) {
             ++FTabChanges;
@@ -176,7 +185,10 @@ void TDocumentTabs::AddTab(QMdiSubWindow *Sub)
     });
     // A window that closes leaves the others as they were, for the area to pick the next one.
     Sub->installEventFilter(this);
-    connect(Sub, &QObject::destroyed, this, [this](QObject *Gone) { RemoveTab(Gone); });
+    connect(Sub, &QObject::destroyed, this, [this](QObject *Gone) {
+        FKeptTitles.remove(Gone);
+        RemoveTab(Gone);
+    });
 }
 
 void TDocumentTabs::RemoveTab(QObject *Sub)
@@ -244,6 +256,7 @@ void TDocumentTabs::Activate(QMdiSubWindow *Sub)
 
 void TDocumentTabs::Reveal(QMdiSubWindow *Sub, bool Activating)
 {
+    GiveTitleBack(Sub);
     if (!Sub->isHidden())
         return;
     ++FCoverChanges;
@@ -275,7 +288,30 @@ void TDocumentTabs::Cover(QMdiSubWindow *Front)
         // front one changes.
         sub->setUpdatesEnabled(false);
         sub->hide();
+        KeepTitle(sub);
     }
+}
+
+void TDocumentTabs::KeepTitle(QMdiSubWindow *Sub)
+{
+    if (FKeptTitles.contains(Sub))
+        return;
+    FKeptTitles.insert(Sub, Sub->windowTitle());
+    FTitling = true;
+    Sub->setWindowTitle(QString());
+    FTitling = false;
+}
+
+void TDocumentTabs::GiveTitleBack(QMdiSubWindow *Sub)
+{
+    const auto kept = FKeptTitles.constFind(Sub);
+    if (kept == FKeptTitles.cend())
+        return;
+    const QString title = *kept;
+    FKeptTitles.erase(kept);
+    FTitling = true;
+    Sub->setWindowTitle(title);
+    FTitling = false;
 }
 
 void TDocumentTabs::Uncover()
@@ -312,6 +348,7 @@ bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
         // Shown by other means (a placement, the area's own restore): it paints again.
         else if (Event->type() == QEvent::Show && FCovered.contains(sub)) {
             FCovered.removeAll(sub);
+            GiveTitleBack(sub);
             sub->setUpdatesEnabled(true);
         }
     }

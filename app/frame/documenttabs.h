@@ -8,6 +8,7 @@
 
 #include "app/frame/documenttabbar.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -67,6 +68,11 @@ private:
     void Cover(QMdiSubWindow *Front);
     // A hidden window shown again; one not Activating keeps the active window as it is.
     void Reveal(QMdiSubWindow *Sub, bool Activating);
+    // A hidden window's title is kept here and the window's own left empty: the area works
+    // out the title bar of every window at each activation, and an empty title is not
+    // shaped. The tab keeps the caption.
+    void KeepTitle(QMdiSubWindow *Sub);
+    void GiveTitleBack(QMdiSubWindow *Sub);
 
     QMdiArea &FArea;
     TDocumentTabBar *FBar = nullptr;
@@ -75,6 +81,8 @@ private:
     QMenu *FDocumentList = nullptr;
     bool FSyncing = false;
     QList<QPointer<QMdiSubWindow>> FCovered;
+    QHash<const QObject *, QString> FKeptTitles;
+    bool FTitling = false;
     QTimer *FUncoverLater = nullptr;
     int FCoverChanges = 0;
     int FTabChanges = 0;

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
 
 namespace {
 
@@ -408,6 +409,8 @@ void TMDIChild::CreateLists()
 
 void TMDIChild::Setnomfic(const QString &Value)
 {
+    if (Value != fNomFic)
+        fNomFicResolved = false;
     fNomFic = Value;
     FNomFicEdit->setText(Value);
 }
@@ -433,23 +436,40 @@ void TMDIChild::TitleChanged()
 
 namespace {
 
-// The path compared as the file system names it: absolute, "." and ".." resolved, links
-// followed when the file exists.
-QString ComparablePath(const QString &Path)
+std::atomic<qint64> PathsResolvedCount {0};
+
+} // namespace
+
+QString TMDIChild::ComparablePath(const QString &Path)
 {
     if (Path.isEmpty())
         return QString();
+    PathsResolvedCount.fetch_add(1, std::memory_order_relaxed);
     const QFileInfo info(Path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-} // namespace
+qint64 TMDIChild::PathsResolved()
+{
+    return PathsResolvedCount.load(std::memory_order_relaxed);
+}
 
 bool TMDIChild::IsTheFile(const QString &Path) const
 {
-    const QString mine = ComparablePath(fNomFic);
-    return !mine.isEmpty() && mine == ComparablePath(Path);
+    return IsTheComparableFile(ComparablePath(Path));
+}
+
+bool TMDIChild::IsTheComparableFile(const QString &Comparable) const
+{
+    if (fNomFic.isEmpty() || Comparable.isEmpty())
+        return false;
+    // Kept once the file exists: opening the N-th document then resolves no other's path.
+    if (!fNomFicResolved) {
+        fNomFicComparable = ComparablePath(fNomFic);
+        fNomFicResolved = QFileInfo::exists(fNomFicComparable);
+    }
+    return fNomFicComparable == Comparable;
 }
 
 void TMDIChild::SelectionnerBloc()

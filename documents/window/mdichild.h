@@ -125,6 +125,14 @@ public:
     // Same canonical absolute path, compared with case (two spellings of one existing file are
     // one file; a.txt and A.txt are two).
     bool IsTheFile(const QString &Path) const;
+    // The same with the other path already made comparable, so a check against every open
+    // document resolves the new path once.
+    bool IsTheComparableFile(const QString &Comparable) const;
+    // The path compared as the file system names it: absolute, "." and ".." resolved, links
+    // followed when the file exists; empty for an empty path.
+    static QString ComparablePath(const QString &Path);
+    // Paths resolved so far by ComparablePath (for tests).
+    static qint64 PathsResolved();
     void StartNotif();
     void StopNotif();
     void SelectionnerBloc();
@@ -218,6 +226,9 @@ private:
     std::unique_ptr<TDocumentMarks> FMarks;
 
     QString fNomFic;
+    // fNomFic made comparable, worked out again while the file does not exist (it may appear).
+    mutable QString fNomFicComparable;
+    mutable bool fNomFicResolved = false;
     QString fTitre;
     QString fNomFicOri;
     bool fModifie = false;

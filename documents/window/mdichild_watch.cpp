@@ -36,8 +36,9 @@ void TMDIChild::NotifFichierModifie()
                            "Voulez-vous le recharger ?"),
             fNomFic);
     if (DocumentAsk(this, TDocQuestion::YesNo, text) == TDocAnswer::Yes) {
+        const QString comparable = ComparablePath(fNomFic);
         for (TMDIChild *window : FServices.DocumentWindows())
-            if (window && window->IsTheFile(fNomFic))
+            if (window && window->IsTheComparableFile(comparable))
                 FServices.BringToFront(*window);
         FServices.actRechargerFichier(*this);
         FEditeur->Lines()->ResetLineStates(0, -1);

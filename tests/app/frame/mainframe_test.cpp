@@ -536,6 +536,34 @@ TEST_F(MainFrameTest, PopupMenusListTheirCommands)
 
 } // namespace
 
+// The check for a file already open resolves the new path once and keeps each open document's:
+// the paths resolved per opening do not grow with the number open, and a second spelling of an
+// open file through a link still finds it.
+TEST_F(MainFrameTest, OpeningResolvesTheNewPathOnceWhateverTheNumberOpen)
+{
+    const auto openAndCount = [&](int Index) {
+        const qint64 before = TMDIChild::PathsResolved();
+        Open(QStringLiteral("p%1.txt").arg(Index), "x");
+        QCoreApplication::processEvents();
+        return TMDIChild::PathsResolved() - before;
+    };
+    for (int i = 0; i < 3; ++i)
+        openAndCount(i);
+    const qint64 third = openAndCount(3);
+    for (int i = 4; i < 20; ++i)
+        openAndCount(i);
+    const qint64 twentieth = openAndCount(20);
+    EXPECT_EQ(twentieth, third);
+    EXPECT_LE(twentieth, 3);
+    ASSERT_EQ(Form->DocumentWindows().size(), 21);
+
+    const QString linked = TempFile(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(TempFile(QStringLiteral("files/p7.txt")), linked));
+    Form->ActiveFichier(linked);
+    EXPECT_EQ(Form->DocumentWindows().size(), 21);
+    EXPECT_EQ(Form->ActiveChild(), Form->DocumentWindows()[7]);
+}
+
 // Behind a maximised front document the others are hidden: opening one more touches the same
 // few windows and tabs whatever the number open. A hidden one comes forward by its tab, the
 // document list or BringToFront; all show again when the front one is restored or closed.
@@ -648,6 +676,59 @@ TEST_F(MainFrameTest, WindowsBehindAMaximisedFrontAreHiddenAndOpeningStaysFlat)
         EXPECT_EQ(shown(), QList<QMdiSubWindow *> {nextSub});
     else
         EXPECT_EQ(shown().size(), 19);
+}
+
+// A window hidden behind the maximised front one leaves its title to its tab while hidden (Qt
+// elides every window's title at each activation): the tabs and the document list keep every
+// name, a name given while hidden shows in the tab, and each window has its title back when shown.
+TEST_F(MainFrameTest, HiddenWindowsKeepTheirNamesInTheirTabs)
+{
+    for (int i = 0; i < 6; ++i)
+        Open(QStringLiteral("t%1.txt").arg(i), "x");
+    QCoreApplication::processEvents();
+    const auto subOf
+        = [this](int Index) { return Form->SubWindowOf(*Form->DocumentWindows().at(Index)); };
+    ASSERT_TRUE(subOf(5)->isMaximized());
+    ASSERT_TRUE(subOf(1)->isHidden());
+    TDocumentTabs *tabs = Frame->Tabs();
+    const auto captions = [this] {
+        QStringList out;
+        for (int i = 0; i < Tabs()->count(); ++i)
+            out << Tabs()->tabText(i);
+        return out;
+    };
+    const QStringList names {QStringLiteral("t0.txt"), QStringLiteral("t1.txt"),
+        QStringLiteral("t2.txt"), QStringLiteral("t3.txt"), QStringLiteral("t4.txt"),
+        QStringLiteral("t5.txt")};
+    EXPECT_EQ(captions(), names);
+    EXPECT_EQ(subOf(5)->windowTitle(), QStringLiteral("t5.txt"));
+
+    // Renamed while hidden.
+    TMDIChild *hidden = Form->DocumentWindows()[1];
+    hidden->Settitre(QStringLiteral("renamed.txt"));
+    EXPECT_EQ(Tabs()->tabText(1), QStringLiteral("renamed.txt"));
+    tabs->DocumentList()->popup(QPoint(0, 0));
+    const QList<QAction *> listed = tabs->DocumentList()->actions();
+    tabs->DocumentList()->close();
+    ASSERT_EQ(listed.size(), 6);
+    EXPECT_EQ(listed[1]->text(), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(listed[3]->text(), QStringLiteral("t3.txt"));
+
+    // Forward by its tab: its title back, the one now hidden keeps its name in its tab.
+    Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(Form->ActiveChild(), hidden);
+    EXPECT_EQ(subOf(1)->windowTitle(), QStringLiteral("renamed.txt"));
+    EXPECT_EQ(Tabs()->tabText(5), QStringLiteral("t5.txt"));
+
+    // Restored: every window shows with its own title.
+    Q_EMIT Tabs()->tabBarDoubleClicked(1);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(subOf(1)->isMaximized());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(subOf(i)->isHidden());
+        EXPECT_EQ(subOf(i)->windowTitle(), Tabs()->tabText(i));
+    }
+    EXPECT_EQ(subOf(3)->windowTitle(), QStringLiteral("t3.txt"));
 }
 
 // Qt's tab bar lays out every tab for each one added and asks each tab for its style option and

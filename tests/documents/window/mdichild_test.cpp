@@ -635,6 +635,17 @@ TEST_F(MDIChildTest, IsTheFileComparesCanonicalPathsWithCase)
     EXPECT_TRUE(Window->IsTheFile(QStringLiteral("doc.txt")));
     QDir::setCurrent(old);
 
+    // The kept path follows a new name, and a file that appears behind a link once its
+    // document has the name is found through its other spelling.
+    Window->Setnomfic(TempFile(QStringLiteral("sub/other.txt")));
+    EXPECT_FALSE(Window->IsTheFile(path));
+    EXPECT_TRUE(Window->IsTheFile(dir + QStringLiteral("/sub/other.txt")));
+    ASSERT_TRUE(QFile::link(TempFile(QStringLiteral("sub")), TempFile(QStringLiteral("linkdir"))));
+    Window->Setnomfic(dir + QStringLiteral("/linkdir/new.txt"));
+    EXPECT_FALSE(Window->IsTheFile(dir + QStringLiteral("/sub/new.txt")));
+    WriteFileBytes(TempFile(QStringLiteral("sub/new.txt")), "y");
+    EXPECT_TRUE(Window->IsTheFile(dir + QStringLiteral("/sub/new.txt")));
+
     Window->Setnomfic(QString());
     EXPECT_FALSE(Window->IsTheFile(QString()));
 }
