@@ -272,11 +272,16 @@ void TecSingleInstance::ReadHandOver(QLocalSocket *Client)
     const QByteArray payload = Client->read(size);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(payload);
-    // The handler may run an event loop in which the client goes away.
+    const bool valid = !decoder.hasError();
+    // The handler may ask a question, an event loop in which the client can go away and be
+    // freed: it runs from a turn of its own, never inside the socket's signal, whose caller
+    // still uses the socket afterwards.
     QPointer<QLocalSocket> client(Client);
-    const bool accepted = !decoder.hasError() && Receive(text);
-    if (client)
-        Answer(client, accepted);
+    QTimer::singleShot(0, this, [this, client, text, valid] {
+        const bool accepted = valid && Receive(text);
+        if (client)
+            Answer(client, accepted);
+    });
 }
 
 bool TecSingleInstance::Receive(const QString &S)

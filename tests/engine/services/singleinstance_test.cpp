@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <atomic>
@@ -387,6 +388,47 @@ TEST_F(SingleInstance, AcceptanceFollowsActiveAndTheHandler)
         window.showMinimized();
     }
     SetExceptionReporter({});
+}
+
+// The handler may ask a question (a nested event loop) while the new start gives up and goes:
+// the socket it came on is freed meanwhile, and nothing may touch it afterwards.
+TEST_F(SingleInstance, AClientGoneWhileTheHandlerAsksIsNotAnswered)
+{
+    TecSingleInstance instance;
+    instance.SetName(QStringLiteral("inProcessGone"));
+    instance.SetArguments({QStringLiteral("korvex")});
+    std::atomic<bool> gone = false;
+    QStringList received;
+    instance.AcceptInstInfo = [&](QObject *, const QString &S, bool &) {
+        received << S;
+        // The question's loop runs until the client has closed, and a while after.
+        (void)QTest::qWaitFor([&] { return gone.load(); }, WaitMs);
+        QTest::qWait(50);
+    };
+    QMainWindow window;
+    instance.SetMainWindow(&window);
+    instance.Loaded();
+    const QString server = instance.ServerPath();
+    ASSERT_FALSE(server.isEmpty());
+    std::thread client([&] {
+        QLocalSocket socket;
+        socket.connectToServer(server);
+        if (socket.waitForConnected(WaitMs)) {
+            // The frame comes after the connection was taken, as its own read.
+            QThread::msleep(100);
+            socket.write(Frame(2, "/y"));
+            socket.waitForBytesWritten(WaitMs);
+            // Wait until the handler runs, then leave without reading the answer.
+            QThread::msleep(100);
+            socket.abort();
+        }
+        gone = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, WaitMs));
+    client.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.load(); }, WaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(received, QStringList {QStringLiteral("/y")});
 }
 
 } // namespace
