@@ -2,6 +2,7 @@
 
 #include "engine/memo/control/memoaccessible.h"
 #include "engine/memo/control/memonotifier.h"
+#include "engine/memo/control/syntaxmemo_layouthost.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
@@ -26,7 +27,10 @@
 #include <QTimer>
 
 TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
-    : TKCustomControl(Parent), FNotifier(std::make_unique<TMemoNotifier>(this))
+    : TKCustomControl(Parent),
+      FLayoutHost(std::make_unique<TLayoutHost>(*this)),
+      FStyleMerger(std::make_unique<TStyleMerger>(*FLayoutHost)),
+      FNotifier(std::make_unique<TMemoNotifier>(this))
 {
     FCaret = std::make_unique<TecCaret>(this);
     SetColor(clWindow);

@@ -1,11 +1,27 @@
 #pragma once
-// What style merging shares with its users: the formatter interface that clients and text
-// sources may offer, and the whole-line colours gathered for a drawn line.
+// Style merging: which styles apply at a text offset, how far that answer holds, and how a list
+// of them is put on a canvas in the order of precedence. The control owns one merger and reaches
+// it through its own members of the same names; the merger reads the control through
+// IStyleMergeHost.
 
 #include "platform/core/colors.h"
 
+#include <QString>
+#include <vector>
+
+class QObject;
 class TCanvas;
+class TClientSyntAnalyzer;
+class TDefaultStyles;
+class TFont;
+class TNonPrinted;
+class TRange;
 class TStyleEntries;
+class TSyntMemoStrings;
+class TSyntSyncEdit;
+class TSyntaxFormat;
+class TUserRanges;
+template <class R> class TRangeList;
 
 // A client of the control (or its text source) that adds styles of its own while text is drawn.
 class IecExternalFormatter
@@ -28,4 +44,73 @@ struct TLineHighlightAttr
 
     // Outside the selection the colours as they are; inside only when InvSel, swapped.
     void Apply(TCanvas &Canvas, bool InSel) const;
+};
+
+// What the merger reads of the control: the sources of styles (they come and go with the
+// text source, so they are asked for at each use) and the look a canvas starts from.
+class IStyleMergeHost
+{
+public:
+    virtual ~IStyleMergeHost() = default;
+    // The control's style list at CurPos: a descendant may add to the merger's.
+    virtual int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine) = 0;
+    virtual TClientSyntAnalyzer *StyleAnalyzer() const = 0;
+    virtual TSyntMemoStrings *StyleLines() const = 0;
+    virtual TUserRanges *StyleUserRanges() const = 0;
+    virtual const TRangeList<TRange> *StyleSearchMarks() const = 0;
+    virtual const std::vector<QObject *> &StyleClients() const = 0;
+    virtual QObject *StyleTextSource() const = 0;
+    virtual TSyntSyncEdit *StyleSyncEdit() const = 0;
+    virtual TDefaultStyles *StyleDefaults() const = 0;
+    virtual TNonPrinted *StyleNonPrinted() const = 0;
+    virtual int StyleCaretLine() const = 0;
+    // The events: false when none is set.
+    virtual bool StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) = 0;
+    virtual bool LineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
+    // The look before any style: the control's colour and font.
+    virtual TColor StyleBackColor() const = 0;
+    virtual const TFont &StyleFont() const = 0;
+    virtual bool StyleMonoFont() const = 0;
+    virtual bool StyleOwnCanvas(const TCanvas &Canvas) const = 0;
+};
+
+class TStyleMerger
+{
+public:
+    // Source bits of GetStyleList.
+    enum : int {
+        gsRangeStyles = 2,
+        gsTokenStyle = 4,
+        gsDynamicRanges = 8,
+        gsUserRanges = 16,
+        gsStyleEvent = 32,
+        gsSearchMarks = 64
+    };
+
+    explicit TStyleMerger(IStyleMergeHost &Host) : FHost(Host) {}
+
+    // Appends the entries of the selected sources at CurPos (List is not cleared); answers the
+    // next offset after CurPos where any of them changes, else the text length.
+    int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine);
+    // The same through the control, which a descendant may extend.
+    int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+    {
+        return FHost.HostStyleList(CurPos, List, Flags, IncludeLine);
+    }
+    void ResetCanvasStyle(TCanvas &Canvas, int Pos);
+    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style);
+    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic);
+    int ApplyStylesAt(TCanvas &Canvas, int Pos);
+    static void ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List);
+
+    // What the last applied styles left: text hidden, and its vertical alignment.
+    bool HiddenStyle() const { return FHiddenStyle; }
+    void SetHiddenStyle(bool Value) { FHiddenStyle = Value; }
+    int VertAlignment() const { return FVertAlignment; }
+    void SetVertAlignment(int Value) { FVertAlignment = Value; }
+
+private:
+    IStyleMergeHost &FHost;
+    bool FHiddenStyle = false;
+    int FVertAlignment = 0;
 };

@@ -214,7 +214,7 @@ QPoint TCustomSyntaxMemo::SkipHidden(int X, int Line, bool Grow)
         TLayoutCanvasGuard guard(*this, LayoutSpare());
         int pos = CaretPosToStrPos(QPoint(X, y));
         ApplyStylesAt(guard.Canvas(), pos);
-        while (FHiddenStyle && (Grow ? X < len : X > 0)) {
+        while (HiddenStyle() && (Grow ? X < len : X > 0)) {
             X += Grow ? 1 : -1;
             pos += Grow ? 1 : -1;
             ApplyStylesAt(guard.Canvas(), pos);

@@ -1,0 +1,67 @@
+#pragma once
+// The control's side of style merging and of the line walks: what they read of it and the events
+// and drawing they hand back. Only the control's own files include this.
+
+#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/layout/linewalk.h"
+
+class TCustomSyntaxMemo::TLayoutHost final : public IStyleMergeHost, public ILineWalkHost
+{
+public:
+    explicit TLayoutHost(TCustomSyntaxMemo &Memo) : M(Memo) {}
+
+    // The line walk's view of the control as it is now.
+    void MakeContext(TLineWalkContext &Context);
+
+    // IStyleMergeHost.
+    int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine) override
+    {
+        return M.GetStyleList(CurPos, List, Flags, IncludeLine);
+    }
+    TClientSyntAnalyzer *StyleAnalyzer() const override { return M.SyntObj(); }
+    TSyntMemoStrings *StyleLines() const override { return M.Lines(); }
+    TUserRanges *StyleUserRanges() const override { return M.FUserRanges.get(); }
+    const TRangeList<TRange> *StyleSearchMarks() const override { return M.FSearchMarks.get(); }
+    const std::vector<QObject *> &StyleClients() const override { return M.FSyntClients; }
+    QObject *StyleTextSource() const override { return M.FTextSource; }
+    TSyntSyncEdit *StyleSyncEdit() const override { return M.FSyncEditing.get(); }
+    TDefaultStyles *StyleDefaults() const override { return M.FDefaultStyles.get(); }
+    TNonPrinted *StyleNonPrinted() const override { return M.FNonPrinted.get(); }
+    int StyleCaretLine() const override { return M.FCaretPos.y(); }
+    bool StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) override;
+    bool LineStyleEvent(int Line, TSyntaxFormat *&Style) override;
+    TColor StyleBackColor() const override { return M.FColor; }
+    const TFont &StyleFont() const override { return M.FFont; }
+    bool StyleMonoFont() const override { return M.FMonoFont; }
+    bool StyleOwnCanvas(const TCanvas &Canvas) const override { return M.IsOwnCanvas(Canvas); }
+
+    // ILineWalkHost.
+    QSize WalkCellSize() override { return M.DefTextExt(); }
+    QString WalkCollapsedText(int Line, int &CutPos) override
+    {
+        return M.GetCollapsedText(Line, CutPos);
+    }
+    bool WalkRightMarginEvent(int Line, int &Column, TPen &Pen) override;
+    bool WalkLineStyleEvent(int Line, TSyntaxFormat *&Style) override
+    {
+        return LineStyleEvent(Line, Style);
+    }
+    bool WalkLineHighlightEvent(int Line, bool &InvSel, TColor &Bg, TColor &Fr) override;
+    void WalkDrawTokenEvent(const QRect &Rect, QPoint Pos, int Count) override;
+    void WalkDrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop, bool DrawBottom,
+        int Level, const TBlockStaple *Staple) override
+    {
+        M.DrawStaple(Canvas, X, Y1, Y2, DrawTop, DrawBottom, Level, Staple);
+    }
+    void WalkDrawMarkerGlyph(TCanvas &Canvas, int X, int Y) override
+    {
+        M.DrawMarkerGlyph(Canvas, X, Y);
+    }
+    bool WalkPaintLineBackground(TCanvas &Canvas, const QRect &Rect, int Line) override
+    {
+        return M.PaintLineBackground(Canvas, Rect, Line);
+    }
+
+private:
+    TCustomSyntaxMemo &M;
+};
