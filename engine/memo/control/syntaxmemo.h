@@ -13,6 +13,7 @@
 //   control/syntaxmemo_metrics.cpp    the character cell (DefTextExt), caret host
 //   control/syntaxmemo_caret.cpp      the caret and the selection
 //   control/syntaxmemo_display.cpp    font, zoom, spacing, auto-scroll, pointer, context menu
+//   control/syntaxmemo_linewalk.cpp   ProcessLine; what line walks and style merging read of it
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The other rooms (layout/, paint/, editing/, input/, settings/, keys/, multicaret/) are indexed
 // in docs/architecture.md, "Where the editor control keeps what".

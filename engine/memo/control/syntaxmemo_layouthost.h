@@ -18,18 +18,18 @@ public:
     {
         return M.GetStyleList(CurPos, List, Flags, IncludeLine);
     }
+    void StyleSources(TStyleSources &Sources) const override;
     TClientSyntAnalyzer *StyleAnalyzer() const override { return M.SyntObj(); }
     TSyntMemoStrings *StyleLines() const override { return M.Lines(); }
-    TUserRanges *StyleUserRanges() const override { return M.FUserRanges.get(); }
-    const TRangeList<TRange> *StyleSearchMarks() const override { return M.FSearchMarks.get(); }
-    const std::vector<QObject *> &StyleClients() const override { return M.FSyntClients; }
-    QObject *StyleTextSource() const override { return M.FTextSource; }
-    TSyntSyncEdit *StyleSyncEdit() const override { return M.FSyncEditing.get(); }
-    TDefaultStyles *StyleDefaults() const override { return M.FDefaultStyles.get(); }
     TNonPrinted *StyleNonPrinted() const override { return M.FNonPrinted.get(); }
-    int StyleCaretLine() const override { return M.FCaretPos.y(); }
-    bool StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) override;
-    bool LineStyleEvent(int Line, TSyntaxFormat *&Style) override;
+    void StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) override
+    {
+        M.OnGetStyleEntry(&M, CurPos, List, Next);
+    }
+    void LineStyleEvent(int Line, TSyntaxFormat *&Style) override
+    {
+        M.OnGetLineStyle(&M, Line, Style);
+    }
     TColor StyleBackColor() const override { return M.FColor; }
     const TFont &StyleFont() const override { return M.FFont; }
     bool StyleMonoFont() const override { return M.FMonoFont; }
@@ -42,10 +42,7 @@ public:
         return M.GetCollapsedText(Line, CutPos);
     }
     bool WalkRightMarginEvent(int Line, int &Column, TPen &Pen) override;
-    bool WalkLineStyleEvent(int Line, TSyntaxFormat *&Style) override
-    {
-        return LineStyleEvent(Line, Style);
-    }
+    bool WalkLineStyleEvent(int Line, TSyntaxFormat *&Style) override;
     bool WalkLineHighlightEvent(int Line, bool &InvSel, TColor &Bg, TColor &Fr) override;
     void WalkDrawTokenEvent(const QRect &Rect, QPoint Pos, int Count) override;
     void WalkDrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop, bool DrawBottom,

@@ -102,15 +102,22 @@ void TCustomSyntaxMemo::TLayoutHost::MakeContext(TLineWalkContext &C)
     C.LongDrawnTo = &M.FLongDrawnTo;
 }
 
-bool TCustomSyntaxMemo::TLayoutHost::StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next)
+void TCustomSyntaxMemo::TLayoutHost::StyleSources(TStyleSources &S) const
 {
-    if (!M.OnGetStyleEntry)
-        return false;
-    M.OnGetStyleEntry(&M, CurPos, List, Next);
-    return true;
+    S.Anal = M.SyntObj();
+    S.Lines = M.Lines();
+    S.UserRanges = M.FUserRanges.get();
+    S.SearchMarks = M.FSearchMarks.get();
+    S.Clients = &M.FSyntClients;
+    S.TextSource = M.FTextSource;
+    S.SyncEdit = M.FSyncEditing.get();
+    S.Defaults = M.FDefaultStyles.get();
+    S.CaretLine = M.FCaretPos.y();
+    S.EntryEvent = bool(M.OnGetStyleEntry);
+    S.LineStyleEvent = bool(M.OnGetLineStyle);
 }
 
-bool TCustomSyntaxMemo::TLayoutHost::LineStyleEvent(int Line, TSyntaxFormat *&Style)
+bool TCustomSyntaxMemo::TLayoutHost::WalkLineStyleEvent(int Line, TSyntaxFormat *&Style)
 {
     if (!M.OnGetLineStyle)
         return false;

@@ -42,9 +42,11 @@ void TLineHighlightAttr::Apply(TCanvas &Canvas, bool InSel) const
 
 int TStyleMerger::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
 {
-    TSyntMemoStrings *lines = FHost.StyleLines();
+    TStyleSources src;
+    FHost.StyleSources(src);
+    TSyntMemoStrings *lines = src.Lines;
     int result = lines->TextLength();
-    TClientSyntAnalyzer *anal = FHost.StyleAnalyzer();
+    TClientSyntAnalyzer *anal = src.Anal;
     TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
     if (anal) {
         if (Flags & gsRangeStyles)
@@ -52,22 +54,21 @@ int TStyleMerger::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool 
         if (Flags & gsTokenStyle)
             Candidate(result, CurPos, anal->GetTokenStyle(CurPos, List));
     }
-    if (Flags & gsUserRanges)
-        if (TUserRanges *ranges = FHost.StyleUserRanges())
-            Candidate(result, CurPos, ranges->GetRangeStyles(CurPos, List));
-    if (Flags & gsStyleEvent) {
+    if ((Flags & gsUserRanges) && src.UserRanges)
+        Candidate(result, CurPos, src.UserRanges->GetRangeStyles(CurPos, List));
+    if ((Flags & gsStyleEvent) && src.EntryEvent) {
         int next = -1;
-        if (FHost.StyleEntryEvent(CurPos, List, next))
-            Candidate(result, CurPos, next);
+        FHost.StyleEntryEvent(CurPos, List, next);
+        Candidate(result, CurPos, next);
     }
-    const TRangeList<TRange> *marks = Flags & gsSearchMarks ? FHost.StyleSearchMarks() : nullptr;
-    if (marks) {
-        TSyntaxFormat *mark = lexer && lexer->SearchMatch() ? lexer->SearchMatch()
-                                                            : FHost.StyleDefaults()->SearchMark();
+    if ((Flags & gsSearchMarks) && src.SearchMarks) {
+        const TRangeList<TRange> &marks = *src.SearchMarks;
+        TSyntaxFormat *mark
+            = lexer && lexer->SearchMatch() ? lexer->SearchMatch() : src.Defaults->SearchMark();
         // Marks are sorted and never overlap: start at the one at or before CurPos.
-        const int count = marks->Count();
-        for (int i = std::max(0, marks->PriorAt(CurPos)); i < count; ++i) {
-            const TRange &r = marks->Items(i);
+        const int count = marks.Count();
+        for (int i = std::max(0, marks.PriorAt(CurPos)); i < count; ++i) {
+            const TRange &r = marks.Items(i);
             if (r.StartPos() > CurPos) {
                 Candidate(result, CurPos, r.StartPos());
                 break; // later marks start later still
@@ -79,27 +80,27 @@ int TStyleMerger::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool 
             }
         }
     }
-    for (QObject *client : FHost.StyleClients())
+    for (QObject *client : *src.Clients)
         if (auto *formatter = dynamic_cast<IecExternalFormatter *>(client))
             Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    if (auto *formatter = dynamic_cast<IecExternalFormatter *>(FHost.StyleTextSource()))
+    if (auto *formatter = dynamic_cast<IecExternalFormatter *>(src.TextSource))
         Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    if (TSyntSyncEdit *sync = FHost.StyleSyncEdit())
-        Candidate(result, CurPos, sync->GetStyles(CurPos, List));
+    if (src.SyncEdit)
+        Candidate(result, CurPos, src.SyncEdit->GetStyles(CurPos, List));
     if (IncludeLine) {
         const int line = lines->StrToCaret(CurPos).y();
         const int start = std::max(0, lines->LineIndex(line) - 1);
         const int next = start + lines->LineSpace(line);
-        if (line == FHost.StyleCaretLine()) {
-            TSyntaxFormat *cur = lexer && lexer->CurrentLine()
-                ? lexer->CurrentLine()
-                : FHost.StyleDefaults()->CurrentLine();
+        if (line == src.CaretLine) {
+            TSyntaxFormat *cur = lexer && lexer->CurrentLine() ? lexer->CurrentLine()
+                                                               : src.Defaults->CurrentLine();
             List.Add(cur, start, next);
             Candidate(result, CurPos, next);
         }
-        {
+        if (src.LineStyleEvent) {
             TSyntaxFormat *style = nullptr;
-            if (FHost.LineStyleEvent(line, style) && style) {
+            FHost.LineStyleEvent(line, style);
+            if (style) {
                 List.Add(style, start, next);
                 Candidate(result, CurPos, next);
             }

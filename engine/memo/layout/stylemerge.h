@@ -46,27 +46,37 @@ struct TLineHighlightAttr
     void Apply(TCanvas &Canvas, bool InSel) const;
 };
 
-// What the merger reads of the control: the sources of styles (they come and go with the
-// text source, so they are asked for at each use) and the look a canvas starts from.
+// What GetStyleList reads of the control, taken in one call: the sources of styles come and go
+// with the text source, so they are asked for at each use.
+struct TStyleSources
+{
+    TClientSyntAnalyzer *Anal = nullptr;
+    TSyntMemoStrings *Lines = nullptr;
+    TUserRanges *UserRanges = nullptr;
+    const TRangeList<TRange> *SearchMarks = nullptr;
+    const std::vector<QObject *> *Clients = nullptr;
+    QObject *TextSource = nullptr;
+    TSyntSyncEdit *SyncEdit = nullptr;
+    TDefaultStyles *Defaults = nullptr;
+    int CaretLine = -1;
+    // Whether the events are set.
+    bool EntryEvent = false, LineStyleEvent = false;
+};
+
+// What the merger reads of the control.
 class IStyleMergeHost
 {
 public:
     virtual ~IStyleMergeHost() = default;
     // The control's style list at CurPos: a descendant may add to the merger's.
     virtual int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine) = 0;
+    virtual void StyleSources(TStyleSources &Sources) const = 0;
     virtual TClientSyntAnalyzer *StyleAnalyzer() const = 0;
     virtual TSyntMemoStrings *StyleLines() const = 0;
-    virtual TUserRanges *StyleUserRanges() const = 0;
-    virtual const TRangeList<TRange> *StyleSearchMarks() const = 0;
-    virtual const std::vector<QObject *> &StyleClients() const = 0;
-    virtual QObject *StyleTextSource() const = 0;
-    virtual TSyntSyncEdit *StyleSyncEdit() const = 0;
-    virtual TDefaultStyles *StyleDefaults() const = 0;
     virtual TNonPrinted *StyleNonPrinted() const = 0;
-    virtual int StyleCaretLine() const = 0;
-    // The events: false when none is set.
-    virtual bool StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) = 0;
-    virtual bool LineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
+    // The events.
+    virtual void StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) = 0;
+    virtual void LineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
     // The look before any style: the control's colour and font.
     virtual TColor StyleBackColor() const = 0;
     virtual const TFont &StyleFont() const = 0;
