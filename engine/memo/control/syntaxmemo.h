@@ -554,9 +554,8 @@ public:
         gsSearchMarks = TStyleMerger::gsSearchMarks
     };
     // Appends the entries of the selected sources at CurPos (List is not cleared); answers the
-    // next offset after CurPos where any of them changes, else the text length. Drawing and
-    // ApplyStylesAt ask through this one, so a descendant may add entries.
-    virtual int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+    // next offset after CurPos where any of them changes, else the text length.
+    int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
     {
         return FStyleMerger->GetStyleList(CurPos, List, Flags, IncludeLine);
     }

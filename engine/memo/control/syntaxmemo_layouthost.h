@@ -14,14 +14,10 @@ public:
     void MakeContext(TLineWalkContext &Context);
 
     // IStyleMergeHost.
-    int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine) override
-    {
-        return M.GetStyleList(CurPos, List, Flags, IncludeLine);
-    }
     void StyleSources(TStyleSources &Sources) const override;
-    TClientSyntAnalyzer *StyleAnalyzer() const override { return M.SyntObj(); }
-    TSyntMemoStrings *StyleLines() const override { return M.Lines(); }
     TNonPrinted *StyleNonPrinted() const override { return M.FNonPrinted.get(); }
+    bool StyleMonoFont() const override { return M.FMonoFont; }
+    bool StyleOwnCanvas(const TCanvas &Canvas) const override { return M.IsOwnCanvas(Canvas); }
     void StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) override
     {
         M.OnGetStyleEntry(&M, CurPos, List, Next);
@@ -30,10 +26,6 @@ public:
     {
         M.OnGetLineStyle(&M, Line, Style);
     }
-    TColor StyleBackColor() const override { return M.FColor; }
-    const TFont &StyleFont() const override { return M.FFont; }
-    bool StyleMonoFont() const override { return M.FMonoFont; }
-    bool StyleOwnCanvas(const TCanvas &Canvas) const override { return M.IsOwnCanvas(Canvas); }
 
     // ILineWalkHost.
     QSize WalkCellSize() override { return M.DefTextExt(); }

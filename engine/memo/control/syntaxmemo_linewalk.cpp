@@ -29,10 +29,11 @@ void TCustomSyntaxMemo::TLayoutHost::MakeContext(TLineWalkContext &C)
 {
     C.Host = this;
     C.Styles = M.FStyleMerger.get();
+    StyleSources(C.Sources);
     C.Widget = &M;
     C.OwnCanvas = M.FPaintCanvas;
-    C.Lines = M.Lines();
-    C.Anal = M.SyntObj();
+    C.Lines = C.Sources.Lines;
+    C.Anal = C.Sources.Anal;
     C.Tabs = M.FTabList.get();
     C.NonPrinted = M.FNonPrinted.get();
     C.DefaultStyles = M.FDefaultStyles.get();
@@ -115,6 +116,9 @@ void TCustomSyntaxMemo::TLayoutHost::StyleSources(TStyleSources &S) const
     S.CaretLine = M.FCaretPos.y();
     S.EntryEvent = bool(M.OnGetStyleEntry);
     S.LineStyleEvent = bool(M.OnGetLineStyle);
+    S.Color = M.FColor;
+    S.Font = &M.FFont;
+    S.MonoFont = M.FMonoFont;
 }
 
 bool TCustomSyntaxMemo::TLayoutHost::WalkLineStyleEvent(int Line, TSyntaxFormat *&Style)

@@ -194,7 +194,7 @@ std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
 int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
 {
     Entries.Clear();
-    const int next = Styles.HostStyleList(Pos, Entries, Mask, false);
+    const int next = Styles.GetStyleList(M.Sources, Pos, Entries, Mask, false);
     if (SubLineEnd) {
         TStyleEntries kept;
         for (int i = 0; i < Entries.Count(); ++i) {
@@ -211,25 +211,25 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
                 Styles.SetHiddenStyle(true);
     } else {
         const bool drawing = Op == lwDrawing;
-        Styles.ResetCanvasStyle(C, Pos);
+        Styles.ResetCanvasStyle(M.Sources, C, Pos);
         C.SetBrushStyle(TBrush::bsSolid);
         if (TransparentText)
             C.SetBrushColor(clNone); // the control's background picture shows through
         if (drawing)
             LineAttr[0].Apply(C, false);
-        Styles.ApplyStyleEntries(C, Entries, false);
-        Styles.ApplyStyle(C, LineStyle);
+        Styles.ApplyStyleEntries(C, Entries, false, M.MonoFont);
+        Styles.ApplyStyle(C, LineStyle, M.MonoFont);
         TSyntaxFormat *current = nullptr;
         if (!External && Line == M.CaretLine) {
             TClientSyntAnalyzer *anal = M.Anal;
             TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
             current = lexer && lexer->CurrentLine() ? lexer->CurrentLine()
                                                     : M.DefaultStyles->CurrentLine();
-            Styles.ApplyStyle(C, current);
+            Styles.ApplyStyle(C, current, M.MonoFont);
         }
         if (drawing)
             LineAttr[1].Apply(C, false);
-        Styles.ApplyStyleEntries(C, Entries, true);
+        Styles.ApplyStyleEntries(C, Entries, true, M.MonoFont);
         // Their borders frame the whole line part.
         if (current)
             Entries.Add(current, Start, Start + Len + 2);
@@ -262,7 +262,7 @@ void TLineWalk::ApplySelectionLook()
     TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
     TSyntaxFormat *style
         = lexer && lexer->MarkedBlock() ? lexer->MarkedBlock() : M.DefaultStyles->SelectioMark();
-    Styles.ApplyStyle(C, style);
+    Styles.ApplyStyle(C, style, M.MonoFont);
     if (style) {
         if (ColumnSel)
             Entries.Add(style, Start + SelFrom, Start + SelTo);
@@ -1169,7 +1169,8 @@ QPoint TLineWalk::Run()
         TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
         Styles.ApplyStyle(C,
             lexer && lexer->CollapseStyle() ? lexer->CollapseStyle()
-                                            : M.DefaultStyles->CollapseMark());
+                                            : M.DefaultStyles->CollapseMark(),
+            M.MonoFont);
         Entries.Add(M.DefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
         if (!ColumnSel && SelFrom >= 0 && Len >= SelFrom && Len < SelTo)
             ApplySelectionLook();

@@ -68,6 +68,7 @@ struct TLineWalkContext
 {
     ILineWalkHost *Host = nullptr;
     TStyleMerger *Styles = nullptr;
+    TStyleSources Sources;     // what the merger reads, taken once for the walk
     QWidget *Widget = nullptr; // the control, as embedded objects measure and draw for it
     const TCanvas *OwnCanvas = nullptr;
     TSyntMemoStrings *Lines = nullptr;

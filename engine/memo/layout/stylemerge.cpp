@@ -40,10 +40,9 @@ void TLineHighlightAttr::Apply(TCanvas &Canvas, bool InSel) const
     }
 }
 
-int TStyleMerger::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+int TStyleMerger::GetStyleList(
+    const TStyleSources &src, int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
 {
-    TStyleSources src;
-    FHost.StyleSources(src);
     TSyntMemoStrings *lines = src.Lines;
     int result = lines->TextLength();
     TClientSyntAnalyzer *anal = src.Anal;
@@ -109,19 +108,19 @@ int TStyleMerger::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool 
     return result;
 }
 
-void TStyleMerger::ResetCanvasStyle(TCanvas &Canvas, int Pos)
+void TStyleMerger::ResetCanvasStyle(const TStyleSources &Sources, TCanvas &Canvas, int Pos)
 {
-    Canvas.SetBrushColor(FHost.StyleBackColor());
-    Canvas.SetFont(FHost.StyleFont());
+    Canvas.SetBrushColor(Sources.Color);
+    Canvas.SetFont(*Sources.Font);
     FHiddenStyle = false;
     FVertAlignment = TSyntaxFormat::vaCenter;
-    if (TClientSyntAnalyzer *anal = FHost.StyleAnalyzer())
+    if (TClientSyntAnalyzer *anal = Sources.Anal)
         if (TSyntAnalyzer *lexer = anal->AnalyzerAtPos(Pos))
             if (TSyntaxFormat *def = lexer->DefStyle())
                 ApplyStyle(Canvas, def);
 }
 
-void TStyleMerger::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
+void TStyleMerger::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style, bool MonoFont)
 {
     if (!Style || !Style->Enabled())
         return;
@@ -132,14 +131,15 @@ void TStyleMerger::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
             || Style->FormatType() == TSyntaxFormat::ftFontAttr)
         && flags.testFlag(TSyntaxFormat::ffVertAlign))
         FVertAlignment = Style->VertAlignment();
-    Style->ApplyTo(Canvas, !FHost.StyleMonoFont());
+    Style->ApplyTo(Canvas, !MonoFont);
 }
 
-void TStyleMerger::ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic)
+void TStyleMerger::ApplyStyleEntries(
+    TCanvas &Canvas, const TStyleEntries &List, bool Dynamic, bool MonoFont)
 {
     for (int i = 0; i < List.Count(); ++i)
         if (List.Items(i).IsDynoStyle == Dynamic)
-            ApplyStyle(Canvas, List.Items(i).Style);
+            ApplyStyle(Canvas, List.Items(i).Style, MonoFont);
     if (!Dynamic && FHiddenStyle && FHost.StyleOwnCanvas(Canvas)
         && FHost.StyleNonPrinted()->Visible()) {
         // Hidden text is shown, in the look of the non-printed marks, while they are visible.
@@ -154,13 +154,15 @@ void TStyleMerger::ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List,
 
 int TStyleMerger::ApplyStylesAt(TCanvas &Canvas, int Pos)
 {
+    TStyleSources sources;
+    FHost.StyleSources(sources);
     TStyleEntries list;
-    int result = HostStyleList(Pos, list, FHost.StyleOwnCanvas(Canvas) ? 255 : 55, true);
+    int result = GetStyleList(sources, Pos, list, FHost.StyleOwnCanvas(Canvas) ? 255 : 55, true);
     if (result == -1)
-        result = FHost.StyleLines()->TextLength();
-    ResetCanvasStyle(Canvas, Pos);
-    ApplyStyleEntries(Canvas, list, false);
-    ApplyStyleEntries(Canvas, list, true);
+        result = sources.Lines->TextLength();
+    ResetCanvasStyle(sources, Canvas, Pos);
+    ApplyStyleEntries(Canvas, list, false, sources.MonoFont);
+    ApplyStyleEntries(Canvas, list, true, sources.MonoFont);
     return result;
 }
 

@@ -46,8 +46,8 @@ struct TLineHighlightAttr
     void Apply(TCanvas &Canvas, bool InSel) const;
 };
 
-// What GetStyleList reads of the control, taken in one call: the sources of styles come and go
-// with the text source, so they are asked for at each use.
+// What the merger reads of the control, taken in one call: the sources of styles come and go
+// with the text source, so they are asked for at each use (a line walk takes them once).
 struct TStyleSources
 {
     TClientSyntAnalyzer *Anal = nullptr;
@@ -61,6 +61,10 @@ struct TStyleSources
     int CaretLine = -1;
     // Whether the events are set.
     bool EntryEvent = false, LineStyleEvent = false;
+    // The look before any style: the control's colour and font.
+    TColor Color = clWindow;
+    const TFont *Font = nullptr;
+    bool MonoFont = false;
 };
 
 // What the merger reads of the control.
@@ -68,20 +72,13 @@ class IStyleMergeHost
 {
 public:
     virtual ~IStyleMergeHost() = default;
-    // The control's style list at CurPos: a descendant may add to the merger's.
-    virtual int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine) = 0;
     virtual void StyleSources(TStyleSources &Sources) const = 0;
-    virtual TClientSyntAnalyzer *StyleAnalyzer() const = 0;
-    virtual TSyntMemoStrings *StyleLines() const = 0;
     virtual TNonPrinted *StyleNonPrinted() const = 0;
-    // The events.
-    virtual void StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) = 0;
-    virtual void LineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
-    // The look before any style: the control's colour and font.
-    virtual TColor StyleBackColor() const = 0;
-    virtual const TFont &StyleFont() const = 0;
     virtual bool StyleMonoFont() const = 0;
     virtual bool StyleOwnCanvas(const TCanvas &Canvas) const = 0;
+    // The events (called only when the sources say they are set).
+    virtual void StyleEntryEvent(int CurPos, TStyleEntries &List, int &Next) = 0;
+    virtual void LineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
 };
 
 class TStyleMerger
@@ -101,15 +98,32 @@ public:
 
     // Appends the entries of the selected sources at CurPos (List is not cleared); answers the
     // next offset after CurPos where any of them changes, else the text length.
-    int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine);
-    // The same through the control, which a descendant may extend.
-    int HostStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+    int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
     {
-        return FHost.HostStyleList(CurPos, List, Flags, IncludeLine);
+        TStyleSources sources;
+        FHost.StyleSources(sources);
+        return GetStyleList(sources, CurPos, List, Flags, IncludeLine);
     }
-    void ResetCanvasStyle(TCanvas &Canvas, int Pos);
-    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style);
-    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic);
+    int GetStyleList(
+        const TStyleSources &Sources, int CurPos, TStyleEntries &List, int Flags, bool IncludeLine);
+    void ResetCanvasStyle(TCanvas &Canvas, int Pos)
+    {
+        TStyleSources sources;
+        FHost.StyleSources(sources);
+        ResetCanvasStyle(sources, Canvas, Pos);
+    }
+    void ResetCanvasStyle(const TStyleSources &Sources, TCanvas &Canvas, int Pos);
+    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
+    {
+        ApplyStyle(Canvas, Style, FHost.StyleMonoFont());
+    }
+    // MonoFont: the control's fixed pitch, which keeps the font's size and face.
+    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style, bool MonoFont);
+    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic)
+    {
+        ApplyStyleEntries(Canvas, List, Dynamic, FHost.StyleMonoFont());
+    }
+    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic, bool MonoFont);
     int ApplyStylesAt(TCanvas &Canvas, int Pos);
     static void ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List);
 
