@@ -9,7 +9,7 @@ its layer depends on, directly or through another. Prints every offence as path:
 
 engine/memo is one library laid out in sub-folders, which keep an order of their own
 (MEMO_ORDER): a file there may include a header of engine/memo only from its own sub-folder or
-one listed before it, except what MEMO_UPWARD still allows.
+one listed before it.
 """
 
 import os
@@ -25,14 +25,6 @@ MEMO = "engine/memo"
 # lines out, drawing them, editing, input, the control itself, and the program's multi-caret
 # editor, which uses the control.
 MEMO_ORDER = ["keys", "settings", "layout", "paint", "editing", "input", "control", "multicaret"]
-# Transitional: files that still include from a sub-folder above their own, each with what it
-# may include so. Most define members of the control outside control/ and need its header; they
-# leave this list as those members move into control/ or behind an interface of their own.
-# Nothing may be added here; an entry whose include went away is reported, to be dropped.
-MEMO_UPWARD = {
-    "layout/linewalk.h": ["control/syntaxmemo.h"],
-    "layout/stylemerge.cpp": ["control/syntaxmemo.h", "editing/syncedit.h"],
-}
 
 
 def read(path):
@@ -86,9 +78,8 @@ def memo_sub_folder(path):
     return rest.split("/", 1)[0] if "/" in rest else ""
 
 
-def check_memo_order(problems, notes):
+def check_memo_order(problems):
     """A file of engine/memo includes from its own sub-folder or lower ones only."""
-    used = set()
     for folder, _, names in os.walk(os.path.join(ROOT, MEMO)):
         for name in sorted(names):
             if not name.endswith((".cpp", ".h")):
@@ -99,8 +90,6 @@ def check_memo_order(problems, notes):
                 problems.append(f"{rel}:1: lies in no sub-folder of MEMO_ORDER; place its folder "
                                 f"in the order")
                 continue
-            inner = rel[len(MEMO) + 1:]
-            allowed = MEMO_UPWARD.get(inner, [])
             text = read(os.path.join(folder, name))
             for number, line in enumerate(text.splitlines(), 1):
                 match = INCLUDE.match(line)
@@ -111,17 +100,8 @@ def check_memo_order(problems, notes):
                     continue
                 if MEMO_ORDER.index(target) <= MEMO_ORDER.index(sub):
                     continue
-                header = match.group(1)[len(MEMO) + 1:]
-                if header in allowed:
-                    used.add((inner, header))
-                    continue
                 problems.append(f"{rel}:{number}: includes {match.group(1)}, but {MEMO}/{sub} "
                                 f"may not use {MEMO}/{target}")
-    for inner, headers in MEMO_UPWARD.items():
-        for header in headers:
-            if (inner, header) not in used:
-                notes.append(f"{MEMO}/{inner}: no longer includes {MEMO}/{header}; drop it from "
-                             f"MEMO_UPWARD")
 
 
 def main():
@@ -166,11 +146,8 @@ def main():
                         problems.append(f"{rel}:{number}: includes {match.group(1)}, "
                                         f"but {layer} may not use {target}")
 
-    notes = []
-    check_memo_order(problems, notes)
+    check_memo_order(problems)
 
-    for note in notes:
-        print(note)
     for problem in problems:
         print(problem)
     if problems:

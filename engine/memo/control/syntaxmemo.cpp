@@ -4,6 +4,7 @@
 #include "engine/memo/control/memoaccessible.h"
 #include "engine/memo/control/memonotifier.h"
 #include "engine/memo/control/memopainthost.h"
+#include "engine/memo/control/walkhost.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
@@ -28,7 +29,10 @@
 #include <QTimer>
 
 TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
-    : TKCustomControl(Parent), FNotifier(std::make_unique<TMemoNotifier>(this))
+    : TKCustomControl(Parent),
+      FWalkHost(std::make_unique<TWalkHost>(*this)),
+      FStyleMerger(std::make_unique<TStyleMerger>(*FWalkHost)),
+      FNotifier(std::make_unique<TMemoNotifier>(this))
 {
     FLayoutHost = std::make_unique<TLayoutHost>(*this);
     FLayout = std::make_unique<TLayoutCache>(*FLayoutHost);

@@ -21,6 +21,7 @@
 //                                     what the settings objects and editing helpers ask
 //   control/editing/, control/input/  the control's editing operations, commands, keys, mouse
 //   control/plugins.h                 the plug-in base and the walks over the clients
+//   control/syntaxmemo_linewalk.cpp   ProcessLine; what line walks and style merging read of it
 //   control/publishedmemo.h           engine::TSyntaxMemo, the properties published by name
 // The collaborators it owns (layout/, paint/, settings/) and the rest of the rooms are indexed
 // in docs/architecture.md, "Where the editor control keeps what".
@@ -28,6 +29,7 @@
 #include "engine/memo/control/memotypes.h"
 #include "engine/memo/editing/selattributes.h"
 #include "engine/memo/editing/syncedit.h"
+#include "engine/memo/layout/stylemerge.h"
 #include "engine/memo/layout/viewport.h"
 #include "engine/memo/settings/animation.h"
 #include "engine/memo/settings/caret.h"
@@ -561,37 +563,49 @@ public:
     // The animation's custom frame.
     void DoAnimate(const QPoint &Pt, int Size);
 
-    // --- style merging (layout/stylemerge.cpp) ---
+    // --- style merging (TStyleMerger, layout/stylemerge.cpp) ---
     // Source bits of GetStyleList.
     enum : int {
-        gsRangeStyles = 2,
-        gsTokenStyle = 4,
-        gsDynamicRanges = 8,
-        gsUserRanges = 16,
-        gsStyleEvent = 32,
-        gsSearchMarks = 64
+        gsRangeStyles = TStyleMerger::gsRangeStyles,
+        gsTokenStyle = TStyleMerger::gsTokenStyle,
+        gsDynamicRanges = TStyleMerger::gsDynamicRanges,
+        gsUserRanges = TStyleMerger::gsUserRanges,
+        gsStyleEvent = TStyleMerger::gsStyleEvent,
+        gsSearchMarks = TStyleMerger::gsSearchMarks
     };
     // Appends the entries of the selected sources at CurPos (List is not cleared); answers the
     // next offset after CurPos where any of them changes, else the text length.
-    virtual int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine);
-    void ResetCanvasStyle(TCanvas &Canvas, int Pos);
-    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style);
-    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic);
-    int ApplyStylesAt(TCanvas &Canvas, int Pos);
-    static void ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List);
+    int GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+    {
+        return FStyleMerger->GetStyleList(CurPos, List, Flags, IncludeLine);
+    }
+    void ResetCanvasStyle(TCanvas &Canvas, int Pos) { FStyleMerger->ResetCanvasStyle(Canvas, Pos); }
+    void ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
+    {
+        FStyleMerger->ApplyStyle(Canvas, Style);
+    }
+    void ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic)
+    {
+        FStyleMerger->ApplyStyleEntries(Canvas, List, Dynamic);
+    }
+    int ApplyStylesAt(TCanvas &Canvas, int Pos) { return FStyleMerger->ApplyStylesAt(Canvas, Pos); }
+    static void ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List)
+    {
+        TStyleMerger::ApplyStyleCase(Text, StartPos, List);
+    }
     // What the last applied styles left: text hidden, and its vertical alignment.
-    bool HiddenStyle() const { return FHiddenStyle; }
-    int StyleVertAlignment() const { return FVertAlignment; }
+    bool HiddenStyle() const { return FStyleMerger->HiddenStyle(); }
+    int StyleVertAlignment() const { return FStyleMerger->VertAlignment(); }
     // The canvas that counts as the control's own outside a paint (layout passes).
     void SetOwnCanvas(TCanvas *Canvas) { FPaintCanvas = Canvas; }
     bool IsOwnCanvas(const TCanvas &Canvas) const { return &Canvas == FPaintCanvas; }
 
-    // --- line layout and hit testing (layout/linelayout.cpp) ---
+    // --- line layout and hit testing (TLineWalk, layout/linelayout.cpp; its context:
+    //     control/syntaxmemo_linewalk.cpp) ---
     // One walk over a line (or the part [FromPos, ToPos), both 0 for all) for drawing,
     // measuring into LineInfo and both hit tests; R.left() is the client X of column 0.
     QPoint ProcessLine(TCanvas &Canvas, TLineInfo &LineInfo, int Line, TProcessLineOper ProcType,
         const QRect &R, QPoint Param, int FromPos = 0, int ToPos = 0);
-    friend class TLineWalk;
 
     // --- painting and the gutter's drawing: the painters of paint/ (textpainter, gutterpainter,
     //     caretpainter) do the work; the control's side is control/syntaxmemo_painting.cpp
@@ -1258,6 +1272,12 @@ private:
     std::unique_ptr<TGutterPainter> FGutterPainter;
     std::unique_ptr<TTextPainter> FTextPainter;
 
+    // What the style merger and the line walks read of the control
+    // (control/syntaxmemo_linewalk.cpp); made first, freed last.
+    class TWalkHost;
+    std::unique_ptr<TWalkHost> FWalkHost;
+    std::unique_ptr<TStyleMerger> FStyleMerger;
+
     // The control's state; a field kept for another file's work names that file.
     std::unique_ptr<TMemoNotifier> FNotifier;
     std::unique_ptr<TSyntMemoStrings> FLines;
@@ -1275,7 +1295,6 @@ private:
     int FUndoLimit = 0;
     TTabMode FTabMode = tmTabChar;
     Qt::CursorShape FCursor = Qt::IBeamCursor;
-    int FVertAlignment = 0;
     TStyleElements FStyleElements = TStyleElements(seFont | seClient | seBorder);
     bool FShiftDown = false;
     std::unique_ptr<TBookmarks> FBookmarks;
@@ -1300,7 +1319,6 @@ private:
     int FCollpseLevel = 0;
     std::unique_ptr<TRangeList<>> FSearchMarks;
     std::vector<std::unique_ptr<TMarker>> FMarkers;
-    bool FHiddenStyle = false;
     std::unique_ptr<TUserRanges> FUserRanges;
     TSyntStyles *FUserStyles = nullptr;
     TPen FStaplePen;

@@ -102,7 +102,7 @@ public:
         TLayoutCanvasGuard guard(M, M.LayoutSpare());
         int pos = M.CaretPosToStrPos(QPoint(X, Line));
         M.ApplyStylesAt(guard.Canvas(), pos);
-        while (M.FHiddenStyle && (Grow ? X < len : X > 0)) {
+        while (M.HiddenStyle() && (Grow ? X < len : X > 0)) {
             X += Grow ? 1 : -1;
             pos += Grow ? 1 : -1;
             M.ApplyStylesAt(guard.Canvas(), pos);

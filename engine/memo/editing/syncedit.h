@@ -7,6 +7,7 @@
 // (TextChanged), so all occurrences of a group keep one length while they are edited together;
 // a group whose lengths drift apart (an undo of one occurrence) is dropped by Validate.
 
+#include "engine/memo/layout/stylemerge.h"
 #include "engine/text/store/rangelist.h"
 
 #include <QObject>
@@ -75,7 +76,7 @@ private:
     std::vector<TSyncWordList> FList;
 };
 
-class TSyntSyncEdit : public QObject
+class TSyntSyncEdit : public QObject, public IStyleSpanSource
 {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
@@ -123,7 +124,7 @@ public:
     void Assign(const TSyntSyncEdit *Source);
 
     // Adds the styles in force at Pos; the next offset where they change, -1 when none does.
-    int GetStyles(int Pos, TStyleEntries &List) const;
+    int GetStyles(int Pos, TStyleEntries &List) const override;
     // Follows an edit of Count characters at Pos (Count < 0 deletes; Pos -1: the whole text).
     void TextChanged(int Pos, int Count);
     // Where an edit at Pos (Count > 0 inserts, < 0 deletes) is to be repeated, Pos included, in

@@ -73,28 +73,10 @@ int ExpandedLength(const TTabList &Tabs, QStringView S, int Column, bool AllowZe
     return Column - first;
 }
 
-QPoint TCustomSyntaxMemo::ProcessLine(TCanvas &Canvas, TLineInfo &LineInfo, int Line,
-    TProcessLineOper ProcType, const QRect &R, QPoint Param, int FromPos, int ToPos)
-{
-    TLineWalk walk(*this, Canvas, LineInfo, Line, ProcType, R, Param, FromPos, ToPos);
-    if (ProcType != ptDrawing)
-        return walk.Run();
-    // A line that fails to draw must not take the rest of the control with it.
-    try {
-        return walk.Run();
-    } catch (const std::exception &E) {
-        if (RethrowLineDrawErrors)
-            throw;
-        static bool logged = false;
-        if (!std::exchange(logged, true))
-            qWarning("Drawing line %d failed: %s", Line, E.what());
-        return {};
-    }
-}
-
-TLineWalk::TLineWalk(TCustomSyntaxMemo &Memo, TCanvas &Canvas, TLineInfo &AInfo, int ALine,
-    TProcessLineOper AOp, const QRect &AR, QPoint AParam, int AFromPos, int AToPos)
-    : M(Memo),
+TLineWalk::TLineWalk(const TLineWalkContext &Context, TCanvas &Canvas, TLineInfo &AInfo, int ALine,
+    TLineWalkOp AOp, const QRect &AR, QPoint AParam, int AFromPos, int AToPos)
+    : M(Context),
+      Styles(*Context.Styles),
       C(Canvas),
       Info(AInfo),
       Line(ALine),
@@ -115,10 +97,10 @@ int TLineWalk::RecordedBreak(int Sub) const
 
 int TLineWalk::SubLineLeft(int Sub) const
 {
-    if (M.FAlignment == TCustomSyntaxMemo::taLeftJustify || Op == TCustomSyntaxMemo::ptLineHeight)
+    if (M.Alignment == TLineWalkContext::aLeft || Op == lwLineHeight)
         return RLeft;
     const int a = (Wrapping ? WrapEdge : RRight) - Info.Widths(Sub);
-    return M.FAlignment == TCustomSyntaxMemo::taRightJustify ? a : RLeft + (a - RLeft) / 2;
+    return M.Alignment == TLineWalkContext::aRight ? a : RLeft + (a - RLeft) / 2;
 }
 
 int ZoomPixelsPerInch(int Zoom)
@@ -213,7 +195,7 @@ std::vector<std::pair<int, int>> RightToLeftSegments(QStringView S)
 int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
 {
     Entries.Clear();
-    const int next = M.GetStyleList(Pos, Entries, Mask, false);
+    const int next = Styles.GetStyleList(M.Sources, Pos, Entries, Mask, false);
     if (SubLineEnd) {
         TStyleEntries kept;
         for (int i = 0; i < Entries.Count(); ++i) {
@@ -223,32 +205,32 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
         }
         Entries = std::move(kept);
     }
-    if (Op == TCustomSyntaxMemo::ptLineHeight && MonoOwn) {
-        M.FHiddenStyle = false;
+    if (Op == lwLineHeight && MonoOwn) {
+        Styles.SetHiddenStyle(false);
         for (int i = 0; i < Entries.Count(); ++i)
             if (Entries.Items(i).Style && Entries.Items(i).Style->Hidden())
-                M.FHiddenStyle = true;
+                Styles.SetHiddenStyle(true);
     } else {
-        const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
-        M.ResetCanvasStyle(C, Pos);
+        const bool drawing = Op == lwDrawing;
+        Styles.ResetCanvasStyle(M.Sources, C, Pos);
         C.SetBrushStyle(TBrush::bsSolid);
         if (TransparentText)
             C.SetBrushColor(clNone); // the control's background picture shows through
         if (drawing)
             LineAttr[0].Apply(C, false);
-        M.ApplyStyleEntries(C, Entries, false);
-        M.ApplyStyle(C, LineStyle);
+        Styles.ApplyStyleEntries(C, Entries, false, M.MonoFont);
+        Styles.ApplyStyle(C, LineStyle, M.MonoFont);
         TSyntaxFormat *current = nullptr;
-        if (!External && Line == M.FCaretPos.y()) {
-            TClientSyntAnalyzer *anal = M.SyntObj();
+        if (!External && Line == M.CaretLine) {
+            TClientSyntAnalyzer *anal = M.Anal;
             TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
             current = lexer && lexer->CurrentLine() ? lexer->CurrentLine()
-                                                    : M.FDefaultStyles->CurrentLine();
-            M.ApplyStyle(C, current);
+                                                    : M.DefaultStyles->CurrentLine();
+            Styles.ApplyStyle(C, current, M.MonoFont);
         }
         if (drawing)
             LineAttr[1].Apply(C, false);
-        M.ApplyStyleEntries(C, Entries, true);
+        Styles.ApplyStyleEntries(C, Entries, true, M.MonoFont);
         // Their borders frame the whole line part.
         if (current)
             Entries.Add(current, Start, Start + Len + 2);
@@ -257,8 +239,7 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
     }
     int end = next < 0 ? Len : std::clamp(next - Start, 0, Len);
     const int index = Pos - Start;
-    if (!AtLineEnd && !SubLineEnd && !M.FHiddenStyle && SelFrom >= 0
-        && Op != TCustomSyntaxMemo::ptLineHeight) {
+    if (!AtLineEnd && !SubLineEnd && !Styles.HiddenStyle() && SelFrom >= 0 && Op != lwLineHeight) {
         if (index >= SelFrom && index < SelTo)
             ApplySelectionLook();
         if (SelFrom > index && SelFrom < end)
@@ -266,11 +247,11 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
         else if (SelTo < end && SelTo > index)
             end = SelTo;
     }
-    if (!(Op == TCustomSyntaxMemo::ptLineHeight && MonoOwn)) {
+    if (!(Op == lwLineHeight && MonoOwn)) {
         if (TransparentText && C.Brush().Color() == clNone)
             C.SetBrushStyle(TBrush::bsClear);
         ApplyZoom();
-        if (External && C.Brush().Color() == M.FColor)
+        if (External && C.Brush().Color() == M.Color)
             C.SetBrushStyle(TBrush::bsClear); // printing never paints the control colour
     }
     return end;
@@ -278,16 +259,16 @@ int TLineWalk::SetupStyle(int Pos, bool SubLineEnd, bool AtLineEnd)
 
 void TLineWalk::ApplySelectionLook()
 {
-    TClientSyntAnalyzer *anal = M.SyntObj();
+    TClientSyntAnalyzer *anal = M.Anal;
     TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
     TSyntaxFormat *style
-        = lexer && lexer->MarkedBlock() ? lexer->MarkedBlock() : M.FDefaultStyles->SelectioMark();
-    M.ApplyStyle(C, style);
+        = lexer && lexer->MarkedBlock() ? lexer->MarkedBlock() : M.DefaultStyles->SelectioMark();
+    Styles.ApplyStyle(C, style, M.MonoFont);
     if (style) {
         if (ColumnSel)
             Entries.Add(style, Start + SelFrom, Start + SelTo);
         else
-            Entries.Add(style, M.FSelStart, M.FSelStart + M.FSelLength);
+            Entries.Add(style, M.SelStart, M.SelStart + M.SelLength);
     }
     LineAttr[0].Apply(C, true);
     LineAttr[1].Apply(C, true);
@@ -311,7 +292,7 @@ int TLineWalk::ColumnToIndex(int Column) const
         if (col >= Column)
             return i;
         if (Text.at(i) == u'\t')
-            col = std::max(M.FTabList->NextTab(col, false), col + 1);
+            col = std::max(M.Tabs->NextTab(col, false), col + 1);
         else
             ++col;
     }
@@ -321,17 +302,17 @@ int TLineWalk::ColumnToIndex(int Column) const
 QString TLineWalk::CollapsedLabel(int &CutPos) const
 {
     CutPos = -1;
-    return M.GetCollapsedText(Line, CutPos);
+    return M.Host->WalkCollapsedText(Line, CutPos);
 }
 
 void TLineWalk::GatherLineColours()
 {
-    if (TClientSyntAnalyzer *anal = M.SyntObj())
+    if (TClientSyntAnalyzer *anal = M.Anal)
         anal->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr, Dynamic);
-    if (M.FUserRanges)
-        M.FUserRanges->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr);
+    if (M.UserRanges)
+        M.UserRanges->GetLineHighlight(Line, LineAttr[0].InvSel, LineAttr[0].bg, LineAttr[0].fr);
     // The gutter objects the paint collected for this line, in their order.
-    for (const TCustomGutterObject *obj : M.GutterObjects()) {
+    for (const TCustomGutterObject *obj : *M.GutterObjects) {
         if (obj->BgColor() == clNone && obj->ForeColor() == clNone)
             continue;
         if (obj->BgColor() != clNone)
@@ -340,8 +321,7 @@ void TLineWalk::GatherLineColours()
             LineAttr[1].fr = obj->ForeColor();
         LineAttr[1].InvSel = obj->SelInvertColors();
     }
-    if (M.OnLineHighLight)
-        M.OnLineHighLight(&M, Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
+    M.Host->WalkLineHighlightEvent(Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
 }
 
 int TLineWalk::SegmentAt(int I) const
@@ -373,15 +353,14 @@ std::vector<int> TLineWalk::SegmentCarets(int Seg)
 QString TLineWalk::RunText(int I, int Count, int Column) const
 {
     ++LineWalkRunTexts;
-    QString s = ExpandTabs(*M.FTabList, Text.mid(I, Count), Column,
-        M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab));
-    if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soCorrectNonPrinted))
+    QString s = ExpandTabs(*M.Tabs, Text.mid(I, Count), Column, M.AllowZeroTab);
+    if (M.CorrectNonPrinted)
         s.removeIf([](QChar c) { return c.unicode() >= 28 && c.unicode() <= 31; });
-    if (M.FCharCase == TCustomSyntaxMemo::ecUpperCase)
+    if (M.CharCase == TLineWalkContext::cUpper)
         s = s.toUpper();
-    else if (M.FCharCase == TCustomSyntaxMemo::ecLowerCase)
+    else if (M.CharCase == TLineWalkContext::cLower)
         s = s.toLower();
-    TCustomSyntaxMemo::ApplyStyleCase(s, Start + I, Entries);
+    TStyleMerger::ApplyStyleCase(s, Start + I, Entries);
     return s;
 }
 
@@ -469,7 +448,7 @@ QSize TLineWalk::Measure(const QString &S)
 int TLineWalk::PlainRunWidth(int I, int Count, int &Column)
 {
     // Only where RunText would be the line's characters with their tabs as blanks.
-    if (M.FCharCase != TCustomSyntaxMemo::ecNormal)
+    if (M.CharCase != TLineWalkContext::cNormal)
         return -1;
     for (int k = 0; k < Entries.Count(); ++k)
         if (const TSyntaxFormat *style = Entries.Items(k).Style;
@@ -484,8 +463,8 @@ int TLineWalk::PlainRunWidth(int I, int Count, int &Column)
             widths[u] = C.TextExtent(QString(QChar(u))).width();
         return widths[u];
     };
-    const bool dropControls = M.FOptionsEx.testFlag(TCustomSyntaxMemo::soCorrectNonPrinted);
-    const bool zeroTab = M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab);
+    const bool dropControls = M.CorrectNonPrinted;
+    const bool zeroTab = M.AllowZeroTab;
     const char16_t *p = reinterpret_cast<const char16_t *>(Text.constData()) + I;
     // Printable ASCII alone, the common case, is as wide as its length in a fixed pitch.
     if (PrintableAscii(p, Count)) {
@@ -516,7 +495,7 @@ int TLineWalk::PlainRunWidth(int I, int Count, int &Column)
                 width += w >= 0 ? w : widthOf(u);
             }
         } else if (u == '\t') {
-            const int next = std::max(M.FTabList->NextTab(col, zeroTab), col);
+            const int next = std::max(M.Tabs->NextTab(col, zeroTab), col);
             cells += next - col;
             if (widths)
                 width += int64_t(next - col) * widthOf(' ');
@@ -591,7 +570,7 @@ int TLineWalk::FindBreak(int I, int Count)
         const int before = width;
         const int columnBefore = column;
         if (c == QLatin1Char('\t')) {
-            const int next = std::max(M.FTabList->NextTab(column, false), column);
+            const int next = std::max(M.Tabs->NextTab(column, false), column);
             width += spaceW * (next - column);
             column = next;
         } else {
@@ -607,7 +586,7 @@ int TLineWalk::FindBreak(int I, int Count)
                 bestCol = column;
             }
             PrevSpace = true;
-            if (M.FOptionsEx.testFlag(TCustomSyntaxMemo::soWordWrapAtSpace) && width > WrapEdge) {
+            if (M.WordWrapAtSpace && width > WrapEdge) {
                 BreakWidth = bestWidth - X;
                 return best;
             }
@@ -656,20 +635,19 @@ uint64_t Mixed(uint64_t Hash, int64_t Value)
 // drawn in: those make the key.
 bool TLineWalk::CheckpointsApply()
 {
-    const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
+    const bool measuring = Op == lwLineHeight;
     if (!UseWalkCheckpoints || External || Wrapping || Info.LineCount() > 1 || FromPos >= 1
         || ToPos >= 1 || !Objects.empty() || (!measuring && Info.Invalid()))
         return false;
-    TClientSyntAnalyzer *anal = M.SyntObj();
+    TClientSyntAnalyzer *anal = M.Anal;
     ParsedTo = anal ? anal->ParsedTo() : INT_MAX;
     uint64_t key = 0;
     if (anal && Dynamic)
         for (const TTextRange *range : anal->CurDynamic())
             key = Mixed(key, int64_t(reinterpret_cast<uintptr_t>(range)));
-    for (const int64_t v :
-        {int64_t(Start), int64_t(M.Lines()->LineLength(Line)), int64_t(Mask), int64_t(Dynamic),
-            int64_t(Line == M.FCaretPos.y()), int64_t(ZoomPpi), int64_t(M.FCharCase),
-            int64_t(MonoOwn), int64_t(M.FCharset), int64_t(M.FOptionsEx.toInt())})
+    for (const int64_t v : {int64_t(Start), int64_t(M.Lines->LineLength(Line)), int64_t(Mask),
+             int64_t(Dynamic), int64_t(Line == M.CaretLine), int64_t(ZoomPpi), int64_t(M.CharCase),
+             int64_t(MonoOwn), int64_t(M.Charset), int64_t(M.OptionsExBits)})
         key = Mixed(key, v);
     if (measuring)
         Info.DropCheckpoints(); // a new layout: what the old one passed may no longer hold
@@ -688,17 +666,17 @@ void TLineWalk::JumpToCheckpoint()
             continue;
         bool fits = false;
         switch (Op) {
-        case TCustomSyntaxMemo::ptDrawing:
+        case lwDrawing:
             fits = int64_t(Origin) + p.X < drawLimit;
             break;
-        case TCustomSyntaxMemo::ptTextToMouse:
+        case lwTextToMouse:
             fits = p.Index < Param.x();
             break;
-        case TCustomSyntaxMemo::ptMouseToText:
+        case lwMouseToText:
             fits = int64_t(Origin) + p.X < Param.x();
             break;
-        case TCustomSyntaxMemo::ptTestOverCollapsed:
-        case TCustomSyntaxMemo::ptTestOverImage:
+        case lwTestOverCollapsed:
+        case lwTestOverImage:
             fits = true;
             break;
         default:
@@ -722,7 +700,7 @@ std::vector<std::pair<int, int>> TLineWalk::LineSegments(int LineLength)
 {
     if (FromPos >= 1 || ToPos >= 1 || LineLength < LongLineMeasure)
         return RightToLeftSegments(QStringView(Text).left(Len));
-    const uint64_t stamp = M.Lines()->ChangeStamp();
+    const uint64_t stamp = M.Lines->ChangeStamp();
     const TLineInfo::TSegments *kept = Info.KeptSegments(stamp, Start, LineLength);
     if (!kept) {
         Info.KeepSegments(stamp, Start, LineLength, RightToLeftSegments(Text));
@@ -763,8 +741,8 @@ void TLineWalk::LeaveCheckpoint()
 
 QPoint TLineWalk::Run()
 {
-    QPoint result(Op == TCustomSyntaxMemo::ptTestOverImage ? -1 : 0, 0);
-    TSyntMemoStrings *lines = M.Lines();
+    QPoint result(Op == lwTestOverImage ? -1 : 0, 0);
+    TSyntMemoStrings *lines = M.Lines;
     if (Line < 0 || Line >= lines->Count())
         return result;
 
@@ -782,57 +760,49 @@ QPoint TLineWalk::Run()
     Len = std::max(Len, 0);
     Text = lines->SubString(Start + 1, Len);
 
-    External = !M.IsOwnCanvas(C);
-    const auto printOpts = M.FPrintOptions;
-    Wrapping = External ? printOpts.testFlag(TCustomSyntaxMemo::mpWordWrap) : M.FWordWrap;
-    FixedHeight = !External && M.FOptions.testFlag(TCustomSyntaxMemo::soFixedLineHeight);
-    SelDrawn = !External && Op != TCustomSyntaxMemo::ptLineHeight
-        && (M.hasFocus() || !M.FOptions.testFlag(TCustomSyntaxMemo::soHideSelection));
-    Dynamic = !External && M.SyntObj()
-        && (M.hasFocus() || !M.FOptions.testFlag(TCustomSyntaxMemo::soHideDynamic));
-    NoBackground
-        = (External && !printOpts.testFlag(TCustomSyntaxMemo::mpBackColor)) || M.FTransparent;
-    TransparentText = !External && !M.FBackGround->IsDefault();
-    Mask = External ? (printOpts.testFlag(TCustomSyntaxMemo::mpBlockHighlight) ? 55 : 52)
-                    : (Dynamic ? 255 : 247);
-    MonoOwn = M.FMonoFont && !External;
-    ZoomPpi = ZoomPixelsPerInch(M.FZoom);
+    External = &C != M.OwnCanvas;
+    Wrapping = External ? M.PrintWordWrap : M.WordWrap;
+    FixedHeight = !External && M.FixedLineHeight;
+    SelDrawn = !External && Op != lwLineHeight && (M.HasFocus || !M.HideSelection);
+    Dynamic = !External && M.Anal && (M.HasFocus || !M.HideDynamic);
+    NoBackground = (External && !M.PrintBackColor) || M.Transparent;
+    TransparentText = !External && !M.DefaultBackground;
+    Mask = External ? (M.PrintBlockHighlight ? 55 : 52) : (Dynamic ? 255 : 247);
+    MonoOwn = M.MonoFont && !External;
+    ZoomPpi = ZoomPixelsPerInch(M.Zoom);
     if (External)
         WrapEdge = RRight;
-    else if (M.FOptions.testFlag(TCustomSyntaxMemo::soBreakOnRightMargin)) {
-        int column = M.RightMargin();
+    else if (M.BreakOnRightMargin) {
+        int column = M.RightMargin;
         TPen pen = C.Pen();
-        if (M.OnGetRightMargin) {
-            M.OnGetRightMargin(&M, Line, column, pen);
+        if (M.Host->WalkRightMarginEvent(Line, column, pen))
             C.SetPen(pen);
-        }
         if (column < 1)
             Wrapping = false;
-        WrapEdge = M.FTextMargins->AbsolutePos() ? RLeft + column + 1
-                                                 : RLeft + column * CellSize().width() + 1;
+        WrapEdge
+            = M.AbsoluteRightMargin ? RLeft + column + 1 : RLeft + column * CellSize().width() + 1;
     } else
-        WrapEdge = M.viewport()->width() + RLeft - M.FMargin.left() - M.FMargin.right();
-    if (M.OnGetLineStyle)
-        M.OnGetLineStyle(&M, Line, LineStyle);
+        WrapEdge = M.WrapWidth + RLeft;
+    M.Host->WalkLineStyleEvent(Line, LineStyle);
 
     // The selection in this line.
-    ColumnSel = SelDrawn && M.FSelectMode == TCustomSyntaxMemo::msColumn && Line >= M.FBlock.top()
-        && Line <= M.FBlock.bottom() && M.FBlock.left() < M.FBlock.right();
+    ColumnSel = SelDrawn && M.ColumnSelect && Line >= M.Block.top() && Line <= M.Block.bottom()
+        && M.Block.left() < M.Block.right();
     if (ColumnSel) {
-        SelFrom = ColumnToIndex(M.FBlock.left());
-        SelTo = ColumnToIndex(M.FBlock.right());
+        SelFrom = ColumnToIndex(M.Block.left());
+        SelTo = ColumnToIndex(M.Block.right());
         if (SelFrom >= SelTo)
             SelFrom = SelTo = -1;
-    } else if (SelDrawn && M.FSelLength >= 1 && Start < M.FSelStart + M.FSelLength
-        && Start + Len >= M.FSelStart) {
-        SelFrom = std::max(0, M.FSelStart - Start);
-        SelTo = M.FSelStart + M.FSelLength - Start;
+    } else if (SelDrawn && M.SelLength >= 1 && Start < M.SelStart + M.SelLength
+        && Start + Len >= M.SelStart) {
+        SelFrom = std::max(0, M.SelStart - Start);
+        SelTo = M.SelStart + M.SelLength - Start;
     }
 
     // A folded line shows its label in place of the text after the cut.
     QString collapsed;
     int cut = -1;
-    if (!External && !M.FDisableFolding) {
+    if (!External && !M.DisableFolding) {
         collapsed = CollapsedLabel(cut);
         if (!collapsed.isEmpty() && cut >= Start && cut <= Start + Len)
             Len = cut - Start;
@@ -842,15 +812,15 @@ QPoint TLineWalk::Run()
     Segments = LineSegments(lineLen);
     Text.truncate(Len);
 
-    const bool drawing = Op == TCustomSyntaxMemo::ptDrawing;
-    Decorate = drawing && M.FZoom >= 75;
+    const bool drawing = Op == lwDrawing;
+    Decorate = drawing && M.Zoom >= 75;
     if (Decorate) {
-        if (TClientSyntAnalyzer *anal = M.SyntObj())
-            if (!External || printOpts.testFlag(TCustomSyntaxMemo::mpBlockStaples))
+        if (TClientSyntAnalyzer *anal = M.Anal)
+            if (!External || M.PrintBlockStaples)
                 GatherStaples(anal);
         if (!External) {
-            const bool floating = M.FOptions.testFlag(TCustomSyntaxMemo::soFloatMarkers);
-            for (const auto &marker : M.FMarkers) {
+            const bool floating = M.FloatMarkers;
+            for (const auto &marker : *M.Markers) {
                 if (floating) {
                     if (marker->Position() >= Start && marker->Position() <= Start + Len)
                         Markers.push_back(marker->Position() - Start);
@@ -858,18 +828,15 @@ QPoint TLineWalk::Run()
                     Markers.push_back(marker->CaretPos().x());
             }
         }
-        if (!External || printOpts.testFlag(TCustomSyntaxMemo::mpLineHighlight))
+        if (!External || M.PrintLineHighlight)
             GatherLineColours();
     }
-    TecEmbeddedObjects *objs
-        = M.FEmbObjects ? M.FEmbObjects : qobject_cast<TecEmbeddedObjects *>(M.FTextSource);
-    if (objs)
+    if (TecEmbeddedObjects *objs = M.Objects)
         if (auto list = objs->GetObjectsInRange(Start, Start + Len))
             Objects = *list;
 
-    const bool measuring = Op == TCustomSyntaxMemo::ptLineHeight;
-    const bool mouseOps = Op == TCustomSyntaxMemo::ptMouseToText
-        || Op == TCustomSyntaxMemo::ptTestOverCollapsed || Op == TCustomSyntaxMemo::ptTestOverImage;
+    const bool measuring = Op == lwLineHeight;
+    const bool mouseOps = Op == lwMouseToText || Op == lwTestOverCollapsed || Op == lwTestOverImage;
     const int subCount = Info.LineCount();
     Y = R.top();
     if (!measuring && Objects.empty()) {
@@ -878,13 +845,13 @@ QPoint TLineWalk::Run()
         else if (mouseOps)
             while (SubLine < subCount - 1 && Y + Info.Heights(SubLine) <= Param.y())
                 Y += Info.Heights(SubLine++);
-        else if (Op == TCustomSyntaxMemo::ptTextToMouse)
+        else if (Op == lwTextToMouse)
             while (SubLine < subCount - 1 && RecordedBreak(SubLine) < Param.x())
                 Y += Info.Heights(SubLine++);
         if (SubLine > 0)
             Index = std::min(RecordedBreak(SubLine - 1), Len);
         // The visual column at the sub-line start, for the tab stops.
-        Col = ExpandedLength(*M.FTabList, QStringView(Text).left(Index), 0);
+        Col = ExpandedLength(*M.Tabs, QStringView(Text).left(Index), 0);
     }
     SubStart = Index;
     SubH = measuring ? (FixedHeight ? CellSize().height() : 0) : Info.Heights(SubLine);
@@ -900,16 +867,16 @@ QPoint TLineWalk::Run()
     // What the control draws of a long line, for AnalysisProgress.
     const bool trackDrawn = drawing && !External && Len > LongLineMeasure;
     if (trackDrawn)
-        M.FLayout->NoteLongDrawnFrom(Start + Index);
+        M.Layout->NoteLongDrawnFrom(Start + Index);
 
     bool unchanged = true;
     bool skipToEnd = false;
     // Measuring and placing the caret: the styles in force hold up to styleKept.
-    const bool keepStyles = measuring || Op == TCustomSyntaxMemo::ptTextToMouse;
+    const bool keepStyles = measuring || Op == lwTextToMouse;
     int styleKept = -1;
     // An unwrapped long line is measured on its first part only (see EstimateRest).
     const bool capped = measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
-        && M.FAlignment == TCustomSyntaxMemo::taLeftJustify;
+        && M.Alignment == TLineWalkContext::aLeft;
     while (Index < Len && !skipToEnd) {
         if (capped && Index >= LongLineMeasure && SubH > 0) {
             EstimateRest();
@@ -934,13 +901,12 @@ QPoint TLineWalk::Run()
                     break;
                 }
 
-        if (M.FHiddenStyle) {
-            if (Op == TCustomSyntaxMemo::ptTextToMouse && Param.x() >= Index
-                && Param.x() < Index + count)
+        if (Styles.HiddenStyle()) {
+            if (Op == lwTextToMouse && Param.x() >= Index && Param.x() < Index + count)
                 return {X, Y};
             // The column moves by the hidden text's own expanded length, as the coordinate
             // conversions count it, so tab stops after hidden text agree everywhere.
-            Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
+            Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, count), Col);
             Index += count;
             LineWalkChars += count;
             continue;
@@ -965,25 +931,25 @@ QPoint TLineWalk::Run()
                     Objects.erase(it);
                     break;
                 }
-            const QSize size = obj->GetSize(&M, &C);
+            const QSize size = obj->GetSize(M.Widget, &C);
             const int w = size.width();
             switch (Op) {
-            case TCustomSyntaxMemo::ptDrawing:
+            case lwDrawing:
                 DrawObject(obj, w);
                 break;
-            case TCustomSyntaxMemo::ptLineHeight:
+            case lwLineHeight:
                 if (!FixedHeight)
                     SubH = std::max(SubH, size.height());
                 break;
-            case TCustomSyntaxMemo::ptMouseToText:
+            case lwMouseToText:
                 if (Param.x() < X + w && Param.y() < Y + SubH)
                     return {Index + ObjectsPassed + (Param.x() >= X + w / 2 ? 1 : 0), 0};
                 break;
-            case TCustomSyntaxMemo::ptTextToMouse:
+            case lwTextToMouse:
                 if (Param.x() == Index + ObjectsPassed)
                     return {X, Y};
                 break;
-            case TCustomSyntaxMemo::ptTestOverImage:
+            case lwTestOverImage:
                 if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
                     return {obj->Index(), 0};
                 break;
@@ -996,7 +962,7 @@ QPoint TLineWalk::Run()
             continue;
         }
 
-        if (seg < 0 && M.FOptionsEx.testFlag(TCustomSyntaxMemo::soExtractAnsiParts)) {
+        if (seg < 0 && M.ExtractAnsiParts) {
             Ascii = Text.at(Index).unicode() <= 0x7F;
             for (int k = Index + 1; k < Index + count; ++k)
                 if ((Text.at(k).unicode() <= 0x7F) != Ascii) {
@@ -1041,7 +1007,7 @@ QPoint TLineWalk::Run()
                     ++k;
                 count = k - Index;
             } else
-                while (StaplesPending() && Staples[StaplesTo - 1].X - M.FStapleOffset > X)
+                while (StaplesPending() && Staples[StaplesTo - 1].X - M.StapleOffset > X)
                     --StaplesTo;
         }
 
@@ -1054,16 +1020,15 @@ QPoint TLineWalk::Run()
                 const auto [first, end] = Segments[size_t(seg)];
                 SegW = Measure(RunText(first, end - first, Col)).width();
             }
-            if (M.FCharset != DEFAULT_CHARSET
-                && (!Ascii || !M.FOptionsEx.testFlag(TCustomSyntaxMemo::soExtractAnsiParts))
-                && C.Font().Charset() != M.FCharset)
-                C.SetFontCharset(M.FCharset);
+            if (M.Charset != DEFAULT_CHARSET && (!Ascii || !M.ExtractAnsiParts)
+                && C.Font().Charset() != M.Charset)
+                C.SetFontCharset(M.Charset);
             // The break search has measured the run already.
             const bool searched = measuring && Wrapping && seg < 0;
             // A run the caret is beyond is only passed: its width is added up without its text.
             int passedCol = Col;
-            const int passedW = seg < 0 && Op == TCustomSyntaxMemo::ptTextToMouse
-                    && Param.x() - ObjectsPassed >= Index + count
+            const int passedW
+                = seg < 0 && Op == lwTextToMouse && Param.x() - ObjectsPassed >= Index + count
                 ? PlainRunWidth(Index, count, passedCol)
                 : -1;
             const QString runText
@@ -1074,27 +1039,26 @@ QPoint TLineWalk::Run()
             const int w = size.width();
             const int runX = X;
             switch (Op) {
-            case TCustomSyntaxMemo::ptDrawing:
+            case lwDrawing:
                 DrawRun(runText, Index, count, w, Col);
                 if (Decorate) {
                     DrawMarkers(runX, Index, count, false);
                     HandleStaples(runX, w, false, startsWhite);
                 }
-                if (!External && M.FNonPrinted->Visible() && M.FNonPrintedSpaces)
+                if (!External && M.NonPrinted->Visible() && M.NonPrintedSpaces)
                     DrawNonPrintedRun(Text.mid(Index, count), X, Col);
-                if (M.OnDrawToken)
-                    M.OnDrawToken(&M, QRect(X, Y, w, SubH), QPoint(Index, Line), count);
+                if (M.DrawTokenEvent)
+                    M.Host->WalkDrawTokenEvent(QRect(X, Y, w, SubH), QPoint(Index, Line), count);
                 break;
-            case TCustomSyntaxMemo::ptLineHeight:
+            case lwLineHeight:
                 if (!FixedHeight)
                     SubH = std::max(SubH, size.height());
-                if (MonoOwn && !Wrapping
-                    && !M.FOptions.testFlag(TCustomSyntaxMemo::soVariableHorzScrollBar)) {
+                if (MonoOwn && !Wrapping && !M.VariableHorzScrollBar) {
                     SubH = CellSize().height();
                     skipToEnd = true;
                 }
                 break;
-            case TCustomSyntaxMemo::ptMouseToText:
+            case lwMouseToText:
                 if (seg >= 0) {
                     if (Param.x() < SegX + SegW && Param.y() < Y + SubH) {
                         // The nearest caret of the laid out segment; the first of equals wins.
@@ -1114,7 +1078,7 @@ QPoint TLineWalk::Run()
                     return {Index + n + ObjectsPassed, 0};
                 }
                 break;
-            case TCustomSyntaxMemo::ptTextToMouse: {
+            case lwTextToMouse: {
                 const int target = Param.x() - ObjectsPassed;
                 if (seg >= 0 && target >= Index && target <= Index + count
                     && target < Segments[size_t(seg)].second)
@@ -1142,14 +1106,14 @@ QPoint TLineWalk::Run()
             }
             PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
             // The run's column there as the walk counts it (zero tabs stay one cell).
-            if (passedW >= 0 && !M.FOptionsEx.testFlag(TCustomSyntaxMemo::soAllowZeroTab))
+            if (passedW >= 0 && !M.AllowZeroTab)
                 Col = passedCol;
             else
-                Col += ExpandedLength(*M.FTabList, QStringView(Text).mid(Index, count), Col);
+                Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, count), Col);
             Index += count;
             LineWalkChars += count;
             if (trackDrawn)
-                M.FLayout->NoteLongDrawnTo(Start + Index);
+                M.Layout->NoteLongDrawnTo(Start + Index);
             if (Checkpointing)
                 LeaveCheckpoint();
             if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
@@ -1163,7 +1127,7 @@ QPoint TLineWalk::Run()
                 Info.SetWordBreaks(SubLine, brk);
             }
             Info.SetHeights(SubLine,
-                std::max(0, SubH + (SubLine == 0 ? M.FLineSpacingBefore : 0) + M.FLineSpacing));
+                std::max(0, SubH + (SubLine == 0 ? M.LineSpacingBefore : 0) + M.LineSpacing));
             Info.SetWidths(SubLine, X - RLeft);
             ++SubLine;
             SubStart = brk;
@@ -1173,7 +1137,7 @@ QPoint TLineWalk::Run()
             if (unchanged && SubLine >= UnchangedSubLinesToStop)
                 return result;
         } else if (!measuring && Index < Len && Index == RecordedBreak(SubLine)) {
-            if (Op == TCustomSyntaxMemo::ptMouseToText && Param.y() < Y + SubH)
+            if (Op == lwMouseToText && Param.y() < Y + SubH)
                 return {Index - 1 + ObjectsPassed, 0};
             if (mouseOps && Param.y() < Y + SubH)
                 return result;
@@ -1200,30 +1164,31 @@ QPoint TLineWalk::Run()
     if (!collapsed.isEmpty()) {
         const bool wasDynamic = Dynamic;
         Dynamic = false;
-        Mask &= ~TCustomSyntaxMemo::gsDynamicRanges;
+        Mask &= ~TStyleMerger::gsDynamicRanges;
         SetupStyle(Start + Len, false, true);
-        TClientSyntAnalyzer *anal = M.SyntObj();
+        TClientSyntAnalyzer *anal = M.Anal;
         TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
-        M.ApplyStyle(C,
+        Styles.ApplyStyle(C,
             lexer && lexer->CollapseStyle() ? lexer->CollapseStyle()
-                                            : M.FDefaultStyles->CollapseMark());
-        Entries.Add(M.FDefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
+                                            : M.DefaultStyles->CollapseMark(),
+            M.MonoFont);
+        Entries.Add(M.DefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
         if (!ColumnSel && SelFrom >= 0 && Len >= SelFrom && Len < SelTo)
             ApplySelectionLook();
         Dynamic = wasDynamic;
         const QSize size = Measure(collapsed);
         const int w = size.width();
         switch (Op) {
-        case TCustomSyntaxMemo::ptDrawing:
+        case lwDrawing:
             DrawCollapsedLabel(collapsed, w);
             break;
-        case TCustomSyntaxMemo::ptLineHeight:
+        case lwLineHeight:
             if (!FixedHeight)
                 SubH = std::max(SubH, CharHeight());
             break;
-        case TCustomSyntaxMemo::ptMouseToText:
+        case lwMouseToText:
             return {Len + ObjectsPassed, 0};
-        case TCustomSyntaxMemo::ptTestOverCollapsed:
+        case lwTestOverCollapsed:
             if (Param.x() >= X && Param.x() < X + w)
                 return {w, SubH};
             return {0, 0};
@@ -1240,29 +1205,27 @@ QPoint TLineWalk::Run()
                                      : C.TextExtent(QStringLiteral(" ")).width();
     if (spaceW <= 0)
         spaceW = 16;
-    const bool selToEnd = !ColumnSel && SelTo > Len
-        && !(M.FOptionsEx.testFlag(TCustomSyntaxMemo::soNormalSelToLineEnd)
-            && (M.FSelectMode == TCustomSyntaxMemo::msNone
-                || M.FSelectMode == TCustomSyntaxMemo::msNormal));
+    const bool selToEnd
+        = !ColumnSel && SelTo > Len && !(M.NormalSelToLineEnd && M.NormalSelectMode);
     switch (Op) {
-    case TCustomSyntaxMemo::ptTextToMouse:
+    case lwTextToMouse:
         for (TecCustomEmbeddedObject *obj : Objects) {
-            X += obj->GetSize(&M, &C).width();
+            X += obj->GetSize(M.Widget, &C).width();
             ++ObjectsPassed;
         }
         return {X + (Param.x() - ObjectsPassed - Len) * spaceW, Y};
-    case TCustomSyntaxMemo::ptTestOverImage:
+    case lwTestOverImage:
         for (TecCustomEmbeddedObject *obj : Objects) {
-            const int w = obj->GetSize(&M, &C).width();
+            const int w = obj->GetSize(M.Widget, &C).width();
             if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
                 return {obj->Index(), 0};
             X += w;
         }
         return result;
-    case TCustomSyntaxMemo::ptMouseToText: {
+    case lwMouseToText: {
         int answer = Len + ObjectsPassed;
         for (TecCustomEmbeddedObject *obj : Objects) {
-            const int w = obj->GetSize(&M, &C).width();
+            const int w = obj->GetSize(M.Widget, &C).width();
             if (Param.x() < X + w / 2)
                 break;
             X += w;
@@ -1270,7 +1233,7 @@ QPoint TLineWalk::Run()
         }
         return {answer + std::max(0, Param.x() - X) / spaceW, 0};
     }
-    case TCustomSyntaxMemo::ptDrawing: {
+    case lwDrawing: {
         int fillX = X;
         if (ColumnSel && SelTo > Len && !NoBackground) {
             // The column block goes on past the line end in whole space cells.
@@ -1294,16 +1257,16 @@ QPoint TLineWalk::Run()
             HandleStaples(X, 0, true, false);
         }
         for (TecCustomEmbeddedObject *obj : Objects) {
-            const int w = obj->GetSize(&M, &C).width();
+            const int w = obj->GetSize(M.Widget, &C).width();
             DrawObject(obj, w);
             X += w;
         }
         DrawLineEnd();
         break;
     }
-    case TCustomSyntaxMemo::ptLineHeight: {
+    case lwLineHeight: {
         if (Len == 0 && collapsed.isEmpty()) {
-            if (M.FHiddenStyle)
+            if (Styles.HiddenStyle())
                 Info.SetRendererHidden(true);
             else if (!FixedHeight)
                 SubH = std::max(SubH, CharHeight());
@@ -1312,12 +1275,12 @@ QPoint TLineWalk::Run()
         }
         if (!FixedHeight)
             for (TecCustomEmbeddedObject *obj : Objects) {
-                const QSize size = obj->GetSize(&M, &C);
+                const QSize size = obj->GetSize(M.Widget, &C);
                 SubH = std::max(SubH, size.height());
                 X += size.width();
             }
-        const int h = SubH + std::max(0, SubLine == 0 ? M.FLineSpacingBefore : 0)
-            + std::max(0, M.FLineSpacingAfter) + std::max(0, M.FLineSpacing);
+        const int h = SubH + std::max(0, SubLine == 0 ? M.LineSpacingBefore : 0)
+            + std::max(0, M.LineSpacingAfter) + std::max(0, M.LineSpacing);
         Info.SetHeights(SubLine, std::max(0, h));
         Info.SetWidths(SubLine, X - RLeft);
         Info.KeepSubLines(SubLine + 1);

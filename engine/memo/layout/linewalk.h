@@ -1,22 +1,132 @@
 #pragma once
 // The walk over one line that drawing, measuring and hit testing share (linelayout.cpp); its
-// drawing steps live in paint/rundraw.cpp. Only the control's own files include this.
+// drawing steps live in paint/rundraw.cpp. The control starts a walk with a TLineWalkContext
+// (control/syntaxmemo_linewalk.cpp) and answers its questions through ILineWalkHost.
 
-#include "engine/memo/control/syntaxmemo.h"
 #include "engine/memo/layout/stylemerge.h"
 #include "engine/text/styles/styles.h"
+#include "platform/core/graphicvalues.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class TLineInfo;
-class TTabList;
+class QWidget;
 class TBlockStaple;
 class TClientSyntAnalyzer;
+class TCollapsedRanges;
+class TCustomGutterObject;
+class TDefaultStyles;
+class TLayoutCache;
+class TLineInfo;
+class TMarker;
+class TNonPrinted;
+class TSyntMemoStrings;
+class TTabList;
+class TUserRanges;
 class TecCustomEmbeddedObject;
+class TecEmbeddedObjects;
+
+// What a walk does; the values of the control's TProcessLineOper.
+enum TLineWalkOp {
+    lwDrawing,
+    lwLineHeight,
+    lwMouseToText,
+    lwTextToMouse,
+    lwTestOverCollapsed,
+    lwTestOverImage
+};
+
+// What a walk asks of its control while it goes: the events and the drawing a descendant may
+// take over, and what is costly enough to be asked for only when needed.
+class ILineWalkHost
+{
+public:
+    virtual ~ILineWalkHost() = default;
+    // The control's text cell (DefTextExt).
+    virtual QSize WalkCellSize() = 0;
+    // The label shown after a folded line and where the line is cut (see GetCollapsedText).
+    virtual QString WalkCollapsedText(int Line, int &CutPos) = 0;
+    // The events; each answers false, changing nothing, when none is set.
+    virtual bool WalkRightMarginEvent(int Line, int &Column, TPen &Pen) = 0;
+    virtual bool WalkLineStyleEvent(int Line, TSyntaxFormat *&Style) = 0;
+    virtual bool WalkLineHighlightEvent(int Line, bool &InvSel, TColor &Bg, TColor &Fr) = 0;
+    virtual void WalkDrawTokenEvent(const QRect &Rect, QPoint Pos, int Count) = 0;
+    // The drawing a descendant may take over (DrawStaple, DrawMarkerGlyph, PaintLineBackground).
+    virtual void WalkDrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop,
+        bool DrawBottom, int Level, const TBlockStaple *Staple)
+        = 0;
+    virtual void WalkDrawMarkerGlyph(TCanvas &Canvas, int X, int Y) = 0;
+    virtual bool WalkPaintLineBackground(TCanvas &Canvas, const QRect &Rect, int Line) = 0;
+};
+
+// What a walk reads of its control, taken when the control starts it: the settings, the
+// selection and the objects that hold styles, tabs, marks and folds.
+struct TLineWalkContext
+{
+    ILineWalkHost *Host = nullptr;
+    TStyleMerger *Styles = nullptr;
+    TStyleSources Sources;     // what the merger reads, taken once for the walk
+    QWidget *Widget = nullptr; // the control, as embedded objects measure and draw for it
+    const TCanvas *OwnCanvas = nullptr;
+    TSyntMemoStrings *Lines = nullptr;
+    TClientSyntAnalyzer *Anal = nullptr;
+    const TTabList *Tabs = nullptr;
+    const TNonPrinted *NonPrinted = nullptr;
+    TDefaultStyles *DefaultStyles = nullptr;
+    TUserRanges *UserRanges = nullptr;
+    const TCollapsedRanges *Collapsed = nullptr;
+    TecEmbeddedObjects *Objects = nullptr;
+    const std::vector<TCustomGutterObject *> *GutterObjects = nullptr;
+    const std::vector<std::unique_ptr<TMarker>> *Markers = nullptr;
+    const TFont *Font = nullptr;
+    TColor Color = clWindow;
+    TFontCharset Charset = DEFAULT_CHARSET;
+
+    // Options.
+    bool AllowZeroTab = false, CorrectNonPrinted = false, ExtractAnsiParts = false;
+    bool WordWrapAtSpace = false, NormalSelToLineEnd = false, FixedLineHeight = false;
+    bool FloatMarkers = false, HideDynamic = false, HideSelection = false;
+    bool VariableHorzScrollBar = false, BreakOnRightMargin = false;
+    int OptionsExBits = 0; // all of them, for the checkpoints' key
+    // Printing.
+    bool PrintWordWrap = false, PrintBackColor = false, PrintBlockHighlight = false;
+    bool PrintBlockStaples = false, PrintLineHighlight = false;
+    // Look.
+    enum TCase {
+        cNormal,
+        cUpper,
+        cLower
+    };
+    int CharCase = cNormal;
+    enum TAlign {
+        aLeft,
+        aRight,
+        aCenter
+    };
+    int Alignment = aLeft;
+    bool WordWrap = false, HasFocus = false, Transparent = false, DefaultBackground = true;
+    bool MonoFont = false, DisableFolding = false;
+    bool NonPrintedSpaces = false, NonPrintedEol = false, NonPrintedEolDetails = false;
+    bool DrawTokenEvent = false;
+    int Zoom = 100, StapleOffset = 0;
+    int LineSpacing = 0, LineSpacingBefore = 0, LineSpacingAfter = 0;
+    int TextLeft = 0;    // the client X where the text starts
+    int WrapWidth = 0;   // the viewport's width less the text margins
+    int ClientWidth = 0; // the viewport's width
+    int RightMargin = 0; // its column, or pixels when AbsoluteRightMargin
+    bool AbsoluteRightMargin = false;
+    // The caret and the selection.
+    int CaretLine = -1;
+    int SelStart = 0, SelLength = 0;
+    bool ColumnSelect = false, NormalSelectMode = true; // msColumn; msNone or msNormal
+    QRect Block;
+    // Where drawing notes the part of a long line it has drawn.
+    TLayoutCache *Layout = nullptr;
+};
 
 // Longest run measured or drawn in one piece, so very long lines are handled in bounded parts.
 constexpr int MaxRunLength = 512;
@@ -65,8 +175,8 @@ int ExpandedLength(const TTabList &Tabs, QStringView S, int Column, bool AllowZe
 class TLineWalk
 {
 public:
-    TLineWalk(TCustomSyntaxMemo &Memo, TCanvas &Canvas, TLineInfo &Info, int Line,
-        TProcessLineOper Op, const QRect &R, QPoint Param, int FromPos, int ToPos);
+    TLineWalk(const TLineWalkContext &Context, TCanvas &Canvas, TLineInfo &Info, int Line,
+        TLineWalkOp Op, const QRect &R, QPoint Param, int FromPos, int ToPos);
     QPoint Run();
 
 private:
@@ -134,11 +244,12 @@ private:
     void DrawLineEnd();
     void DrawLineEndMarks();
 
-    TCustomSyntaxMemo &M;
+    const TLineWalkContext &M;
+    TStyleMerger &Styles;
     TCanvas &C;
     TLineInfo &Info;
     int Line;
-    TProcessLineOper Op;
+    TLineWalkOp Op;
     QRect R;
     int RLeft, RRight;
     QPoint Param;
@@ -156,7 +267,7 @@ private:
     const QSize &CellSize()
     {
         if (!CellKnown) {
-            Cell = M.DefTextExt();
+            Cell = M.Host->WalkCellSize();
             CellKnown = true;
         }
         return Cell;

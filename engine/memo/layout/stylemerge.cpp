@@ -3,12 +3,11 @@
 
 #include "engine/memo/layout/stylemerge.h"
 
-#include "engine/memo/control/syntaxmemo.h"
-#include "engine/memo/editing/syncedit.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/memo/settings/defaultstyles.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/store/rangelist.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "engine/text/syntax/lexer.h"
@@ -40,10 +39,12 @@ void TLineHighlightAttr::Apply(TCanvas &Canvas, bool InSel) const
     }
 }
 
-int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
+int TStyleMerger::GetStyleList(
+    const TStyleSources &src, int CurPos, TStyleEntries &List, int Flags, bool IncludeLine)
 {
-    int result = TextLength();
-    TClientSyntAnalyzer *anal = SyntObj();
+    TSyntMemoStrings *lines = src.Lines;
+    int result = lines->TextLength();
+    TClientSyntAnalyzer *anal = src.Anal;
     TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
     if (anal) {
         if (Flags & gsRangeStyles)
@@ -51,20 +52,21 @@ int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, 
         if (Flags & gsTokenStyle)
             Candidate(result, CurPos, anal->GetTokenStyle(CurPos, List));
     }
-    if ((Flags & gsUserRanges) && FUserRanges)
-        Candidate(result, CurPos, FUserRanges->GetRangeStyles(CurPos, List));
-    if ((Flags & gsStyleEvent) && OnGetStyleEntry) {
+    if ((Flags & gsUserRanges) && src.UserRanges)
+        Candidate(result, CurPos, src.UserRanges->GetRangeStyles(CurPos, List));
+    if ((Flags & gsStyleEvent) && src.EntryEvent) {
         int next = -1;
-        OnGetStyleEntry(this, CurPos, List, next);
+        FHost.StyleEntryEvent(CurPos, List, next);
         Candidate(result, CurPos, next);
     }
-    if ((Flags & gsSearchMarks) && FSearchMarks) {
+    if ((Flags & gsSearchMarks) && src.SearchMarks) {
+        const TRangeList<TRange> &marks = *src.SearchMarks;
         TSyntaxFormat *mark
-            = lexer && lexer->SearchMatch() ? lexer->SearchMatch() : FDefaultStyles->SearchMark();
+            = lexer && lexer->SearchMatch() ? lexer->SearchMatch() : src.Defaults->SearchMark();
         // Marks are sorted and never overlap: start at the one at or before CurPos.
-        const int count = FSearchMarks->Count();
-        for (int i = std::max(0, FSearchMarks->PriorAt(CurPos)); i < count; ++i) {
-            const TRange &r = FSearchMarks->Items(i);
+        const int count = marks.Count();
+        for (int i = std::max(0, marks.PriorAt(CurPos)); i < count; ++i) {
+            const TRange &r = marks.Items(i);
             if (r.StartPos() > CurPos) {
                 Candidate(result, CurPos, r.StartPos());
                 break; // later marks start later still
@@ -76,27 +78,26 @@ int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, 
             }
         }
     }
-    for (QObject *client : FSyntClients)
+    for (QObject *client : *src.Clients)
         if (auto *formatter = dynamic_cast<IecExternalFormatter *>(client))
             Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    if (auto *formatter = dynamic_cast<IecExternalFormatter *>(FTextSource))
+    if (auto *formatter = dynamic_cast<IecExternalFormatter *>(src.TextSource))
         Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    if (FSyncEditing)
-        Candidate(result, CurPos, FSyncEditing->GetStyles(CurPos, List));
+    if (src.SyncEdit)
+        Candidate(result, CurPos, src.SyncEdit->GetStyles(CurPos, List));
     if (IncludeLine) {
-        TSyntMemoStrings *lines = Lines();
         const int line = lines->StrToCaret(CurPos).y();
         const int start = std::max(0, lines->LineIndex(line) - 1);
         const int next = start + lines->LineSpace(line);
-        if (line == FCaretPos.y()) {
+        if (line == src.CaretLine) {
             TSyntaxFormat *cur = lexer && lexer->CurrentLine() ? lexer->CurrentLine()
-                                                               : FDefaultStyles->CurrentLine();
+                                                               : src.Defaults->CurrentLine();
             List.Add(cur, start, next);
             Candidate(result, CurPos, next);
         }
-        if (OnGetLineStyle) {
+        if (src.LineStyleEvent) {
             TSyntaxFormat *style = nullptr;
-            OnGetLineStyle(this, line, style);
+            FHost.LineStyleEvent(line, style);
             if (style) {
                 List.Add(style, start, next);
                 Candidate(result, CurPos, next);
@@ -106,19 +107,19 @@ int TCustomSyntaxMemo::GetStyleList(int CurPos, TStyleEntries &List, int Flags, 
     return result;
 }
 
-void TCustomSyntaxMemo::ResetCanvasStyle(TCanvas &Canvas, int Pos)
+void TStyleMerger::ResetCanvasStyle(const TStyleSources &Sources, TCanvas &Canvas, int Pos)
 {
-    Canvas.SetBrushColor(FColor);
-    Canvas.SetFont(FFont);
+    Canvas.SetBrushColor(Sources.Color);
+    Canvas.SetFont(*Sources.Font);
     FHiddenStyle = false;
     FVertAlignment = TSyntaxFormat::vaCenter;
-    if (TClientSyntAnalyzer *anal = SyntObj())
+    if (TClientSyntAnalyzer *anal = Sources.Anal)
         if (TSyntAnalyzer *lexer = anal->AnalyzerAtPos(Pos))
             if (TSyntaxFormat *def = lexer->DefStyle())
                 ApplyStyle(Canvas, def);
 }
 
-void TCustomSyntaxMemo::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
+void TStyleMerger::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style, bool MonoFont)
 {
     if (!Style || !Style->Enabled())
         return;
@@ -129,37 +130,42 @@ void TCustomSyntaxMemo::ApplyStyle(TCanvas &Canvas, const TSyntaxFormat *Style)
             || Style->FormatType() == TSyntaxFormat::ftFontAttr)
         && flags.testFlag(TSyntaxFormat::ffVertAlign))
         FVertAlignment = Style->VertAlignment();
-    Style->ApplyTo(Canvas, !FMonoFont);
+    Style->ApplyTo(Canvas, !MonoFont);
 }
 
-void TCustomSyntaxMemo::ApplyStyleEntries(TCanvas &Canvas, const TStyleEntries &List, bool Dynamic)
+void TStyleMerger::ApplyStyleEntries(
+    TCanvas &Canvas, const TStyleEntries &List, bool Dynamic, bool MonoFont)
 {
     for (int i = 0; i < List.Count(); ++i)
         if (List.Items(i).IsDynoStyle == Dynamic)
-            ApplyStyle(Canvas, List.Items(i).Style);
-    if (!Dynamic && FHiddenStyle && IsOwnCanvas(Canvas) && FNonPrinted->Visible()) {
+            ApplyStyle(Canvas, List.Items(i).Style, MonoFont);
+    if (!Dynamic && FHiddenStyle && FHost.StyleOwnCanvas(Canvas)
+        && FHost.StyleNonPrinted()->Visible()) {
         // Hidden text is shown, in the look of the non-printed marks, while they are visible.
+        const TNonPrinted &marks = *FHost.StyleNonPrinted();
         FHiddenStyle = false;
-        if (FNonPrinted->UseFont())
-            Canvas.SetFont(FNonPrinted->Font());
-        else if (FNonPrinted->Color() != clNone)
-            Canvas.SetFontColor(FNonPrinted->Color());
+        if (marks.UseFont())
+            Canvas.SetFont(marks.Font());
+        else if (marks.Color() != clNone)
+            Canvas.SetFontColor(marks.Color());
     }
 }
 
-int TCustomSyntaxMemo::ApplyStylesAt(TCanvas &Canvas, int Pos)
+int TStyleMerger::ApplyStylesAt(TCanvas &Canvas, int Pos)
 {
+    TStyleSources sources;
+    FHost.StyleSources(sources);
     TStyleEntries list;
-    int result = GetStyleList(Pos, list, IsOwnCanvas(Canvas) ? 255 : 55, true);
+    int result = GetStyleList(sources, Pos, list, FHost.StyleOwnCanvas(Canvas) ? 255 : 55, true);
     if (result == -1)
-        result = TextLength();
-    ResetCanvasStyle(Canvas, Pos);
-    ApplyStyleEntries(Canvas, list, false);
-    ApplyStyleEntries(Canvas, list, true);
+        result = sources.Lines->TextLength();
+    ResetCanvasStyle(sources, Canvas, Pos);
+    ApplyStyleEntries(Canvas, list, false, sources.MonoFont);
+    ApplyStyleEntries(Canvas, list, true, sources.MonoFont);
     return result;
 }
 
-void TCustomSyntaxMemo::ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List)
+void TStyleMerger::ApplyStyleCase(QString &Text, int StartPos, const TStyleEntries &List)
 {
     for (int i = 0; i < List.Count(); ++i) {
         const TStyleEntry &e = List.Items(i);

@@ -24,12 +24,12 @@
 
 int TLineWalk::AvailableTop(int Height, bool First, bool Last, int &Top) const
 {
-    int avail = Height - M.FLineSpacing;
+    int avail = Height - M.LineSpacing;
     if (Last)
-        avail -= M.FLineSpacingAfter;
+        avail -= M.LineSpacingAfter;
     if (First) {
-        avail -= M.FLineSpacingBefore;
-        Top += M.FLineSpacingBefore;
+        avail -= M.LineSpacingBefore;
+        Top += M.LineSpacingBefore;
     }
     return avail;
 }
@@ -38,7 +38,7 @@ void TLineWalk::FillStretch(const QRect &Rect, bool Background)
 {
     if (Rect.width() <= 0)
         return;
-    if (Background && M.PaintLineBackground(C, Rect, Line))
+    if (Background && M.Host->WalkPaintLineBackground(C, Rect, Line))
         return;
     if (C.Brush().Style() == TBrush::bsClear)
         return;
@@ -67,7 +67,7 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
     const QRect whole(x, Y, Width, SubH);
     if (C.HasClip() && !C.ClipRect().intersects(whole))
         return;
-    if (NoBackground && (External || C.Brush().Color() == M.FColor))
+    if (NoBackground && (External || C.Brush().Color() == M.Color))
         C.SetBrushStyle(TBrush::bsClear);
     const bool solid = C.Brush().Style() != TBrush::bsClear;
     // A leading space under the overhang of the run before is background only.
@@ -97,9 +97,9 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
     const bool last = RecordedBreak(SubLine) == TLineInfo::NoMoreBreaks;
     const int avail = AvailableTop(SubH, SubLine == 0, last, top);
     const int textH = Measure(S).height();
-    if (M.FVertAlignment == TSyntaxFormat::vaCenter)
+    if (Styles.VertAlignment() == TSyntaxFormat::vaCenter)
         top += (avail - textH) / 2;
-    else if (M.FVertAlignment == TSyntaxFormat::vaBottom)
+    else if (Styles.VertAlignment() == TSyntaxFormat::vaBottom)
         top += avail - textH;
     if (inSegment) {
         // The system lays out the whole segment in its reading order; each run shows its cell.
@@ -116,8 +116,9 @@ void TLineWalk::DrawObject(TecCustomEmbeddedObject *Object, int Width)
 {
     if (C.Brush().Style() != TBrush::bsClear)
         C.FillRect(QRect(X, Y, Width, SubH));
-    const QSize size = Object->GetSize(&M, &C);
-    Object->Draw(&M, &C, QRect(X, Y + (SubH - size.height()) / 2, size.width(), size.height()));
+    const QSize size = Object->GetSize(M.Widget, &C);
+    Object->Draw(
+        M.Widget, &C, QRect(X, Y + (SubH - size.height()) / 2, size.width(), size.height()));
 }
 
 void TLineWalk::DrawCollapsedLabel(const QString &Label, int Width)
@@ -128,9 +129,9 @@ void TLineWalk::DrawCollapsedLabel(const QString &Label, int Width)
     int top = Y;
     const int avail = AvailableTop(SubH, SubLine == 0, true, top);
     const int textH = Measure(Label).height();
-    if (M.FVertAlignment == TSyntaxFormat::vaCenter)
+    if (Styles.VertAlignment() == TSyntaxFormat::vaCenter)
         top += (avail - textH) / 2;
-    else if (M.FVertAlignment == TSyntaxFormat::vaBottom)
+    else if (Styles.VertAlignment() == TSyntaxFormat::vaBottom)
         top += avail - textH;
     C.TextOut(X, top, Label);
     DrawBorders(X, X + Width, Len, Len + 1, true);
@@ -143,14 +144,14 @@ QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
     const TFont font = C.Font();
     const TBrush brush = C.Brush();
     const TPen pen = C.Pen();
-    const bool hidden = M.FHiddenStyle;
-    const int vert = M.FVertAlignment;
-    const QPoint caret = M.Lines()->StrToCaret(Offset);
-    const int lineH = CellSize().height() + M.FLineSpacing;
+    const bool hidden = Styles.HiddenStyle();
+    const int vert = Styles.VertAlignment();
+    const QPoint caret = M.Lines->StrToCaret(Offset);
+    const int lineH = CellSize().height() + M.LineSpacing;
     QPoint result;
     if (caret.y() == Line) {
-        TLineWalk walk(M, C, Info, Line, TCustomSyntaxMemo::ptTextToMouse, R,
-            QPoint(Offset - Start, 0), FromPos, ToPos);
+        TLineWalk walk(
+            M, C, Info, Line, lwTextToMouse, R, QPoint(Offset - Start, 0), FromPos, ToPos);
         result = walk.Run();
         int top = R.top();
         Height = Info.Heights(0);
@@ -161,10 +162,9 @@ QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
     } else {
         // Other lines count as single sub-lines of the cell height.
         TLineInfo info;
-        TLineWalk measure(M, C, info, caret.y(), TCustomSyntaxMemo::ptLineHeight, R, {}, 0, 0);
+        TLineWalk measure(M, C, info, caret.y(), lwLineHeight, R, {}, 0, 0);
         measure.Run();
-        TLineWalk walk(
-            M, C, info, caret.y(), TCustomSyntaxMemo::ptTextToMouse, R, QPoint(caret.x(), 0), 0, 0);
+        TLineWalk walk(M, C, info, caret.y(), lwTextToMouse, R, QPoint(caret.x(), 0), 0, 0);
         result.setX(walk.Run().x());
         result.setY(caret.y() < Line ? R.top() - (Line - caret.y()) * lineH
                                      : R.top() + Info.Height() + (caret.y() - Line - 1) * lineH);
@@ -173,8 +173,8 @@ QPoint TLineWalk::ClientPointOf(int Offset, int &Height)
     C.SetFont(font);
     C.SetBrush(brush);
     C.SetPen(pen);
-    M.FHiddenStyle = hidden;
-    M.FVertAlignment = vert;
+    Styles.SetHiddenStyle(hidden);
+    Styles.SetVertAlignment(vert);
     return result;
 }
 
@@ -187,7 +187,7 @@ void TLineWalk::DrawBorders(int Left, int Right, int From, int To, bool Final)
         return;
     const int top = Y;
     const int bottom = Y + SubH;
-    const int textLeft = M.FMargin.left();
+    const int textLeft = M.TextLeft;
     const auto side = [&](TSyntaxFormat *Style, int Index, QPoint P1, QPoint P2) {
         const TBorderLineType type = Style->GetBorderType(Index);
         C.SetPenColor(Style->GetBorderColor(Index));
@@ -304,26 +304,26 @@ int TLineWalk::StapleX(const TBlockStaple *Staple)
 {
     if (Staple->XPos() != -1)
         return Staple->XPos();
-    TClientSyntAnalyzer *anal = M.SyntObj();
+    TClientSyntAnalyzer *anal = M.Anal;
     int first = 0, last = 0;
     if (anal)
         anal->GetStapleLines(Staple, first, last);
-    TSyntMemoStrings *lines = M.Lines();
-    const int indent = std::min(StringIndent(LineView(*lines, first), *M.FTabList),
-        StringIndent(LineView(*lines, last), *M.FTabList));
+    TSyntMemoStrings *lines = M.Lines;
+    const int indent = std::min(StringIndent(LineView(*lines, first), *M.Tabs),
+        StringIndent(LineView(*lines, last), *M.Tabs));
     int space = CellSize().width();
     if (!MonoOwn) {
         const TFont font = C.Font();
         const TBrush brush = C.Brush();
-        const bool hidden = M.FHiddenStyle;
-        const int vert = M.FVertAlignment;
-        M.ApplyStylesAt(C, lines->LineIndex(first) - 1);
+        const bool hidden = Styles.HiddenStyle();
+        const int vert = Styles.VertAlignment();
+        Styles.ApplyStylesAt(C, lines->LineIndex(first) - 1);
         ApplyZoom();
         space = C.TextExtent(QStringLiteral(" ")).width();
         C.SetFont(font);
         C.SetBrush(brush);
-        M.FHiddenStyle = hidden;
-        M.FVertAlignment = vert;
+        Styles.SetHiddenStyle(hidden);
+        Styles.SetVertAlignment(vert);
     }
     Staple->SetXPos(space * indent);
     return Staple->XPos();
@@ -363,7 +363,7 @@ void TLineWalk::HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool Start
     StapleWalkWork += int64_t(StapleBatch.size());
     std::sort(StapleBatch.begin(), StapleBatch.end(),
         [](const TPendingStaple &a, const TPendingStaple &b) { return a.Order < b.Order; });
-    TClientSyntAnalyzer *anal = M.SyntObj();
+    TClientSyntAnalyzer *anal = M.Anal;
     for (const TPendingStaple &pending : StapleBatch) {
         const TBlockStaple *staple = pending.Staple;
         const int x = pending.X;
@@ -373,11 +373,11 @@ void TLineWalk::HandleStaples(int RunX, int RunWidth, bool AtLineEnd, bool Start
             anal->GetStapleLines(staple, first, last);
         if (first >= last || Line < first || Line > last || SubLine != 0 || x < 0)
             continue;
-        if (RunX < x - M.FStapleOffset && !StartsWhite)
+        if (RunX < x - M.StapleOffset && !StartsWhite)
             continue;
-        if (Line == first && M.Collapsed()->GetCollapsed(Line))
+        if (Line == first && M.Collapsed->GetCollapsed(Line))
             continue;
-        M.DrawStaple(C, x, Y, Y + SubH, Line == first, Line == last, level, staple);
+        M.Host->WalkDrawStaple(C, x, Y, Y + SubH, Line == first, Line == last, level, staple);
     }
 }
 
@@ -394,38 +394,38 @@ void TLineWalk::DrawMarkers(int RunX, int From, int Count, bool AtLineEnd)
                 continue;
             x = index == From ? RunX : RunX + Measure(RunText(From, index - From, Col)).width();
         }
-        M.DrawMarkerGlyph(C, x, Y + SubH);
+        M.Host->WalkDrawMarkerGlyph(C, x, Y + SubH);
     }
 }
 
 void TLineWalk::DrawNonPrintedRun(const QString &Raw, int RunX, int Column)
 {
     C.SetBrushStyle(TBrush::bsClear);
-    if (M.FNonPrinted->UseFont())
-        C.SetFont(M.FNonPrinted->Font());
+    if (M.NonPrinted->UseFont())
+        C.SetFont(M.NonPrinted->Font());
     else
-        C.SetFontColor(M.FNonPrinted->Color());
+        C.SetFontColor(M.NonPrinted->Color());
     const int spaceW = Measure(QStringLiteral(" ")).width();
     int x = RunX;
     for (QChar c : Raw) {
         if (c == QLatin1Char('\t')) {
-            const int next = M.FTabList->NextTab(Column, false);
+            const int next = M.Tabs->NextTab(Column, false);
             if (next > Column) {
-                C.TextOut(x, Y, QString(M.FNonPrinted->TabChar()));
+                C.TextOut(x, Y, QString(M.NonPrinted->TabChar()));
                 x += spaceW * (next - Column);
                 Column = next;
             }
             continue;
         }
         if (c == QLatin1Char(' '))
-            C.TextOut(x, Y, QString(M.FNonPrinted->SpaceChar()));
+            C.TextOut(x, Y, QString(M.NonPrinted->SpaceChar()));
         else if (c.unicode() == 0)
-            C.TextOut(x, Y, QString(M.FNonPrinted->NullChar()));
+            C.TextOut(x, Y, QString(M.NonPrinted->NullChar()));
         x += Measure(QString(c)).width();
         ++Column;
     }
     C.SetBrushStyle(TBrush::bsSolid);
-    C.SetFont(M.FFont);
+    C.SetFont(*M.Font);
 }
 
 void TLineWalk::DrawLineEnd()
@@ -436,35 +436,34 @@ void TLineWalk::DrawLineEnd()
 
 void TLineWalk::DrawLineEndMarks()
 {
-    TSyntMemoStrings *lines = M.Lines();
+    TSyntMemoStrings *lines = M.Lines;
     const int space = lines->LineSpace(Line);
     const int length = lines->LineLength(Line);
     if (space <= length || Line >= lines->Count() - 1)
         return;
     const int eolStart = lines->LineIndex(Line) - 1 + length;
-    const bool selected
-        = SelDrawn && M.FSelStart <= eolStart && eolStart < M.FSelStart + M.FSelLength;
-    if (!M.FNonPrinted->Visible() && !selected)
+    const bool selected = SelDrawn && M.SelStart <= eolStart && eolStart < M.SelStart + M.SelLength;
+    if (!M.NonPrinted->Visible() && !selected)
         return;
     const QString brk = lines->SubString(eolStart + 1, space - length);
     TColor selBg = clNone;
     if (selected) {
-        TClientSyntAnalyzer *anal = M.SyntObj();
+        TClientSyntAnalyzer *anal = M.Anal;
         TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
         const TSyntaxFormat *style = lexer && lexer->MarkedBlock()
             ? lexer->MarkedBlock()
-            : M.FDefaultStyles->SelectioMark();
+            : M.DefaultStyles->SelectioMark();
         selBg = style ? style->BgColor() : clHighlight;
     }
-    const int boxH = CellSize().height() + M.FLineSpacing;
-    const int clientW = M.viewport()->width();
+    const int boxH = CellSize().height() + M.LineSpacing;
+    const int clientW = M.ClientWidth;
     C.SetBrushStyle(TBrush::bsClear);
-    if (M.FNonPrinted->UseFont())
-        C.SetFont(M.FNonPrinted->Font());
+    if (M.NonPrinted->UseFont())
+        C.SetFont(M.NonPrinted->Font());
     else
-        C.SetFontColor(M.FNonPrinted->Color());
+        C.SetFontColor(M.NonPrinted->Color());
     int x = X;
-    if (M.FNonPrinted->Visible() && M.FNonPrintedEol && M.FNonPrintedEolDetails) {
+    if (M.NonPrinted->Visible() && M.NonPrintedEol && M.NonPrintedEolDetails) {
         TFont font = C.Font();
         font.SetSize(font.Size() - 2);
         font.SetColor(clWhite);
@@ -479,7 +478,7 @@ void TLineWalk::DrawLineEndMarks()
                 C.SetBrushStyle(TBrush::bsSolid);
                 C.SetBrushColor(selBg);
                 C.FillRect(QRect(x, Y, w + 4, boxH));
-                C.SetBrushColor(M.FColor);
+                C.SetBrushColor(M.Color);
                 C.FillRect(QRect(x + w + 5, Y, clientW, boxH));
                 C.SetFontColor(selBg);
             }
@@ -491,17 +490,17 @@ void TLineWalk::DrawLineEndMarks()
         }
     } else {
         QChar mark = QLatin1Char(' ');
-        if (M.FNonPrinted->Visible() && M.FNonPrintedEol) {
+        if (M.NonPrinted->Visible() && M.NonPrintedEol) {
             const bool soft = brk.size() == 1
                 && (lines->TextFormat == tfDefault || lines->TextFormat == tfCR_NL);
-            mark = soft ? M.FNonPrinted->SoftLineBreakChar() : M.FNonPrinted->LineBreakChar();
+            mark = soft ? M.NonPrinted->SoftLineBreakChar() : M.NonPrinted->LineBreakChar();
         }
         // A selected break keeps the selection look the line end was filled with: painting
         // the control colour over it would hide that the break is selected.
         C.TextOut(x, Y, QString(mark));
     }
     C.SetBrushStyle(TBrush::bsSolid);
-    C.SetFont(M.FFont);
+    C.SetFont(*M.Font);
 }
 
 void DrawMarkerTriangle(TCanvas &Canvas, int X, int Y)
