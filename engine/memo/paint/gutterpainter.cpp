@@ -61,6 +61,21 @@ QPixmap ButtonCell(const QImage &Strip, int Index, int CellWidth)
 
 } // namespace
 
+TGutterPainter::TGutterPainter(IGutterPaintHost &Host) : H(Host) {}
+
+TGutterPainter::~TGutterPainter()
+{
+    EndBuffer();
+}
+
+void TGutterPainter::EndBuffer()
+{
+    FBufferCanvas.reset();
+    if (FBufferPainter)
+        FBufferPainter->end();
+    FBufferPainter.reset();
+}
+
 void TGutterPainter::CollectObjects(int Line)
 {
     ClearObjects();
@@ -193,23 +208,29 @@ void TGutterPainter::PaintBands(int Line, int Top, int Bottom, TCanvas &Canvas)
     }
 }
 
-void TGutterPainter::PaintLine(TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState)
+bool TGutterPainter::Buffered(const TCanvas &Canvas, int Top, int Bottom) const
 {
     // The buffer needs a painting canvas; a recording canvas is drawn on directly.
-    const bool buffered = H.Gutter().DoubleBufered() && H.Gutter().Buffer() && Canvas.Painter()
+    return H.Gutter().DoubleBufered() && H.Gutter().Buffer() && Canvas.Painter()
         && H.Gutter().Width() > 0 && Bottom > Top;
-    std::unique_ptr<QPainter> bufferPainter;
-    std::unique_ptr<TCanvas> bufferCanvas;
+}
+
+void TGutterPainter::PaintLine(TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState)
+{
+    const bool buffered = Buffered(Canvas, Top, Bottom);
     int dy = 0;
     if (buffered) {
-        QImage &buffer = *H.Gutter().Buffer();
-        if (buffer.size() != QSize(H.Gutter().Width(), Bottom - Top))
-            buffer = QImage(H.Gutter().Width(), Bottom - Top, QImage::Format_RGB32);
-        bufferPainter = std::make_unique<QPainter>(&buffer);
-        bufferCanvas = std::make_unique<TCanvas>(bufferPainter.get());
+        const QSize size(H.Gutter().Width(), Bottom - Top);
+        if (!FBuffer || FBuffer->size() != size || !FBufferPainter) {
+            EndBuffer();
+            if (!FBuffer || FBuffer->size() != size)
+                FBuffer = std::make_unique<QPixmap>(size);
+            FBufferPainter = std::make_unique<QPainter>(FBuffer.get());
+            FBufferCanvas = std::make_unique<TCanvas>(FBufferPainter.get());
+        }
         dy = Top;
     }
-    TCanvas &c = buffered ? *bufferCanvas : Canvas;
+    TCanvas &c = buffered ? *FBufferCanvas : Canvas;
     const int top = Top - dy;
     const int bottom = Bottom - dy;
 
@@ -296,14 +317,17 @@ void TGutterPainter::PaintLine(TCanvas &Canvas, int Top, int Bottom, int Line, i
             c.TextOut(
                 button.x(), button.y(), FoldState == 0 ? QStringLiteral("-") : QStringLiteral("+"));
         } else {
-            c.Draw(button.x(), button.y(), ButtonCell(strip, FoldState, button.width()));
+            if (!FButtonCell || FButtonCell->Strip != strip.cacheKey()
+                || FButtonCell->Index != FoldState || FButtonCell->Width != button.width())
+                FButtonCell = TButtonCell {strip.cacheKey(), FoldState, button.width(),
+                    ButtonCell(strip, FoldState, button.width())};
+            c.Draw(button.x(), button.y(), FButtonCell->Cell);
         }
     }
 
     if (buffered) {
-        bufferCanvas.reset();
-        bufferPainter->end();
-        Canvas.Draw(0, Top, QPixmap::fromImage(*H.Gutter().Buffer()));
+        // The painter stays on the buffer for the next line: the buffer is read as it is.
+        Canvas.Draw(0, Top, *FBuffer);
     } else {
         c.SetBrushStyle(TBrush::bsSolid);
     }

@@ -5,12 +5,16 @@
 
 #include "platform/core/graphicvalues.h"
 
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QtCore/qnamespace.h>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
+class QPainter;
 class TBookmarks;
 class TCanvas;
 class TClientSyntAnalyzer;
@@ -57,7 +61,8 @@ public:
 class TGutterPainter
 {
 public:
-    explicit TGutterPainter(IGutterPaintHost &Host) : H(Host) {}
+    explicit TGutterPainter(IGutterPaintHost &Host);
+    ~TGutterPainter();
     TGutterPainter(const TGutterPainter &) = delete;
     TGutterPainter &operator=(const TGutterPainter &) = delete;
 
@@ -70,6 +75,11 @@ public:
     void PaintBands(int Line, int Top, int Bottom, TCanvas &Canvas);
     // The whole gutter of one line: bands, number, images, fold line and fold button.
     void PaintLine(TCanvas &Canvas, int Top, int Bottom, int Line, int FoldState);
+    // True when PaintLine draws the line's gutter in its buffer, then the buffer at once at
+    // (0, Top): the canvas's clip to the gutter's rectangle changes nothing then.
+    bool Buffered(const TCanvas &Canvas, int Top, int Bottom) const;
+    // Ends the painter kept on the line buffer from one line to the next (end of a paint).
+    void EndBuffer();
     // -3 nothing, -2 inside a fold, -1 its last line, 0 start of an open fold, 1 folded.
     int LineFoldState(int Line) const;
     // The menu of the gutter object under client point P, else the gutter's; the cursor over
@@ -83,4 +93,20 @@ private:
     IGutterPaintHost &H;
     // The objects of the line being painted or hit-tested.
     std::vector<TCustomGutterObject *> FLineInfos;
+    // The buffer a line's gutter is drawn in when the gutter is double-buffered, with its
+    // painter and canvas: kept while lines of one height follow, as making them for every
+    // line was much of a gutter's cost. A pixmap, drawn as it is (an image was copied into one
+    // for every line).
+    std::unique_ptr<QPixmap> FBuffer; // made when first needed: a pixmap needs the application
+    std::unique_ptr<QPainter> FBufferPainter;
+    std::unique_ptr<TCanvas> FBufferCanvas;
+    // The fold button last cut from the strip of buttons, and what it was cut from.
+    struct TButtonCell
+    {
+        qint64 Strip;
+        int Index;
+        int Width;
+        QPixmap Cell;
+    };
+    std::optional<TButtonCell> FButtonCell;
 };

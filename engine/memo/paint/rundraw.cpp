@@ -96,7 +96,9 @@ void TLineWalk::DrawRun(const QString &S, int I, int Count, int Width, int)
     int top = Y;
     const bool last = RecordedBreak(SubLine) == TLineInfo::NoMoreBreaks;
     const int avail = AvailableTop(SubH, SubLine == 0, last, top);
-    const int textH = Measure(S).height();
+    // The height alone: a text's extent has its font's height whatever the text, so the run's
+    // characters are not walked for widths again.
+    const int textH = MonoOwn ? CellSize().height() : C.TextExtent(QStringLiteral("W")).height();
     if (Styles.VertAlignment() == TSyntaxFormat::vaCenter)
         top += (avail - textH) / 2;
     else if (Styles.VertAlignment() == TSyntaxFormat::vaBottom)

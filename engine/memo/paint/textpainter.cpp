@@ -225,7 +225,9 @@ void TTextPainter::Paint(TCanvas &Canvas)
                 H.AfterLineDraw(drawRect, line);
                 Canvas.ResetClip();
                 if (paintGutter) {
-                    Canvas.SetClipRect(Edges(0, top, H.Gutter().Width(), bottom));
+                    // A buffered gutter covers exactly that rectangle: no clip to set.
+                    if (!FGutter.Buffered(Canvas, top, bottom))
+                        Canvas.SetClipRect(Edges(0, top, H.Gutter().Width(), bottom));
                     FGutter.PaintLine(Canvas, top, bottom, line, fold);
                 }
                 Canvas.SetClipRect(textArea);
@@ -271,6 +273,7 @@ void TTextPainter::Paint(TCanvas &Canvas)
             qWarning("Painting the editor failed: %s", E.what());
         FGutter.ClearObjects();
     }
+    FGutter.EndBuffer();
     Canvas.ResetClip();
     // Last of the gutter: the lines' gutters cover its right column.
     if (paintGutter && H.Gutter().ShowSeparator())

@@ -587,6 +587,8 @@ TEST(MemoPaint, GrabShowsLexerColoursGutterBandsAndFoldButtons)
     EXPECT_EQ(image.pixelColor(button.left() + 4, button.top() + 5), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(button.left() + 4, button.top() + 3), QColor(Qt::white));
 
+    // A second paint through the buffer kept from the first: the same pixels.
+    EXPECT_EQ(memo.viewport()->grab().toImage(), image);
     // Through the gutter's buffer or straight on the window: the same pixels.
     memo.Gutter()->SetDoubleBufered(false);
     EXPECT_EQ(memo.viewport()->grab().toImage(), image);
