@@ -19,6 +19,7 @@
 #include "engine/memo/settings/margins.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/memo/settings/tablist.h"
+#include "engine/text/store/anchoredoffsets.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 #include "platform/gui/canvas.h"
@@ -37,6 +38,8 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget *Parent)
     FLayoutHost = std::make_unique<TLayoutHost>(*this);
     FLayout = std::make_unique<TLayoutCache>(*FLayoutHost);
     FFolding = std::make_unique<TFolding>(*FLayoutHost, *FLayout);
+    FAnchors = std::make_unique<TAnchoredOffsets>();
+    RegisterAnchors();
     FPaintHost = std::make_unique<TPaintHost>(*this);
     FCaretPainter = std::make_unique<TCaretPainter>(*FPaintHost);
     FCaret = FCaretPainter->Caret();

@@ -85,6 +85,8 @@ class TMemoNotifier;
 class TCaretPainter;
 class TGutterPainter;
 class TTextPainter;
+class TAnchoredOffsets;
+class TOffsetAnchorFn;
 
 class TCustomSyntaxMemo : public TKCustomControl,
                           public IecSyntClient,
@@ -333,6 +335,8 @@ public:
     TCollapsedRanges *Collapsed() const;
     TBookmarks *BookmarkObj() const { return FBookmarks.get(); }
     TRangeList<> *SearchMarks() const { return FSearchMarks.get(); }
+    // Everything kept at text offsets registers here and follows each change of the text.
+    TAnchoredOffsets *Anchors() const { return FAnchors.get(); }
     int MarkerCount() const { return int(FMarkers.size()); }
     // The hint window; nil once it was freed.
     TSyntHintWindow *HintWindow() const;
@@ -1425,6 +1429,12 @@ private:
     };
     void FollowSelection(QPoint Cp, int Pos, int Count, int LineChange);
     void ShiftSearchMarks(int Pos, int Count);
+    // The control's own keepers of text offsets, registered in the order they are told
+    // (control/syntaxmemo_notify.cpp).
+    void RegisterAnchors();
+    std::unique_ptr<TAnchoredOffsets> FAnchors;
+    std::vector<std::unique_ptr<TOffsetAnchorFn>> FOwnAnchors;
+    bool FFoldDropped = false; // by the change being told: the layout counts lines again
     void TellTextClients(int Pos, int Count, int LineChange);
     TNotifyEvent FOnModifiedChanged;
     TLentHandler FLentModified;

@@ -11,6 +11,7 @@
 #include "engine/memo/settings/hintprops.h"
 #include "engine/memo/settings/imagelistcomponent.h"
 #include "engine/text/source/embeddedobjects.h"
+#include "engine/text/store/anchoredoffsets.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "engine/text/syntax/clientanalyzer.h"
@@ -221,6 +222,55 @@ void TCustomSyntaxMemo::TextChanged(TSyntMemoStrings *, int Pos, int Count, int 
     DoTextChanged(Pos, Count, LineChange);
 }
 
+// The keepers of text offsets, in the order they follow a change: the selection, bookmarks and
+// markers, folds, user ranges and their index, the layout records (with the view's line count
+// and top line), search marks, sync-edit spans. A whole new text (Pos < 0) is reset by
+// DoTextChanged before they are told; only search marks and sync-edit spans hear it.
+void TCustomSyntaxMemo::RegisterAnchors()
+{
+    const auto add = [this](std::function<void(const TTextEdit &)> Move) {
+        FOwnAnchors.push_back(std::make_unique<TOffsetAnchorFn>(std::move(Move)));
+        FAnchors->Register(FOwnAnchors.back().get());
+    };
+    add([this](const TTextEdit &E) {
+        if (!E.WholeText())
+            FollowSelection(E.At, E.Pos, E.Count, E.LineChange);
+    });
+    add([this](const TTextEdit &E) {
+        if (E.WholeText())
+            return;
+        FBookmarks->TextChanged(E.Pos, E.Count);
+        for (const std::unique_ptr<TMarker> &m : FMarkers)
+            m->SetPosition(E.Shift(m->Position()));
+    });
+    // Records of untouched lines stay; the changed line is laid out again when next used.
+    // Folds that only moved with the lines keep their hidden lines where the shift of the
+    // visual sums put them: only a fold that went makes them be counted again.
+    add([this](const TTextEdit &E) {
+        FFoldDropped = false;
+        if (!E.WholeText())
+            Collapsed()->TextChanged(E.Pos, E.Count, E.LineChange, &FFoldDropped);
+    });
+    add([this](const TTextEdit &E) {
+        if (!E.WholeText())
+            FUserRanges->TextChanged(E.Pos, E.Count);
+    });
+    add([this](const TTextEdit &E) {
+        if (E.WholeText())
+            return;
+        FLayout->ShiftLineInfos(E.At, E.LineChange);
+        if (FFoldDropped)
+            CalcLineCount(false);
+        FFoldDropped = false;
+        FViewport->ClampTopLine(std::max(Lines()->Count() - 1, 0));
+    });
+    add([this](const TTextEdit &E) { ShiftSearchMarks(E.Pos, E.Count); });
+    add([this](const TTextEdit &E) {
+        if (FSyncEditing)
+            FSyncEditing->TextChanged(E.Pos, E.Count);
+    });
+}
+
 // Everything kept at text offsets follows the change. The analysis already heard it: the own
 // store tells it before the control, a text source before its clients.
 void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
@@ -230,6 +280,7 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     FMarkedSelStart = -1;
     FViewport->ForgetCaretPoint();
     TUpdateBracket bracket(*this);
+    TTextEdit edit {Pos, Count, LineChange, QPoint()};
     if (Pos < 0) {
         FSelStart = 0;
         FSelLength = 0;
@@ -240,25 +291,9 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     } else {
         if (Count > 0)
             FLastInsert = QPoint(Pos, Count);
-        const QPoint cp = StrPosToCaretPos(Pos);
-        FollowSelection(cp, Pos, Count, LineChange);
-        FBookmarks->TextChanged(Pos, Count);
-        for (const std::unique_ptr<TMarker> &m : FMarkers)
-            m->SetPosition(ShiftOffset(m->Position(), Pos, Count));
-        // Records of untouched lines stay; the changed line is laid out again when next used.
-        // Folds that only moved with the lines keep their hidden lines where the shift of the
-        // visual sums put them: only a fold that went makes them be counted again.
-        bool foldDropped = false;
-        Collapsed()->TextChanged(Pos, Count, LineChange, &foldDropped);
-        FUserRanges->TextChanged(Pos, Count);
-        FLayout->ShiftLineInfos(cp, LineChange);
-        if (foldDropped)
-            CalcLineCount(false);
-        FViewport->ClampTopLine(std::max(Lines()->Count() - 1, 0));
+        edit.At = StrPosToCaretPos(Pos);
     }
-    ShiftSearchMarks(Pos, Count);
-    if (FSyncEditing)
-        FSyncEditing->TextChanged(Pos, Count);
+    FAnchors->TextChanged(edit);
     TellTextClients(Pos, Count, LineChange);
     if (OnTextChanged)
         OnTextChanged(this, Pos, Count, LineChange);

@@ -12,6 +12,7 @@
 #include "engine/memo/keys/editorcommands.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/chars/clipboardtext.h"
+#include "engine/text/store/anchoredoffsets.h"
 #include "engine/text/store/memostrings.h"
 
 #include <QMimeData>
@@ -108,14 +109,21 @@ int FirstLineLength(const QString &S)
 
 // The carets done so far (indexes First..n-1, in text order) as offsets: caret j stands at
 // Offs[j] + Delta, Extra[j] columns beyond its line's end. A change before them moves Delta only;
-// the few carets a change reaches into are set one by one.
-struct TSyntaxMemo::TCaretTrack
+// the few carets a change reaches into are set one by one. While a command runs at the carets,
+// the track is registered with the control's keepers of text offsets (Anchors()), so the carets
+// already done follow every change of the text.
+struct TSyntaxMemo::TCaretTrack final : IOffsetAnchor
 {
+    TCaretTrack(TSyntaxMemo &AMemo, std::vector<int> &AOffs, std::vector<int> &AExtra)
+        : Memo(AMemo), Offs(AOffs), Extra(AExtra)
+    {}
+    TSyntaxMemo &Memo;
     std::vector<int> &Offs, &Extra;
     int Delta = 0;
     int First = 0;
     bool Changed = false;
     int At(int J) const { return Offs[size_t(J)] + Delta; }
+    void TextChanged(const TTextEdit &Edit) override;
 };
 
 // Every change of a command at many carets would otherwise ask for a repaint and report a
@@ -152,11 +160,12 @@ void TSyntaxMemo::DoChange()
         engine::TSyntaxMemo::DoChange();
 }
 
-void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
+void TSyntaxMemo::TCaretTrack::TextChanged(const TTextEdit &Edit)
 {
-    engine::TSyntaxMemo::DoTextChanged(Pos, Count, LineChange);
-    TCaretTrack *t = FTrack;
-    if (!t || Count == 0)
+    const int Pos = Edit.Pos;
+    const int Count = Edit.Count;
+    TCaretTrack *t = this;
+    if (Count == 0)
         return;
     t->Changed = true;
     const int n = int(t->Offs.size());
@@ -177,7 +186,7 @@ void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
             int &extra = t->Extra[size_t(v)];
             if (extra == 0)
                 continue;
-            const QString ins = Lines()->SubString(Pos + 1, Count);
+            const QString ins = Memo.Lines()->SubString(Pos + 1, Count);
             if (FirstLineLength(ins) < Count)
                 continue;
             const int fill = std::min(extra, Count);
@@ -196,8 +205,8 @@ void TSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
     while (k < n && t->At(k) < Pos + len)
         ++k;
     if (k > j) {
-        const QPoint at = StrPosToCaretPos(Pos);
-        const int room = LineLength(at.y()) - at.x();
+        const QPoint at = Memo.StrPosToCaretPos(Pos);
+        const int room = Memo.LineLength(at.y()) - at.x();
         int limit = k < n ? t->At(k) - len : INT_MAX;
         for (int i = k - 1; i >= j; --i) {
             const int to = std::min({Pos + std::min(t->At(i) - Pos, std::max(room, 0)), limit});
@@ -612,19 +621,27 @@ void TSyntaxMemo::ExecCommandForCarets(int Command, void *Data)
     // The offsets reuse the room of the last command: fresh memory costs more than the edits.
     std::vector<int> nestedOffs, nestedExtra;
     const bool nested = FTrack != nullptr;
-    TCaretTrack track {nested ? nestedOffs : FTrackOffs, nested ? nestedExtra : FTrackExtra};
+    TCaretTrack track {*this, nested ? nestedOffs : FTrackOffs, nested ? nestedExtra : FTrackExtra};
     track.Offs.assign(size_t(n), 0);
     track.Extra.assign(size_t(n), 0);
     track.First = n;
     {
         TQuietScope quiet(*this);
         TUpdateBracket bracket(*this);
+        // Only the innermost command's carets follow the text, until it ends.
         struct TTrackScope
         {
             TCaretTrack *&Slot;
-            ~TTrackScope() { Slot = nullptr; }
-        } scope {FTrack};
+            TAnchoredOffsets &Anchors;
+            ~TTrackScope()
+            {
+                Anchors.Unregister(Slot);
+                Slot = nullptr;
+            }
+        } scope {FTrack, *Anchors()};
+        Anchors()->Unregister(FTrack);
         FTrack = &track;
+        Anchors()->Register(&track);
         for (int i = n - 1; i >= 0; --i) {
             int len = 0;
             QPoint p = ClampedCaret(FCarets[size_t(i)], &len);

@@ -176,9 +176,6 @@ public:
     static constexpr int DxLineBreak = -1073741823;
 
 protected:
-    // While a command runs at the carets, the carets already done follow every change of the
-    // text (see caretexec.cpp); outside it the override only passes the change on.
-    void DoTextChanged(int Pos, int Count, int LineChange) override;
     // Held back while a command runs at the carets: the command reports once, at its end.
     void DoChange() override;
 
