@@ -36,6 +36,7 @@ class QToolBar;
 class QToolButton;
 class Taccueil;
 class TMainFrame;
+struct TSessionLine;
 class TMainLexers;
 class TecSingleInstance;
 class TfAttente;
@@ -342,6 +343,7 @@ private:
     // activation moves the maximised window's buttons through the menu bar, walking every open
     // window's widgets); FSessionOpened is the window each opening ended on.
     bool FRestoringSession = false;
+    void PlaceSessionWindows(const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed);
     QPointer<QMdiSubWindow> FSessionOpened;
     QMap<int, int> FStatusImages;
 

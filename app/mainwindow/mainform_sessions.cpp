@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -128,36 +129,49 @@ void TMainForm::OpenSession(const QString &FileName)
     // Tabbed, the area shows only the active window: each opening activates its own.
     const bool quiet = FMdiArea->viewMode() != QMdiArea::TabbedView;
     QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> placed;
+    // An opening that fails still leaves the windows opened before it placed and shown.
+    std::exception_ptr failure;
     {
         const QScopedValueRollback restoring(FRestoringSession, quiet);
-        for (const TSessionLine &line : lines) {
-            // The placement stays for the documents opened after the session.
-            Options.FenetresPleinEcran = line.Maximised;
-            posFenTop = line.Top;
-            posFenLeft = line.Left;
-            posFenWidth = line.Width;
-            posFenHeight = line.Height;
-            if (!FileExistsNotDir(line.FileName))
-                continue;
-            FSessionOpened = nullptr;
-            CreateMDIChild(line.FileName);
-            if (FSessionOpened)
-                placed.append({FSessionOpened, line});
+        try {
+            for (const TSessionLine &line : lines) {
+                // The placement stays for the documents opened after the session.
+                Options.FenetresPleinEcran = line.Maximised;
+                posFenTop = line.Top;
+                posFenLeft = line.Left;
+                posFenWidth = line.Width;
+                posFenHeight = line.Height;
+                if (!FileExistsNotDir(line.FileName))
+                    continue;
+                FSessionOpened = nullptr;
+                CreateMDIChild(line.FileName);
+                if (FSessionOpened)
+                    placed.append({FSessionOpened, line});
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
-    if (placed.isEmpty() || !quiet)
-        return;
+    if (!placed.isEmpty() && quiet)
+        PlaceSessionWindows(placed);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMainForm::PlaceSessionWindows(
+    const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed)
+{
     // Activating a window while a maximised one is active maximises it too: the windows are
     // placed without that rule, last line first so that the session's order is the stacking
     // order, each shown disabled (a window that shows activates itself); only the session's
-    // first one is activated, last.
-    // A window reports its state as it changes: the last line's placement is what stays.
+    // first one is activated, last. A window reports its state as it changes: the last
+    // line's placement is what stays.
     const QScopedValueRollback keepMaximised(Options.FenetresPleinEcran);
     const QScopedValueRollback keepTop(posFenTop), keepLeft(posFenLeft), keepWidth(posFenWidth),
         keepHeight(posFenHeight);
     const bool rule = !FMdiArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+    for (auto it = Placed.crbegin(); it != Placed.crend(); ++it) {
         QMdiSubWindow *sub = it->first;
         if (!sub)
             continue;
@@ -174,11 +188,14 @@ void TMainForm::OpenSession(const QString &FileName)
         sub->raise();
         sub->setEnabled(enabled);
     }
-    if (QMdiSubWindow *first = placed.first().first) {
+    for (const auto &[first, line] : Placed) {
+        if (!first)
+            continue;
         if (auto *child = qobject_cast<TMDIChild *>(first->widget()))
             BringToFront(*child);
         else
             FMdiArea->setActiveSubWindow(first);
+        break;
     }
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !rule);
 }
