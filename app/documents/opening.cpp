@@ -127,7 +127,8 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
     Child.setWindowTitle(Name);
 
     QMdiSubWindow *sub = SubWindowOf(Child);
-    if (sub) {
+    // A session places and shows its windows once all are open.
+    if (sub && !FRestoringSession) {
         if (Maximised) {
             sub->showMaximized();
         } else {
@@ -236,6 +237,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
             && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
         BringToFront(*window);
+        FSessionOpened = SubWindowOf(*window);
         const QString question
             = UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichier"),
                 QStringLiteral("Le fichier $1 est déjà ouvert. Voulez-vous le recharger ?"), Name);
@@ -275,7 +277,10 @@ void TMainForm::CreateMDIChild(const QString &Name)
     child->pnlVolumineux()->setVisible(cut && cut->LastPiece > 0);
     if (cut)
         RememberPiece(*child, std::move(*cut));
-    if (QMdiSubWindow *sub = SubWindowOf(*child)) {
+    FSessionOpened = SubWindowOf(*child);
+    if (QMdiSubWindow *sub = FSessionOpened; sub && FRestoringSession) {
+        FLastActive = sub;
+    } else if (sub) {
         FMdiArea->setActiveSubWindow(sub);
         FLastActive = sub;
         // Activation puts back the state of the window it left; the new one is maximised once

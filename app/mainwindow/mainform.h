@@ -36,6 +36,7 @@ class QToolBar;
 class QToolButton;
 class Taccueil;
 class TMainFrame;
+struct TSessionLine;
 class TMainLexers;
 class TecSingleInstance;
 class TfAttente;
@@ -338,6 +339,12 @@ private:
     TMainFrame *FFrame = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
+    // While a session opens: its windows are neither shown nor activated one by one (each
+    // activation moves the maximised window's buttons through the menu bar, walking every open
+    // window's widgets); FSessionOpened is the window each opening ended on.
+    bool FRestoringSession = false;
+    void PlaceSessionWindows(const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed);
+    QPointer<QMdiSubWindow> FSessionOpened;
     QMap<int, int> FStatusImages;
 
     QStringList FParams;

@@ -16,9 +16,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -123,45 +125,77 @@ void TMainForm::actSessionOuvrirExecute()
 
 void TMainForm::OpenSession(const QString &FileName)
 {
+    const QList<TSessionLine> lines = ReadSessionFile(FileName);
+    // Tabbed, the area shows only the active window: each opening activates its own.
+    const bool quiet = FMdiArea->viewMode() != QMdiArea::TabbedView;
     QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> placed;
-    for (const TSessionLine &line : ReadSessionFile(FileName)) {
-        // The placement stays for the documents opened after the session.
-        Options.FenetresPleinEcran = line.Maximised;
-        posFenTop = line.Top;
-        posFenLeft = line.Left;
-        posFenWidth = line.Width;
-        posFenHeight = line.Height;
-        if (!FileExistsNotDir(line.FileName))
-            continue;
-        CreateMDIChild(line.FileName);
-        if (TMDIChild *child = ActiveChild())
-            placed.append({SubWindowOf(*child), line});
+    // An opening that fails still leaves the windows opened before it placed and shown.
+    std::exception_ptr failure;
+    {
+        const QScopedValueRollback restoring(FRestoringSession, quiet);
+        try {
+            for (const TSessionLine &line : lines) {
+                // The placement stays for the documents opened after the session.
+                Options.FenetresPleinEcran = line.Maximised;
+                posFenTop = line.Top;
+                posFenLeft = line.Left;
+                posFenWidth = line.Width;
+                posFenHeight = line.Height;
+                if (!FileExistsNotDir(line.FileName))
+                    continue;
+                FSessionOpened = nullptr;
+                CreateMDIChild(line.FileName);
+                if (FSessionOpened)
+                    placed.append({FSessionOpened, line});
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    if (placed.isEmpty() || FMdiArea->viewMode() == QMdiArea::TabbedView)
-        return;
-    // Activating a window while a maximised one is active maximises it too: once all are open,
-    // the windows are placed again without that rule, and the session's first one is made
-    // active last.
+    if (!placed.isEmpty() && quiet)
+        PlaceSessionWindows(placed);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMainForm::PlaceSessionWindows(
+    const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed)
+{
+    // Activating a window while a maximised one is active maximises it too: the windows are
+    // placed without that rule, last line first so that the session's order is the stacking
+    // order, each shown disabled (a window that shows activates itself); only the session's
+    // first one is activated, last. A window reports its state as it changes: the last
+    // line's placement is what stays.
+    const QScopedValueRollback keepMaximised(Options.FenetresPleinEcran);
+    const QScopedValueRollback keepTop(posFenTop), keepLeft(posFenLeft), keepWidth(posFenWidth),
+        keepHeight(posFenHeight);
     const bool rule = !FMdiArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
+    for (auto it = Placed.crbegin(); it != Placed.crend(); ++it) {
         QMdiSubWindow *sub = it->first;
         if (!sub)
             continue;
         const TSessionLine &line = it->second;
+        const bool enabled = sub->isEnabled();
+        sub->setEnabled(false);
         if (line.Maximised) {
             sub->showMaximized();
-            continue;
+        } else {
+            sub->showNormal();
+            if (line.Top != -1053)
+                sub->setGeometry(line.Left, line.Top, line.Width, line.Height);
         }
-        sub->showNormal();
-        if (line.Top != -1053)
-            sub->setGeometry(line.Left, line.Top, line.Width, line.Height);
+        sub->raise();
+        sub->setEnabled(enabled);
     }
-    if (QMdiSubWindow *first = placed.first().first) {
+    for (const auto &[first, line] : Placed) {
+        if (!first)
+            continue;
         if (auto *child = qobject_cast<TMDIChild *>(first->widget()))
             BringToFront(*child);
         else
             FMdiArea->setActiveSubWindow(first);
+        break;
     }
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !rule);
 }

@@ -1,3 +1,6 @@
+#include "app/frame/documenttabbar.h"
+#include "app/frame/documenttabs.h"
+#include "app/frame/mainframe.h"
 #include "app/mainwindow/mainform.h"
 #include "app/sessions/recentfiles.h"
 #include "app/sessions/sessionfile.h"
@@ -10,6 +13,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -179,6 +183,94 @@ TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
     EXPECT_EQ(QRect(form->posFenLeft, form->posFenTop, form->posFenWidth, form->posFenHeight),
         QRect(50, 40, 200, 100));
     EXPECT_THROW(form->OpenSession(TempFile("missing.ksession")), EFOpenError);
+}
+
+// A restored session ends as it was saved: its first document active, each window in its
+// state and place, the tabs in the session's order, the stacking order such that saving again
+// gives the same lines. Only the front window is activated on the way, whatever the number.
+TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
+{
+    struct Case
+    {
+        const char *label;
+        QList<bool> maximised; // per line; the first line is the front window
+    };
+    const Case cases[] = {
+        {"front maximised", {true, false, true, true, false, true, true, true}},
+        {"front not maximised", {false, true, false, true, true, false, true, false}},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList names;
+        QByteArray text;
+        for (qsizetype i = 0; i < c.maximised.size(); ++i) {
+            names << File(QStringLiteral("r%1/doc%2.txt").arg(round).arg(i));
+            const QRect at(20 + 10 * int(i), 10 + 5 * int(i), 300, 200);
+            text += (names.last()
+                + QStringLiteral(";%1;%2;%3;%4;%5\r\n")
+                      .arg(c.maximised[i] ? 1 : 0)
+                      .arg(at.top())
+                      .arg(at.left())
+                      .arg(at.width())
+                      .arg(at.height()))
+                        .toUtf8();
+        }
+        const QString session = File(QStringLiteral("r%1.ksession").arg(round), text);
+        auto form = Form("Onglets=1\r\n");
+        QMdiArea *area = form->findChild<QMdiArea *>();
+        ASSERT_NE(area, nullptr);
+        int activations = 0;
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [&](QMdiSubWindow *sub) {
+            if (sub)
+                ++activations;
+        });
+        form->OpenSession(session);
+        QCoreApplication::processEvents();
+
+        const QList<TMDIChild *> windows = form->DocumentWindows();
+        ASSERT_EQ(windows.size(), names.size());
+        ASSERT_NE(form->ActiveChild(), nullptr);
+        EXPECT_EQ(form->ActiveChild()->nomfic().toStdString(), names[0].toStdString());
+        EXPECT_EQ(area->currentSubWindow(), form->SubWindowOf(*form->ActiveChild()));
+        EXPECT_LE(activations, 2);
+        const bool frontMaximised = c.maximised[0];
+        TDocumentTabs *tabs = form->Frame()->Tabs();
+        ASSERT_EQ(tabs->Bar()->count(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(i);
+            TMDIChild *window = windows[i];
+            QMdiSubWindow *sub = form->SubWindowOf(*window);
+            EXPECT_EQ(window->nomfic(), names[i]);
+            EXPECT_EQ(tabs->SubWindowAt(int(i)), sub) << "the tabs in the session's order";
+            EXPECT_EQ(tabs->Bar()->tabText(int(i)), QFileInfo(names[i]).fileName());
+            // The area keeps one window maximised: behind a maximised front one, the others
+            // come back in their normal state.
+            const bool maximised = c.maximised[i] && (i == 0 || !frontMaximised);
+            EXPECT_EQ(sub->isMaximized(), maximised);
+            // Behind a maximised front window the others are hidden; otherwise all show.
+            EXPECT_EQ(sub->isHidden(), frontMaximised && i > 0);
+            if (!sub->isHidden()) {
+                EXPECT_EQ(sub->windowTitle(), QFileInfo(names[i]).fileName());
+            }
+            if (!maximised && !c.maximised[i]) {
+                EXPECT_EQ(sub->geometry(), QRect(20 + 10 * int(i), 10 + 5 * int(i), 300, 200));
+            }
+        }
+        // Saved again: the same lines in the same order.
+        const QString again = TempFile(QStringLiteral("r%1-again.ksession").arg(round));
+        form->SaveSession(again);
+        const QList<TSessionLine> lines = ReadSessionFile(again);
+        ASSERT_EQ(lines.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(QFileInfo(lines[i].FileName).fileName().toStdString(),
+                QFileInfo(names[i]).fileName().toStdString())
+                << i;
+            EXPECT_EQ(lines[i].Maximised, c.maximised[i] && (i == 0 || !frontMaximised)) << i;
+        }
+        ++round;
+    }
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
 TEST_F(SessionsTest, RecentListsGrowToTwentyWithoutReordering)
