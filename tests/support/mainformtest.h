@@ -16,17 +16,35 @@
 
 namespace korvex::test {
 
-class MainFormTest : public TempDirTest
+// Every document question answered No and every error report kept in Reports.
+class QuietFormTest : public TempDirTest
 {
 protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
+        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
+    }
+    void TearDown() override
+    {
+        SetDocumentAsk({});
+        SetExceptionReporter({});
+        TempDirTest::TearDown();
+    }
+
+    QStringList Reports;
+};
+
+class MainFormTest : public QuietFormTest
+{
+protected:
+    void SetUp() override
+    {
+        QuietFormTest::SetUp();
         FOldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
         QDir().mkpath(TempFile("data"));
-        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
         WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
         Form = std::make_unique<TMainForm>(QStringList {});
         BeforeShow();
@@ -35,10 +53,8 @@ protected:
     void TearDown() override
     {
         Form.reset();
-        SetDocumentAsk({});
-        SetExceptionReporter({});
         qputenv("XDG_DATA_HOME", FOldData);
-        TempDirTest::TearDown();
+        QuietFormTest::TearDown();
     }
     // What a fixture sets on the window before it shows.
     virtual void BeforeShow() {}
@@ -59,7 +75,6 @@ protected:
     }
 
     std::unique_ptr<TMainForm> Form;
-    QStringList Reports;
 
 private:
     QByteArray FOldData;

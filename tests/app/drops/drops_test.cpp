@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
 #include "platform/gui/application.h"
+#include "support/mainformtest.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -20,26 +21,13 @@
 #include <QUrl>
 
 using korvex::test::ReadFileBytes;
-using korvex::test::TempDirTest;
 using korvex::test::WriteFileBytes;
 
 namespace {
 
-class DropsTest : public TempDirTest
+class DropsTest : public korvex::test::QuietFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
-    }
-    void TearDown() override
-    {
-        SetDocumentAsk({});
-        SetExceptionReporter({});
-        TempDirTest::TearDown();
-    }
     std::unique_ptr<TMainForm> Form()
     {
         WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
@@ -62,7 +50,6 @@ protected:
         return path;
     }
     static QString Text(TMDIChild *child) { return child->Editeur()->Lines()->Text(); }
-    QStringList Reports;
 };
 
 TEST_F(DropsTest, TemplatesFileRoundTripsLineBreaksAndIsUtf8)

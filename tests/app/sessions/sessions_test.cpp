@@ -9,6 +9,7 @@
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "platform/gui/application.h"
+#include "support/mainformtest.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -19,26 +20,13 @@
 #include <QMenu>
 
 using korvex::test::ReadFileBytes;
-using korvex::test::TempDirTest;
 using korvex::test::WriteFileBytes;
 
 namespace {
 
-class SessionsTest : public TempDirTest
+class SessionsTest : public korvex::test::QuietFormTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
-    }
-    void TearDown() override
-    {
-        SetDocumentAsk({});
-        SetExceptionReporter({});
-        TempDirTest::TearDown();
-    }
     // Windows side by side, not tabbed, so each keeps its own place ([General] is [GENERAL]).
     std::unique_ptr<TMainForm> Form(const QByteArray &extra = {})
     {
@@ -63,7 +51,6 @@ protected:
             texts << a->text();
         return texts;
     }
-    QStringList Reports;
 };
 
 TEST_F(SessionsTest, LinesAreCutIntoSixFields)
