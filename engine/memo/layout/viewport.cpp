@@ -508,7 +508,10 @@ void TViewport::ExecScrollCommand(int Command)
 void TViewport::ScrollBarRequest(Qt::Orientation Bar, TBarCode Code, int Pos)
 {
     if (Bar == Qt::Vertical) {
-        static const int commands[] = {311, 312, 315, 316, 0, 0, 319, 320, 0};
+        using C = TEditorCommand;
+        // Each bar code's command; the thumb and the end of a scroll have none.
+        static constexpr C commands[] = {C::ScrollUp, C::ScrollDown, C::ScrollPageUp,
+            C::ScrollPageDown, C {}, C {}, C::ScrollToStart, C::ScrollToEnd, C {}};
         switch (Code) {
         case bcThumbTrack:
             FDragged = dragVertical;
@@ -522,13 +525,15 @@ void TViewport::ScrollBarRequest(Qt::Orientation Bar, TBarCode Code, int Pos)
             UpdateScrollBars();
             break;
         default:
-            FHost.ExecCommand(commands[Code]);
+            FHost.ExecCommand(int(commands[Code]));
             break;
         }
         FHost.RepaintNow();
         return;
     }
-    static const int commands[] = {313, 314, 317, 318, 0, 0, 321, 322, 0};
+    using C = TEditorCommand;
+    static constexpr C commands[] = {C::ScrollLeft, C::ScrollRight, C::ScrollPageLeft,
+        C::ScrollPageRight, C {}, C {}, C::ScrollToLeft, C::ScrollToRight, C {}};
     switch (Code) {
     case bcThumbPosition:
     case bcThumbTrack:
@@ -540,7 +545,7 @@ void TViewport::ScrollBarRequest(Qt::Orientation Bar, TBarCode Code, int Pos)
         UpdateScrollBars();
         break;
     default:
-        FHost.ExecCommand(commands[Code]);
+        FHost.ExecCommand(int(commands[Code]));
         break;
     }
 }
