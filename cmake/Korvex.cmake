@@ -1,5 +1,5 @@
 # Shared build rules: warnings, debug information, the linker, precompiled headers, sanitizers,
-# and one static library per folder. docs/architecture.md ("Build") has the figures behind them.
+# and one static library per folder. docs/decisions.md ("Build") has the figures behind them.
 
 # A new warning fails the build (`make test`); the sanitizer, fuzz and benchmark builds turn
 # this off, since other optimisation levels and instrumentation bring warnings of their own.
