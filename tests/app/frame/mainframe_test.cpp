@@ -161,6 +161,8 @@ TEST_F(MainFrameTest, SelectionModeMenuSetsTheModeAndItsPicture)
 TEST_F(MainFrameTest, PanelsTakeTheirWidths)
 {
     // The offscreen screen is narrower than the bar: the row of panels alone is widened.
+    // The progress panel shows while work runs only: here it does.
+    Frame->Panels()->Progress()->setValue(50);
     QWidget *row = Frame->Panels()->Panel(0)->parentWidget();
     Frame->Panels()->Fit(1400);
     row->layout()->setGeometry(QRect(0, 0, 1400, row->height()));
