@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Where the keys go under a real X server: typed right after `korvex -np` opened files, after a
 menu of the menu bar and the F2 menu closed with Escape, after a dialog closed, and after the
-front document closed (its right-hand neighbour takes over, shown and titled).
+front document closed, also answering "Non" to its question (its right-hand neighbour, else
+its left-hand one, takes over, shown and titled).
 
 Usage: focus_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing.
 KORVEX_E2E_SHOT=<folder> keeps a screenshot of each step there (ImageMagick's import).
@@ -127,6 +128,20 @@ def main():
             assert names[2] in after["title"], after
             shot("closed")
             typed("z", paths[2], column + 1, "after a close")
+
+            # The last tab, modified, closed and its question answered "Non" (the third of
+            # Oui, Oui pour tous, Non, ...): the tab on its left is the document in front.
+            xdo("key", "ctrl+w")
+            question = wait_for(lambda: list(windows() - before), "the close question")[0]
+            xdo("windowfocus", "--sync", question)
+            xdo("key", "--delay", "100", "Tab", "Tab", "space")
+            after = wait_for(lambda: (s := read_status(status)) and len(s["document"]) == 1
+                             and s, "the modified document closed")
+            assert after.get("active") == paths[0], after
+            assert names[0] in after["title"], after
+            shot("closed-no")
+            xdo("windowfocus", "--sync", window)
+            typed("Q", paths[0], 2, "after a close answered No")
         finally:
             if program and program.poll() is None:
                 program.kill()
