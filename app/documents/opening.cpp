@@ -403,10 +403,9 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
     }
     text += QStringLiteral("title=%1\n").arg(windowTitle());
-    if (FFrame)
+    if (FFrame) {
         for (int panel : {0, 1, 2})
             text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));
-    if (FFrame) {
         const QTabBar *tabs = FFrame->Tabs()->Bar();
         for (int i = 0; i < tabs->count(); ++i) {
             const QRect rect = tabs->tabRect(i);
