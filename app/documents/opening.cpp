@@ -2,6 +2,7 @@
 // once: its encoding is decided from its beginning before the load.
 
 #include "app/documents/openingencoding.h"
+#include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSaveFile>
 #include <QTabBar>
 #include <QTimer>
@@ -300,7 +302,12 @@ void TMainForm::CreateMDIChild(const QString &Name)
         AddRecentFile(requested);
     } else
         child->Setnomficori(requested);
+    // The lexer lays the text out again and scrolls the caret into view: the top line the
+    // history gave the view stays.
+    const int top = child->Editeur()->TopLine();
     Lexers()->AttachOnOpen(*child, Name);
+    if (child->Editeur()->TopLine() != top)
+        child->Editeur()->SetTopLine(top);
 
     GoToPendingLine(*child);
     mettreAJourCouleursFenetres(false);
@@ -310,6 +317,10 @@ void TMainForm::CreateMDIChild(const QString &Name)
     child->MAJ();
     child->Setmodifie(false);
     UpdateDocumentActions();
+    // The document opened takes the keys, also when it took the place of the untitled one
+    // (no new activation then).
+    if (!FRestoringSession && ActiveChild() == child)
+        child->FocusEditor();
     WriteStatusDump();
 }
 
@@ -387,6 +398,34 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
         text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
         text += QStringLiteral("lexer=%1\n").arg(Lexers()->LexerPanelText());
+        text += QStringLiteral("top=%1\n").arg(active->Editeur()->TopLine());
+        text += QStringLiteral("zoom=%1\n").arg(active->Editeur()->Zoom());
+        text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
+    }
+    text += QStringLiteral("title=%1\n").arg(windowTitle());
+    if (FFrame) {
+        for (int panel : {0, 1, 2})
+            text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));
+        const QTabBar *tabs = FFrame->Tabs()->Bar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect rect = tabs->tabRect(i);
+            const QPoint at = tabs->mapToGlobal(rect.topLeft());
+            text += QStringLiteral("tab%1=%2,%3,%4,%5\n")
+                        .arg(i)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(rect.width())
+                        .arg(rect.height());
+        }
+    }
+    if (const QMenuBar *bar = menuBar(); bar && !bar->actions().isEmpty()) {
+        const QRect first = bar->actionGeometry(bar->actions().first());
+        const QPoint at = bar->mapToGlobal(first.topLeft());
+        text += QStringLiteral("menu=%1,%2,%3,%4\n")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(first.width())
+                    .arg(first.height());
     }
     for (int i = 0; i < dkCount; ++i) {
         const QDockWidget *dock = Dock(TDockId(i));

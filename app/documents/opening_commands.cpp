@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +67,11 @@ void TMainForm::CreateOpeningActions()
             FLastActive = sub;
         UpdateDocumentActions();
         LibelleFormatFichier();
+        // Typing goes to the document just brought forward, not to what the area chose in it.
+        if (auto *child = sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr)
+            child->FocusEditor();
+        // Once every part of the window has followed, for the end-to-end test's view.
+        QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
     });
 }
 

@@ -603,6 +603,10 @@ void TDocumentSaving::actCloseAllExcept()
             break;
     }
     ResetCloseAnswers(services);
+    // A close question brought each modified window to the front in turn: the kept document
+    // comes back there.
+    if (active && FHost.DocumentWindows().contains(active))
+        FHost.BringToFront(*active);
 }
 
 static const QString kSaveGeneral = QStringLiteral("GENERAL");

@@ -323,8 +323,43 @@ void TDocumentTabs::Uncover()
             Reveal(sub, false); // the front one stays active
 }
 
+void TDocumentTabs::CloseAsked(QMdiSubWindow *Sub)
+{
+    FClosing = Sub;
+    FClosingNext = nullptr;
+    const int index = IndexOf(Sub);
+    if (index < 0 || (index != FBar->currentIndex() && Sub != FArea.currentSubWindow()))
+        return;
+    FClosingNext = SubWindowAt(index + 1);
+    if (!FClosingNext)
+        FClosingNext = SubWindowAt(index - 1);
+}
+
+void TDocumentTabs::Closed()
+{
+    const QPointer<QMdiSubWindow> next = std::exchange(FClosingNext, nullptr);
+    FClosing = nullptr;
+    Sync();
+    QMdiSubWindow *current = FArea.currentSubWindow();
+    if (next && next != current)
+        Activate(next);
+    // Nothing active while tabs remain (the area activates only a shown window): the tab
+    // highlighted takes it, so a document always shows behind a highlighted tab.
+    else if (!current || current->isHidden())
+        if (QMdiSubWindow *shown = SubWindowAt(FBar->currentIndex()))
+            Activate(shown);
+}
+
 bool TDocumentTabs::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(Watched)) {
+        if (Event->type() == QEvent::Close)
+            CloseAsked(sub);
+        // Hidden once its close was accepted, and then out of the area's list.
+        else if (Event->type() == QEvent::Hide && sub == FClosing
+            && !FArea.subWindowList().contains(sub))
+            Closed();
+    }
     // Ctrl+Tab goes through the windows hidden behind the front one too: they are shown before
     // the area looks for the next one.
     if (Event->type() == QEvent::KeyPress && !FCovered.isEmpty()) {

@@ -73,6 +73,11 @@ private:
     // shaped. The tab keeps the caption.
     void KeepTitle(QMdiSubWindow *Sub);
     void GiveTitleBack(QMdiSubWindow *Sub);
+    // A window asked to close: the tab that takes over if it goes (right, else left), when it
+    // is the front one. Gone (out of the area and hidden), that neighbour is activated; the
+    // area alone would pick the last one used among those shown, or none.
+    void CloseAsked(QMdiSubWindow *Sub);
+    void Closed();
 
     QMdiArea &FArea;
     TDocumentTabBar *FBar = nullptr;
@@ -84,6 +89,8 @@ private:
     QHash<const QObject *, QString> FKeptTitles;
     bool FTitling = false;
     QTimer *FUncoverLater = nullptr;
+    QPointer<QMdiSubWindow> FClosing;
+    QPointer<QMdiSubWindow> FClosingNext;
     int FCoverChanges = 0;
     int FTabChanges = 0;
 };

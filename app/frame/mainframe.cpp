@@ -31,9 +31,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,9 +144,14 @@ void TMainFrame::CloseTab(QMdiSubWindow *Sub)
     auto *child = qobject_cast<TMDIChild *>(Sub->widget());
     if (!child)
         return;
+    // A tab behind closed by its button leaves the document in front where it was.
+    const QPointer<QMdiSubWindow> front = FForm.MdiArea()->currentSubWindow();
     FForm.BringToFront(*child);
     FForm.Saving()->FileClose1();
     FTabs->Sync();
+    if (front && front != Sub && FTabs->IndexOf(front) >= 0
+        && FForm.MdiArea()->currentSubWindow() != front)
+        FTabs->Activate(front);
 }
 
 void TMainFrame::OngletsTabInsert()
@@ -243,6 +252,27 @@ void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 QString TMainFrame::StatusText(int Panel) const
 {
     return FPanels->Text(Panel);
+}
+
+void TMainFrame::SetStatusPanelText(int Panel, const QString &Text)
+{
+    if (Panel >= 0 && Panel < TStatusPanels::Count)
+        FPanels->SetText(Panel, Text);
+}
+
+void TMainFrame::SetStatusSimpleText(bool Simple, const QString &Text)
+{
+    FPanels->SetSimpleText(Simple, Text);
+}
+
+void TMainFrame::MoveZoomBy(int Delta)
+{
+    if (!FForm.ActiveChild())
+        return;
+    // Within the slider's range, as its own change would keep it.
+    const int zoom = std::clamp(FTrackBar->value() + Delta, kZoomMin, kZoomMax);
+    if (zoom != FTrackBar->value())
+        FEdit2->setText(QString::number(zoom));
 }
 
 void TMainFrame::SetStatusImage(int Panel, int Image)
@@ -709,9 +739,36 @@ void TMainFrame::WatchLockKeys(const QKeyEvent &Key)
     }
 }
 
+void TMainFrame::FocusEditorIfKeysGoNowhere()
+{
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
+        || !FForm.isActiveWindow())
+        return;
+    TMDIChild *active = FForm.ActiveChild();
+    if (!active)
+        return;
+    // Keys stay with a widget that takes them (a dock's field, the zoom box, the path box);
+    // the window itself, its menu bar, the document area and the tab bars take none.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != &FForm && focus != FForm.menuBar() && !qobject_cast<QMdiArea *>(focus)
+        && !qobject_cast<QMdiSubWindow *>(focus) && !qobject_cast<QTabBar *>(focus)
+        && focus->window() == &FForm && focus != FForm.MdiArea()->viewport())
+        return;
+    active->FocusEditor();
+}
+
 bool TMainFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
     switch (Event->type()) {
+    case QEvent::Hide:
+        // Looked at once the menu's own closing (and its menu bar's) is done.
+        if (qobject_cast<QMenu *>(Watched))
+            QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
+        break;
+    case QEvent::WindowActivate:
+        if (Watched == &FForm)
+            QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
+        break;
     case QEvent::KeyPress:
         WatchLockKeys(*static_cast<QKeyEvent *>(Event));
         break;

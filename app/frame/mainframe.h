@@ -58,6 +58,12 @@ public:
     // Panels 0 to 3 and 8 to 13 and the zoom for the editor that changed (null: none).
     void UpdateStatusBar(TCustomSyntaxMemo *Editor);
     QString StatusText(int Panel) const;
+    // A text panel written by a document (the position under the mouse, the selection).
+    void SetStatusPanelText(int Panel, const QString &Text);
+    // The bar shows only Text (the incremental search) in place of its panels, or the panels.
+    void SetStatusSimpleText(bool Simple, const QString &Text);
+    // The zoom slider moved by Delta, zooming the active document as its change does.
+    void MoveZoomBy(int Delta);
     void SetStatusImage(int Panel, int Image);
     // The tab set shown or hidden (the settings' "Onglets").
     void SetTabsVisible(bool Visible);
@@ -93,6 +99,9 @@ public:
     void Image2Click();
     void TrayIcon1Click();
     void ApplicationEvents1Minimize();
+    // The active document's editor takes the keys when they would go nowhere: after a menu
+    // closed (the menu bar keeps them after Escape), after a dialog gave the window back.
+    void FocusEditorIfKeysGoNowhere();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -139,12 +139,12 @@ QIcon StatusPicture(int Image)
 }
 
 TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, QWidget *Coding)
-    : QObject(&Bar)
+    : QObject(&Bar), FBar(Bar)
 {
     setObjectName(QStringLiteral("StatusPanels"));
     FImages.fill(-1);
     // One row of panels, kept when the bar shows a passing message.
-    auto *row = new TPanelRow(&Bar, [this](int Width) { Fit(Width); });
+    auto *row = FRow = new TPanelRow(&Bar, [this](int Width) { Fit(Width); });
     row->setObjectName(QStringLiteral("StatusPanelsRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +174,12 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
             FProgress->setRange(0, 100);
             FProgress->setValue(0);
             FProgress->setTextVisible(false);
+            connect(FProgress, &QProgressBar::valueChanged, this, [this] {
+                if (FRowWidth > 0)
+                    Fit(FRowWidth);
+                else
+                    FPanels[pnProgress]->setVisible(ProgressRunning());
+            });
             content = FProgress;
             break;
         case pnSelMode:
@@ -207,6 +213,24 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     signature->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
     Bar.addPermanentWidget(row, 1);
+    FPanels[pnProgress]->setVisible(ProgressRunning());
+}
+
+bool TStatusPanels::ProgressRunning() const
+{
+    const int value = FProgress->value();
+    return value > FProgress->minimum() && value < FProgress->maximum();
+}
+
+void TStatusPanels::SetSimpleText(bool Simple, const QString &Text)
+{
+    FSimple = Simple;
+    // The row is a permanent widget: hidden, the bar's message has the whole width.
+    FRow->setVisible(!Simple);
+    if (Simple)
+        FBar.showMessage(Text);
+    else
+        FBar.clearMessage();
 }
 
 std::array<int, TStatusPanels::Count> TStatusPanels::FitWidths(int Room)
@@ -240,6 +264,8 @@ void TStatusPanels::Fit(int RowWidth)
     // A text panel widens to its text (the laid-out widths suit a smaller face than this
     // desktop's); pictures and the progress bar keep their widths.
     std::array<int, Count> wanted = Widths;
+    if (!ProgressRunning())
+        wanted[pnProgress] = 0;
     for (int i = 0; i < Count; ++i) {
         QWidget *content = FContents[i];
         if (content && i != pnProgress && i != pnSelMode && i != pnReadOnly

@@ -54,7 +54,14 @@ public:
     // the read-only state (61 read-only, 94 writable); -1 shows none.
     int Image(int Index) const;
     void SetImage(int Index, int Image);
+    // The progress bar of long operations: its panel shows only while one runs (the bar above
+    // its minimum and below its maximum), so an idle bar takes no room.
     QProgressBar *Progress() const { return FProgress; }
+    bool ProgressRunning() const;
+    // Simple: the bar shows Text alone in place of the panels (the incremental search);
+    // otherwise the panels come back.
+    void SetSimpleText(bool Simple, const QString &Text);
+    bool Simple() const { return FSimple; }
     QToolButton *SelectionModeButton() const { return FSelMode; }
     QToolButton *ReadOnlyButton() const { return FReadOnly; }
     // Caps Lock and Num Lock as far as the key events told them (unknown: shown off).
@@ -66,6 +73,9 @@ private:
     std::array<QWidget *, Count> FContents {};
     std::array<int, Count> FImages {};
     int FRowWidth = 0;
+    QStatusBar &FBar;
+    QWidget *FRow = nullptr;
+    bool FSimple = false;
     QProgressBar *FProgress = nullptr;
     QToolButton *FSelMode = nullptr;
     QToolButton *FReadOnly = nullptr;

@@ -249,6 +249,10 @@ public:
     void UpdateStatusBar(TCustomSyntaxMemo *Editor) override;
     int LastPieceOf(const TMDIChild &Window) const override;
     void SetStatusBarImage(int Panel, int ImageIndex) override;
+    // What the editors' mouse, wheel and incremental search show and change through the frame.
+    void SetStatusPanelText(int Panel, const QString &Text) override;
+    void SetStatusSimpleText(bool Simple, const QString &Text) override;
+    void MoveZoomBy(int Delta) override;
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}
     void SyncMapData() override {}
@@ -272,7 +276,7 @@ public:
     QMenu *Advpmemouvrir() const { return FOpenMenu; }
     void actSessionSaveExecute();
     void actSessionOuvrirExecute();
-    // The open documents, active first, written to FileName (replaced).
+    // The open documents in the tabs' order, written to FileName (replaced).
     void SaveSession(const QString &FileName);
     // Each line's placement becomes the opening's, then its file opens when it exists.
     void OpenSession(const QString &FileName);

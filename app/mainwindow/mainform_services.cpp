@@ -69,6 +69,10 @@ int TMainForm::LastPieceOf(const TMDIChild &Window) const
 
 void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
+    // The bar shows the active document: another window's editor (a followed log behind, a
+    // document saved by Save All) does not write its figures there.
+    if (TMDIChild *active = ActiveChild(); active && Editor && Editor != active->Editeur())
+        return;
     if (FFrame)
         FFrame->UpdateStatusBar(Editor);
     if (FLexers)
@@ -92,6 +96,24 @@ void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)
     FStatusImages[Panel] = ImageIndex;
     if (FFrame)
         FFrame->SetStatusImage(Panel, ImageIndex);
+}
+
+void TMainForm::SetStatusPanelText(int Panel, const QString &Text)
+{
+    if (FFrame)
+        FFrame->SetStatusPanelText(Panel, Text);
+}
+
+void TMainForm::SetStatusSimpleText(bool Simple, const QString &Text)
+{
+    if (FFrame)
+        FFrame->SetStatusSimpleText(Simple, Text);
+}
+
+void TMainForm::MoveZoomBy(int Delta)
+{
+    if (FFrame)
+        FFrame->MoveZoomBy(Delta);
 }
 
 bool TMainForm::MapPanelVisible() const

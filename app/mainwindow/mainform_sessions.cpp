@@ -3,6 +3,8 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/frame/documenttabs.h"
+#include "app/frame/mainframe.h"
 #include "app/sessions/recentfiles.h"
 #include "app/sessions/sessionfile.h"
 #include "documents/fileroutines.h"
@@ -19,7 +21,6 @@
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -91,13 +92,19 @@ void TMainForm::actSessionSaveExecute()
 void TMainForm::SaveSession(const QString &FileName)
 {
     QList<TSessionLine> lines;
-    QList<QMdiSubWindow *> order = FMdiArea->subWindowList(QMdiArea::StackingOrder);
-    // The active window first: the stacking order ends with the top-most one.
-    std::reverse(order.begin(), order.end());
-    if (QMdiSubWindow *active = FMdiArea->currentSubWindow()) {
-        order.removeOne(active);
-        order.prepend(active);
+    // The tabs' order, as the user sees and arranges it: a restored session opens its lines in
+    // order, each new tab at the end, so the tabs come back as they were.
+    QList<QMdiSubWindow *> order;
+    if (FFrame) {
+        TDocumentTabs *tabs = FFrame->Tabs();
+        tabs->Sync();
+        for (int i = 0; i < tabs->Bar()->count(); ++i)
+            if (QMdiSubWindow *sub = tabs->SubWindowAt(i))
+                order << sub;
     }
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (!order.contains(sub))
+            order << sub;
     for (QMdiSubWindow *sub : order) {
         auto *child = qobject_cast<TMDIChild *>(sub->widget());
         if (!child)

@@ -167,11 +167,12 @@ void ApplyHistory(TMDIChild &Window, const THistoryRecord &Record)
     editor.SetWordWrap(Record.WordWrap);
     editor.SetSelStart(selStart);
     editor.SetSelLength(std::clamp(Record.SelLength, 0, length - selStart));
-    editor.SetTopLine(std::max(Record.TopLine, 0));
     QPoint caret = editor.StrPosToCaretPos(std::clamp(Record.Caret, 0, length));
     editor.ExecCommand(int(TEditorCommand::GotoXY), &caret);
     editor.setFocus();
     editor.SetSelLength(0);
+    // Last: moving the caret scrolls it into view, which would move the top line again.
+    editor.SetTopLine(std::max(Record.TopLine, 0));
     Window.SetchargeHistorique(false);
 }
 

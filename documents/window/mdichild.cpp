@@ -547,10 +547,7 @@ void TMDIChild::FormActivate()
     if (exists)
         FServices.FileExplorerOpenPath(file.absolutePath(), false);
     FServices.RefreshTodo();
-    if (FTabSet->currentIndex() == 1)
-        FEditeurHexa->setFocus();
-    else
-        FEditeur->setFocus();
+    FocusEditor();
 
     if (TSyntaxManager *manager = FServices.SyntaxManager1())
         manager->SetCurrentLexer(FTextSource->SyntaxAnalyzer());
@@ -574,6 +571,14 @@ void TMDIChild::FormActivate()
         FServices.SyncMapData();
         FServices.SyncMapPos();
     }
+}
+
+void TMDIChild::FocusEditor()
+{
+    if (FTabSet->currentIndex() == 1)
+        FEditeurHexa->setFocus(Qt::OtherFocusReason);
+    else
+        FEditeur->setFocus(Qt::OtherFocusReason);
 }
 
 void TMDIChild::PathEditOpenFolder(bool ShowPanel)

@@ -146,6 +146,9 @@ public:
 
     // The window became the active document (the main window calls it on activation).
     void FormActivate();
+    // The editor of the page shown (the hexadecimal one on the "Hexa" tab) takes the keyboard
+    // focus, now or when the main window next becomes active.
+    void FocusEditor();
     // The close question; true when the window may close. A save that fails or is cancelled
     // keeps the window and its modified text.
     bool CloseQuery();

@@ -79,6 +79,8 @@ void TMDIChild::LogTick()
     }
     FEditeur->SetCaretStrPos(FEditeur->TextLength());
     FEditeur->SetReadOnly(true);
+    // The caret moved without the user: the status bar is told where it stands now.
+    FServices.UpdateStatusBar(FEditeur);
 }
 
 void TMDIChild::AttachSplitView(TSyntaxMemo &View, bool KeepTopLine)

@@ -253,7 +253,10 @@ void ApplyEditingAids(const TDocumentSettings &S, TDocumentSettingsTargets &T)
 void ApplyMarginsAndWrap(const TDocumentSettings &S, TDocumentSettingsTargets &T)
 {
     if (T.Editeur) {
-        const bool cobol = T.Lexer && T.Lexer->LexerName().toLower() == u"c::cobol";
+        // The lexer's own name, the part after "::" when it has a family ("C::COBOL").
+        const QString name
+            = T.Lexer ? T.Lexer->LexerName().section(QStringLiteral("::"), -1) : QString();
+        const bool cobol = name.compare(u"cobol", Qt::CaseInsensitive) == 0;
         T.Editeur->SetRightMargin(cobol ? 72 : S.margePosition);
     }
     ForEachEditor(T, [&](Memo &editor) { editor.SetShowRightMargin(S.margeVisible); });

@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 using korvex::test::FolderEntries;
 using korvex::test::ReadFileBytes;
@@ -391,6 +392,48 @@ TEST_F(OpeningTest, ReopeningAFileBringsBackWhereTheUserWas)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Editeur()->CaretPos(), QPoint(3, 42));
     EXPECT_FALSE(second->modifie());
+
+    // The view comes back at its top line, whichever way the caret lies from it.
+    for (const int top : {30, 20, 5}) {
+        SCOPED_TRACE(top);
+        TSyntaxMemo *editor = second->Editeur();
+        editor->SetTopLine(top);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor->TopLine(), top);
+        ASSERT_TRUE(form->CloseDocument(*second));
+        form->CreateMDIChild(path);
+        second = form->ActiveChild();
+        ASSERT_TRUE(second);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(second->Editeur()->TopLine(), top);
+        EXPECT_EQ(second->Editeur()->CaretPos(), QPoint(3, 42));
+    }
+}
+
+// A followed log puts its caret at the end of the text at each reading: the bar shows it there.
+TEST_F(OpeningTest, AFollowedLogShowsItsCaretAtTheEndOnTheBar)
+{
+    QByteArray text;
+    for (int i = 1; i <= 40; ++i)
+        text += "entry " + QByteArray::number(i) + "\n";
+    const QString path = File("app.log", text);
+    auto form = Form();
+    form->OpeningHooks.GetOpenFileNames
+        = [&](QWidget *, const QString &, const QString &) { return QStringList {path}; };
+    form->findChild<QAction *>("actOuvrirLog")->trigger();
+    TMDIChild *log = form->ActiveChild();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->jvThLog()->isActive());
+    log->LogTick();
+    EXPECT_EQ(log->Editeur()->CaretPos(), QPoint(0, 40));
+    EXPECT_EQ(form->StatusBarText(0), QStringLiteral(" 0 : 41 (40)"));
+
+    // Another document in front keeps its own figures while the log behind is read again.
+    form->CreateMDIChild(File("other.txt", "one\r\ntwo\r\n"));
+    ASSERT_NE(form->ActiveChild(), log);
+    log->LogTick();
+    EXPECT_EQ(form->StatusBarText(0), QStringLiteral(" 0 : 1 (2)"));
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
 }
 
 TEST_F(OpeningTest, SaveGoesThroughTheSavingOrTheHook)

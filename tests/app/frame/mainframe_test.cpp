@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -30,11 +31,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -158,6 +161,8 @@ TEST_F(MainFrameTest, SelectionModeMenuSetsTheModeAndItsPicture)
 TEST_F(MainFrameTest, PanelsTakeTheirWidths)
 {
     // The offscreen screen is narrower than the bar: the row of panels alone is widened.
+    // The progress panel shows while work runs only: here it does.
+    Frame->Panels()->Progress()->setValue(50);
     QWidget *row = Frame->Panels()->Panel(0)->parentWidget();
     Frame->Panels()->Fit(1400);
     row->layout()->setGeometry(QRect(0, 0, 1400, row->height()));
@@ -813,4 +818,156 @@ TEST_F(MainFrameTest, TabsWorkOutOnlyWhatChangedAndKeepTheRest)
     EXPECT_LT(Tabs()->tabRect(before).width(), wide - 100);
     EXPECT_EQ(firstDiffering(), -1);
     Form->DocumentWindows()[7]->Setmodifie(false);
+}
+
+// What a document's editor reports as the mouse moves, the wheel turns with Ctrl and the
+// incremental search runs reaches the bar and the zoom.
+TEST_F(MainFrameTest, TheEditorsMouseWheelAndSearchReachTheBarAndTheZoom)
+{
+    TMDIChild *child = Open(QStringLiteral("m.txt"), "abc\r\ndefgh\r\nij\r\n");
+    ASSERT_TRUE(child);
+    TSyntaxMemo *editor = child->Editeur();
+    Form->resize(900, 700);
+    QCoreApplication::processEvents();
+    QWidget *view = editor->viewport();
+    const QPoint inText = editor->CaretToMouse(3, 1) + QPoint(1, 2);
+    ASSERT_EQ(editor->MouseToCaret(inText.x(), inText.y()), QPoint(3, 1));
+
+    QMouseEvent move(QEvent::MouseMove, inText, view->mapToGlobal(inText), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    EXPECT_EQ(Panel(2), QStringLiteral("4/2"));
+    editor->SetSelection(0, 7);
+    QCoreApplication::sendEvent(view, &move);
+    EXPECT_TRUE(Panel(1).endsWith(QStringLiteral(" 7/2"))) << Panel(1).toStdString();
+
+    // Ctrl and the wheel: the slider moves by 10 a notch and zooms the document.
+    const auto wheel = [&](int Delta, Qt::KeyboardModifiers Keys) {
+        QWheelEvent event(QPointF(inText), QPointF(view->mapToGlobal(inText)), QPoint(),
+            QPoint(0, Delta), Qt::NoButton, Keys, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(editor->Zoom(), 110);
+    EXPECT_EQ(Frame->AdvTrackBar1()->value(), 110);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(editor->Zoom(), 90);
+    EXPECT_EQ(Frame->Edit2()->text(), QStringLiteral("90"));
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(editor->Zoom(), 90);
+
+    // The incremental search: its text alone on the bar while it runs, the panels after.
+    QStatusBar *bar = Form->statusBar();
+    QWidget *row = bar->findChild<QWidget *>(QStringLiteral("StatusPanelsRow"));
+    ASSERT_TRUE(row);
+    editor->IncSearchStart();
+    editor->SetIncSearchStr(QStringLiteral("de"));
+    EXPECT_TRUE(bar->currentMessage().endsWith(QStringLiteral("de")))
+        << bar->currentMessage().toStdString();
+    EXPECT_TRUE(row->isHidden());
+    editor->IncSearchStop();
+    EXPECT_EQ(bar->currentMessage(), QString());
+    EXPECT_FALSE(row->isHidden());
+}
+
+// The progress panel takes room only while an operation moves its bar.
+TEST_F(MainFrameTest, TheProgressPanelShowsOnlyWhileWorkRuns)
+{
+    TStatusPanels *panels = Frame->Panels();
+    QWidget *panel = panels->Panel(TStatusPanels::pnProgress);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->isHidden());
+    // A row with room for every panel (the test screen is narrower).
+    const auto wide = [panels] { panels->Fit(2000); };
+    wide();
+    EXPECT_TRUE(panel->isHidden());
+    for (const int value : {1, 50, 99}) {
+        panels->Progress()->setValue(value);
+        wide();
+        EXPECT_FALSE(panel->isHidden()) << value;
+        EXPECT_EQ(panel->sizeHint().width(), TStatusPanels::Widths[TStatusPanels::pnProgress]);
+    }
+    for (const int value : {100, 0}) {
+        panels->Progress()->setValue(value);
+        EXPECT_TRUE(panel->isHidden()) << value;
+        wide();
+        EXPECT_TRUE(panel->isHidden()) << value;
+    }
+}
+
+// After any close the tab beside the closed one (right, else left) is the document in front:
+// active, shown, in the window's title, with the keyboard focus and its figures on the bar.
+// Behind a maximised front window the others are hidden, and a close question brings its
+// window forward: none of that may leave a highlighted tab over an empty area.
+TEST_F(MainFrameTest, AfterACloseTheNeighbourTabIsTheDocumentInFront)
+{
+    struct Case
+    {
+        const char *Label;
+        int Front;           // the document in front before
+        QList<int> Modified; // answered No to their close question
+        std::function<void()> Close;
+        QList<int> Left; // the documents left, by number
+        int Expected;    // the one in front after
+    };
+    const auto command = [this](const char *Name) { return [this, Name] { Trigger(Name); }; };
+    const auto tabButton
+        = [this](int Index) { return [this, Index] { Q_EMIT Tabs()->tabCloseRequested(Index); }; };
+    const Case cases[] = {
+        {"front closed, answered No", 2, {2}, command("FileClose1"), {0, 1, 3, 4}, 3},
+        {"front closed unmodified", 2, {}, command("FileClose1"), {0, 1, 3, 4}, 3},
+        {"last tab closed", 4, {4}, command("FileClose1"), {0, 1, 2, 3}, 3},
+        {"closed by its tab's button", 1, {1}, tabButton(1), {0, 2, 3, 4}, 2},
+        {"a tab behind closed by its button", 1, {3}, tabButton(3), {0, 1, 2, 4}, 1},
+        {"all but the front, answered No", 2, {0, 4}, command("actCloseAllExcept"), {2}, 2},
+        {"all but the front, unmodified", 2, {}, command("actCloseAllExcept"), {2}, 2},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Trigger("actCloseAll");
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Form->DocumentWindows().isEmpty());
+        // Documents of 1 to 5 lines, so panel 0 tells which one it shows.
+        QList<TMDIChild *> docs;
+        for (int i = 0; i < 5; ++i) {
+            QByteArray text;
+            for (int line = 0; line <= i; ++line)
+                text += "line\r\n";
+            docs << Open(QStringLiteral("r%1/doc%2.txt").arg(round).arg(i), text);
+        }
+        QCoreApplication::processEvents();
+        Form->BringToFront(*docs[c.Front]);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Form->SubWindowOf(*docs[c.Front])->isMaximized());
+        for (int i : c.Modified)
+            docs[i]->Setmodifie(true);
+
+        c.Close();
+        QCoreApplication::processEvents();
+
+        QStringList left;
+        for (TMDIChild *doc : Form->DocumentWindows())
+            left << QFileInfo(doc->nomfic()).fileName();
+        QStringList expectedLeft;
+        for (int i : c.Left)
+            expectedLeft << QStringLiteral("doc%1.txt").arg(i);
+        EXPECT_EQ(left, expectedLeft);
+        TMDIChild *front = docs[c.Expected];
+        ASSERT_EQ(Form->ActiveChild(), front);
+        QMdiSubWindow *sub = Form->SubWindowOf(*front);
+        EXPECT_EQ(Form->MdiArea()->currentSubWindow(), sub);
+        EXPECT_FALSE(sub->isHidden());
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(Frame->Tabs()->SubWindowAt(Tabs()->currentIndex()), sub);
+        EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("doc%1.txt").arg(c.Expected)))
+            << Form->windowTitle().toStdString();
+        EXPECT_EQ(Form->focusWidget(), front->Editeur());
+        EXPECT_EQ(Panel(0), QStringLiteral(" 0 : 1 (%1)").arg(c.Expected + 1));
+        for (TMDIChild *doc : Form->DocumentWindows())
+            doc->Setmodifie(false);
+        ++round;
+    }
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }

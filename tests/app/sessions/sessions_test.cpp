@@ -132,8 +132,8 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         ASSERT_TRUE(QFile::exists(session)) << "the extension is added";
         const QStringList lines = QString::fromUtf8(ReadFileBytes(session)).split("\r\n");
         ASSERT_EQ(lines.size(), 4);
-        EXPECT_TRUE(lines[0].startsWith(c + ";1;")) << "the active one first";
-        EXPECT_TRUE(lines.contains(a + ";0;10;20;300;200"));
+        EXPECT_EQ(lines[0], a + ";0;10;20;300;200") << "in the tabs' order";
+        EXPECT_TRUE(lines[2].startsWith(c + ";1;"));
     }
     auto form = Form();
     form->SessionHooks.OpenName
@@ -257,6 +257,50 @@ TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
         }
         ++round;
     }
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
+}
+
+// The tabs come back in the order the user left them, however the documents were opened,
+// moved and brought forward before the session was saved.
+TEST_F(SessionsTest, ASessionKeepsTheTabsOrder)
+{
+    QStringList names;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        names << File(QStringLiteral("order/") + QString::fromLatin1(name));
+    const QString session = TempFile("order.ksession");
+    const auto tabNames = [](TMainForm &Form) {
+        QStringList out;
+        TDocumentTabs *tabs = Form.Frame()->Tabs();
+        for (int i = 0; i < tabs->Bar()->count(); ++i)
+            out << QFileInfo(qobject_cast<TMDIChild *>(tabs->SubWindowAt(i)->widget())->nomfic())
+                       .fileName();
+        return out;
+    };
+    const QStringList expected {"a.txt", "d.txt", "b.txt", "c.txt"};
+    {
+        auto form = Form("Onglets=1\r\n");
+        for (const QString &name : names)
+            form->CreateMDIChild(name);
+        QCoreApplication::processEvents();
+        form->Frame()->Tabs()->Bar()->moveTab(3, 1);
+        const QList<TMDIChild *> windows = form->DocumentWindows();
+        for (int i : {1, 0, 3, 2})
+            form->BringToFront(*windows[i]);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tabNames(*form), expected);
+        form->SaveSession(session);
+    }
+    QStringList saved;
+    for (const TSessionLine &line : ReadSessionFile(session))
+        saved << QFileInfo(line.FileName).fileName();
+    EXPECT_EQ(saved, expected);
+
+    auto form = Form();
+    form->OpenSession(session);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabNames(*form), expected);
+    ASSERT_TRUE(form->ActiveChild());
+    EXPECT_EQ(QFileInfo(form->ActiveChild()->nomfic()).fileName(), QStringLiteral("a.txt"));
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 

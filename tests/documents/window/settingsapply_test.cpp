@@ -371,6 +371,18 @@ TEST(DocumentSettingsTest, ScrollBarsMarginFontAndWatcher)
                 w.Lexer.SetLexerName(QStringLiteral("C::COBOL"));
             },
             [](TWindowParts &w) { EXPECT_EQ(w.Editeur.RightMargin(), 72); }},
+        {"COBOL lexer as the library ships it",
+            [](TDocumentSettings &s, TWindowParts &w) {
+                s.margePosition = 120;
+                w.Lexer.SetLexerName(QStringLiteral("COBOL"));
+            },
+            [](TWindowParts &w) { EXPECT_EQ(w.Editeur.RightMargin(), 72); }},
+        {"a name only ending in COBOL",
+            [](TDocumentSettings &s, TWindowParts &w) {
+                s.margePosition = 120;
+                w.Lexer.SetLexerName(QStringLiteral("MicroCOBOL"));
+            },
+            [](TWindowParts &w) { EXPECT_EQ(w.Editeur.RightMargin(), 120); }},
         {"other lexer", [](TDocumentSettings &s, TWindowParts &) { s.margePosition = 120; },
             [](TWindowParts &w) { EXPECT_EQ(w.Editeur.RightMargin(), 120); }},
         {"no lexer",
