@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -84,13 +83,14 @@ void TSyntMemoStrings::OpenGap(int Offset, int Length)
         return;
     const qsizetype size = FText.size();
     const qsizetype tail = size - FGap - FGapLen;
+    // Room beyond this insertion in proportion to the text, so that a long run of typing
+    // moves the text rarely; less when the buffer holds the insertion but not all of that.
+    qsizetype grow = Length - FGapLen + qsizetype(TextGapRoom(size - FGapLen));
     const qsizetype spare
         = FText.isDetached() ? FText.capacity() - FText.data_ptr().freeSpaceAtBegin() - size : 0;
-    qsizetype grow = std::min<qsizetype>(spare, INT_MAX - FGapLen);
-    if (grow < Length - FGapLen) {
-        // Room beyond this insertion in proportion to the text, so that a long run of typing
-        // reallocates rarely.
-        grow = Length - FGapLen + qsizetype(TextGapRoom(size - FGapLen));
+    if (spare >= Length - FGapLen) {
+        grow = std::min(grow, spare);
+    } else {
         const QChar *before = FText.constData();
         FText.reserve(size + grow);
         if (FText.constData() != before)
