@@ -1,8 +1,9 @@
-// The text store's first edit after a load: a generated text of 100 MiB (UTF-8, lines of words,
-// some accented) read from a file into a fresh store, then one character typed at its start,
-// its middle or its end; then the whole text read, as the idle analysis reads it (which closes
-// the gap), and one character more at the same place. Each figure is the median of the runs
-// (a fresh load for each, not timed).
+// The text store's first edit after a load: a generated text of 100 MiB (ASCII lines of words:
+// one character per byte, so the load has no room left over from the decoding) read from a file
+// into a fresh store, then one character typed at its start, its middle or its end; then the whole
+// text read and the gap opened again where it was, as the idle analysis does (reading closes the
+// gap), and one character more at the same place. The first and the last are keys; the middle step
+// is idle time. Each figure is the median of the runs (a fresh load for each, not timed).
 //
 //   korvex_firstedit [MiB] [runs]     default 100 MiB, 5 runs; the file goes to $TMPDIR or /tmp
 //                                     and is deleted at the end.
@@ -24,8 +25,8 @@ namespace {
 
 QByteArray Generated(qint64 Bytes)
 {
-    static const char *const Words[] = {"alpha", "Beta", "gamma", "delta", "\xC3\xA9t\xC3\xA9",
-        "No\xC3\xABl", "caf\xC3\xA9", "zeta", "theta", "iota", "kappa", "lambda"};
+    static const char *const Words[] = {"alpha", "Beta", "gamma", "delta", "epsilon", "Noel",
+        "cafe", "zeta", "theta", "iota", "kappa", "lambda"};
     std::mt19937 random(20261218);
     QByteArray out;
     out.reserve(Bytes + 200);
@@ -63,11 +64,12 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("first edit after loading %lld MiB of UTF-8 (median of %d runs)\n", mib, runs);
-    std::printf("%-8s %14s %22s\n", "where", "first edit ms", "after a whole read ms");
+    std::printf("first edit after loading %lld MiB of ASCII (median of %d runs)\n", mib, runs);
+    std::printf(
+        "%-8s %14s %24s %14s\n", "where", "first edit ms", "idle: read, reopen ms", "next key ms");
     static const char *const Names[] = {"start", "middle", "end"};
     for (int where = 0; where < 3; ++where) {
-        std::vector<double> first, again;
+        std::vector<double> first, idle, again;
         for (int run = 0; run < runs; ++run) {
             TSyntMemoStrings s;
             s.SkipSignature = true;
@@ -79,13 +81,17 @@ int main(int argc, char **argv)
             clock.start();
             s.InsertTxt(QStringLiteral("x"), pos++);
             first.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
             if (s.Text().size() != length + 1)
                 return 1;
+            s.ReopenGap();
+            idle.push_back(double(clock.nsecsElapsed()) / 1e6);
             clock.restart();
             s.InsertTxt(QStringLiteral("y"), pos);
             again.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
-        std::printf("%-8s %14.2f %22.2f\n", Names[where], Median(first), Median(again));
+        std::printf("%-8s %14.2f %24.2f %14.2f\n", Names[where], Median(first), Median(idle),
+            Median(again));
     }
     QFile::remove(path);
     return 0;
