@@ -310,6 +310,38 @@ TEST_F(TTypingTest, EachKeyAnalysesABoundedNumberOfLinesAndEndsAsAFreshAnalysis)
     }
 }
 
+// A lexer that hands parts of the text to other lexers does not re-join: after each key painting
+// analyses what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
+TEST_F(TTypingTest, ALexerThatCannotRejoinAnalysesWhatIsShownAndLeavesTheRestToIdle)
+{
+    Load(u"HTML.sur"_qs);
+    const QString piece = u"<div class=\"box\">\n"
+                          "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
+                          "  <script>var x = \"<p>\"; if (x) { f(1); }</script>\n"
+                          "  <style>p { color: red; }</style>\n"
+                          "  <!-- une remarque -->\n"
+                          "</div>\n"_qs;
+    TClientSyntAnalyzer &a = Open(piece.repeated(5000));
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_FALSE(a.CanRejoin());
+    a.SetDisableIdleAppend(true);
+    a.ResetLinesAnalysed();
+    const int line = FText.Count() / 2;
+    int pos = FText.LineIndex(line) - 1;
+    const QString typed = u"<i>x</i>"_qs;
+    for (const QChar ch : typed) {
+        FText.InsertTxt(QString(ch), pos++);
+        a.TryAppendNear(FText.LineIndex(line + 60) - 1);
+    }
+    EXPECT_LE(a.LinesAnalysed(), uint64_t(62 * typed.size())) << "the screen, not the rest";
+    EXPECT_FALSE(a.IsFinished());
+    a.SetDisableIdleAppend(false);
+    ASSERT_TRUE(WaitFinished());
+    const QString mine = TokenDump(a) + u"\n#"_qs + Ranges(a);
+    const QString fresh = Fresh();
+    EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+}
+
 // Every shipped lexer either re-joins the last analysis after an edit or is one of those that
 // hand parts of the text to other lexers, whose analysis after an edit runs on in idle slices.
 TEST(TShippedLexersTest, EveryLexerWithoutSubLexersRejoins)
