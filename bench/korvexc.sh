@@ -34,6 +34,24 @@ for i in range(2_000_000):
 with open(sys.argv[1], "w", encoding="utf-8", newline="\n") as f:
     f.write("\n".join(out) + "\n")
 PY
+# 2 M short lines, about 47 MB: the per-line arrays of a sort weigh most beside the text.
+python3 - "$WORK/short.txt" <<'PY'
+import random, sys
+random.seed(20261218)
+words = ["alpha", "Beta", "GAMMA", "delta", "été", "Noël", "café", "zeta", "theta", "iota"]
+out = []
+previous = "start"
+for i in range(2_000_000):
+    if random.random() < 0.2:
+        line = previous.swapcase() if random.random() < 0.5 else previous
+    else:
+        n = random.randint(2, 3)
+        line = " ".join(random.choice(words) for _ in range(n)) + " %d" % random.randint(0, 10**6)
+    out.append(line)
+    previous = line
+with open(sys.argv[1], "w", encoding="utf-8", newline="\n") as f:
+    f.write("\n".join(out) + "\n")
+PY
 # One line of 50 MB and one of 25 MB, full of tabs and blank runs: linear work shows as a
 # ratio of 2 between them.
 python3 - "$WORK" <<'PY'
@@ -87,6 +105,13 @@ L=$WORK/lines.txt
 row "SORT=ASC" "$L" "SORT=ASC" "LC_ALL=C sort --parallel=1" \
     'LC_ALL=C sort --parallel=1 "$IN" > "$OUT"'
 row "SORT=ASC" "$L" "SORT=ASC" "LC_ALL=C sort" 'LC_ALL=C sort "$IN" > "$OUT"'
+row "SORT=DESC" "$L" "SORT=DESC" "LC_ALL=C sort -r" 'LC_ALL=C sort -r "$IN" > "$OUT"'
+S=$WORK/short.txt
+SHORT_MB=$(($(stat -c %s "$S") / 1024 / 1024))
+row "SORT=ASC ${SHORT_MB} MiB short" "$S" "SORT=ASC" "LC_ALL=C sort --parallel=1" \
+    'LC_ALL=C sort --parallel=1 "$IN" > "$OUT"'
+row "SORT=DESC ${SHORT_MB} MiB short" "$S" "SORT=DESC" "LC_ALL=C sort -r" \
+    'LC_ALL=C sort -r "$IN" > "$OUT"'
 row "SUPPRDOUBLON" "$L" "SUPPRDOUBLON" "uniq -i" 'uniq -i "$IN" > "$OUT"'
 row "CASSE=MAJUSCULE" "$L" "CASSE=MAJUSCULE" "perl -CSD -pe '\$_=uc'" \
     'perl -CSD -pe '"'"'$_=uc'"'"' "$IN" > "$OUT"'

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +127,20 @@ bool ContientNul(QByteArrayView octets)
 void GrandesPages(QString &texte)
 {
     DemanderGrandesPages(texte.data(), size_t(texte.capacity()) * sizeof(QChar));
+}
+
+// The room was reserved (and touched) for one character per byte; a text of accented or
+// non-Latin characters takes less: the pages past its end go back to the system before the
+// lines are cut and sorted beside it.
+void RendreReste(QString &texte)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto debut = reinterpret_cast<uintptr_t>(texte.constData());
+    const uintptr_t a
+        = (debut + uintptr_t(texte.size() + 1) * sizeof(QChar) + page - 1) & ~(page - 1);
+    const uintptr_t b = (debut + uintptr_t(texte.capacity()) * sizeof(QChar)) & ~(page - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
 }
 
 // Decodes a file piece by piece from its start: each call appends the characters of the next
@@ -619,6 +634,7 @@ TFichierTexte LireFichierTexte(const QString &chemin)
     if (decodage != TDecodage::Texte)
         RefuserDecodage(chemin, decodage);
     FormeDesFins(texte, forme);
+    RendreReste(texte);
     result.Texte = TTexteLignes::Decouper(std::move(texte));
     return result;
 }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -17,6 +19,17 @@ struct TCle
     qsizetype Debut;
     qsizetype Longueur;
 };
+
+// The same for a text of fewer than 2^32 units, in 16 bytes: the size of a line's span, so the
+// keys are made in the spans' own memory.
+struct TCleCourte
+{
+    uint64_t Prefixe;
+    uint32_t Debut;
+    uint32_t Longueur;
+};
+static_assert(sizeof(TCleCourte) == sizeof(TLigne) && alignof(TCleCourte) <= alignof(TLigne));
+static_assert(std::is_trivially_copyable_v<TLigne> && std::is_trivially_destructible_v<TLigne>);
 
 constexpr qsizetype kUnites = 4;          // units in a key
 constexpr qsizetype kPetit = 24;          // ranges sorted by whole comparisons
@@ -34,20 +47,20 @@ uint64_t Prefixe(const char16_t *p, qsizetype debut, qsizetype longueur, qsizety
     return x;
 }
 
-void ChargerCles(const char16_t *p, TCle *debut, TCle *fin, qsizetype profondeur)
+template <class C> void ChargerCles(const char16_t *p, C *debut, C *fin, qsizetype profondeur)
 {
-    for (TCle *c = debut; c != fin; ++c)
+    for (C *c = debut; c != fin; ++c)
         c->Prefixe = Prefixe(p, c->Debut, c->Longueur, profondeur);
 }
 
 // Ordinal order of two lines whose first `profondeur` units are equal and whose keys hold the
 // next ones. Equal keys mean equal units up to the shorter length (the padding is 0): the rest
 // of the comparison starts after them.
-bool Avant(const char16_t *p, const TCle &a, const TCle &b, qsizetype profondeur)
+template <class C> bool Avant(const char16_t *p, const C &a, const C &b, qsizetype profondeur)
 {
     if (a.Prefixe != b.Prefixe)
         return a.Prefixe < b.Prefixe;
-    const qsizetype commun = std::min(a.Longueur, b.Longueur);
+    const qsizetype commun = std::min<qsizetype>(a.Longueur, b.Longueur);
     const char16_t *x = p + a.Debut, *y = p + b.Debut;
     for (qsizetype k = std::min(profondeur + kUnites, commun); k < commun; ++k)
         if (x[k] != y[k])
@@ -59,12 +72,12 @@ bool Avant(const char16_t *p, const TCle &a, const TCle &b, qsizetype profondeur
 // four. The keys alone order the range; each run of equal keys then takes its next four units
 // and is ordered again, so a comparison reads the text only in small ranges. Ranges wait on a
 // stack, since lines sharing long beginnings would nest deeply.
-void TrierPlage(const char16_t *p, TCle *debut, TCle *fin, qsizetype profondeur)
+template <class C> void TrierPlage(const char16_t *p, C *debut, C *fin, qsizetype profondeur)
 {
     struct TPlage
     {
-        TCle *Debut;
-        TCle *Fin;
+        C *Debut;
+        C *Fin;
         qsizetype Profondeur;
     };
     std::vector<TPlage> pile {{debut, fin, profondeur}};
@@ -73,26 +86,22 @@ void TrierPlage(const char16_t *p, TCle *debut, TCle *fin, qsizetype profondeur)
         pile.pop_back();
         const qsizetype d = r.Profondeur;
         if (r.Fin - r.Debut <= kPetit) {
-            std::sort(
-                r.Debut, r.Fin, [p, d](const TCle &a, const TCle &b) { return Avant(p, a, b, d); });
+            std::sort(r.Debut, r.Fin, [p, d](const C &a, const C &b) { return Avant(p, a, b, d); });
             continue;
         }
         const uint64_t premier = r.Debut->Prefixe;
-        if (std::any_of(
-                r.Debut + 1, r.Fin, [premier](const TCle &c) { return c.Prefixe != premier; }))
-            std::sort(
-                r.Debut, r.Fin, [](const TCle &a, const TCle &b) { return a.Prefixe < b.Prefixe; });
-        for (TCle *a = r.Debut; a != r.Fin;) {
-            TCle *b = a + 1;
+        if (std::any_of(r.Debut + 1, r.Fin, [premier](const C &c) { return c.Prefixe != premier; }))
+            std::sort(r.Debut, r.Fin, [](const C &a, const C &b) { return a.Prefixe < b.Prefixe; });
+        for (C *a = r.Debut; a != r.Fin;) {
+            C *b = a + 1;
             while (b != r.Fin && b->Prefixe == a->Prefixe)
                 ++b;
             if (b - a > 1) {
                 // Lines that end within these units come first, the shorter first: equal keys
                 // and lengths mean identical lines.
-                TCle *suite = std::partition(
-                    a, b, [d](const TCle &c) { return c.Longueur <= d + kUnites; });
-                std::sort(
-                    a, suite, [](const TCle &x, const TCle &y) { return x.Longueur < y.Longueur; });
+                C *suite = std::partition(
+                    a, b, [d](const C &c) { return qsizetype(c.Longueur) <= d + kUnites; });
+                std::sort(a, suite, [](const C &x, const C &y) { return x.Longueur < y.Longueur; });
                 if (b - suite > 1) {
                     ChargerCles(p, suite, b, d + kUnites);
                     pile.push_back({suite, b, d + kUnites});
@@ -107,17 +116,17 @@ void TrierPlage(const char16_t *p, TCle *debut, TCle *fin, qsizetype profondeur)
 // of a bucket sorts before every line of the next; the threads then sort whole buckets. Only the
 // cut reads lines across the whole text, and it is shared out too; the lines move between
 // buckets in place, each once.
-void TrierEnParallele(const char16_t *p, TCle *cles, qsizetype n, unsigned fils)
+template <class C> void TrierEnParallele(const char16_t *p, C *cles, qsizetype n, unsigned fils)
 {
     const unsigned seaux = fils * 4;
     const qsizetype taille = qsizetype(seaux) * 32;
-    std::vector<TCle> echantillon;
+    std::vector<C> echantillon;
     echantillon.reserve(size_t(taille));
     for (qsizetype j = 0; j < taille; ++j)
         echantillon.push_back(cles[(j * n) / taille + (n / taille) / 2]);
-    const auto avant = [p](const TCle &a, const TCle &b) { return Avant(p, a, b, 0); };
+    const auto avant = [p](const C &a, const C &b) { return Avant(p, a, b, 0); };
     std::sort(echantillon.begin(), echantillon.end(), avant);
-    std::vector<TCle> bornes;
+    std::vector<C> bornes;
     for (unsigned s = 1; s < seaux; ++s)
         bornes.push_back(echantillon[size_t(s * taille / seaux)]);
 
@@ -171,9 +180,53 @@ void TrierEnParallele(const char16_t *p, TCle *cles, qsizetype n, unsigned fils)
     });
 }
 
+template <class C> void Trier(const char16_t *p, C *cles, qsizetype n, unsigned fils)
+{
+    if (fils > 1)
+        TrierEnParallele(p, cles, n, fils);
+    else
+        TrierPlage(p, cles, cles + n, 0);
+}
+
+// A text of fewer than 2^32 units is sorted in its spans' own memory: each span becomes its key
+// in place, the keys are sorted, and each becomes a span again, so no array of its own is
+// added beside the spans.
+void TrierSurPlace(const char16_t *p, std::vector<TLigne> &lignes, bool descendant)
+{
+    const qsizetype n = qsizetype(lignes.size());
+    TLigne *const l = lignes.data();
+    const unsigned fils = n < kParallele ? 1 : FilsDisponibles();
+    EnParallele(fils, [&](unsigned k) {
+        for (qsizetype i = Borne(n, k, fils), fin = Borne(n, k + 1, fils); i < fin; ++i) {
+            const TLigne ligne = l[i];
+            ::new (static_cast<void *>(l + i))
+                TCleCourte {Prefixe(p, ligne.Debut, ligne.Longueur, 0), uint32_t(ligne.Debut),
+                    uint32_t(ligne.Longueur)};
+        }
+    });
+    auto *const cles = std::launder(reinterpret_cast<TCleCourte *>(l));
+    const auto enLignes = [&] {
+        // Lines that compare equal are identical, so the reverse of the ascending order is the
+        // descending one.
+        if (descendant)
+            std::reverse(cles, cles + n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const TCleCourte c = cles[i];
+            ::new (static_cast<void *>(l + i)) TLigne {qsizetype(c.Debut), qsizetype(c.Longueur)};
+        }
+    };
+    try {
+        Trier(p, cles, n, fils);
+    } catch (...) {
+        enLignes(); // spans again, in some order
+        throw;
+    }
+    enLignes();
+}
+
 } // namespace
 
-bool TrierLignes(TTexteLignes &t, bool descendant)
+bool TrierLignes(TTexteLignes &t, bool descendant, qsizetype clesCourtes)
 {
     const auto *p = reinterpret_cast<const char16_t *>(t.Tampon.constData());
     const auto vue
@@ -184,6 +237,10 @@ bool TrierLignes(TTexteLignes &t, bool descendant)
             return descendant ? c > 0 : c < 0;
         }))
         return false;
+    if (t.Tampon.size() <= std::min(clesCourtes, qsizetype(UINT32_MAX))) {
+        TrierSurPlace(p, t.Lignes, descendant);
+        return true;
+    }
     const qsizetype n = t.Nombre();
     const unsigned fils = n < kParallele ? 1 : FilsDisponibles();
     const auto cles = std::make_unique_for_overwrite<TCle[]>(size_t(n));
@@ -194,12 +251,7 @@ bool TrierLignes(TTexteLignes &t, bool descendant)
             cles[size_t(i)] = {Prefixe(p, l.Debut, l.Longueur, 0), l.Debut, l.Longueur};
         }
     });
-    if (fils > 1)
-        TrierEnParallele(p, cles.get(), n, fils);
-    else
-        TrierPlage(p, cles.get(), cles.get() + n, 0);
-    // Lines that compare equal are identical, so the reverse of the ascending order is the
-    // descending one.
+    Trier(p, cles.get(), n, fils);
     for (qsizetype i = 0; i < n; ++i) {
         const TCle &c = cles[size_t(descendant ? n - 1 - i : i)];
         t.Lignes[size_t(i)] = {c.Debut, c.Longueur};

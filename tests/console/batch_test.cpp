@@ -1,5 +1,6 @@
 #include "console/batch.h"
 #include "console/textfile.h"
+#include "console/tri.h"
 #include "platform/core/exception.h"
 #include "support/testenv.h"
 #include "tools/core/cipher.h"
@@ -169,6 +170,42 @@ TEST_F(BatchTest, LargeSortGivesOrdinalOrder)
     const QStringList same(50000, QString(30, u'z'));
     EXPECT_EQ(Run(QStringLiteral("SORT=ASC"), same + QStringList {QStringLiteral("a")}),
         QStringList {QStringLiteral("a")} + same);
+}
+
+// The sort in the spans' own memory (short keys) and the one with keys of its own (kept for
+// texts of 2^32 units or more) give the same order: both ways round, past the four units a key
+// holds, with equal beginnings, surrogate pairs and units above them, alone and shared out.
+TEST_F(BatchTest, ShortAndWideSortKeysGiveTheSameOrder)
+{
+    QRandomGenerator random(20261218);
+    const QString debuts[] = {QString(), QStringLiteral("abcdefgh"), QStringLiteral("\uFFFF😀"),
+        QStringLiteral("😀😀"), QString(2, QChar())};
+    for (const int count : {500, 70000}) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i) {
+            QString s = debuts[random.bounded(5)];
+            const int length = random.bounded(10);
+            for (int k = 0; k < length; ++k)
+                s += QChar(char16_t(u"\0aB\xE9\xD83D\xDE00\xFFFF"[random.bounded(7)]));
+            lines << s;
+        }
+        QStringList expected = lines;
+        std::sort(expected.begin(), expected.end(),
+            [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+        for (const bool descendant : {false, true}) {
+            SCOPED_TRACE(
+                testing::Message() << count << (descendant ? " descending" : " ascending"));
+            TTexteLignes courtes = TTexteLignes::DepuisListe(lines);
+            TTexteLignes larges = TTexteLignes::DepuisListe(lines);
+            ASSERT_TRUE(TrierLignes(courtes, descendant));
+            ASSERT_TRUE(TrierLignes(larges, descendant, 0));
+            QStringList want = expected;
+            if (descendant)
+                std::reverse(want.begin(), want.end());
+            EXPECT_EQ(courtes.VersListe(), want);
+            EXPECT_EQ(larges.VersListe(), want);
+        }
+    }
 }
 
 TEST_F(BatchTest, CipherRoundTripsWithTheTextKey)

@@ -35,7 +35,7 @@ void AdviseHugePages(const void *Data, qint64 Bytes)
 
 void ReserveText(QString &S, qint64 Chars)
 {
-    S.reserve(Chars);
+    S.reserve(Chars + TextGapRoom(Chars));
     AdviseHugePages(S.constData(), Chars * 2);
 }
 
@@ -248,6 +248,11 @@ bool ReadUtf8(QString &S, QIODevice &Stream, TDecodedBreaks *Breaks)
 }
 
 } // namespace
+
+qint64 TextGapRoom(qint64 Chars)
+{
+    return std::max<qint64>(4096, Chars / 64) + 1;
+}
 
 bool ReadUtf8StreamText(QString &S, QIODevice &Stream, TDecodedBreaks &Breaks)
 {

@@ -48,6 +48,10 @@ bool ReadUtf8StreamText(QString &S, QIODevice &Stream, TDecodedBreaks &Breaks);
 // the load benchmark measures both ways.
 void SetTextHugePageAdvice(bool Enabled);
 bool TextHugePageAdvice();
+// Room a text of Chars characters keeps beyond its end when it is read, and what a text store's
+// gap grows by: the first edits of a text just read fit in its buffer instead of moving it
+// whole to a larger one.
+qint64 TextGapRoom(qint64 Chars);
 
 // Writes S without a mark. The result says whether characters had to be replaced (8-bit
 // code pages that lack them, lone surrogates in UTF-8). A failing stream raises EWriteError.

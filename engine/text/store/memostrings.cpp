@@ -72,7 +72,10 @@ void TSyntMemoStrings::MoveGapTo(int Offset)
     FGap = Offset;
 }
 
-// Room for Length characters at Offset: the gap moved there and widened when too short.
+// Room for Length characters at Offset: the gap moved there and widened when too short. The
+// buffer's spare room is used first (a text just read keeps some, and a read of the whole text
+// closing the gap leaves it there): only a gap the buffer cannot hold moves the text to a larger
+// one.
 void TSyntMemoStrings::OpenGap(int Offset, int Length)
 {
     MoveGapTo(Offset);
@@ -81,9 +84,18 @@ void TSyntMemoStrings::OpenGap(int Offset, int Length)
     const qsizetype size = FText.size();
     const qsizetype tail = size - FGap - FGapLen;
     // Room beyond this insertion in proportion to the text, so that a long run of typing
-    // reallocates rarely.
-    const qsizetype grow = Length - FGapLen + std::max<qsizetype>(4096, (size - FGapLen) / 64);
-    FText.reserve(size + grow);
+    // moves the text rarely; less when the buffer holds the insertion but not all of that.
+    qsizetype grow = Length - FGapLen + qsizetype(TextGapRoom(size - FGapLen));
+    const qsizetype spare
+        = FText.isDetached() ? FText.capacity() - FText.data_ptr().freeSpaceAtBegin() - size : 0;
+    if (spare >= Length - FGapLen) {
+        grow = std::min(grow, spare);
+    } else {
+        const QChar *before = FText.constData();
+        FText.reserve(size + grow);
+        if (FText.constData() != before)
+            ++FGapReallocations;
+    }
     FText.resize(size + grow);
     char16_t *p = reinterpret_cast<char16_t *>(FText.data());
     std::memmove(p + FGap + FGapLen + grow, p + FGap + FGapLen, size_t(tail) * 2);
@@ -135,7 +147,7 @@ void TSyntMemoStrings::SetWhole(QString &&Value)
     // frozen meanwhile: the copy is made here, with room for the gap.
     if (!FText.isDetached() && !FText.isEmpty()) {
         QString own;
-        own.reserve(FText.size() + std::max<qsizetype>(4096, FText.size() / 64) + 1);
+        own.reserve(FText.size() + qsizetype(TextGapRoom(FText.size())));
         own.append(FText);
         FText = std::move(own);
     }

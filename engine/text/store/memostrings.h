@@ -97,6 +97,8 @@ public:
     // Opens the gap again where the last edit left it before the whole text was read, so the
     // next keystroke there finds room; for idle time (it moves the text after that point).
     void ReopenGap();
+    // Times the gap's growth moved the text to a larger buffer (for tests).
+    int GapReallocations() const { return FGapReallocations; }
     // Moves on with every change of the text: what was derived from the text at one stamp
     // still holds while the stamp is the same.
     uint64_t ChangeStamp() const { return FChangeStamp; }
@@ -215,6 +217,7 @@ private:
     mutable QString FText;
     mutable int FGap = 0;
     mutable int FGapLen = 0;
+    int FGapReallocations = 0;
     // The compiled expression of the last regular-expression Find, kept for the next call (a
     // user stepping through hits asks again and again): compiling and planning the search
     // cost more than finding a frequent word.

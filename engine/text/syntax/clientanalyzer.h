@@ -252,6 +252,11 @@ private:
     void SaveTailStates(int First);
     void ResetRejoin();
     void CountLines(int FromP, int ToP);
+    // The lexer has nothing to find in any text (no token rule, no sub-lexer, no handler) and
+    // no token was found: the analysis is empty.
+    bool FindsNothing() const;
+    // When FindsNothing: the analysis ends at the text's end without reading it; True then.
+    bool FinishWithNothingFound();
 
     // Reports how far the token list is written to the thread faulting its pages in; reserves
     // by the density of the first stretch analysed (ReserveByDensity).

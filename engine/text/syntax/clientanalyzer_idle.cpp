@@ -257,6 +257,26 @@ template <class F> bool TClientSyntAnalyzer::CopySaved(int UpTo, F &&StopNow)
     return true;
 }
 
+bool TClientSyntAnalyzer::FindsNothing() const
+{
+    const TSyntAnalyzer *lexer = Owner();
+    return lexer && !lexer->OnParseToken && lexer->TokenRules()->Count() == 0
+        && lexer->SubAnalyzers()->Count() == 0 && FTagList.Count() == 0 && FSubLexerBlocks.empty();
+}
+
+// Without a token rule the step only moves on a character at a time to the text's end, and
+// without tokens no block rule fires: the analysis ends at once, whatever the text's length.
+bool TClientSyntAnalyzer::FinishWithNothingFound()
+{
+    if (!FindsNothing())
+        return false;
+    const int length = TextSource()->TextLength();
+    if (length > 0)
+        FLastAnalPos = std::max(FLastAnalPos, length + 1);
+    Finished();
+    return true;
+}
+
 // --- idle pass ------------------------------------------------------------------------------
 
 void TClientSyntAnalyzer::IdleAppend()
@@ -309,6 +329,10 @@ void TClientSyntAnalyzer::IdleSlice()
         FIdleProc = true;
         FIdleP = 0;
         ResetFailedBlockRules();
+    }
+    if (FinishWithNothingFound()) {
+        FIdleProc = false;
+        return;
     }
     TFlagGuard inSlice(FInIdleSlice);
     if (FWaitedPos >= 0 && ParsedTo() > FWaitedPos + 1)
@@ -404,6 +428,8 @@ void TClientSyntAnalyzer::AppendToPos(int APos, bool StopAtRejoin)
 {
     TSyntAnalyzer *lexer = Owner();
     if (FFinished || !lexer)
+        return;
+    if (FinishWithNothingFound())
         return;
     const TSyntMemoStrings *text = TextSource();
     const int length = text->TextLength();

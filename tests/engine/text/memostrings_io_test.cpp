@@ -352,3 +352,52 @@ TEST_F(MemoFiles, UndecodableBytesAreWrittenBackOrTheSaveIsRefused)
         QByteArray("\xEF\xBB\xBF"
                    "fresh"));
 }
+
+// A text just read has room for the gap: the first insertions, at its start, its middle or its
+// end, do not move it to a larger buffer, and neither do the next ones after the whole text was
+// read (which closes the gap), or after the gap was opened again at idle time.
+TEST_F(MemoFiles, EditsAfterALoadAndAfterReadingTheWholeTextKeepTheBuffer)
+{
+    QString large;
+    for (int i = 0; large.size() < 1200000; ++i)
+        large += QStringLiteral(u"ligne %1 : caf\u00E9 au lait\n").arg(i);
+    const struct
+    {
+        const char *Label;
+        QString Text;
+        TTextCoding Coding;
+    } cases[] = {
+        {"UTF-8 read a window at a time", large, tcUTF8},
+        {"UTF-8 read at once", large.left(5000), tcUTF8},
+        {"UTF-16", large.left(300000), tcUnicode},
+        {"8-bit", large.left(300000), tcAnsi},
+    };
+    for (const auto &c : cases) {
+        for (const int where : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.Label << ", " << where);
+            QByteArray bytes = Encode(c.Text, c.Coding);
+            QBuffer in(&bytes);
+            in.open(QIODevice::ReadOnly);
+            TSyntMemoStrings s;
+            s.SkipSignature = c.Coding == tcUTF8;
+            s.TextCoding = c.Coding;
+            s.LoadFromStream(in);
+            ASSERT_EQ(s.Text(), c.Text);
+            const int length = s.TextLength();
+            int pos = where == 0 ? 0 : where == 1 ? length / 2 : length;
+            QString expected = c.Text;
+            for (int round = 0; round < 4; ++round) {
+                for (int k = 0; k < 3; ++k) {
+                    s.InsertTxt(QStringLiteral("xy"), pos);
+                    expected.insert(pos, QStringLiteral("xy"));
+                    pos += 2;
+                }
+                EXPECT_EQ(s.Text(), expected); // closes the gap, as the idle analysis does
+                if (round % 2)
+                    s.ReopenGap();
+            }
+            EXPECT_EQ(s.GapReallocations(), 0);
+            s.CheckInvariants();
+        }
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "platform/core/paths.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 namespace {
@@ -230,6 +231,134 @@ TEST_F(TRejoinTest, EditsThatChangeWhatFollowsStillEndAsAFreshAnalysis)
             a.CheckInvariants();
         }
         ExpectFresh(a);
+    }
+}
+
+// Typing into a large document of each kind, the idle pass running to its end after each key
+// as in the window: the analysis reads the edited line and a few more per key (none in plain
+// text, where there is nothing to find), and ends as a fresh analysis of the new text.
+class TTypingTest : public TAnalysisFixture
+{
+protected:
+    void Load(const QString &LexerFile)
+    {
+        FLexer.LoadFromFile(DataDir() + u"/surligneurs/classique/"_qs + LexerFile);
+        FLexer.SetIdleAppendDelayInit(0);
+        FLexer.SetIdleAppendDelay(0);
+    }
+
+    QString Fresh()
+    {
+        TSyntMemoStrings text;
+        text.SetTextStr(FText.Text());
+        auto fresh = FLexer.AddClient(nullptr, [&text] { return &text; });
+        fresh->SetDisableIdleAppend(true);
+        fresh->CompleteAnalysis();
+        return TokenDump(*fresh) + u"\n#"_qs + Ranges(*fresh);
+    }
+};
+
+TEST_F(TTypingTest, EachKeyAnalysesABoundedNumberOfLinesAndEndsAsAFreshAnalysis)
+{
+    QString plain;
+    for (int i = 0; i < 100000; ++i)
+        plain += u"Une ligne de texte brut, numéro "_qs + QString::number(i)
+            + u" ; rien à colorer.\n"_qs;
+    const QString cPiece = u"#include <stdio.h>\n"
+                           "/* a comment\n"
+                           "   over two lines */\n"
+                           "static int counter = 'a' + 3;\n"
+                           "int size(const char *s) {\n"
+                           "    // counts\n"
+                           "    return s ? (int)sizeof(s) * 2 + 0x1f : -1;\n"
+                           "}\n"
+                           "const char *name = \"box \\\" name\";\n"
+                           "\n"_qs;
+    const struct
+    {
+        const char *Label;
+        QString Lexer;
+        QString Text;
+        int LinesPerKey; // most lines one key may have the analysis read
+    } cases[] = {
+        {"plain text", u"Defaut.sur"_qs, plain, 0},
+        {"C", u"C.sur"_qs, cPiece.repeated(10000), 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Load(c.Lexer);
+        TClientSyntAnalyzer &a = Open(c.Text);
+        ASSERT_TRUE(WaitFinished());
+        a.ResetLinesAnalysed();
+        const int line = FText.Count() / 2;
+        int pos = FText.LineIndex(line) - 1;
+        const QString typed = u"int x = 1; /* y */"_qs;
+        for (const QChar ch : typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            a.TryAppendNear(FText.LineIndex(line + 60) - 1); // painting the screen
+            ASSERT_TRUE(WaitFinished()) << "the idle pass ends";
+        }
+        FText.DeleteTxt(pos - 3, 3);
+        ASSERT_TRUE(WaitFinished());
+        const int keys = int(typed.size()) + 1;
+        EXPECT_LE(a.LinesAnalysed(), uint64_t(c.LinesPerKey * (keys + 1)));
+        const QString mine = TokenDump(a) + u"\n#"_qs + Ranges(a);
+        const QString fresh = Fresh();
+        EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+        a.CheckInvariants();
+        Close();
+    }
+}
+
+// A lexer that hands parts of the text to other lexers does not re-join: after each key painting
+// analyses what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
+TEST_F(TTypingTest, ALexerThatCannotRejoinAnalysesWhatIsShownAndLeavesTheRestToIdle)
+{
+    Load(u"HTML.sur"_qs);
+    const QString piece = u"<div class=\"box\">\n"
+                          "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
+                          "  <script>var x = \"<p>\"; if (x) { f(1); }</script>\n"
+                          "  <style>p { color: red; }</style>\n"
+                          "  <!-- une remarque -->\n"
+                          "</div>\n"_qs;
+    TClientSyntAnalyzer &a = Open(piece.repeated(5000));
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_FALSE(a.CanRejoin());
+    a.SetDisableIdleAppend(true);
+    a.ResetLinesAnalysed();
+    const int line = FText.Count() / 2;
+    int pos = FText.LineIndex(line) - 1;
+    const QString typed = u"<i>x</i>"_qs;
+    for (const QChar ch : typed) {
+        FText.InsertTxt(QString(ch), pos++);
+        a.TryAppendNear(FText.LineIndex(line + 60) - 1);
+    }
+    EXPECT_LE(a.LinesAnalysed(), uint64_t(62 * typed.size())) << "the screen, not the rest";
+    EXPECT_FALSE(a.IsFinished());
+    a.SetDisableIdleAppend(false);
+    ASSERT_TRUE(WaitFinished());
+    const QString mine = TokenDump(a) + u"\n#"_qs + Ranges(a);
+    const QString fresh = Fresh();
+    EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+}
+
+// Every shipped lexer either re-joins the last analysis after an edit or is one of those that
+// hand parts of the text to other lexers, whose analysis after an edit runs on in idle slices.
+TEST(TShippedLexersTest, EveryLexerWithoutSubLexersRejoins)
+{
+    const QDir dir(DataDir() + u"/surligneurs/classique"_qs);
+    const QStringList files = dir.entryList({u"*.sur"_qs}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TSyntAnalyzer lexer;
+        lexer.LoadFromFile(dir.filePath(file));
+        TSyntMemoStrings text;
+        text.SetTextStr(u"x\n"_qs);
+        auto client = lexer.AddClient(nullptr, [&text] { return &text; });
+        if (lexer.SubAnalyzers()->Count() == 0) {
+            EXPECT_TRUE(client->CanRejoin());
+        }
     }
 }
 
