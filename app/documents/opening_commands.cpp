@@ -122,8 +122,14 @@ void TMainForm::actOuvrirRepertoireExecute()
 
 void TMainForm::actOuvrirRepExplorateurExecute()
 {
-    if (TMDIChild *active = ActiveChild(); active && !active->IsNewFile())
-        OpeningHooks.OpenFolder(QFileInfo(active->nomfic()).absolutePath());
+    TMDIChild *active = ActiveChild();
+    if (!active || active->IsNewFile())
+        return;
+    const QString folder = QFileInfo(active->nomfic()).absolutePath();
+    if (!OpeningHooks.OpenFolder(folder))
+        ShowError(UiText(QStringLiteral("Messages"), QStringLiteral("explorateurIndisponible"),
+            QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
+            QDir::toNativeSeparators(folder)));
 }
 
 void TMainForm::actOuvrirURLExecute()

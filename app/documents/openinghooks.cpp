@@ -1,11 +1,14 @@
 #include "app/documents/openinghooks.h"
 
+#include "platform/core/uitext.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QProcess>
 #include <QUrl>
+#include <memory>
 
 QStringList TOpeningHooks::OpenFileNames(
     QWidget *parent, const QString &caption, const QString &filter) const
@@ -27,20 +30,32 @@ bool TOpeningHooks::Text(
 {
     if (GetText)
         return GetText(parent, title, prompt, value);
-    bool ok = false;
-    const QString text
-        = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
+    std::unique_ptr<QInputDialog> dialog(NewTextDialog(parent, title, prompt, value));
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    value = dialog->textValue();
+    return true;
 }
 
-void TOpeningHooks::OpenFolder(const QString &folder) const
+QInputDialog *NewTextDialog(
+    QWidget *parent, const QString &title, const QString &prompt, const QString &value)
+{
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(value);
+    dialog->setOkButtonText(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("ok"), QStringLiteral("Ok")));
+    dialog->setCancelButtonText(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")));
+    return dialog;
+}
+
+bool TOpeningHooks::OpenFolder(const QString &folder) const
 {
     if (ShowFolder)
-        ShowFolder(folder);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return ShowFolder(folder);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 bool TOpeningHooks::NewInstance(const QStringList &arguments) const

@@ -10,10 +10,12 @@
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -353,9 +355,24 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     EXPECT_EQ(started, QStringList({"-np"}));
 
     QString shown;
-    form->OpeningHooks.ShowFolder = [&](const QString &folder) { shown = folder; };
+    bool answered = true;
+    QStringList errors;
+    form->SavingHooks.Error = [&](const QString &text) { errors << text; };
+    form->OpeningHooks.ShowFolder = [&](const QString &folder) {
+        shown = folder;
+        return answered;
+    };
     form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
     EXPECT_EQ(shown, TempFile("files"));
+    EXPECT_TRUE(errors.isEmpty());
+    // No file manager answered: the user is told, not left waiting.
+    answered = false;
+    form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Aucun gestionnaire de fichiers")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(TempFile("files"))));
+    form->SavingHooks.Error = nullptr;
 
     // The selected text names a file beside the document.
     form->CreateMDIChild(File("names.txt", "see b.txt here"));
@@ -535,6 +552,19 @@ private:
     QProcess FProcess;
     quint16 FPort = 0;
 };
+
+// The address is asked in French: both buttons come from the language texts.
+TEST(OpeningDialogs, TheAddressDialogHasFrenchButtons)
+{
+    std::unique_ptr<QInputDialog> dialog(
+        NewTextDialog(nullptr, QStringLiteral("Ouvrir une URL"), QStringLiteral("URL :"), {}));
+    dialog->show();
+    QStringList captions;
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        captions << button->text();
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Annuler", "Ok"}));
+}
 
 TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
 {
