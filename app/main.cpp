@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Korvex"));
     GuardedApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
-    GuardedApplication::setWindowIcon(ProgramIcon()); // every window, the tray and the tabs
+    InstallProgramIcon(); // every window and the tray, never Qt's logo
 
     RegisterEditorServices();
 

@@ -3,7 +3,10 @@
 #include "app/settings/settingspaths.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -49,6 +52,23 @@ QString IconsFolder()
     return ShippedDataPath() + QStringLiteral("icons/");
 }
 
+// The application's style with the program's icon as its window-menu picture.
+class TProgramIconStyle : public QProxyStyle
+{
+public:
+    TProgramIconStyle(QStyle *Base, QIcon Icon) : QProxyStyle(Base), FIcon(std::move(Icon)) {}
+    QIcon standardIcon(
+        StandardPixmap Which, const QStyleOption *Option, const QWidget *Widget) const override
+    {
+        if (Which == SP_TitleBarMenuButton && !FIcon.isNull())
+            return FIcon;
+        return QProxyStyle::standardIcon(Which, Option, Widget);
+    }
+
+private:
+    QIcon FIcon;
+};
+
 } // namespace
 
 QIcon ProgramIcon()
@@ -60,6 +80,15 @@ QIcon ProgramIcon()
             icon.addFile(file, QSize(size, size));
     }
     return icon;
+}
+
+void InstallProgramIcon()
+{
+    const QIcon icon = ProgramIcon();
+    QApplication::setWindowIcon(icon);
+    if (!dynamic_cast<TProgramIconStyle *>(QApplication::style()))
+        QApplication::setStyle(
+            new TProgramIconStyle(QStyleFactory::create(QApplication::style()->name()), icon));
 }
 
 QString ProgramIconFile()

@@ -10,6 +10,9 @@ class QObject;
 
 // The program's icon (windows, tray), in every size shipped.
 QIcon ProgramIcon();
+// The program's icon for the application: its windows, and the style's window-menu picture
+// (which shows in a maximised document's corner of the menu bar), in place of Qt's logo.
+void InstallProgramIcon();
 // The file a desktop entry names as the program's icon (the shipped scalable picture).
 QString ProgramIconFile();
 // The freedesktop name of a command's picture; empty for a command that has none.

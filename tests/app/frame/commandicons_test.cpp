@@ -2,8 +2,10 @@
 
 #include "support/mainformtest.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -78,6 +80,20 @@ TEST_F(CommandIconsTest, WindowToolBarsAndMenusShowPicturesWithoutATheme)
         }
     }
     EXPECT_TRUE(CommandIcon(QStringLiteral("no-such-picture")).isNull());
+}
+
+// Qt's logo shows nowhere: the application's windows and the style's window-menu picture (in a
+// maximised document's corner of the menu bar) are the program's icon.
+TEST(ProgramIcon, ReplacesQtsLogoInTheApplication)
+{
+    InstallProgramIcon();
+    const QImage program = ProgramIcon().pixmap(16, 16).toImage();
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16, 16).toImage(), program);
+    EXPECT_EQ(
+        QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage(),
+        program);
+    InstallProgramIcon(); // once is enough
+    EXPECT_FALSE(QApplication::style()->standardIcon(QStyle::SP_FileIcon).isNull());
 }
 
 } // namespace
