@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -126,10 +127,13 @@ void TMainForm::actOuvrirRepExplorateurExecute()
     if (!active || active->IsNewFile())
         return;
     const QString folder = QFileInfo(active->nomfic()).absolutePath();
-    if (!OpeningHooks.OpenFolder(folder))
-        ShowError(UiText(QStringLiteral("Messages"), QStringLiteral("explorateurIndisponible"),
-            QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
-            QDir::toNativeSeparators(folder)));
+    OpeningHooks.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
+        if (form)
+            form->ShowError(UiText(QStringLiteral("Messages"),
+                QStringLiteral("explorateurIndisponible"),
+                QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
+                QDir::toNativeSeparators(folder)));
+    });
 }
 
 void TMainForm::actOuvrirURLExecute()

@@ -3,11 +3,9 @@
 #include "platform/core/uitext.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QProcess>
-#include <QUrl>
 #include <memory>
 
 QStringList TOpeningHooks::OpenFileNames(
@@ -51,11 +49,31 @@ QInputDialog *NewTextDialog(
     return dialog;
 }
 
-bool TOpeningHooks::OpenFolder(const QString &folder) const
+void TOpeningHooks::OpenFolder(const QString &folder, std::function<void()> Failed) const
 {
-    if (ShowFolder)
-        return ShowFolder(folder);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (ShowFolder) {
+        if (!ShowFolder(folder))
+            Failed();
+        return;
+    }
+    // The desktop's opener, whose exit status tells whether a file manager took the folder
+    // (the desktop services would only tell that it started). Left to run on its own: it may
+    // stay as long as the file manager it started.
+    auto *opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener,
+        [opener, Failed](int Code, QProcess::ExitStatus Status) {
+            if (Status != QProcess::NormalExit || Code != 0)
+                Failed();
+            opener->deleteLater();
+        });
+    QObject::connect(
+        opener, &QProcess::errorOccurred, opener, [opener, Failed](QProcess::ProcessError Error) {
+            if (Error != QProcess::FailedToStart)
+                return;
+            Failed();
+            opener->deleteLater();
+        });
+    opener->start(QStringLiteral("xdg-open"), {folder});
 }
 
 bool TOpeningHooks::NewInstance(const QStringList &arguments) const

@@ -28,7 +28,9 @@ struct TOpeningHooks
     QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &filter) const;
     QString ExistingDirectory(QWidget *parent, const QString &caption) const;
     bool Text(QWidget *parent, const QString &title, const QString &prompt, QString &value) const;
-    bool OpenFolder(const QString &folder) const;
+    // Shows the folder; Failed runs, now or once the desktop's opener has ended, when no file
+    // manager answered (no opener, or one that found nothing to show a folder with).
+    void OpenFolder(const QString &folder, std::function<void()> Failed) const;
     bool NewInstance(const QStringList &arguments) const;
 };
 
