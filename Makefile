@@ -12,8 +12,9 @@ all: build
 deps:
 	@./scripts/install-deps.sh
 
+# Warnings are errors in the everyday build (and so in CI's): a new warning is mended at once.
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DKORVEX_WERROR=ON $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

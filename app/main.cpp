@@ -1,6 +1,7 @@
 // Korvex: the editor's entry point. A later start hands its command line to the running
 // instance and ends before it shows anything; otherwise the main window runs the program.
 
+#include "app/frame/commandicons.h"
 #include "app/mainwindow/mainform.h"
 #include "app/startup/commandline.h"
 #include "app/startup/editorservices.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Korvex"));
     GuardedApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+    InstallProgramIcon(); // every window and the tray, never Qt's logo
 
     RegisterEditorServices();
 

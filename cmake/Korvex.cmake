@@ -1,9 +1,11 @@
 # Shared build rules: warnings, debug information, the linker, precompiled headers, sanitizers,
 # and one static library per folder. docs/decisions.md ("Build") has the figures behind them.
 
-# A new warning fails the build (`make test`); the sanitizer, fuzz and benchmark builds turn
-# this off, since other optimisation levels and instrumentation bring warnings of their own.
-option(KORVEX_WERROR "Treat warnings as errors" ON)
+# A new warning fails the developers' and CI's build (`make build`, `make test` turn this on).
+# Off by default: a packager's build with another compiler or optimisation level (GCC 12 at -O3
+# reports overflows that cannot happen) must still build. The sanitizer, fuzz and benchmark
+# builds leave it off, since instrumentation brings warnings of its own.
+option(KORVEX_WERROR "Treat warnings as errors" OFF)
 set(KORVEX_WARNINGS -Wall -Wextra)
 if(KORVEX_WERROR)
     list(APPEND KORVEX_WARNINGS -Werror)

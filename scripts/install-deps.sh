@@ -13,14 +13,20 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     libpcre2-dev libcurl4-openssl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    # The test font (DejaVu Sans Mono), and a second monospaced face the text-grid pixel tests
+    # measure and draw with (Liberation Mono).
+    fonts-dejavu-core fonts-liberation2
+    # Qt's own French texts (its file dialogs, font and colour choosers, page setup).
+    qt6-translations-l10n
+    # rsvg-convert: the program's icon is drawn as SVG; its PNG sizes are rendered from it.
+    librsvg2-bin
     # An RTF reader for the export tests (about 20 MB to download; the test skips without it).
     pandoc
     # pdfinfo and pdftoppm: the printing tests print to PDF and read the pages back.
     poppler-utils
-    # The end-to-end test runs the program under its own X server and drives it (skipped
-    # without them); import (ImageMagick) takes screenshots when asked.
-    xvfb xdotool x11-utils
+    # The end-to-end tests run the program under their own X server, drive it and read the
+    # screen with import (ImageMagick); without them they skip, and fail in CI.
+    xvfb xdotool x11-utils imagemagick
     # desktop-file-validate: the desktop-entry tests check every entry written (skipped without).
     desktop-file-utils
 )

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -128,8 +129,17 @@ void TMainForm::actOuvrirRepertoireExecute()
 
 void TMainForm::actOuvrirRepExplorateurExecute()
 {
-    if (TMDIChild *active = ActiveChild(); active && !active->IsNewFile())
-        OpeningHooks.OpenFolder(QFileInfo(active->nomfic()).absolutePath());
+    TMDIChild *active = ActiveChild();
+    if (!active || active->IsNewFile())
+        return;
+    const QString folder = QFileInfo(active->nomfic()).absolutePath();
+    OpeningHooks.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
+        if (form)
+            form->ShowError(UiText(QStringLiteral("Messages"),
+                QStringLiteral("explorateurIndisponible"),
+                QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
+                QDir::toNativeSeparators(folder)));
+    });
 }
 
 void TMainForm::actOuvrirURLExecute()

@@ -1,11 +1,12 @@
 #include "app/documents/openinghooks.h"
 
+#include "platform/core/uitext.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QProcess>
-#include <QUrl>
+#include <memory>
 
 QStringList TOpeningHooks::OpenFileNames(
     QWidget *parent, const QString &caption, const QString &filter) const
@@ -27,20 +28,52 @@ bool TOpeningHooks::Text(
 {
     if (GetText)
         return GetText(parent, title, prompt, value);
-    bool ok = false;
-    const QString text
-        = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
+    std::unique_ptr<QInputDialog> dialog(NewTextDialog(parent, title, prompt, value));
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    value = dialog->textValue();
+    return true;
 }
 
-void TOpeningHooks::OpenFolder(const QString &folder) const
+QInputDialog *NewTextDialog(
+    QWidget *parent, const QString &title, const QString &prompt, const QString &value)
 {
-    if (ShowFolder)
-        ShowFolder(folder);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(prompt);
+    dialog->setTextValue(value);
+    dialog->setOkButtonText(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("ok"), QStringLiteral("Ok")));
+    dialog->setCancelButtonText(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")));
+    return dialog;
+}
+
+void TOpeningHooks::OpenFolder(const QString &folder, std::function<void()> Failed) const
+{
+    if (ShowFolder) {
+        if (!ShowFolder(folder))
+            Failed();
+        return;
+    }
+    // The desktop's opener, whose exit status tells whether a file manager took the folder
+    // (the desktop services would only tell that it started). Left to run on its own: it may
+    // stay as long as the file manager it started.
+    auto *opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener,
+        [opener, Failed](int Code, QProcess::ExitStatus Status) {
+            if (Status != QProcess::NormalExit || Code != 0)
+                Failed();
+            opener->deleteLater();
+        });
+    QObject::connect(
+        opener, &QProcess::errorOccurred, opener, [opener, Failed](QProcess::ProcessError Error) {
+            if (Error != QProcess::FailedToStart)
+                return;
+            Failed();
+            opener->deleteLater();
+        });
+    opener->start(QStringLiteral("xdg-open"), {folder});
 }
 
 bool TOpeningHooks::NewInstance(const QStringList &arguments) const

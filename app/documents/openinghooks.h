@@ -20,17 +20,25 @@ struct TOpeningHooks
     std::function<bool(
         QWidget *parent, const QString &title, const QString &prompt, QString &value)>
         GetText;
-    // A folder shown by the desktop's file manager.
-    std::function<void(const QString &folder)> ShowFolder;
+    // A folder shown by the desktop's file manager; false when none answered.
+    std::function<bool(const QString &folder)> ShowFolder;
     // Another, independent instance of the program with these arguments.
     std::function<bool(const QStringList &arguments)> StartInstance;
 
     QStringList OpenFileNames(QWidget *parent, const QString &caption, const QString &filter) const;
     QString ExistingDirectory(QWidget *parent, const QString &caption) const;
     bool Text(QWidget *parent, const QString &title, const QString &prompt, QString &value) const;
-    void OpenFolder(const QString &folder) const;
+    // Shows the folder; Failed runs, now or once the desktop's opener has ended, when no file
+    // manager answered (no opener, or one that found nothing to show a folder with).
+    void OpenFolder(const QString &folder, std::function<void()> Failed) const;
     bool NewInstance(const QStringList &arguments) const;
 };
+
+class QInputDialog;
+
+// The dialog that asks for a line of text, its buttons captioned from the language texts.
+QInputDialog *NewTextDialog(
+    QWidget *parent, const QString &title, const QString &prompt, const QString &value);
 
 // A filter of the lexer library ("Texte|*.txt;*.log|Tous|*.*") in Qt's form
 // ("Texte (*.txt *.log);;Tous (*)"); "*.*" becomes "*" so files without a dot show too.

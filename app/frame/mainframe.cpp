@@ -427,6 +427,9 @@ void TMainFrame::CreateMenus()
     QMenu *view
         = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
     if (view) {
+        // One "Plein écran" in the menu: the full screen it names. Maximising the window stays
+        // in the tray menu beside "Réduction".
+        view->removeAction(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
         view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
         for (const char *name :
             {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
@@ -575,12 +578,29 @@ void TMainFrame::Export(bool Html)
         else
             exporter->ExportAll();
     }
-    const QString filter = Html ? QStringLiteral("HTML|*.html") : QStringLiteral("RTF|*.rtf");
-    const QString name = Hooks.ExportFileName
-        ? Hooks.ExportFileName(filter)
-        : QFileDialog::getSaveFileName(&FForm, QString(), QString(), QtFileFilter(filter));
-    if (!name.isEmpty())
-        exporter->SaveToFile(name);
+    const QString format = Html ? QStringLiteral("HTML") : QStringLiteral("RTF");
+    const QString suffix = format.toLower();
+    const QString filter = QStringLiteral("%1|*.%2").arg(format, suffix);
+    // Titled after the command, not Qt's "Save As".
+    const QString title = QStringLiteral("%1 %2").arg(
+        UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
+        format);
+    QString name;
+    if (Hooks.ExportFileName)
+        name = Hooks.ExportFileName(title, filter);
+    else {
+        QFileDialog dialog(&FForm, title, QString(), QtFileFilter(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            name = dialog.selectedFiles().constFirst();
+    }
+    if (name.isEmpty())
+        return;
+    // A name typed without extension gets the format's (the desktop's dialog may not add it).
+    if (QFileInfo(name).suffix().isEmpty())
+        name += u'.' + suffix;
+    exporter->SaveToFile(name);
 }
 
 // --- zoom ----------------------------------------------------------------------------------

@@ -36,9 +36,9 @@ public:
     {
         // A warning with an OK button; unset, a message box.
         std::function<void(const QString &)> Warning;
-        // The export's file name for a filter such as "HTML|*.html" (empty: cancelled); unset,
-        // the save dialog.
-        std::function<QString(const QString &Filter)> ExportFileName;
+        // The export's file name, asked under Title for a filter such as "HTML|*.html" (empty:
+        // cancelled); unset, the save dialog. A name without extension gets the format's.
+        std::function<QString(const QString &Title, const QString &Filter)> ExportFileName;
         // Sets or clears a file's write permission; false when the file system refuses.
         std::function<bool(const QString &File, bool Writable)> SetWritable;
         // The printer set-up dialog; unset, the system's.

@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/documents/openingoptions.h"
+#include "app/frame/commandicons.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/welcome.h"
@@ -58,6 +59,7 @@ void TMainForm::FormCreate()
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Korvex"));
+    setWindowIcon(ProgramIcon());
     FMdiArea = new QMdiArea(this);
     FMdiArea->setObjectName(QStringLiteral("Onglets"));
     FMdiArea->setViewMode(QMdiArea::TabbedView);
@@ -80,6 +82,7 @@ void TMainForm::FormCreate()
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
     FFrame = new TMainFrame(*this);
+    ApplyCommandIcons(*this);
     AppliquerConfig();
 
     if (Options.accueil) {

@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/frame/mainframe.h"
+#include "app/language/qtlanguage.h"
 #include "app/lexers/mainlexers.h"
 #include "app/sessions/recentfiles.h"
 #include "app/settings/settingsfile.h"
@@ -145,6 +146,8 @@ void TMainForm::ChargerLangue()
 {
     Texts.ChargerLangue(fichierLangue);
     SetUiTextLookup(Texts.Lookup());
+    // Qt's own dialogs and the dates speak the interface's language too.
+    ApplyQtLanguage(fichierLangue);
     ApplyInterfaceTexts();
     FRecent->ApplyTexts();
 }

@@ -227,7 +227,7 @@ void TMainForm::CreateToolBars()
         QToolBar *bar = addToolBar(UiText(QStringLiteral("Menus"),
             QStringLiteral("barre%1").arg(i + 1), QString::fromUtf16(kTitles[i])));
         bar->setObjectName(QStringLiteral("AdvDockPanel%1").arg(i + 1));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly); // the caption is the tip
         FToolBars[i] = bar;
     }
     auto add = [this](QToolBar *bar, const char *name) {

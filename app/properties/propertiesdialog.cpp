@@ -1,5 +1,6 @@
 #include "app/properties/propertiesdialog.h"
 
+#include "app/language/qtlanguage.h"
 #include "app/properties/documentcounts.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/multicaret/multicaretmemo.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -148,11 +150,14 @@ void TfPropriete::FormShow()
     QString values[kRows] = {QString::number(counts.Lines), QString::number(counts.Characters),
         QString::number(counts.Words), QString::number(counts.LongestLine)};
     if (info.isAbsolute() && info.exists()) {
-        values[4]
-            = QStringLiteral("%1 (%2 Octets)").arg(FormatByteText(info.size())).arg(info.size());
+        // Written in the interface's language, whatever the system's.
+        const QLocale locale = InterfaceLocale();
+        values[4] = QStringLiteral("%1 (%2 Octets)")
+                        .arg(FormatByteText(info.size(), locale))
+                        .arg(info.size());
         for (int kind = 1; kind <= 3; ++kind)
             if (const std::optional<QDateTime> when = DateFichier(name, kind))
-                values[4 + kind] = FormatFileDate(*when);
+                values[4 + kind] = FormatFileDate(*when, locale);
     }
     values[8] = LineEndName(text.TextFormat);
     values[9] = CodingName(text.TextCoding);
@@ -163,6 +168,21 @@ void TfPropriete::FormShow()
     }
     FStaticText1->setText(Editeur->titre());
     FStaticText2->setText(info.isAbsolute() ? info.absolutePath() : QString());
+    FitColumns();
+}
+
+void TfPropriete::FitColumns()
+{
+    // Each column as wide as its design or its widest text, whichever is more: nothing is cut.
+    static constexpr int kDesignWidths[] = {200, 140};
+    int width = 0;
+    for (int column = 0; column < 2; ++column) {
+        const int needed = std::max(kDesignWidths[column],
+            static_cast<QAbstractItemView *>(FListView1)->sizeHintForColumn(column));
+        FListView1->setColumnWidth(column, needed);
+        width += needed;
+    }
+    FListView1->setFixedWidth(width + 2 * FListView1->frameWidth() + 2);
 }
 
 QString TfPropriete::Caption(int Row) const

@@ -35,6 +35,9 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
+    // Widens the columns to their texts once the values are in.
+    void FitColumns();
+
     QTableWidget *FListView1;
     QLabel *FStaticText1;
     QLabel *FStaticText2;

@@ -1,5 +1,7 @@
 #include "app/settings/desktopentries.h"
 
+#include "app/frame/commandicons.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,8 @@ QString DesktopStringValue(const QString &Text)
 
 TDesktopIntegration::TDesktopIntegration()
     : DesktopDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-      ApplicationsDir(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation))
+      ApplicationsDir(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)),
+      IconFile(ProgramIconFile())
 {}
 
 QString TDesktopIntegration::DesktopEntryFile() const
@@ -67,6 +70,9 @@ QString TDesktopIntegration::EntryText(const QString &Name, bool OpenWith) const
     text += QStringLiteral("Exec=") + DesktopExecArgument(ProgramPath) + QStringLiteral(" %f\n");
     text += QStringLiteral("Path=") + DesktopStringValue(QFileInfo(ProgramPath).absolutePath())
         + u'\n';
+    // The picture by its path: the program runs where it was unpacked, outside any icon theme.
+    if (!IconFile.isEmpty())
+        text += QStringLiteral("Icon=") + DesktopStringValue(IconFile) + u'\n';
     text += QStringLiteral("Terminal=false\nCategories=Utility;TextEditor;\n");
     if (OpenWith)
         // Every file: text first, then anything at all.

@@ -17,6 +17,8 @@ public:
     QString VerbText = QStringLiteral("Ouvrir avec Korvex"); // the "Open with" entry's name
     QString DesktopDir;      // QStandardPaths::DesktopLocation by default
     QString ApplicationsDir; // QStandardPaths::ApplicationsLocation by default
+    // The program's icon the entries name (the shipped picture by default); none when empty.
+    QString IconFile;
 
     TDesktopIntegration();
 

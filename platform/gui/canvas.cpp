@@ -31,9 +31,13 @@ struct TCanvasFont
     QFontMetrics Metrics;
     int Ascent;
     int Height;
-    int AsciiWidths[128]; // -1 until measured
-    QHash<QString, int> Widths;
-    QHash<QString, TShapedText> Shaped;
+    int AsciiWidths[128];                // -1 until measured
+    QHash<QString, int> Widths;          // on the character grid
+    QHash<QString, TShapedText> Shaped;  // on the character grid
+    QHash<QString, int> LaidOutWidths;   // as the system lays them out
+    QHash<QString, TShapedText> LaidOut; // as the system lays them out
+    // Each character of grid text shaped alone, at X 0.
+    QHash<char16_t, TShapedText> CharShaped;
 };
 
 namespace {
@@ -71,8 +75,8 @@ std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device, 
     const QFont base = FontToQFont(Key);
     const QFont font = Device ? QFont(base, Device) : base;
     const QFontMetrics metrics(font);
-    auto record = std::make_shared<TCanvasFont>(
-        TCanvasFont {Key, dpi, font, metrics, metrics.ascent(), metrics.height(), {}, {}, {}});
+    auto record = std::make_shared<TCanvasFont>(TCanvasFont {
+        Key, dpi, font, metrics, metrics.ascent(), metrics.height(), {}, {}, {}, {}, {}, {}});
     std::fill(std::begin(record->AsciiWidths), std::end(record->AsciiWidths), -1);
     records.insert(records.begin(), std::move(record));
     if (records.size() > KeptFonts)
@@ -80,10 +84,26 @@ std::shared_ptr<TCanvasFont> FontRecord(const TFont &Key, QPaintDevice *Device, 
     return records[0];
 }
 
-// Text the glyph path draws as the system's text drawing would: left-to-right scripts only,
-// no control or format characters (those the system lays out apart), on a raster device
-// without scaling, in a font without lines through or under it (high-resolution screens place
-// those apart).
+// Text laid on the character grid: every character advances by its own advance measured alone,
+// rounded to a pixel, so that a text is exactly as wide as its pieces and its k-th glyph stands
+// where the measure of its first k characters ends. The editor measures lines by adding up
+// characters and tokens, places the caret and hit tests that way, and draws tokens one by one:
+// with the system's fractional advances a long token would end short of its measure. Left-to-right
+// scripts only, no control, format or combining characters (those the system lays out).
+bool GridText(const QString &Text)
+{
+    for (QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x0590 || c.isMark())
+            return false;
+    }
+    return !Text.isEmpty();
+}
+
+// Text the system lays out that the glyph path draws as the system's text drawing would:
+// left-to-right scripts only, no control or format characters (those the system lays out
+// apart), on a raster device without scaling, in a font without lines through or under it
+// (high-resolution screens place those apart).
 bool PlainText(QPainter &Painter, const TFont &Font, const QString &Text)
 {
     if (Font.Style() & (fsUnderline | fsStrikeOut))
@@ -100,14 +120,35 @@ bool PlainText(QPainter &Painter, const TFont &Font, const QString &Text)
     return !Text.isEmpty();
 }
 
-const TShapedText &Shaped(TCanvasFont &Record, const QString &Text)
+// Grid text is drawn from its glyphs unless the painter lays text out right to left.
+bool DrawnFromGlyphs(QPainter &Painter, const QString &Text)
 {
-    auto it = Record.Shaped.constFind(Text);
-    if (it != Record.Shaped.cend())
-        return *it;
-    if (Record.Shaped.size() >= KeptTexts)
-        Record.Shaped.clear();
-    QTextLayout layout(Text, Record.Font);
+    return Painter.layoutDirection() != Qt::RightToLeft && GridText(Text);
+}
+
+int CharAdvance(TCanvasFont &Record, QChar Ch)
+{
+    const char16_t u = Ch.unicode();
+    if (u < 128) {
+        int &w = Record.AsciiWidths[u];
+        if (w < 0)
+            w = Record.Metrics.horizontalAdvance(QString(Ch));
+        return w;
+    }
+    const QString key(Ch);
+    auto it = Record.Widths.constFind(key);
+    if (it == Record.Widths.cend()) {
+        if (Record.Widths.size() >= KeptTexts)
+            Record.Widths.clear();
+        it = Record.Widths.insert(key, Record.Metrics.horizontalAdvance(key));
+    }
+    return *it;
+}
+
+// Text shaped by the system, its runs moved to the baseline.
+TShapedText ShapedBySystem(const QFont &Font, const QString &Text)
+{
+    QTextLayout layout(Text, Font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -123,6 +164,67 @@ const TShapedText &Shaped(TCanvasFont &Record, const QString &Text)
         for (QPointF &p : positions)
             p.ry() -= ascent;
         run.setPositions(positions);
+    }
+    return runs;
+}
+
+// Text as the system lays it out, kept.
+const TShapedText &LaidOut(TCanvasFont &Record, const QString &Text)
+{
+    auto it = Record.LaidOut.constFind(Text);
+    if (it != Record.LaidOut.cend())
+        return *it;
+    if (Record.LaidOut.size() >= KeptTexts)
+        Record.LaidOut.clear();
+    return *Record.LaidOut.insert(Text, ShapedBySystem(Record.Font, Text));
+}
+
+// Grid text as glyph runs: each character's glyphs (its own or a fallback font's) shaped alone,
+// set at the sum of the advances before it; one run per font.
+const TShapedText &Shaped(TCanvasFont &Record, const QString &Text)
+{
+    auto it = Record.Shaped.constFind(Text);
+    if (it != Record.Shaped.cend())
+        return *it;
+    if (Record.Shaped.size() >= KeptTexts)
+        Record.Shaped.clear();
+    TShapedText runs;
+    std::vector<QList<quint32>> indexes;
+    std::vector<QList<QPointF>> positions;
+    int x = 0;
+    for (QChar c : Text) {
+        auto shaped = Record.CharShaped.constFind(c.unicode());
+        if (shaped == Record.CharShaped.cend()) {
+            if (Record.CharShaped.size() >= KeptTexts)
+                Record.CharShaped.clear();
+            shaped = Record.CharShaped.insert(c.unicode(), ShapedBySystem(Record.Font, QString(c)));
+        }
+        for (const QGlyphRun &run : *shaped) {
+            size_t k = 0;
+            while (k < size_t(runs.size()) && !(runs[k].rawFont() == run.rawFont()))
+                ++k;
+            if (k == size_t(runs.size())) {
+                QGlyphRun added = run;
+                added.setGlyphIndexes({});
+                added.setPositions({});
+                added.setBoundingRect(QRectF());
+                // The canvas draws the lines itself, across the whole text.
+                added.setUnderline(false);
+                added.setStrikeOut(false);
+                added.setOverline(false);
+                runs << added;
+                indexes.emplace_back();
+                positions.emplace_back();
+            }
+            indexes[k] << run.glyphIndexes();
+            for (QPointF p : run.positions())
+                positions[k] << QPointF(p.x() + x, p.y());
+        }
+        x += CharAdvance(Record, c);
+    }
+    for (qsizetype k = 0; k < runs.size(); ++k) {
+        runs[k].setGlyphIndexes(indexes[size_t(k)]);
+        runs[k].setPositions(positions[size_t(k)]);
     }
     return *Record.Shaped.insert(Text, std::move(runs));
 }
@@ -548,16 +650,21 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
     if (!IsClearBrush(FBrush)) {
         const QColor &bg = CachedColor(FBrushColor, FBrush.Color(), Qt::white);
         FPainter->fillRect(
-            Rect.isNull() ? QRect(X, Y, font.Metrics.horizontalAdvance(Text), font.Height) : r, bg);
+            Rect.isNull() ? QRect(X, Y, TextExtent(Text).width(), font.Height) : r, bg);
     }
     const QColor &fg = CachedColor(FTextColor, FFont.Color(), Qt::black);
     if (FTextPen.color() != fg)
         FTextPen.setColor(fg);
     FPainter->setPen(FTextPen); // the same pen is not set again
-    if (PlainText(*FPainter, FFont, Text)) {
-        // Shaped once, then drawn from the glyphs: the same pixels without laying out again.
-        const QPointF baseline(X, Y + font.Ascent);
+    // Shaped once, then drawn from the glyphs without laying out again.
+    const QPointF baseline(X, Y + font.Ascent);
+    if (FCharacterGrid && DrawnFromGlyphs(*FPainter, Text)) {
         for (const QGlyphRun &run : Shaped(font, Text))
+            FPainter->drawGlyphRun(baseline, run);
+        if (FFont.Style() & (fsUnderline | fsStrikeOut))
+            DrawTextLines(font, baseline, TextExtent(Text).width(), fg);
+    } else if (!FCharacterGrid && PlainText(*FPainter, FFont, Text)) {
+        for (const QGlyphRun &run : LaidOut(font, Text))
             FPainter->drawGlyphRun(baseline, run);
     } else if (!Text.isEmpty()) {
         if (!(FPainter->font() == font.Font)) // setting a font makes a new one for the device
@@ -570,21 +677,47 @@ void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
         ApplyClip(FHasClip, FClipRect);
 }
 
+void TCanvas::DrawTextLines(TCanvasFont &Font, QPointF Baseline, int Width, const QColor &Color)
+{
+    // Unbroken under the whole text, where and as thick as the system draws its own.
+    const QFontMetricsF metrics(Font.Font);
+    QPen pen(Color, metrics.lineWidth(), Qt::SolidLine, Qt::FlatCap);
+    FPainter->setPen(pen);
+    const qreal left = std::floor(Baseline.x()), right = std::floor(Baseline.x() + Width);
+    if (FFont.Style() & fsStrikeOut) {
+        const qreal y = Baseline.y() - metrics.ascent() / 3;
+        FPainter->drawLine(QLineF(left, y, right, y));
+    }
+    if (FFont.Style() & fsUnderline) {
+        // Below the glyphs, within the descent.
+        const qreal offset = metrics.underlinePos();
+        qreal adjusted = std::ceil(offset) + 0.5;
+        if (offset <= metrics.descent())
+            adjusted = std::min(adjusted, metrics.descent() - 0.5);
+        FPainter->drawLine(QLineF(left, Baseline.y() + adjusted, right, Baseline.y() + adjusted));
+    }
+    FPainter->setPen(FTextPen);
+}
+
 QSize TCanvas::TextExtent(const QString &Text)
 {
     // Measures are kept with the font: walks over text ask for the same pieces again and again.
     TCanvasFont &font = *QtFont().Record;
-    if (Text.size() == 1 && Text.at(0).unicode() < 128) {
-        int &w = font.AsciiWidths[Text.at(0).unicode()];
-        if (w < 0)
-            w = font.Metrics.horizontalAdvance(Text);
-        return {w, font.Height};
-    }
-    auto it = font.Widths.constFind(Text);
-    if (it == font.Widths.cend()) {
-        if (font.Widths.size() >= KeptTexts)
-            font.Widths.clear();
-        it = font.Widths.insert(Text, font.Metrics.horizontalAdvance(Text));
+    if (Text.size() == 1)
+        return {CharAdvance(font, Text.at(0)), font.Height};
+    const bool grid = FCharacterGrid && GridText(Text);
+    QHash<QString, int> &kept = grid ? font.Widths : font.LaidOutWidths;
+    auto it = kept.constFind(Text);
+    if (it == kept.cend()) {
+        int width = 0;
+        if (grid)
+            for (QChar c : Text)
+                width += CharAdvance(font, c);
+        else
+            width = font.Metrics.horizontalAdvance(Text);
+        if (kept.size() >= KeptTexts)
+            kept.clear();
+        it = kept.insert(Text, width);
     }
     return {*it, font.Height};
 }

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPen>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,7 @@
 
 class QPainter;
 class QPixmap;
+struct TCanvasFont;
 
 class TCanvas
 {
@@ -96,6 +98,14 @@ public:
     // As TextOut, clipped to Rect, which is first filled unless the brush is clear.
     virtual void TextRect(const QRect &Rect, int X, int Y, const QString &Text);
     virtual QSize TextExtent(const QString &Text);
+
+    // Text on the character grid (the default): each character advances by its own advance
+    // measured alone, rounded to a pixel, so a text is as wide as its pieces and its glyphs
+    // stand where the measures of its beginnings end (the editor places carets and tests hits
+    // that way). Off: texts are laid out as the system lays them out (kerning, ligatures,
+    // fractional advances), for painters that measure with the system's layout.
+    bool CharacterGrid() const { return FCharacterGrid; }
+    void SetCharacterGrid(bool Value) { FCharacterGrid = Value; }
     int TextWidth(const QString &Text) { return TextExtent(Text).width(); }
     int TextHeight(const QString &Text) { return TextExtent(Text).height(); }
 
@@ -111,6 +121,8 @@ private:
     // Draws a line across or down as the pixels it covers, when that gives the same pixels;
     // false when it must be drawn as a line.
     bool StraightLine(QPoint From, QPoint To);
+    // The lines under and through a text Width wide, in the font's style.
+    void DrawTextLines(TCanvasFont &Font, QPointF Baseline, int Width, const QColor &Color);
     // Puts Rect (or no clip) on the painter unless the painter already clips to it.
     void ApplyClip(bool HasClip, const QRect &Rect);
     // The Qt colour of a canvas colour, the last one kept: runs of one colour ask again and
@@ -146,6 +158,7 @@ private:
     TColorCache FTextColor;
     // The pen text is drawn with, kept so that setting it again allocates nothing.
     QPen FTextPen;
+    bool FCharacterGrid = true;
 };
 
 // Keeps the clip of a canvas from the guard's creation and puts it back at the end.

@@ -15,6 +15,7 @@
 #include "engine/text/syntax/lexer.h"
 #include "engine/text/syntax/lexerrules.h"
 #include "engine/text/syntax/subanalyzer.h"
+#include "platform/core/uitext.h"
 #include "platform/gui/graphics.h"
 
 #include <QContextMenuEvent>
@@ -313,17 +314,25 @@ QMenu *TCustomSyntaxMemo::CreateDefaultPopup()
         return nullptr;
     auto *menu = new QMenu(this);
     const TSyntKeyMapping *mapping = FKeyMapping ? FKeyMapping : DefaultKeyMapping();
-    // Command numbers in menu order; 0 is a separator.
-    static constexpr int Items[] = {304, 305, 0, 302, 301, 303, 307, 0, 306};
-    for (const int command : Items) {
+    // Command numbers in menu order (0 is a separator) with their captions from the language
+    // texts: the command table's names are identifiers, in English.
+    static constexpr struct
+    {
+        int Command;
+        const char16_t *Key, *BuiltIn;
+    } Items[] = {{304, u"Annuler", u"&Annuler"}, {305, u"Refaire", u"Re&faire"},
+        {0, nullptr, nullptr}, {302, u"Couper", u"C&ouper"}, {301, u"Copier", u"&Copier"},
+        {303, u"Coller", u"Co&ller"}, {307, u"Supprimer", u"&Supprimer"}, {0, nullptr, nullptr},
+        {306, u"SelTout", u"&Tout sélectionner"}};
+    for (const auto &[command, key, builtIn] : Items) {
         if (command == 0) {
             menu->addSeparator();
             continue;
         }
-        const TecCommandItem *item = mapping->CommandByID(command);
-        if (!item)
+        if (!mapping->CommandByID(command))
             continue;
-        QAction *action = menu->addAction(item->Caption());
+        QAction *action = menu->addAction(UiText(
+            QStringLiteral("Actions"), QString::fromUtf16(key), QString::fromUtf16(builtIn)));
         action->setData(command);
         action->setEnabled(IsCommandEnabled(command));
         connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });

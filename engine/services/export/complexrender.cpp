@@ -139,6 +139,13 @@ void TComplexRender::AddElem(TLineRec &Line, TElemRec Elem)
     Line.FElems.push_back(std::move(Elem));
 }
 
+void TComplexRender::SetCanvas(TCanvas *Canvas)
+{
+    FCanvas = Canvas;
+    if (FCanvas)
+        FCanvas->SetCharacterGrid(false);
+}
+
 QSize TComplexRender::RunExtent(const QString &Text)
 {
     // A plain canvas without a device measures with the font's metrics: the same widths come

@@ -61,7 +61,8 @@ public:
     TComplexRender &operator=(const TComplexRender &) = delete;
 
     // IecComplexRender
-    void SetCanvas(TCanvas *Canvas) override { FCanvas = Canvas; }
+    // The canvas lays runs out as the system does, as the summed run widths measure them.
+    void SetCanvas(TCanvas *Canvas) override;
     void SetFont(const TFont *Font) override;
     void SetImages(const QList<QPixmap> *Images) override;
     void SetStyles(TStylesCollection *Styles) override;

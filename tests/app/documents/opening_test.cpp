@@ -10,19 +10,24 @@
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <tuple>
 
 using korvex::test::FolderEntries;
 using korvex::test::ReadFileBytes;
@@ -354,9 +359,49 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     EXPECT_EQ(started, QStringList({"-np"}));
 
     QString shown;
-    form->OpeningHooks.ShowFolder = [&](const QString &folder) { shown = folder; };
+    bool answered = true;
+    QStringList errors;
+    form->SavingHooks.Error = [&](const QString &text) { errors << text; };
+    form->OpeningHooks.ShowFolder = [&](const QString &folder) {
+        shown = folder;
+        return answered;
+    };
     form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
     EXPECT_EQ(shown, TempFile("files"));
+    EXPECT_TRUE(errors.isEmpty());
+    // No file manager answered: the user is told, not left waiting.
+    answered = false;
+    form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Aucun gestionnaire de fichiers")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(TempFile("files"))));
+
+    // Without the hook, the desktop's opener: its failure, or its absence, is told too; a file
+    // manager that took the folder says nothing.
+    form->OpeningHooks.ShowFolder = nullptr;
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    for (const auto &[label, script, told] :
+        {std::tuple {"no file manager", "#!/bin/sh\nexit 3\n", 1},
+            std::tuple {"shown", "#!/bin/sh\nexit 0\n", 0}, std::tuple {"no opener", "", 1}}) {
+        SCOPED_TRACE(label);
+        const QString bin = TempFile(QStringLiteral("bin-%1").arg(errors.size() * 10 + told));
+        QDir().mkpath(bin);
+        if (*script) {
+            const QString opener = bin + QStringLiteral("/xdg-open");
+            WriteFileBytes(opener, script);
+            QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.toLocal8Bit());
+        errors.clear();
+        form->findChild<QAction *>("actOuvrirRepExplorateur")->trigger();
+        // The opener ends on its own; its answer comes through the event loop.
+        for (int i = 0; i < (told ? 200 : 10) && errors.size() < told; ++i)
+            QTest::qWait(50);
+        EXPECT_EQ(errors.size(), told);
+    }
+    form->SavingHooks.Error = nullptr;
 
     // The selected text names a file beside the document.
     form->CreateMDIChild(File("names.txt", "see b.txt here"));
@@ -578,6 +623,19 @@ private:
     QProcess FProcess;
     quint16 FPort = 0;
 };
+
+// The address is asked in French: both buttons come from the language texts.
+TEST(OpeningDialogs, TheAddressDialogHasFrenchButtons)
+{
+    std::unique_ptr<QInputDialog> dialog(
+        NewTextDialog(nullptr, QStringLiteral("Ouvrir une URL"), QStringLiteral("URL :"), {}));
+    dialog->show();
+    QStringList captions;
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        captions << button->text();
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Annuler", "Ok"}));
+}
 
 TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
 {

@@ -3,18 +3,18 @@
 are painted in that lexer's keyword colour (pure blue, $00FF0000); the same text in a .txt file
 shows no pixel of that colour.
 
-Usage: lexers_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's
-import is missing.
+Usage: lexers_e2e.py <korvex binary>. Exits 77 (skipped; a failure in CI) when Xvfb, xdotool
+or ImageMagick's import is missing.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import SKIP, program_env, read_status, start_xvfb, wait_for  # noqa: E402
+from mainwindow_e2e import (program_env, read_status, start_xvfb, tools_missing,  # noqa: E402
+                            wait_for)
 
 TEXT = "".join("int main() { return %d; } // class while for if\r\n" % i for i in range(30))
 KEYWORD = (0, 0, 255)
@@ -84,9 +84,9 @@ def main():
         print("usage: lexers_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not all(shutil.which(tool) for tool in ("Xvfb", "xdotool", "import")):
-        print("Xvfb, xdotool or import missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool", "import")
+    if missing is not None:
+        return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
         env, _ = program_env(root, "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n")

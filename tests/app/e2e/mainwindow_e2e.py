@@ -3,7 +3,7 @@
 later start, a clean close and the dock layout at the next start.
 
 Usage: mainwindow_e2e.py <korvex binary>. Starts its own Xvfb on a free display; exits 77
-(skipped) when Xvfb or xdotool is missing. Everything the program writes goes to a temporary
+(skipped; a failure in CI) when Xvfb or xdotool is missing. Everything the program writes goes to a temporary
 HOME with its XDG folders inside.
 """
 
@@ -15,6 +15,18 @@ import tempfile
 import time
 
 SKIP = 77
+
+
+def tools_missing(*tools):
+    """None when every tool is on the PATH. Otherwise the exit status: skipped (77) on a
+    developer's machine, failed in CI (CI=true), where scripts/install-deps.sh installs them all."""
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if not missing:
+        return None
+    ci = os.environ.get("CI", "").lower() in ("true", "1", "yes")
+    print(" ".join(missing) + " missing (scripts/install-deps.sh installs them): "
+          + ("failed in CI" if ci else "skipped"))
+    return 1 if ci else SKIP
 
 
 def wait_for(predicate, what, timeout=30.0):
@@ -85,9 +97,9 @@ def main():
         print("usage: mainwindow_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool")
+    if missing is not None:
+        return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
         env, config = program_env(root, "demarrerPleinEcran=0\r\n")

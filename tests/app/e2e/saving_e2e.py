@@ -3,17 +3,18 @@
 disk; an edit left unsaved at Ctrl+Q, the close question answered "Oui"; a UTF-16 BE file with
 CR LF line ends keeps its coding, its mark and its line ends.
 
-Usage: saving_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing.
+Usage: saving_e2e.py <korvex binary>. Exits 77 (skipped; a failure in CI) when Xvfb or
+xdotool is missing.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import SKIP, program_env, read_status, start_xvfb, wait_for  # noqa: E402
+from mainwindow_e2e import (program_env, read_status, start_xvfb, tools_missing,  # noqa: E402
+                            wait_for)
 
 
 def read_bytes(path):
@@ -63,9 +64,9 @@ def main():
         print("usage: saving_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool")
+    if missing is not None:
+        return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
         env, _ = program_env(root, "nouveauDoc=0\r\n")

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -444,9 +445,10 @@ TEST_F(MainFrameTest, ExportWritesTheSelectionOrTheWholeText)
     TMDIChild *child = Open(QStringLiteral("e.txt"), "first line\r\nsecond line\r\n");
     ASSERT_TRUE(child);
     EXPECT_TRUE(Command("actExportHTML")->isEnabled());
-    QStringList filters;
+    QStringList filters, titles;
     QString target;
-    Frame->Hooks.ExportFileName = [&](const QString &Filter) {
+    Frame->Hooks.ExportFileName = [&](const QString &Title, const QString &Filter) {
+        titles << Title;
         filters << Filter;
         return target;
     };
@@ -474,6 +476,37 @@ TEST_F(MainFrameTest, ExportWritesTheSelectionOrTheWholeText)
     EXPECT_EQ(filters,
         QStringList({QStringLiteral("HTML|*.html"), QStringLiteral("RTF|*.rtf"),
             QStringLiteral("HTML|*.html"), QStringLiteral("HTML|*.html")}));
+    EXPECT_EQ(titles.value(0), QStringLiteral("Exporter HTML")) << "never Qt's \"Save As\"";
+    EXPECT_EQ(titles.value(1), QStringLiteral("Exporter RTF"));
+
+    // A name typed without extension gets the format's; one with its own keeps it.
+    for (const auto &[typed, written, command] :
+        {std::tuple {"out/bare", "out/bare.html", "actExportHTML"},
+            std::tuple {"out/bare", "out/bare.rtf", "actExportRTF"},
+            std::tuple {"out/page.htm", "out/page.htm", "actExportHTML"}}) {
+        SCOPED_TRACE(written);
+        target = TempFile(QString::fromLatin1(typed));
+        Trigger(command);
+        EXPECT_TRUE(QFileInfo::exists(TempFile(QString::fromLatin1(written))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(TempFile(QStringLiteral("out/bare"))));
+}
+
+// The View menu names full screen once, and that item fills the screen.
+TEST_F(MainFrameTest, ViewMenuHasOneWorkingFullScreen)
+{
+    QMenu *view = TMainForm::MenuHolding(Command("actFullScreen"));
+    ASSERT_TRUE(view);
+    QList<QAction *> named;
+    for (QAction *action : view->actions())
+        if (QString(action->text()).remove(u'&') == QString::fromUtf8("Plein écran"))
+            named << action;
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_EQ(named[0], Command("actFullScreen"));
+    named[0]->trigger();
+    EXPECT_TRUE(Form->windowState() & Qt::WindowFullScreen);
+    named[0]->trigger();
+    EXPECT_FALSE(Form->windowState() & Qt::WindowFullScreen);
 }
 
 TEST_F(MainFrameTest, LockKeyPanelsFollowTheKeysTyped)

@@ -90,6 +90,19 @@ TEST_F(LanguageTest, WithoutFileEveryTextIsItsFrenchDefault)
     EXPECT_FALSE(texts.Lookup()) << "no file: the texts read at use are the built-in ones";
 }
 
+// The Exporter sub-menu names its formats: captions, never the keys that name the commands.
+TEST_F(LanguageTest, ExportCommandsReadAsCaptions)
+{
+    for (const QString &file :
+        {TempFile(QStringLiteral("langues/absent.lng")), LanguageFile("francais.lng")}) {
+        SCOPED_TRACE(file.toStdString());
+        TInterfaceTexts texts;
+        texts.ChargerLangue(file);
+        EXPECT_EQ(texts.Value(QStringLiteral("action:actExportHTML")), QStringLiteral("HTML"));
+        EXPECT_EQ(texts.Value(QStringLiteral("action:actExportRTF")), QStringLiteral("RTF"));
+    }
+}
+
 TEST_F(LanguageTest, OneKeyOfTheFileServesBothSpellings)
 {
     TInterfaceTexts texts;

@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTableWidget>
 
 using korvex::test::TempDirTest;
 using korvex::test::WriteFileBytes;
@@ -104,6 +107,18 @@ protected:
                 Values << dialog.Value(row);
             Name = dialog.StaticText1();
             Folder = dialog.StaticText2();
+            // A text wider than its column is cut on screen.
+            Cut.clear();
+            const auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("ListView1"));
+            int columns = 0;
+            for (int column = 0; column < 2; ++column) {
+                columns += table->columnWidth(column);
+                if (static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(column)
+                    > table->columnWidth(column))
+                    Cut << column;
+            }
+            if (table->width() - 2 * table->frameWidth() < columns)
+                Cut << -1;
         };
     }
     void TearDown() override
@@ -115,10 +130,15 @@ protected:
     std::unique_ptr<TMainForm> Form;
     QString Title, Name, Folder;
     QStringList Values;
+    QList<int> Cut; // the columns cut, -1 for the list narrower than its columns
 };
 
 TEST_F(PropertiesDialogTest, CountsSizesAndFileFacts)
 {
+    // A system in English: the dialog still writes its dates in French.
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(system); });
     QAction *command = Form->findChild<QAction *>("actProprietes");
     ASSERT_TRUE(command);
     EXPECT_FALSE(command->isEnabled()) << "no document";
@@ -137,8 +157,12 @@ TEST_F(PropertiesDialogTest, CountsSizesAndFileFacts)
     EXPECT_EQ(Values[2], "6");
     EXPECT_EQ(Values[3], QString::number(1536 - 27)) << "the line of x after 27 bytes";
     EXPECT_TRUE(Values[4].endsWith(" Ko (1536 Octets)")) << Values[4].toStdString();
-    EXPECT_FALSE(Values[6].isEmpty());
-    EXPECT_FALSE(Values[7].isEmpty());
+    // Dates in the interface's language (French), whatever the system's; nothing is cut.
+    const QRegularExpression frenchDate(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(frenchDate.match(Values[6]).hasMatch()) << Values[6].toStdString();
+    EXPECT_TRUE(frenchDate.match(Values[7]).hasMatch()) << Values[7].toStdString();
+    EXPECT_TRUE(Cut.isEmpty()) << Cut.value(0);
     EXPECT_EQ(Values[8], "Unix");
     EXPECT_EQ(Values[9], "UTF-8");
     EXPECT_EQ(Name, "p.txt");

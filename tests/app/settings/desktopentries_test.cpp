@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -74,6 +75,13 @@ protected:
                 return line.mid(5);
         return QString();
     }
+    static QString IconOf(const QString &file)
+    {
+        for (const QString &line : QString::fromUtf8(ReadFileBytes(file)).split(u'\n'))
+            if (line.startsWith(QStringLiteral("Icon=")))
+                return line.mid(5);
+        return QString();
+    }
     static void Validate(const QString &file)
     {
         const QString tool
@@ -136,6 +144,10 @@ TEST_F(DesktopEntriesTest, AppliquerWritesValidEntriesAndRemovesThem)
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         Validate(file);
         EXPECT_EQ(ExecArguments(ExecOf(file)).join(u'|'), program) << ExecOf(file).toStdString();
+        // The program's own icon, by a path that exists.
+        const QString icon = IconOf(file);
+        EXPECT_TRUE(icon.endsWith(QStringLiteral("korvex.svg"))) << icon.toStdString();
+        EXPECT_TRUE(QFileInfo(icon).isAbsolute() && QFileInfo::exists(icon)) << icon.toStdString();
     }
     EXPECT_TRUE(ReadFileBytes(openWith).contains("\nMimeType=text/plain;"));
     EXPECT_FALSE(ReadFileBytes(menu).contains("MimeType="));

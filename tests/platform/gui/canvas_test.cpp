@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -169,9 +172,12 @@ TEST_F(PainterCanvasTest, FillsKeepTheCanvasClipWhateverChangedThePaintersClip)
     }
 }
 
-// Text is drawn from glyphs kept between calls: the pixels must be those the system's own text
-// drawing gives, on the first call and from the kept glyphs alike.
-TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
+// Text is drawn from glyphs kept between calls, each character on the grid of the advances it has
+// alone (rounded to a pixel), as the editor measures: the pixels must be those the system's own
+// drawing gives for each character at those positions, on the first call and from the kept
+// glyphs alike. Text the system must lay out as a whole (right to left, tabs, combining marks)
+// is the system's own drawing of the whole.
+TEST(TCanvas, TextDrawsTheSystemsPixelsOnTheCharacterGrid)
 {
     struct TCase
     {
@@ -180,20 +186,26 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
         int Size;
         TFontStyles Style;
         QString Text;
+        bool Grid;
     };
     const TCase cases[] = {
         {"fixed pitch", "DejaVu Sans Mono", 10, {},
-            QStringLiteral("for (int i = 0; i < n; ++i) {")},
-        {"bold", "DejaVu Sans Mono", 10, fsBold, QStringLiteral("return x->y;")},
-        {"italic", "DejaVu Sans Mono", 12, fsItalic, QStringLiteral("// fin de ligne")},
+            QStringLiteral("for (int i = 0; i < n; ++i) { x = ['JSONDecodeError']; }"), true},
+        {"fixed pitch, fractional advance", "DejaVu Sans Mono", 11, {},
+            QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789;"), true},
+        {"second face", "Liberation Mono", 13, {}, QStringLiteral("if \"10000\">x</a>"), true},
+        {"bold", "DejaVu Sans Mono", 10, fsBold, QStringLiteral("return x->y;"), true},
+        {"italic", "DejaVu Sans Mono", 12, fsItalic, QStringLiteral("// fin de ligne"), true},
         {"underline, trailing spaces", "DejaVu Sans Mono", 10, fsUnderline | fsStrikeOut,
-            QStringLiteral("ab  ")},
-        {"kerned proportional", "DejaVu Sans", 11, {}, QStringLiteral("AVATAR To Wa fi")},
+            QStringLiteral("ab  "), true},
+        {"proportional, no kerning", "DejaVu Sans", 11, {}, QStringLiteral("AVATAR To Wa fi"),
+            true},
         {"accents and Cyrillic", "DejaVu Serif", 10, fsBold | fsItalic,
-            QStringLiteral("élève Ωμέγα строка e\u0301")},
-        {"right to left, drawn apart", "DejaVu Sans", 10, {},
-            QStringLiteral("abc \u05D0\u05D1\u05D2 12")},
-        {"tab, drawn apart", "DejaVu Sans Mono", 10, {}, QStringLiteral("a\tb")},
+            QStringLiteral("élève Ωμέγα строка"), true},
+        {"combining mark, drawn whole", "DejaVu Serif", 10, {}, QStringLiteral("e\u0301te"), false},
+        {"right to left, drawn whole", "DejaVu Sans", 10, {},
+            QStringLiteral("abc \u05D0\u05D1\u05D2 12"), false},
+        {"tab, drawn whole", "DejaVu Sans Mono", 10, {}, QStringLiteral("a\tb"), false},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -206,7 +218,7 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
         for (const qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(ratio);
             const auto blank = [&] {
-                QImage image(QSize(260, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+                QImage image(QSize(480, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::white);
                 return image;
@@ -215,9 +227,17 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
             {
                 QPainter painter(&expected);
                 const QFont qfont(FontToQFont(font), &expected);
+                const QFontMetrics metrics(qfont);
                 painter.setFont(qfont);
                 painter.setPen(ColorToQColor(clNavy));
-                painter.drawText(3, 4 + QFontMetrics(qfont).ascent(), c.Text);
+                if (c.Grid) {
+                    int x = 3;
+                    for (const QChar ch : c.Text) {
+                        painter.drawText(x, 4 + metrics.ascent(), QString(ch));
+                        x += metrics.horizontalAdvance(QString(ch));
+                    }
+                } else
+                    painter.drawText(3, 4 + metrics.ascent(), c.Text);
             }
             for (const char *pass : {"shaped", "kept"}) {
                 SCOPED_TRACE(pass);
@@ -227,11 +247,67 @@ TEST(TCanvas, TextDrawsTheSystemsPixelsFirstAndAgain)
                 canvas.SetFont(font);
                 canvas.SetBrushStyle(TBrush::bsClear);
                 canvas.TextOut(3, 4, c.Text);
+                const int width = canvas.TextWidth(c.Text);
                 painter.end();
-                EXPECT_TRUE(image == expected);
+                if (!(c.Style & (fsUnderline | fsStrikeOut))) {
+                    EXPECT_TRUE(image == expected);
+                    continue;
+                }
+                // Lines under and through the text run unbroken under the whole text (the
+                // system's own, drawn a character at a time, break between characters); the
+                // glyphs are the system's.
+                std::vector<bool> line(size_t(image.height()), true);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = int(4 * ratio); x < int((3 + width - 1) * ratio); ++x)
+                        line[size_t(y)]
+                            = line[size_t(y)] && image.pixel(x, y) != QColor(Qt::white).rgb();
+                EXPECT_GE(std::count(line.begin(), line.end(), true), 2);
+                // Rows beside a line take its smoothed edge.
+                const auto nearLine = [&](int y) {
+                    for (int d = -1; d <= 1; ++d)
+                        if (y + d >= 0 && y + d < image.height() && line[size_t(y + d)])
+                            return true;
+                    return false;
+                };
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; !nearLine(y) && x < image.width(); ++x)
+                        ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
             }
         }
     }
+}
+
+// A text is as wide as its pieces, on any device and without one, in every face, size and
+// style: the editor adds up tokens and characters to place the caret and test hits.
+TEST(TCanvas, TextIsAsWideAsItsPieces)
+{
+    const QString text = QStringLiteral("x = ['JSONDecodeError']; if \"10000\"> élève");
+    QImage device(10, 10, QImage::Format_RGB32);
+    QPainter painter(&device);
+    for (const char *family : {"DejaVu Sans Mono", "Liberation Mono", "DejaVu Sans"})
+        for (const int size : {8, 10, 11, 13, 17})
+            for (const TFontStyles style : {TFontStyles(), TFontStyles(fsBold | fsItalic)})
+                for (QPainter *onDevice : {static_cast<QPainter *>(nullptr), &painter}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
+                                     .arg(QString::fromLatin1(family))
+                                     .arg(size)
+                                     .arg(int(style))
+                                     .arg(onDevice ? "device" : "none")
+                                     .toStdString());
+                    TCanvas canvas(onDevice);
+                    TFont font;
+                    font.SetName(QString::fromLatin1(family));
+                    font.SetSize(size);
+                    font.SetStyle(style);
+                    canvas.SetFont(font);
+                    int characters = 0;
+                    for (const QChar ch : text)
+                        characters += canvas.TextWidth(QString(ch));
+                    EXPECT_EQ(canvas.TextWidth(text), characters);
+                    for (const int cut : {1, 7, 23, 24})
+                        EXPECT_EQ(canvas.TextWidth(text),
+                            canvas.TextWidth(text.left(cut)) + canvas.TextWidth(text.mid(cut)));
+                }
 }
 
 // The pixels of an image that are not white, "x,y" each.

@@ -225,15 +225,21 @@ QStringList MenuItems(const QMenu &Menu)
     return items;
 }
 
+// The default menu's captions come from the language texts, French by default: never the command
+// table's English names.
+QStringList FrenchMenu()
+{
+    return {QStringLiteral("&Annuler"), QStringLiteral("Re&faire"), QStringLiteral("-"),
+        QStringLiteral("C&ouper"), QStringLiteral("&Copier"), QStringLiteral("Co&ller"),
+        QStringLiteral("&Supprimer"), QStringLiteral("-"), QStringLiteral("&Tout sélectionner")};
+}
+
 TEST(Display, DefaultContextMenuListsTheEditCommandsInOrder)
 {
     TMemoView v(TenLines());
     QMenu *menu = v.Memo.CreateDefaultPopup();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(MenuItems(*menu),
-        (QStringList {QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("-"),
-            QStringLiteral("C&ouper"), QStringLiteral("&Copier"), QStringLiteral("Co&ller"),
-            QStringLiteral("&Delete"), QStringLiteral("-"), QStringLiteral("Select &All")}));
+    EXPECT_EQ(MenuItems(*menu), FrenchMenu());
     const std::vector<int> commands {304, 305, 0, 302, 301, 303, 307, 0, 306};
     for (size_t i = 0; i < commands.size(); ++i) {
         if (commands[i] != 0) {
@@ -289,10 +295,7 @@ TEST(Display, ARightClickInTheTextShowsTheMenu)
     QPointer<QMenu> menu = v.Memo.DefaultPopupMenu();
     ASSERT_FALSE(menu.isNull());
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(MenuItems(*menu),
-        (QStringList {QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("-"),
-            QStringLiteral("C&ouper"), QStringLiteral("&Copier"), QStringLiteral("Co&ller"),
-            QStringLiteral("&Delete"), QStringLiteral("-"), QStringLiteral("Select &All")}));
+    EXPECT_EQ(MenuItems(*menu), FrenchMenu());
     EXPECT_FALSE(menu->actions().at(0)->isEnabled()) << "nothing to undo";
     menu->close();
 

@@ -435,6 +435,8 @@ protected:
         TCanvas canvas(&painter);
         canvas.SetFont(Font);
         canvas.SetBrushColor(clNone);
+        // Laid out as the system lays it out, as the renderer measures and sets its canvas.
+        canvas.SetCharacterGrid(false);
         if (!ThroughRender) {
             canvas.TextOut(3, 2, Text);
             return;
