@@ -39,7 +39,8 @@ public:
     };
     Q_ENUM(TsiSendParam)
 
-    // The most a hand-over may carry, in UTF-8 bytes (a path with a line number fits easily).
+    // The most one piece of a hand-over may carry, in UTF-8 bytes (a path with a line number
+    // fits easily).
     static constexpr int MaxHandOverBytes = 16 * 1024;
     // The prefix of every instance's socket, followed by the component's name.
     static constexpr const char *ClassPrefix = "TecSingleInst_";

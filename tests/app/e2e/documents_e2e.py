@@ -93,8 +93,11 @@ def hand_over_and_new_files(korvex, env, files):
         assert opened["document"] == [first_new], opened
         assert not os.path.exists(first_new)
         window = main_window(env, first)
-        assert "first.c" in subprocess.run(["xdotool", "getwindowname", window], env=env,
-                                           capture_output=True, text=True).stdout
+
+        def title_shows(name):
+            return lambda: name in subprocess.run(["xdotool", "getwindowname", window], env=env,
+                                                  capture_output=True, text=True).stdout
+        wait_for(title_shows("first.c"), "the tab first.c")
 
         second = subprocess.run([korvex, "a.txt", "b.txt", "c.txt"], cwd=files, env=env,
                                 timeout=30)
@@ -110,6 +113,7 @@ def hand_over_and_new_files(korvex, env, files):
         handed = wait_for(active_is(status, new), "new.c handed over")
         assert handed["document"] == [first_new] + paths + [new], handed
         assert not os.path.exists(new), "no file before a save"
+        wait_for(title_shows("new.c"), "the tab new.c")
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
         subprocess.run(["xdotool", "type", "--delay", "30", "int x;"], env=env)
         key(env, window, "ctrl+s")
