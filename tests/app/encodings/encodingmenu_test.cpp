@@ -66,10 +66,11 @@ TEST_F(EncodingMenuTest, AnUnmodifiedDocumentIsReadAgainAndSavedInTheNewCoding)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join(u'\n').toStdString();
 }
 
-// Every coding command on a document in each coding, modified or not, then a save: the status
-// bar shows the command's coding, and the saved bytes (when the save goes through) decode in
-// that coding to the text shown; a save that would lose characters leaves the file as it was.
-// A re-reading that would give U+FFFD is answered "Non": the text is converted instead.
+// Every coding command (the code pages included) on a document in each coding, modified or
+// not, then a save: the status bar shows the command's coding, and the saved bytes (when the
+// save goes through) decode in that coding to the text shown; a save that would lose
+// characters leaves the file as it was. A re-reading that would give U+FFFD is answered
+// "Non": the text is converted instead.
 TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
 {
     const QString text = QString::fromUtf8("Été à 5 €");
@@ -92,29 +93,33 @@ TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
         {"utf16le", le},
         {"utf16be", be},
     };
-    const struct
+    // The six items of the menu, then every code page of its sub-menu (shown as "ANSI").
+    struct TCommand
     {
-        const char *Action;
-        const char *Shown;
-    } commands[] = {
-        {"ANSI1", "ANSI"},
-        {"Unicode1", "UNI"},
-        {"UnicodeBigEndian1", "UNI BE"},
-        {"UTF81", "UTF8"},
-        {"UTF8sansBOM1", "UTF8 sans BOM"},
-        {"OEM1", "OEM"},
+        QAction *Action;
+        QString Shown;
     };
+    QList<TCommand> commands;
+    for (const auto &[name, shown] : {std::pair {"ANSI1", "ANSI"}, std::pair {"Unicode1", "UNI"},
+             std::pair {"UnicodeBigEndian1", "UNI BE"}, std::pair {"UTF81", "UTF8"},
+             std::pair {"UTF8sansBOM1", "UTF8 sans BOM"}, std::pair {"OEM1", "OEM"}})
+        commands.append(
+            {Form->findChild<QAction *>(QString::fromLatin1(name)), QString::fromLatin1(shown)});
+    QMenu *pages
+        = Form->AdvpmemeEncodage()->findChild<QMenu *>(QStringLiteral("CodagedeCaracteres1"));
+    ASSERT_TRUE(pages);
+    for (QAction *action : pages->actions())
+        commands.append({action, QStringLiteral("ANSI")});
+    ASSERT_EQ(commands.size(), 18);
     // The text the bytes give in the coding the status bar names, the mark checked.
-    const auto decode = [](const QByteArray &bytes, const QString &shown) -> QString {
+    const auto decode = [](const QByteArray &bytes, const QString &shown, int codePage) -> QString {
         const auto after = [&](const QByteArray &mark) -> std::optional<QByteArray> {
             if (!bytes.startsWith(mark))
                 return std::nullopt;
             return bytes.mid(mark.size());
         };
-        if (shown == u"ANSI")
-            return CodePageToUnicode(bytes, 1252);
-        if (shown == u"OEM")
-            return CodePageToUnicode(bytes, 850);
+        if (shown == u"ANSI" || shown == u"OEM")
+            return CodePageToUnicode(bytes, codePage);
         if (shown == u"UTF8 sans BOM")
             return bytes.startsWith("\xEF\xBB\xBF") ? QStringLiteral("<mark>")
                                                     : QStringDecoder(QStringDecoder::Utf8)(bytes);
@@ -137,8 +142,7 @@ TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
             for (const bool modified : {false, true}) {
                 SCOPED_TRACE(
                     QStringLiteral("%1, %2, %3")
-                        .arg(QString::fromLatin1(document.Label),
-                            QString::fromLatin1(command.Action),
+                        .arg(QString::fromLatin1(document.Label), command.Action->text(),
                             modified ? QStringLiteral("modified") : QStringLiteral("unmodified"))
                         .toStdString());
                 TMDIChild *child = Open(QStringLiteral("%1-%2.txt")
@@ -153,8 +157,9 @@ TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
                     child->Setmodifie(true);
                 }
                 const QString before = Text(child);
-                Trigger(command.Action);
-                const QString shown = QString::fromLatin1(command.Shown);
+                ASSERT_TRUE(command.Action);
+                command.Action->trigger();
+                const QString shown = command.Shown;
                 EXPECT_EQ(Form->StatusBarText(7), shown);
                 const bool marked = document.Bytes.startsWith("\xEF\xBB\xBF")
                     || document.Bytes.startsWith("\xFF\xFE")
@@ -165,7 +170,9 @@ TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
                 EXPECT_FALSE(Text(child).contains(QChar(0xFFFD)));
                 Reports.clear();
                 if (Save(child) == IMainWindowServices::TSaveResult::Saved) {
-                    EXPECT_EQ(decode(ReadFileBytes(child->nomfic()), shown), Text(child));
+                    EXPECT_EQ(decode(ReadFileBytes(child->nomfic()), shown,
+                                  child->TextSource()->Lines()->CodePage),
+                        Text(child));
                     EXPECT_FALSE(child->modifie());
                 } else {
                     EXPECT_EQ(ReadFileBytes(child->nomfic()), document.Bytes) << "left as it was";
