@@ -8,6 +8,8 @@
 #include "engine/services/singleinstance.h"
 #include "platform/gui/application.h"
 
+#include <QDir>
+
 int main(int argc, char **argv)
 {
     GuardedApplication app(argc, argv);
@@ -21,6 +23,10 @@ int main(int argc, char **argv)
     TecSingleInstance singleInstance;
     singleInstance.SetName(QStringLiteral("ecSingleInstance1"));
     singleInstance.SetActive(!IsIndependentInstance(params));
+    // Every parameter, in order: the running instance opens them all.
+    singleInstance.GetInstInfo = [&params](QObject *, QString &text) {
+        text = HandOverCommandLine(params, QDir::currentPath());
+    };
     singleInstance.Loaded();
 
     TMainForm form(params, &singleInstance);

@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
@@ -173,8 +174,21 @@ void TMainForm::actOuvrirLogExecute()
 
 void TMainForm::actRechargerFichierExecute()
 {
-    if (TMDIChild *active = ActiveChild())
-        actRechargerFichier(*active);
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    // Reading the file again replaces the text and its undo history: edits go only on the
+    // user's word.
+    if (active->modifie()
+        && DocumentAsk(active, TDocQuestion::YesNo,
+               UiText(QStringLiteral("Query"), QStringLiteral("rechargerModifie"),
+                   QStringLiteral("« $1 » a été modifié. Le recharger depuis le disque perdra "
+                                  "ces modifications, sans retour possible. Recharger quand "
+                                  "même ?"),
+                   active->nomfic()))
+            != TDocAnswer::Yes)
+        return;
+    actRechargerFichier(*active);
 }
 
 void TMainForm::actRestoreOriExecute()

@@ -6,7 +6,10 @@
 #include "app/encodings/encodinglabels.h"
 #include "app/frame/mainframe.h"
 #include "app/mainwindow/mainform.h"
+#include "documents/encodingdetect.h"
+#include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
+#include "documents/window/windowprompts.h"
 #include "engine/memo/settings/nonprinted.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -29,6 +33,22 @@ public:
     TBusyCursor(const TBusyCursor &) = delete;
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
+
+// Whether reading the file in the coding would turn bytes into U+FFFD; read aside, the
+// document untouched.
+bool RereadingReplaces(
+    const QString &File, const TEncodingSetting &Setting, const TSyntMemoStrings &Current)
+{
+    QFile file(File);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TSyntMemoStrings probe;
+    probe.TextCoding = Setting.Coding;
+    probe.CodePage = Setting.Coding == tcAnsi ? Setting.CodePage : 0;
+    probe.CharSet = Current.CharSet;
+    probe.SkipSignature = true;
+    return probe.LoadFromStream(file);
+}
 
 } // namespace
 
@@ -56,19 +76,32 @@ void TMainForm::ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
     // A piece keeps its large file's coding: the rebuild joins pieces byte for byte.
     if (Pieces.Find(&Window))
         return;
+    const QString file = Window.nomfic();
+    const bool unmodifiedFile
+        = !file.trimmed().isEmpty() && !Window.modifie() && FileExistsNotDir(file);
+    // An unmodified file's bytes are read again in the new coding, unless a byte-order mark
+    // names their coding: read in another they would only be garbled, so the text is kept and
+    // converted. A reading that would replace bytes by U+FFFD is the user's choice; declined,
+    // the text is converted instead.
+    bool reread = Reload && unmodifiedFile && !HasBom(file);
+    if (reread && RereadingReplaces(file, EncodingFromCode(Code), *Window.TextSource()->Lines()))
+        reread = DocumentAsk(&Window, TDocQuestion::YesNo,
+                     UiText(QStringLiteral("Query"), QStringLiteral("relireAvecPerte"),
+                         QStringLiteral("Certains octets de « $1 » ne sont pas lisibles dans ce "
+                                        "codage et seraient remplacés par le caractère �.\nOui : "
+                                        "relire le fichier dans ce codage (il ne pourra pas être "
+                                        "enregistré modifié dans ce codage).\nNon : garder le "
+                                        "texte affiché et l'enregistrer dans ce codage."),
+                         file))
+            == TDocAnswer::Yes;
     DefinirCodage(Window, Code);
     DefinirCaracteresSpeciaux(Window.Editeur());
     DefinirCaracteresSpeciaux(Window.SyntaxMemo1());
-    if (Reload) {
-        if (!Window.nomfic().trimmed().isEmpty() && !Window.modifie()) {
-            // Read again in the new coding (a mark in the file still decides); the next save
-            // writes that coding.
-            ReloadDocument(Window);
-            Window.Setmodifie(true);
-        }
-    } else {
+    if (reread)
+        ReloadDocument(Window);
+    // The next save writes the new coding.
+    if (!Reload || unmodifiedFile)
         Window.Setmodifie(true);
-    }
     UpdateStatusBar(Window.Editeur());
 }
 

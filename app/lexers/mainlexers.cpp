@@ -93,7 +93,7 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
             button->setMenu(FNouveau);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-    repSurligneurOrigine = ShippedDataPath() + QStringLiteral("surligneurs");
+    repSurligneurOrigine = LexerFolderSetting(QString());
 }
 
 TMainLexers::~TMainLexers()
@@ -103,8 +103,8 @@ TMainLexers::~TMainLexers()
 
 void TMainLexers::ReadSettings(TSettingsFile &Settings)
 {
-    const QString origine = Settings.ReadString(kGeneral, QStringLiteral("repSurligneur"),
-        ShippedDataPath() + QStringLiteral("surligneurs"));
+    const QString origine
+        = LexerFolderSetting(Settings.ReadString(kGeneral, QStringLiteral("repSurligneur"), {}));
     const QString theme
         = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
     surligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);

@@ -197,7 +197,9 @@ public:
     // --- encodings and line ends (app/encodings/encodingmenu.cpp) ---
     // Sets the window's text store (coding, code page, mark) from an encoding code.
     void DefinirCodage(TMDIChild &Window, int Code);
-    // A new coding for the window: read again when it is unmodified, then marked modified.
+    // A new coding for the window: an unmodified file without a byte-order mark is read again
+    // in it (asked first when that would replace bytes), any other text is kept and converted;
+    // the next save writes the new coding.
     void ChangerEncodage(TMDIChild &Window, int Code, bool Reload);
     void DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor);
     // Panels 6 and 7 from the active document.

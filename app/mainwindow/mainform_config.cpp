@@ -57,8 +57,7 @@ void TMainForm::AppliquerConfig()
     if (demarrage)
         FRecent->Fill(Config.FicRecent);
     const bool zoomRead = demarrage;
-    if (Config.repSurligneur.isEmpty())
-        Config.repSurligneur = ShippedDataPath() + QStringLiteral("surligneurs");
+    Config.repSurligneur = LexerFolderSetting(Config.repSurligneur);
     if (Config.fichierMacro.isEmpty())
         Config.fichierMacro = QDir(UserDataDir()).filePath(QStringLiteral("macros.mkr"));
     ToMainOptions(Config, Options);

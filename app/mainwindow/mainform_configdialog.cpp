@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 
 void TMainForm::CreateConfigurationActions()
@@ -55,6 +56,7 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.DropTemplates
         = std::make_shared<TDropTemplateFile>(SideFilePath(QStringLiteral("dragdrop.ini")));
     host.LanguesDir = ShippedDataPath() + QStringLiteral("langues");
+    host.LangueActive = QFileInfo(fichierLangue).fileName();
     host.repSurligneurOrigine = FLexers->repSurligneurOrigine;
     host.ThemeFoldersOnly = userTools;
     // The window's own commands; menu items (lexers, encodings) are not commands.

@@ -32,8 +32,9 @@ struct TConfig
     QString fichierMacro; // empty: "macros.mkr" in the user's data folder
     bool accueil = true;
     bool FenetresPleinEcran = true;
-    int formatDefaut = 0;
-    int EncodageDefaut = 0;
+    // New documents: LF (1) and UTF-8 without mark (4), this system's own text form.
+    int formatDefaut = 1;
+    int EncodageDefaut = 4;
     bool Transparence = false;
     int niveauTransparence = 255;
     int delaiRefreshExp = 500;

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -545,6 +546,9 @@ QWidget *TfConfiguration::PageEditeur()
     fontButton->setObjectName(QStringLiteral("btnPolice"));
     connect(fontButton, &QPushButton::clicked, this, [this] { ChooseFont(); });
     fl->addWidget(fontButton);
+    FPoliceNom = new QLabel;
+    FPoliceNom->setObjectName(QStringLiteral("lblPoliceNom"));
+    fl->addWidget(FPoliceNom);
     fl->addStretch(1);
     grid->addWidget(font, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
@@ -971,18 +975,36 @@ void TfConfiguration::BrowseFolder(QLineEdit *edit)
         edit->setText(*dir);
 }
 
-void TfConfiguration::ChooseFont()
+QFont EditorFontOf(const QString &nomPolice, const QString &taillePolice)
 {
     bool numeric = false;
-    const int size = FHost.taillePolice.toInt(&numeric);
+    const int size = taillePolice.trimmed().toInt(&numeric);
+    QFont asked(nomPolice);
+    asked.setFixedPitch(true);
+    asked.setStyleHint(QFont::Monospace);
+    QFont font(QFontInfo(asked).family());
+    font.setPointSize(numeric && size > 0 ? size : 10);
+    return font;
+}
+
+void TfConfiguration::ChooseFont()
+{
     const std::optional<QFont> font
-        = Dialogs.ChooseFont(QFont(FHost.nomPolice, numeric ? size : 10));
+        = Dialogs.ChooseFont(EditorFontOf(FHost.nomPolice, FHost.taillePolice));
     if (!font)
         return;
     FHost.nomPolice = font->family();
     FHost.taillePolice = QString::number(font->pointSize());
     if (FHost.FontChanged)
         FHost.FontChanged(FHost.nomPolice, FHost.taillePolice);
+    ShowFontName();
+}
+
+void TfConfiguration::ShowFontName()
+{
+    const QFont font = EditorFontOf(FHost.nomPolice, FHost.taillePolice);
+    FPoliceNom->setText(QStringLiteral("%1, %2").arg(font.family()).arg(font.pointSize()));
+    FPoliceNom->setFont(font);
 }
 
 void TfConfiguration::EditCorrection(bool modify)

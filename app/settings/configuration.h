@@ -47,6 +47,7 @@ struct TConfigurationHost
     QString UserToolsFile;   // "menu.cfg"
     std::shared_ptr<IDropTemplateStore> DropTemplates;
     QString LanguesDir;            // the "*.lng" files of "Langue :"
+    QString LangueActive;          // the file name of the language in use, shown when none is set
     QString repSurligneurOrigine;  // the lexer folder whose entries name the themes
     bool ThemeFoldersOnly = false; // only folders name a theme (else plain files too)
     QList<QAction *> Actions;      // the commands of the shortcut page
@@ -94,6 +95,11 @@ struct TConfigurationDialogs
     // An information box with an OK button.
     std::function<void(const QString &caption, const QString &text)> Inform;
 };
+
+// The font the editor shows for a settings name and size (a missing face falls back to a
+// fixed-pitch one, as in the editor), named by the face actually used, so that the font dialog
+// opens on it.
+QFont EditorFontOf(const QString &nomPolice, const QString &taillePolice);
 
 // The keys the dialog writes through the table (the language, theme, transparency, shortcuts,
 // date and time formats are written beside it), under the spelling it writes them.
@@ -227,6 +233,7 @@ private:
     void ApplyClickRule(QCheckBox *box);
     void BrowseFolder(QLineEdit *edit);
     void ChooseFont();
+    void ShowFontName();
     void EditCorrection(bool modify);
     void DropRowChosen();
     void UpdateShared();
@@ -246,6 +253,8 @@ private:
 
     // Controls the rules and the special keys reach.
     QComboBox *FLangue = nullptr, *FTheme = nullptr;
+    QString FLangueLue, FLangueMontree; // the language key as read, and the entry shown for it
+    QLabel *FPoliceNom = nullptr;
     QCheckBox *FSurchargeTheme = nullptr, *FActiverTransparence = nullptr;
     QSlider *FTrackBar = nullptr;
     QTreeWidget *FRaccourcis = nullptr;

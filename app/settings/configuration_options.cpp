@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +204,14 @@ void TfConfiguration::ChargerOptions()
         const int value = c.*(b.Field);
         b.Combo->setCurrentIndex(value >= 0 && value < b.Combo->count() ? value : -1);
     }
-    FLangue->setCurrentIndex(FLangue->findText(langue, Qt::MatchFixedString));
+    // No language set: the one in use shows, and is written back as unset unless changed.
+    FLangueLue = langue;
+    int shown = FLangue->findText(QFileInfo(langue.trimmed()).fileName(), Qt::MatchFixedString);
+    if (shown < 0 && langue.trimmed().isEmpty())
+        shown = FLangue->findText(FHost.LangueActive, Qt::MatchFixedString);
+    FLangue->setCurrentIndex(shown);
+    FLangueMontree = FLangue->currentText();
+    ShowFontName();
     FTheme->setCurrentIndex(FTheme->findText(c.themeActif, Qt::MatchFixedString));
 
     FCorrections->clear();
@@ -259,7 +267,8 @@ void TfConfiguration::EnregistrerOptions()
         settings.WriteString(raccourcis, row->data(0, Qt::UserRole).toString(), row->text(1));
     }
     const QString general = QStringLiteral("GENERAL");
-    settings.WriteString(general, QStringLiteral("langue"), FLangue->currentText());
+    settings.WriteString(general, QStringLiteral("langue"),
+        FLangue->currentText() == FLangueMontree ? FLangueLue : FLangue->currentText());
     settings.WriteBool(general, QStringLiteral("Transparence"), FActiverTransparence->isChecked());
     settings.WriteInteger(general, QStringLiteral("niveauTransparence"), FTrackBar->value());
     settings.WriteString(general, QStringLiteral("theme"), FTheme->currentText().toLower());

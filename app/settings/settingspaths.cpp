@@ -32,3 +32,8 @@ QString ShippedDataPath()
 {
     return DataDir() + QLatin1Char('/');
 }
+
+QString LexerFolderSetting(const QString &value)
+{
+    return value.trimmed().isEmpty() ? ShippedDataPath() + QStringLiteral("surligneurs") : value;
+}

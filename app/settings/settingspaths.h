@@ -17,3 +17,6 @@ QString SideFilePath(const QString &name);
 QString UserDataDir();
 // The program's read-only data, ending with a separator.
 QString ShippedDataPath();
+// The lexer folder a [GENERAL] repSurligneur value names: a blank value (the settings dialog
+// writes back what it read, so an empty key is common) means the shipped folder.
+QString LexerFolderSetting(const QString &value);

@@ -34,7 +34,11 @@ int ApplyShortcutSection(TSettingsFile &settings, const QList<QAction *> &action
 QStringList AmbiguousShortcuts(const QList<QAction *> &actions)
 {
     QList<QPair<QString, QString>> named;
-    for (QAction *action : actions)
+    for (QAction *action : actions) {
+        // Only commands have names: the unnamed actions of the document windows' own menus
+        // (the subwindows' "Close" on Ctrl+W) fire only while their menu is open.
+        if (action->objectName().isEmpty())
+            continue;
         for (const QKeySequence &sequence : action->shortcuts())
             if (!sequence.isEmpty()) {
                 QString text = KeySequenceToSettingsText(sequence);
@@ -42,6 +46,7 @@ QStringList AmbiguousShortcuts(const QList<QAction *> &actions)
                     text = sequence.toString(QKeySequence::PortableText);
                 named.append({action->objectName(), text});
             }
+    }
     return SharedShortcuts(named);
 }
 

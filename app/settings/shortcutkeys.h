@@ -17,7 +17,7 @@ class TSettingsFile;
 int ApplyShortcutSection(TSettingsFile &settings, const QList<QAction *> &actions);
 
 // One line per shortcut that several of `actions` share: "Ctrl+S : FileSave1, actX", in
-// shortcut-text order.
+// shortcut-text order. Unnamed actions are no commands and are left out.
 QStringList AmbiguousShortcuts(const QList<QAction *> &actions);
 
 // The same report over (command name, shortcut text) pairs, such as the settings dialog's rows

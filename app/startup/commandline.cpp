@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kLineMarker("-l:");
@@ -34,6 +36,13 @@ void OpenFolder(TOpenPlan &plan, const QString &folder)
             Open(plan, entry.absoluteFilePath());
 }
 
+// A name nothing on disk bears (not even a dangling link), and no option.
+bool IsNewDocumentName(const QString &param, const QFileInfo &info)
+{
+    return !param.startsWith(u'-') && !param.contains(kLineMarker, Qt::CaseInsensitive)
+        && !info.exists() && !info.isSymLink() && !info.fileName().isEmpty();
+}
+
 } // namespace
 
 TOpenPlan ReadCommandLine(const QStringList &params, const QString &currentDir)
@@ -60,8 +69,24 @@ TOpenPlan ReadCommandLine(const QStringList &params, const QString &currentDir)
             Open(plan, QDir::cleanPath(info.absoluteFilePath()));
         else if (info.isDir())
             OpenFolder(plan, info.absoluteFilePath());
+        else if (IsNewDocumentName(param, info))
+            Open(plan, QDir::cleanPath(info.absoluteFilePath()));
     }
     return plan;
+}
+
+QString HandOverCommandLine(const QStringList &params, const QString &currentDir)
+{
+    const QDir base(currentDir);
+    QStringList items;
+    for (const QString &param : params) {
+        if (param.isEmpty())
+            continue;
+        const bool keep = param.contains(kLineMarker, Qt::CaseInsensitive)
+            || (param.startsWith(u'-') && !QFileInfo::exists(base.absoluteFilePath(param)));
+        items << (keep ? param : QDir::cleanPath(base.absoluteFilePath(param)));
+    }
+    return items.join(QChar(0));
 }
 
 bool IsIndependentInstance(const QStringList &params)
@@ -75,9 +100,24 @@ bool IsIndependentInstance(const QStringList &params)
 TOpenPlan ReadHandOverText(const QString &text)
 {
     TOpenPlan plan;
-    const TInstHandOver handOver = ReadInstHandOver(text);
-    plan.PendingLine = handOver.LineParam;
-    for (const QString &file : handOver.Files)
-        Open(plan, file);
+    for (const QString &item : text.split(QChar(0), Qt::SkipEmptyParts)) {
+        const TInstHandOver handOver = ReadInstHandOver(item);
+        if (!handOver.Files.isEmpty()) {
+            if (!handOver.LineParam.isEmpty())
+                plan.PendingLine = handOver.LineParam;
+            for (const QString &file : handOver.Files)
+                Open(plan, file);
+        } else if (item.contains(kLineMarker, Qt::CaseInsensitive)) {
+            // Only a number waits: the text comes from outside.
+            const QString line = LineAfterMarker(item);
+            const bool number = !line.isEmpty() && line.size() <= 9
+                && std::all_of(
+                    line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (number)
+                plan.PendingLine = line;
+        } else if (QDir::isAbsolutePath(item) && IsNewDocumentName(item, QFileInfo(item))) {
+            Open(plan, QDir::cleanPath(item));
+        }
+    }
     return plan;
 }

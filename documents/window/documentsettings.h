@@ -31,8 +31,9 @@ struct TDocumentSettings
     int nbDecoupe = 0;
     bool notifierModif = true;
     int StyleNumLg = 0;
-    int formatDefaut = 0;
-    int EncodageDefaut = 0;
+    // New documents: LF (1) and UTF-8 without mark (4), this system's own text form.
+    int formatDefaut = 1;
+    int EncodageDefaut = 4;
     TColor couleurMarge = MakeColor(0xF0F0F0);
     TColor couleurpoliceMarge = MakeColor(0x808080);
     TColor couleurRecherche = MakeColor(0xFFCCAE);

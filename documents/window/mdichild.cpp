@@ -530,6 +530,7 @@ void TMDIChild::MAJ()
     // The main window's current lexer is the active document's, this one's when it applies.
     targets.Lexer = FEditeur->SyntaxAnalyzer();
     targets.IsNewFile = FNewFile;
+    targets.NoBOM = &FNoBOM;
     targets.SpellCheckChecked = FServices.SpellCheckChecked();
     targets.AfterApply = [this] {
         FServices.mettreAJourCouleursFenetres(false);

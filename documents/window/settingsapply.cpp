@@ -186,9 +186,22 @@ void ApplyNewDocumentFormat(const TDocumentSettings &S, TDocumentSettingsTargets
         lines.TextFormat = tfCR_NL;
         break;
     }
-    static constexpr TTextCoding Codings[] = {tcAnsi, tcUnicode, tcSwapUnicode, tcUTF8};
-    if (S.EncodageDefaut >= 0 && S.EncodageDefaut < 4)
-        lines.TextCoding = Codings[S.EncodageDefaut];
+    // 0 ANSI, 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-8, 4 UTF-8 without mark, 5 OEM.
+    static constexpr struct
+    {
+        TTextCoding Coding;
+        int CodePage;
+        bool NoBOM;
+    } Codings[] = {{tcAnsi, 0, false}, {tcUnicode, 0, false}, {tcSwapUnicode, 0, false},
+        {tcUTF8, 0, false}, {tcUTF8, 0, true}, {tcAnsi, 1, false}};
+    if (S.EncodageDefaut < 0 || S.EncodageDefaut >= int(std::size(Codings)))
+        return;
+    const auto &coding = Codings[S.EncodageDefaut];
+    lines.TextCoding = coding.Coding;
+    lines.CodePage = coding.CodePage;
+    lines.SkipSignature = coding.NoBOM;
+    if (T.NoBOM)
+        *T.NoBOM = coding.NoBOM;
 }
 
 // Steps 21 and 22: the main editor's margin colours and marks.

@@ -45,6 +45,8 @@ struct TDocumentSettingsTargets
     // A document not yet saved under a name of its own: only such a document takes the default
     // line-end format and coding. An explicit flag, not a look at the window's title.
     bool IsNewFile = false;
+    // The window's flag for UTF-8 written without a mark, which a new document's coding sets.
+    bool *NoBOM = nullptr;
     // Checked state of the main window's spell-check command.
     bool SpellCheckChecked = false;
     // The main window re-applies its colour theme and refreshes its status bar for Editeur.

@@ -175,23 +175,52 @@ bool TecSingleInstance::SearchRunningInstance()
     QString text = HandOverText(args, FSendParam);
     if (GetInstInfo)
         GetInstInfo(this, text);
-    const QByteArray payload = text.toUtf8();
+    const QStringList pieces = HandOverPieces(text);
     // Too long to hand over: this instance runs on its own rather than send a cut text.
-    if (payload.size() > MaxHandOverBytes)
+    if (pieces.isEmpty())
         return false;
+
+    const uint uid = uint(geteuid());
+    for (const QString &path : candidates)
+        if (IsPrivateSocket(path, uid) && SendTo(path, pieces.first()) == 1) {
+            for (qsizetype i = 1; i < pieces.size(); ++i)
+                SendTo(path, pieces[i]);
+            return true;
+        }
+    return false;
+}
+
+QStringList TecSingleInstance::HandOverPieces(const QString &Text)
+{
+    QStringList pieces;
+    QString piece;
+    qsizetype bytes = -1; // the piece's UTF-8 size; -1 while it holds no item
+    for (const QString &item : Text.split(QChar(0))) {
+        const qsizetype size = item.toUtf8().size();
+        if (size > MaxHandOverBytes)
+            return {};
+        if (bytes >= 0 && bytes + 1 + size <= MaxHandOverBytes) {
+            piece += QChar(0);
+            piece += item;
+            bytes += 1 + size;
+            continue;
+        }
+        if (bytes >= 0)
+            pieces << piece;
+        piece = item;
+        bytes = size;
+    }
+    pieces << piece;
+    return pieces;
+}
+
+int TecSingleInstance::SendTo(const QString &Path, const QString &Text)
+{
+    const QByteArray payload = Text.toUtf8();
     QByteArray frame(HeaderBytes, '\0');
     qToBigEndian<quint32>(quint32(payload.size()), frame.data());
     frame += payload;
 
-    const uint uid = uint(geteuid());
-    for (const QString &path : candidates)
-        if (IsPrivateSocket(path, uid) && SendTo(path, frame) == 1)
-            return true;
-    return false;
-}
-
-int TecSingleInstance::SendTo(const QString &Path, const QByteArray &Frame)
-{
     QLocalSocket socket;
     socket.connectToServer(Path);
     if (!socket.waitForConnected(ConnectTimeoutMs)) {
@@ -200,7 +229,7 @@ int TecSingleInstance::SendTo(const QString &Path, const QByteArray &Frame)
             QFile::remove(Path);
         return 0;
     }
-    socket.write(Frame);
+    socket.write(frame);
     QElapsedTimer clock;
     clock.start();
     while (socket.bytesAvailable() < 1) {

@@ -6,7 +6,10 @@
 // component and the process), so a new start asks every running instance in turn.
 //
 // Wire format: a 32-bit big-endian byte count, then the text in UTF-8; the answer is one byte,
-// "1" for accepted and "0" otherwise. A count above MaxHandOverBytes is refused unread.
+// "1" for accepted and "0" otherwise. A count above MaxHandOverBytes is refused unread. A text
+// of several items separated by U+0000 (a list of parameters; no path holds that character)
+// goes in pieces of whole items, each within that size, one connection each, in order, to the
+// instance that accepted the first: a list of any length reaches it whole.
 
 #include "platform/core/component.h"
 
@@ -36,7 +39,8 @@ public:
     };
     Q_ENUM(TsiSendParam)
 
-    // The most a hand-over may carry, in UTF-8 bytes (a path with a line number fits easily).
+    // The most one piece of a hand-over may carry, in UTF-8 bytes (a path with a line number
+    // fits easily).
     static constexpr int MaxHandOverBytes = 16 * 1024;
     // The prefix of every instance's socket, followed by the component's name.
     static constexpr const char *ClassPrefix = "TecSingleInst_";
@@ -71,6 +75,9 @@ public:
     // existing file or folder relative to this process's folder is made absolute, since the
     // running instance resolves nothing against its own folder.
     static QString HandOverText(const QStringList &Args, TsiSendParam Mode);
+    // The pieces Text is handed over in (see the wire format); none when one item alone is
+    // over the size limit.
+    static QStringList HandOverPieces(const QString &Text);
 
     // The folder that holds every instance's socket: "korvex" in the user's runtime folder, made
     // on first use readable by this user only; empty when it is missing, is not a folder of
@@ -92,7 +99,7 @@ private:
     // Hands the text over to the running instances in turn; true when one accepted.
     bool SearchRunningInstance();
     // 1 accepted, 0 refused or no answer.
-    static int SendTo(const QString &Path, const QByteArray &Frame);
+    static int SendTo(const QString &Path, const QString &Text);
     void Listen();
     void NewConnection();
     void ReadHandOver(QLocalSocket *Client);

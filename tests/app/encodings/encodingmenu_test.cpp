@@ -4,6 +4,7 @@
 #include "documents/window/windowprompts.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
+#include "platform/core/codepage.h"
 #include "platform/gui/application.h"
 #include "support/mainformtest.h"
 #include "support/testenv.h"
@@ -11,6 +12,9 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QStringDecoder>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -50,15 +54,165 @@ TEST_F(EncodingMenuTest, AnUnmodifiedDocumentIsReadAgainAndSavedInTheNewCoding)
     Trigger("ANSI1");
     EXPECT_EQ(Text(bytes), QStringLiteral("cafÃ©"));
     EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("ANSI"));
-    // A mark in the file still decides the reload.
     Trigger("OEM1");
     EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("OEM"));
     Trigger("ANSI1");
+    // A mark in the file names the coding of its bytes: the text is kept and converted.
     TMDIChild *marked = Open(QStringLiteral("w.txt"), QByteArray("\xFF\xFEx\0", 4));
     Trigger("ANSI1");
     EXPECT_EQ(Text(marked), QStringLiteral("x"));
-    EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("UNI"));
+    EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("ANSI"));
+    EXPECT_TRUE(marked->modifie());
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join(u'\n').toStdString();
+}
+
+// Every coding command (the code pages included) on a document in each coding, modified or
+// not, then a save: the status bar shows the command's coding, and the saved bytes (when the
+// save goes through) decode in that coding to the text shown; a save that would lose
+// characters leaves the file as it was. A re-reading that would give U+FFFD is answered
+// "Non": the text is converted instead.
+TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
+{
+    const QString text = QString::fromUtf8("Été à 5 €");
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    const struct
+    {
+        const char *Label;
+        QByteArray Bytes;
+    } documents[] = {
+        {"ansi", "\xC9t\xE9 \xE0 5 \x80"},
+        {"utf8", utf8},
+        {"utf8bom", "\xEF\xBB\xBF" + utf8},
+        {"utf16le", le},
+        {"utf16be", be},
+    };
+    // The six items of the menu, then every code page of its sub-menu (shown as "ANSI").
+    struct TCommand
+    {
+        QAction *Action;
+        QString Shown;
+    };
+    QList<TCommand> commands;
+    for (const auto &[name, shown] : {std::pair {"ANSI1", "ANSI"}, std::pair {"Unicode1", "UNI"},
+             std::pair {"UnicodeBigEndian1", "UNI BE"}, std::pair {"UTF81", "UTF8"},
+             std::pair {"UTF8sansBOM1", "UTF8 sans BOM"}, std::pair {"OEM1", "OEM"}})
+        commands.append(
+            {Form->findChild<QAction *>(QString::fromLatin1(name)), QString::fromLatin1(shown)});
+    QMenu *pages
+        = Form->AdvpmemeEncodage()->findChild<QMenu *>(QStringLiteral("CodagedeCaracteres1"));
+    ASSERT_TRUE(pages);
+    for (QAction *action : pages->actions())
+        commands.append({action, QStringLiteral("ANSI")});
+    ASSERT_EQ(commands.size(), 18);
+    // The text the bytes give in the coding the status bar names, the mark checked.
+    const auto decode = [](const QByteArray &bytes, const QString &shown, int codePage) -> QString {
+        const auto after = [&](const QByteArray &mark) -> std::optional<QByteArray> {
+            if (!bytes.startsWith(mark))
+                return std::nullopt;
+            return bytes.mid(mark.size());
+        };
+        if (shown == u"ANSI" || shown == u"OEM")
+            return CodePageToUnicode(bytes, codePage);
+        if (shown == u"UTF8 sans BOM")
+            return bytes.startsWith("\xEF\xBB\xBF") ? QStringLiteral("<mark>")
+                                                    : QStringDecoder(QStringDecoder::Utf8)(bytes);
+        const QByteArray mark = shown == u"UTF8" ? QByteArray("\xEF\xBB\xBF")
+            : shown == u"UNI"                    ? QByteArray("\xFF\xFE")
+                                                 : QByteArray("\xFE\xFF");
+        const std::optional<QByteArray> rest = after(mark);
+        if (!rest)
+            return QStringLiteral("<no mark>");
+        QStringDecoder decoder(shown == u"UTF8" ? QStringDecoder::Utf8
+                : shown == u"UNI"               ? QStringDecoder::Utf16LE
+                                                : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
+        return decoder(*rest);
+    };
+    Form->SavingHooks.Error = [this](const QString &text) { Reports << text; };
+    int number = 0;
+    for (const auto &document : documents)
+        for (const auto &command : commands)
+            for (const bool modified : {false, true}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1, %2, %3")
+                        .arg(QString::fromLatin1(document.Label), command.Action->text(),
+                            modified ? QStringLiteral("modified") : QStringLiteral("unmodified"))
+                        .toStdString());
+                TMDIChild *child = Open(QStringLiteral("%1-%2.txt")
+                                            .arg(++number)
+                                            .arg(QString::fromLatin1(document.Label)),
+                    document.Bytes);
+                ASSERT_TRUE(child);
+                ASSERT_EQ(Text(child), text);
+                if (modified) {
+                    child->Editeur()->SetCaretStrPos(int(text.size()));
+                    child->Editeur()->InsertText(QStringLiteral("!"));
+                    child->Setmodifie(true);
+                }
+                const QString before = Text(child);
+                ASSERT_TRUE(command.Action);
+                command.Action->trigger();
+                const QString shown = command.Shown;
+                EXPECT_EQ(Form->StatusBarText(7), shown);
+                const bool marked = document.Bytes.startsWith("\xEF\xBB\xBF")
+                    || document.Bytes.startsWith("\xFF\xFE")
+                    || document.Bytes.startsWith("\xFE\xFF");
+                if (modified || marked) {
+                    EXPECT_EQ(Text(child), before) << "converted, not read again";
+                }
+                EXPECT_FALSE(Text(child).contains(QChar(0xFFFD)));
+                Reports.clear();
+                if (Save(child) == IMainWindowServices::TSaveResult::Saved) {
+                    EXPECT_EQ(decode(ReadFileBytes(child->nomfic()), shown,
+                                  child->TextSource()->Lines()->CodePage),
+                        Text(child));
+                    EXPECT_FALSE(child->modifie());
+                } else {
+                    EXPECT_EQ(ReadFileBytes(child->nomfic()), document.Bytes) << "left as it was";
+                    EXPECT_TRUE(child->modifie());
+                    EXPECT_FALSE(Reports.isEmpty()) << "the refusal is reported";
+                    // Only a coding that cannot hold the text refuses.
+                    EXPECT_TRUE(shown == u"ANSI" || shown == u"OEM")
+                        << Reports.join(u' ').toStdString();
+                }
+                child->Setmodifie(false);
+                Trigger("FileClose1");
+            }
+}
+
+// A re-reading that would turn bytes into U+FFFD asks first; "Oui" reads them so, and the file
+// keeps its bytes: saved unchanged, they decode to the text shown.
+TEST_F(EncodingMenuTest, AReadingThatWouldReplaceBytesAsksFirst)
+{
+    const QByteArray bytes("\xC9t\xE9");
+    QStringList questions;
+    SetDocumentAsk([&](QWidget *, TDocQuestion, const QString &text) {
+        questions << text;
+        return TDocAnswer::Yes;
+    });
+    TMDIChild *child = Open(QStringLiteral("ansi.txt"), bytes);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(Text(child), QString::fromUtf8("Été"));
+    Trigger("UTF8sansBOM1");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(child->nomfic()));
+    EXPECT_EQ(Form->StatusBarText(7), QStringLiteral("UTF8 sans BOM"));
+    EXPECT_EQ(Text(child), QStringLiteral("\uFFFDt\uFFFD"));
+    Save(child);
+    EXPECT_EQ(ReadFileBytes(child->nomfic()), bytes);
+
+    // A reading without loss asks nothing.
+    TMDIChild *plain = Open(QStringLiteral("plain.txt"), "abcd");
+    Trigger("UnicodeBigEndian1");
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(Text(plain), QString(QChar(0x6162)) + QChar(0x6364));
 }
 
 // A modified document is not read again: its text stays, and the next save writes the coding.

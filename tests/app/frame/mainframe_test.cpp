@@ -116,7 +116,8 @@ TEST_F(MainFrameTest, PanelsShowCaretSelectionModeAndCharacter)
     EXPECT_EQ(Panel(3), QStringLiteral("Remplacement"));
     EXPECT_EQ(Panel(4), Form->Lexers()->LexerPanelText());
     EXPECT_FALSE(Panel(4).isEmpty());
-    EXPECT_EQ(Panel(6), QStringLiteral("WIN"));
+    // An empty file has no line end to tell: it keeps the new documents' LF.
+    EXPECT_EQ(Panel(6), QStringLiteral("UNIX"));
 }
 
 TEST_F(MainFrameTest, WithoutADocumentThePanelsAreEmptied)

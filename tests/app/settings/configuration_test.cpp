@@ -5,13 +5,20 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/sidefiles.h"
+#include "documents/window/mdichild.h"
+#include "engine/text/library/lexerlibrary.h"
+#include "engine/text/source/embeddedobjects.h"
+#include "engine/text/source/textsource.h"
 #include "platform/core/uitext.h"
+#include "platform/gui/graphics.h"
 #include "support/testenv.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -386,6 +393,81 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
     EXPECT_EQ(settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {}),
         u"english.lng");
     EXPECT_TRUE(QFile::exists(SideFilePath(QStringLiteral("corrections.ini"))));
+}
+
+// "Ok" with nothing changed, documents open and no lexer folder, language or font in the file:
+// the shipped lexers stay (now and at the next start), no shared shortcut is reported, the
+// language in use and the font's name show, and the language stays unset.
+TEST_F(ConfigurationMainFormTest, OkWithNothingChangedKeepsLexersLanguageAndShortcuts)
+{
+    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+    WriteFileBytes(TempFile("files/a.c"), "int main(void) { return 0; }\n");
+    QStringList lexers;
+    QString lexerOfC;
+    {
+        TMainForm form({});
+        form.show();
+        form.CreateMDIChild(TempFile("files/a.c"));
+        form.FileNew1Execute();
+        ASSERT_EQ(form.DocumentWindows().size(), 2);
+        for (int i = 0; i < form.SyntaxManager1()->AnalyzerCount(); ++i)
+            lexers << form.SyntaxManager1()->Analyzers(i)->LexerName();
+        ASSERT_GT(lexers.size(), 10);
+        lexerOfC = form.DocumentWindows()[0]->TextSource()->SyntaxAnalyzer()->LexerName();
+        ASSERT_NE(lexerOfC, u"Defaut");
+
+        QStringList conflicts;
+        form.ConfigHooks.ShortcutConflicts = [&](const QStringList &lines) { conflicts = lines; };
+        QString langue, police;
+        form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+            langue = dialog.findChild<QComboBox *>(QStringLiteral("cbLangue"))->currentText();
+            police = dialog.findChild<QLabel *>(QStringLiteral("lblPoliceNom"))->text();
+            dialog.btnOKClick();
+        };
+        form.findChild<QAction *>(QStringLiteral("actConfiguration"))->trigger();
+        EXPECT_EQ(langue, u"francais.lng");
+        EXPECT_TRUE(police.endsWith(u", 10")) << police.toStdString();
+        EXPECT_TRUE(conflicts.isEmpty()) << conflicts.join(u'\n').toStdString();
+        EXPECT_EQ(form.SyntaxManager1()->AnalyzerCount(), lexers.size());
+        EXPECT_EQ(form.DocumentWindows()[0]->TextSource()->SyntaxAnalyzer()->LexerName(), lexerOfC);
+        TSettingsFile settings(SettingsFilePath());
+        EXPECT_EQ(settings.ReadString(
+                      QStringLiteral("GENERAL"), QStringLiteral("Langue"), QStringLiteral("?")),
+            QString());
+        form.close();
+    }
+    TMainForm again({});
+    again.show();
+    EXPECT_EQ(again.SyntaxManager1()->AnalyzerCount(), lexers.size());
+    again.CreateMDIChild(TempFile("files/a.c"));
+    EXPECT_EQ(again.ActiveChild()->TextSource()->SyntaxAnalyzer()->LexerName(), lexerOfC);
+}
+
+// The font dialog opens on the face the editor shows ("Consolas" is missing here: the editor
+// shows a fixed-pitch face), at the editor's size; the box names the chosen font.
+TEST_F(ConfigurationTest, TheFontDialogOpensOnTheEditorsFont)
+{
+    TConfigurationHost host = Host();
+    host.nomPolice = QStringLiteral("Consolas");
+    host.taillePolice = QStringLiteral("13");
+    auto dialog = Open(host);
+    QLabel *name = Get<QLabel>(*dialog, "lblPoliceNom");
+    std::optional<QFont> initial;
+    dialog->Dialogs.ChooseFont = [&](const QFont &font) -> std::optional<QFont> {
+        initial = font;
+        QFont chosen(font);
+        chosen.setPointSize(12);
+        return chosen;
+    };
+    Get<QPushButton>(*dialog, "btnPolice")->click();
+    ASSERT_TRUE(initial);
+    EXPECT_EQ(initial->pointSize(), 13);
+    EXPECT_EQ(QFontInfo(*initial).family(), initial->family()) << "a face that exists";
+    TFont editor; // as the document window makes its editor's font
+    editor.SetName(host.nomPolice);
+    editor.SetPitch(TFont::fpFixed);
+    EXPECT_EQ(initial->family(), QFontInfo(FontToQFont(editor)).family());
+    EXPECT_EQ(name->text(), initial->family() + QStringLiteral(", 12"));
 }
 
 } // namespace

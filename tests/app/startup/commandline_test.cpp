@@ -42,7 +42,9 @@ TEST_F(CommandLineTest, LineMarkerPositionsTheNextFileOnly)
         {"the last marker wins", {"-l:1", "-l:2", File("a.txt")}, {{File("a.txt"), "2"}}, ""},
         {"cut at a further marker", {"-l:4-l:5", File("a.txt")}, {{File("a.txt"), "4"}}, ""},
         {"relative name", {"-l:6", "files/b.txt"}, {{File("b.txt"), "6"}}, ""},
-        {"nothing there", {"-l:8", File("none.txt"), "-np"}, {}, "8"},
+        {"a new file", {"-l:8", File("none.txt"), "-np"}, {{File("none.txt"), "8"}}, ""},
+        {"a relative new file", {"files/sub/../new.c"}, {{File("new.c"), ""}}, ""},
+        {"options are no files", {"-l:8", "-x", "--np"}, {}, "8"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -100,13 +102,40 @@ TEST_F(CommandLineTest, HandOverTexts)
             {{File(".hidden"), ""}, {File("a.txt"), ""}, {File("b.txt"), ""},
                 {File("x_y.txt"), ""}}},
         {"relative path refused", "files/a.txt", {}},
-        {"missing file", "-l:7_" + File("none.txt"), {}},
+        {"missing file in the line form", "-l:7_" + File("none.txt"), {}},
+        {"new file", File("none.c"), {{File("none.c"), ""}}},
+        {"relative new file refused", "none.c", {}},
         {"empty", "", {}},
+        {"several, in order, the line for the next",
+            File("a.txt") + QChar(0) + QString("-l:5") + QChar(0) + File("b.txt") + QChar(0)
+                + File("new.c"),
+            {{File("a.txt"), ""}, {File("b.txt"), "5"}, {File("new.c"), ""}}},
+        {"a line that is no number", QString("-l:5x") + QChar(0) + File("a.txt"),
+            {{File("a.txt"), ""}}},
+        {"the line form among others", File("b.txt") + QChar(0) + "-l:7_" + File("x_y.txt"),
+            {{File("b.txt"), ""}, {File("x_y.txt"), "7"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(ReadHandOverText(c.text).Opens, c.opens);
     }
+}
+
+// A later start's parameters, handed over, open what they would open at a first start.
+TEST_F(CommandLineTest, AHandedOverCommandLineOpensWhatItWouldOpenAtStart)
+{
+    const QStringList params = {"files/a.txt", "-l:5", "files/b.txt", "files/new.c", "-x",
+        "files/sub", "-l:3_" + File("x_y.txt"), "-l:9"};
+    const QString text = HandOverCommandLine(params, TempPath());
+    EXPECT_EQ(text.count(QChar(0)), params.size() - 1);
+    const TOpenPlan handed = ReadHandOverText(text);
+    const TOpenPlan started = ReadCommandLine(params, TempPath());
+    const QList<TOpenRequest> expected = {{File("a.txt"), ""}, {File("b.txt"), "5"},
+        {File("new.c"), ""}, {File("sub/inner.txt"), ""}, {File("x_y.txt"), "3"}};
+    EXPECT_EQ(started.Opens, expected);
+    EXPECT_EQ(handed.Opens, expected);
+    EXPECT_EQ(started.PendingLine, "9");
+    EXPECT_EQ(handed.PendingLine, "9");
 }
 
 TEST_F(CommandLineTest, HandOverFormOnTheCommandLine)

@@ -313,7 +313,7 @@ TEST(DocumentSettingsTest, OnlyANewDocumentTakesTheDefaultLineEndsAndCoding)
         TTextCoding ExpectedCoding;
     } cases[] = {
         {0, 0, tfCR_NL, tcAnsi}, {1, 1, tfNL, tcUnicode}, {2, 2, tfCR, tcSwapUnicode},
-        {7, 3, tfCR_NL, tcUTF8},
+        {7, 3, tfCR_NL, tcUTF8}, {1, 4, tfNL, tcUTF8}, {0, 5, tfCR_NL, tcAnsi},
         {-1, 9, tfCR_NL, tcUTF8}, // an unknown coding keeps the one the text has
     };
     for (const auto &c : cases) {
@@ -322,10 +322,16 @@ TEST(DocumentSettingsTest, OnlyANewDocumentTakesTheDefaultLineEndsAndCoding)
         s.formatDefaut = c.Format;
         s.EncodageDefaut = c.Coding;
         TWindowParts created(true), opened(false);
+        bool noBom = c.Coding == 9;
+        created.Targets.NoBOM = &noBom;
         ApplyDocumentSettings(s, created.Targets);
         ApplyDocumentSettings(s, opened.Targets);
         EXPECT_EQ(created.Source.Lines()->TextFormat, c.ExpectedFormat);
         EXPECT_EQ(created.Source.Lines()->TextCoding, c.ExpectedCoding);
+        // UTF-8 without mark is written so; an unknown coding keeps the flag too.
+        EXPECT_EQ(created.Source.Lines()->SkipSignature, c.Coding == 4);
+        EXPECT_EQ(noBom, c.Coding == 4 || c.Coding == 9);
+        EXPECT_EQ(created.Source.Lines()->CodePage, c.Coding == 5 ? 1 : 0);
         EXPECT_EQ(opened.Source.Lines()->TextFormat, tfNL);
         EXPECT_EQ(opened.Source.Lines()->TextCoding, tcUTF8);
     }

@@ -228,6 +228,60 @@ TEST_F(SingleInstance, AHandOverOverTheSizeLimitIsRefused)
     EXPECT_TRUE(first->Lines().filter(QStringLiteral("received:")).isEmpty());
 }
 
+// A list of parameters of any length reaches the running instance whole and in order, in
+// pieces of whole items within the size limit.
+TEST_F(SingleInstance, AListLongerThanTheSizeLimitArrivesWholeInOrder)
+{
+    auto first = Start(QStringLiteral("active"));
+    ASSERT_FALSE(first->WaitStarted().isEmpty());
+
+    QStringList params;
+    qsizetype bytes = 0;
+    for (int i = 0; bytes < 3 * TecSingleInstance::MaxHandOverBytes; ++i) {
+        params << QStringLiteral("/dossier/fichier-%1.txt").arg(i, 5, 10, QChar(u'0'));
+        bytes += params.last().size() + 1;
+    }
+    auto second = Start(QStringLiteral("list"), params);
+    EXPECT_TRUE(second->Finished()) << "handed over";
+    QStringList received;
+    while (received.size() < params.size()) {
+        const QString line = first->WaitForLine(QStringLiteral("received:"));
+        ASSERT_FALSE(line.isEmpty()) << received.size() << " of " << params.size();
+        EXPECT_LE(line.toUtf8().size() - 9, TecSingleInstance::MaxHandOverBytes);
+        received << line.mid(9).split(u'|');
+    }
+    EXPECT_EQ(received, params);
+}
+
+TEST(SingleInstanceText, PiecesOfAListKeepWholeItems)
+{
+    const int max = TecSingleInstance::MaxHandOverBytes;
+    const QString half(max / 2, u'a'), big(max - 1, u'b'), whole(max, u'c');
+    const QChar nul(0);
+    struct Case
+    {
+        const char *label;
+        QString text;
+        QStringList pieces;
+    } cases[] = {
+        {"empty", QString(), {QString()}},
+        {"one item", QStringLiteral("/a"), {QStringLiteral("/a")}},
+        {"two that fit", QStringLiteral("/a") + nul + QStringLiteral("/b"),
+            {QStringLiteral("/a") + nul + QStringLiteral("/b")}},
+        {"cut between items", half + nul + half + nul + QStringLiteral("/z"),
+            {half, half + nul + QStringLiteral("/z")}},
+        {"an item of the largest size alone", big + nul + whole, {big, whole}},
+        {"one item over the limit", QStringLiteral("/a") + nul + whole + u'c', {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QStringList pieces = TecSingleInstance::HandOverPieces(c.text);
+        EXPECT_EQ(pieces, c.pieces);
+        for (const QString &piece : pieces)
+            EXPECT_LE(piece.toUtf8().size(), max);
+    }
+}
+
 TEST_F(SingleInstance, TheSocketIsReachableByItsUserOnly)
 {
     auto first = Start(QStringLiteral("active"));

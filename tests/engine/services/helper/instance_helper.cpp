@@ -1,5 +1,5 @@
 // Runs one single-instance component the way the program does, for tests with two processes.
-// Usage: korvex_instance_helper active|inactive [parameters...]
+// Usage: korvex_instance_helper active|inactive|list [parameters...]
 // Prints "started" and its socket ("-" for none) once it runs on its own (where the program
 // would show its window), then
 // "received:<text>" for every hand-over it accepts. A start that hands over ends with exit
@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     const bool active = args.value(1) != QLatin1String("inactive");
+    // "list": every parameter handed over, separated by U+0000, as the program does.
+    const bool list = args.value(1) == QLatin1String("list");
     args.removeAt(1); // the mode is not one of the program's parameters
 
     QTextStream out(stdout);
@@ -22,8 +24,12 @@ int main(int argc, char **argv)
     instance.SetName(QStringLiteral("ecSingleInstance1"));
     instance.SetArguments(args);
     instance.SetActive(active);
-    instance.AcceptInstInfo
-        = [&out](QObject *, const QString &S, bool &) { out << "received:" << S << Qt::endl; };
+    if (list)
+        instance.GetInstInfo = [args](QObject *, QString &S) { S = args.mid(1).join(QChar(0)); };
+    // A list's separators print as "|".
+    instance.AcceptInstInfo = [&out](QObject *, const QString &S, bool &) {
+        out << "received:" << QString(S).replace(QChar(0), u'|') << Qt::endl;
+    };
     instance.Loaded();
     const QString server = instance.ServerPath();
     out << "started " << (server.isEmpty() ? QStringLiteral("-") : server) << Qt::endl;
