@@ -241,6 +241,13 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     signature->setText(QStringLiteral("Korvex"));
     signature->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
+    // The row is as tall as its tallest panel even while the width hides that one (the
+    // progress bar gives way early): the bar, and the documents above it, keep their height
+    // whatever the window's width when it is first laid out.
+    int tallest = 0;
+    for (QWidget *frame : FPanels)
+        tallest = std::max(tallest, frame->sizeHint().height());
+    row->setMinimumHeight(tallest);
     Bar.addPermanentWidget(row, 1);
 }
 
