@@ -339,6 +339,9 @@ private:
     void RememberPiece(TMDIChild &Window, TLargeFileCut Cut);
     bool AskAbortCut();
     void WriteStatusDump();
+    // Runs the layout requests waiting in the event queue, so the next paint shows the final
+    // layout.
+    static void SettleLayouts();
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ protected:
         if (Event->type() != QEvent::Paint || !Watched->isWidgetType())
             return false;
         auto *memo = qobject_cast<TCustomSyntaxMemo *>(Watched->parent());
-        if (memo && memo->viewport() == Watched && !Layouts.contains(memo))
+        // A paint of a window not shown yet (a picture made of it) is not what a user sees.
+        const QWindow *window = memo ? memo->window()->windowHandle() : nullptr;
+        if (memo && memo->viewport() == Watched && memo->isVisible() && window
+            && window->isExposed() && !Layouts.contains(memo))
             Layouts.insert(memo, LayoutOf(*memo));
         return false;
     }
@@ -70,7 +74,8 @@ protected:
     {
         QByteArray bytes;
         for (int i = 0; i < Lines; ++i)
-            bytes += "int value" + QByteArray::number(i) + " = 0;\n";
+            bytes
+                += "int value" + QByteArray::number(i) + " = 0; // " + QByteArray(150, 'w') + "\n";
         korvex::test::WriteFileBytes(Path, bytes);
         return Path;
     }
