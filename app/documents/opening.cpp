@@ -317,11 +317,21 @@ void TMainForm::CreateMDIChild(const QString &Name)
     child->MAJ();
     child->Setmodifie(false);
     UpdateDocumentActions();
+    SettleLayouts();
     // The document opened takes the keys, also when it took the place of the untitled one
     // (no new activation then).
     if (!FRestoringSession && ActiveChild() == child)
         child->FocusEditor();
     WriteStatusDump();
+}
+
+void TMainForm::SettleLayouts()
+{
+    // A layout request posted while the window is filled (a new tab, a bar whose height
+    // changed) would be run after the first paint, and the document would move under the
+    // user's eyes: each one, and those it posts in turn, runs now.
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TMainForm::ActiveFichier(const QString &nomfic)

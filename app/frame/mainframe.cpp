@@ -211,17 +211,22 @@ void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
     TMDIChild *active = FForm.ActiveChild();
     QStatusBar *bar = FForm.statusBar();
+    // Called at every key release: only what changed is set, so a panel repaints when its own
+    // text or picture changed and the bar as a whole never does.
+    const auto setToolTip = [bar](const QString &Text) {
+        if (bar->toolTip() != Text)
+            bar->setToolTip(Text);
+    };
     if (!active || !Editor) {
         for (int i = 0; i <= 13; ++i)
             if (i != TStatusPanels::pnProgress)
                 FPanels->SetText(i, QString());
-        bar->setToolTip(QString());
-        bar->update();
+        setToolTip(QString());
         return;
     }
     const QString caret = CaretPanelText(*Editor);
     FPanels->SetText(0, caret);
-    bar->setToolTip(caret);
+    setToolTip(caret);
     FPanels->SetText(1, SelectionPanelText(*Editor, Divers("selection", u"Sel")));
     FPanels->SetText(3,
         Editor->ReplaceMode() ? Divers("remplacement", u"Remplacement")
@@ -239,14 +244,15 @@ void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
         FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
         break;
     }
-    // The slider shows the document's zoom without setting it back.
-    const int zoom = active->Editeur()->Zoom();
+    // The slider and its box show the document's zoom without setting it back; they are
+    // rewritten only when it changed (a slider given its own value does nothing).
     const QSignalBlocker blockTrack(FTrackBar);
     const QSignalBlocker blockEdit(FEdit2);
-    FTrackBar->setValue(zoom);
-    FEdit2->setText(QString::number(FTrackBar->value()));
+    FTrackBar->setValue(active->Editeur()->Zoom());
+    const QString zoom = QString::number(FTrackBar->value());
+    if (FEdit2->text() != zoom)
+        FEdit2->setText(zoom);
     FPanels->SetLockStates(FCapsLock, FNumLock);
-    bar->update();
 }
 
 QString TMainFrame::StatusText(int Panel) const

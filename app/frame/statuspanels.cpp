@@ -20,6 +20,10 @@ namespace {
 
 // A panel's frame: the width it wants (its laid-out width, wider when its text needs it) when
 // the bar has room, narrower when it has not, so a small window never grows to fit the bar.
+// The frame places its content itself, without a layout: a new text in a label asks its
+// parent for a layout, and with a layout that request would climb to the status bar, which
+// repaints every panel on it. Here it reaches the frame alone, which asks the row again only
+// when the content wants another size.
 class TPanelFrame : public QFrame
 {
 public:
@@ -29,11 +33,16 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setMaximumWidth(Width);
     }
-    QSize sizeHint() const override { return {FWidth, QFrame::sizeHint().height()}; }
-    QSize minimumSizeHint() const override
+    void SetContent(QWidget *Content)
     {
-        return {std::min(FWidth, 16), QFrame::minimumSizeHint().height()};
+        FContent = Content;
+        Content->setParent(this);
+        FHeight = ContentHeight(false);
+        PlaceContent();
     }
+    QSize sizeHint() const override { return {FWidth, ContentHeight(false)}; }
+    int Wanted() const { return FWidth; }
+    QSize minimumSizeHint() const override { return {std::min(FWidth, 16), ContentHeight(true)}; }
     void SetWanted(int Width)
     {
         if (Width != FWidth) {
@@ -48,13 +57,39 @@ protected:
     bool event(QEvent *Event) override
     {
         const bool done = QFrame::event(Event);
-        if (Event->type() == QEvent::LayoutRequest && OnContentChanged)
-            OnContentChanged();
+        if (Event->type() == QEvent::LayoutRequest) {
+            if (const int height = ContentHeight(false); height != FHeight) {
+                FHeight = height;
+                updateGeometry();
+            }
+            if (OnContentChanged)
+                OnContentChanged();
+        }
         return done;
+    }
+    void resizeEvent(QResizeEvent *Event) override
+    {
+        QFrame::resizeEvent(Event);
+        PlaceContent();
     }
 
 private:
+    int ContentHeight(bool Minimum) const
+    {
+        if (!FContent)
+            return 2 * frameWidth();
+        const QSize hint = Minimum ? FContent->minimumSizeHint() : FContent->sizeHint();
+        return std::max(hint.height(), 0) + 2 * frameWidth();
+    }
+    void PlaceContent()
+    {
+        if (FContent)
+            FContent->setGeometry(contentsRect().adjusted(1, 0, -1, 0));
+    }
+
     int FWidth;
+    int FHeight = 0;
+    QWidget *FContent = nullptr;
 };
 
 // The row of panels, fitting them to its width as it is resized.
@@ -174,8 +209,9 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
             FProgress->setRange(0, 100);
             FProgress->setValue(0);
             FProgress->setTextVisible(false);
+            // The row is fitted again only when the work starts or ends, not at each step.
             connect(FProgress, &QProgressBar::valueChanged, this, [this] {
-                if (FRowWidth > 0)
+                if (FRowWidth > 0 && FPanels[pnProgress]->isHidden() == ProgressRunning())
                     Fit(FRowWidth);
                 else
                     FPanels[pnProgress]->setVisible(ProgressRunning());
@@ -212,6 +248,13 @@ TStatusPanels::TStatusPanels(QStatusBar &Bar, QWidget *Lexer, QWidget *LineEnd, 
     signature->setText(QStringLiteral("Korvex"));
     signature->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
+    // The row is as tall as its tallest panel even while the width hides that one (the
+    // progress bar gives way early): the bar, and the documents above it, keep their height
+    // whatever the window's width when it is first laid out.
+    int tallest = 0;
+    for (QWidget *frame : FPanels)
+        tallest = std::max(tallest, frame->sizeHint().height());
+    row->setMinimumHeight(tallest);
     Bar.addPermanentWidget(row, 1);
     FPanels[pnProgress]->setVisible(ProgressRunning());
 }
@@ -263,15 +306,9 @@ void TStatusPanels::Fit(int RowWidth)
     FRowWidth = RowWidth;
     // A text panel widens to its text (the laid-out widths suit a smaller face than this
     // desktop's); pictures and the progress bar keep their widths.
-    std::array<int, Count> wanted = Widths;
-    if (!ProgressRunning())
-        wanted[pnProgress] = 0;
-    for (int i = 0; i < Count; ++i) {
-        QWidget *content = FContents[i];
-        if (content && i != pnProgress && i != pnSelMode && i != pnReadOnly
-            && (qobject_cast<QLabel *>(content) || qobject_cast<QAbstractButton *>(content)))
-            wanted[i] = std::max(Widths[i], content->sizeHint().width() + 4);
-    }
+    std::array<int, Count> wanted {};
+    for (int i = 0; i < Count; ++i)
+        wanted[i] = WantedWidth(i);
     const std::array<int, Count> widths = FitWidths(RowWidth - kSpacing * (Count - 1), wanted);
     for (int i = 0; i < Count; ++i) {
         auto *frame = static_cast<TPanelFrame *>(FPanels[i]);
@@ -283,22 +320,32 @@ void TStatusPanels::Fit(int RowWidth)
     }
 }
 
+int TStatusPanels::WantedWidth(int Index) const
+{
+    if (Index == pnProgress && !ProgressRunning())
+        return 0;
+    QWidget *content = FContents[Index];
+    if (content && Index != pnProgress && Index != pnSelMode && Index != pnReadOnly
+        && (qobject_cast<QLabel *>(content) || qobject_cast<QAbstractButton *>(content)))
+        return std::max(Widths[Index], content->sizeHint().width() + 4);
+    return Widths[Index];
+}
+
 QWidget *TStatusPanels::AddPanel(QStatusBar &Bar, int Index, QWidget *Content)
 {
     auto *frame = new TPanelFrame(Widths[Index], &Bar);
-    frame->OnContentChanged = [this] {
-        if (FRowWidth > 0)
+    // A new text that fits the panel's width (the caret's position at each key) changes no
+    // other panel: the row is fitted again only when this panel wants another width.
+    frame->OnContentChanged = [this, frame, Index] {
+        if (FRowWidth > 0 && WantedWidth(Index) != frame->Wanted())
             Fit(FRowWidth);
     };
     frame->setObjectName(QStringLiteral("StatusFrame%1").arg(Index));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(1, 0, 1, 0);
     if (Content) {
         // A button made elsewhere fills the panel whatever its text.
-        Content->setParent(frame);
         Content->setSizePolicy(QSizePolicy::Ignored, Content->sizePolicy().verticalPolicy());
         Content->setMinimumWidth(0);
-        layout->addWidget(Content);
+        frame->SetContent(Content);
         Content->show();
     }
     FPanels[Index] = frame;

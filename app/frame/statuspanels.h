@@ -69,6 +69,8 @@ public:
 
 private:
     QWidget *AddPanel(QStatusBar &Bar, int Index, QWidget *Content);
+    // The width a panel asks for: its laid-out width, wider when its text needs it.
+    int WantedWidth(int Index) const;
     std::array<QWidget *, Count> FPanels {};
     std::array<QWidget *, Count> FContents {};
     std::array<int, Count> FImages {};

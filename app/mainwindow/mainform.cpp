@@ -100,6 +100,7 @@ void TMainForm::showEvent(QShowEvent *event)
         FShown = true;
         Guarded([this] { FormShow(); }, this);
     }
+    SettleLayouts();
 }
 
 void TMainForm::WelcomeStatus(const QString &text)

@@ -18,6 +18,7 @@
 #include "documents/window/mainwindowservices.h"
 #include "engine/text/chars/textcoding.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -248,6 +249,8 @@ public:
     TSaveResult FileSave1(TMDIChild &Window) override;
     void actRechargerFichier(TMDIChild &Window) override;
     void SetDocumentTabImage(TMDIChild &Window, int ImageIndex) override;
+    // How many times a document tab's image was set: a state that did not change sets none.
+    int TabImageWrites() const { return FTabImageWrites; }
     void UpdateStatusBar(TCustomSyntaxMemo *Editor) override;
     int LastPieceOf(const TMDIChild &Window) const override;
     void SetStatusBarImage(int Panel, int ImageIndex) override;
@@ -336,10 +339,15 @@ private:
     QToolButton *FStatusPanel6 = nullptr;
     QToolButton *FStatusPanel7 = nullptr;
     QMap<int, QString> FStatusTexts;
+    QIcon FSaveIcon;
+    int FTabImageWrites = 0;
     std::optional<TLargeFileCut> CutForOpening(const QString &Name);
     void RememberPiece(TMDIChild &Window, TLargeFileCut Cut);
     bool AskAbortCut();
     void WriteStatusDump();
+    // Runs the layout requests waiting in the event queue, so the next paint shows the final
+    // layout.
+    static void SettleLayouts();
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;

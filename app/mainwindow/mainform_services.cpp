@@ -55,10 +55,18 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
     QMdiSubWindow *sub = SubWindowOf(Window);
     if (!sub)
         return;
+    // Every key release reports the modified state: an image already shown is left alone, and
+    // the style's save icon is made once.
+    static const char *const kShown = "korvexTabImage";
+    const QVariant shown = sub->property(kShown);
+    if (shown.isValid() && shown.toInt() == ImageIndex)
+        return;
+    sub->setProperty(kShown, ImageIndex);
+    ++FTabImageWrites;
     // The tabs show the subwindows' icons: a modified document shows the save image.
-    sub->setWindowIcon(ImageIndex < 0
-            ? QIcon()
-            : QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
+    if (ImageIndex >= 0 && FSaveIcon.isNull())
+        FSaveIcon = QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton);
+    sub->setWindowIcon(ImageIndex < 0 ? QIcon() : FSaveIcon);
 }
 
 int TMainForm::LastPieceOf(const TMDIChild &Window) const

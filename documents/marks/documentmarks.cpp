@@ -131,6 +131,8 @@ TDocumentMarks::TDocumentMarks(TMDIChild &Window, TMarkerStrip *Strip)
     if (FStrip) {
         FStrip->OnPick = [this](int Y) { MapClick(Y); };
         FStrip->OnPictureStale = [this] { SyncMap(); };
+        FStrip->FirstPicture
+            = [this](QSize Size) { return FWindow.SynchroAFaire() ? RenderMap(Size) : QImage(); };
         FStrip->StaleColor = [this] {
             const TSyntaxMemo &e = Editor();
             return ColorToQColor(
@@ -155,6 +157,7 @@ TDocumentMarks::~TDocumentMarks()
         FStrip->OnPick = nullptr;
         FStrip->OnPictureStale = nullptr;
         FStrip->StaleColor = nullptr;
+        FStrip->FirstPicture = nullptr;
     }
 }
 

@@ -72,6 +72,8 @@ void TMarkerStrip::SetPicture(QImage Image)
 void TMarkerStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (FPicture.isNull() && FirstPicture)
+        FPicture = FirstPicture(size());
     if (!FPicture.isNull() && FPicture.size() == size()) {
         painter.drawImage(0, 0, FPicture);
         return;

@@ -56,6 +56,9 @@ public:
     // its owner asked for a new one.
     std::function<void()> OnPictureStale;
     std::function<QColor()> StaleColor;
+    // The strip's first picture, drawn in its first paint so that it does not show a plain
+    // strip and then change; unset or answering a null image, the first paint is stale too.
+    std::function<QImage(QSize)> FirstPicture;
     // A press of any button, or a move with the left button held, at pixel row Y.
     std::function<void(int Y)> OnPick;
 

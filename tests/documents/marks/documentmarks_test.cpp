@@ -319,6 +319,21 @@ TEST_F(DocumentMarksTest, TheVisibleStripGetsItsPictureAfterTheQueuedDrawing)
     EXPECT_EQ(Marks().MapRequests(), before);
 }
 
+// A document whose refreshes wait for the timer still shows its strip drawn at the first
+// paint: the strip does not appear plain and then change.
+TEST_F(DocumentMarksTest, TheStripIsDrawnAtItsFirstPaintWhateverTheLength)
+{
+    SetLines(5000);
+    Marks().ToggleBreakpoint(0);
+    auto *strip = static_cast<TMarkerStrip *>(Window->PanelMap());
+    Window->resize(400, 300);
+    Window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(strip->Picture().size(), strip->size());
+    EXPECT_EQ(
+        strip->Picture().pixelColor(4, 0).name(), ColorToQColor(Main.Config.couleurMarque).name());
+}
+
 TEST_F(DocumentMarksTest, AboveThreeThousandLinesTheStripWaitsForTheTimer)
 {
     struct TCase
