@@ -66,8 +66,8 @@ void Telecharger(const QStringList &arguments, const TTelechargeur &telecharger)
                 return true;
             } catch (const Exception &e) {
                 // A refused write (a full disk) is the file's failure, reported below.
-                const auto *fichier = qobject_cast<const QFileDevice *>(&sortie);
-                if (fichier && fichier->error() != QFileDevice::NoError)
+                const auto *fichier = dynamic_cast<const TSaveOutput *>(&sortie);
+                if (fichier && fichier->WriteFailed())
                     raison = e.Message();
                 else
                     echec = std::current_exception();
@@ -87,7 +87,12 @@ int Executer(
 {
     TEtatExecution etat;
     bool aide = false;
-    for (const QString &argument : arguments) {
+    // HTTPGET's address and output name may hold "/?" (a query): there only the switch alone
+    // asks for help.
+    const bool telechargement = !arguments.isEmpty() && UpperCase(arguments.first()) == u"HTTPGET";
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool adresseOuSortie = telechargement && (i == 1 || i == 2);
         if (argument.startsWith(u'@')) {
             const QString valeur = ExtraireChamp(argument, 2, QStringLiteral("@"));
             if (Trim(etat.FichierCommandes).isEmpty())
@@ -95,7 +100,8 @@ int Executer(
             else
                 etat.FichierListe = valeur;
         }
-        if (argument.contains(QStringLiteral("/?")) || argument == QStringLiteral("--help"))
+        if (argument == QStringLiteral("/?") || argument == QStringLiteral("--help")
+            || (!adresseOuSortie && argument.contains(QStringLiteral("/?"))))
             aide = true;
     }
 

@@ -14,6 +14,7 @@
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/engineutils.h"
+#include "platform/core/savefile.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -30,6 +31,8 @@
 #include <QTimer>
 
 namespace {
+
+constexpr qint64 kCopyBlock = 1 << 20;
 
 QString FilePart(const QString &Name)
 {
@@ -146,7 +149,7 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
     TitreDocumentModifie(Child);
 }
 
-void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested)
+bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested)
 {
     TWaitCursor wait;
     TSyntaxMemo *editor = Child.Editeur();
@@ -159,10 +162,19 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
         = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
     try {
         editor->LoadFromFile(Name);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The system's reason when it has one (the file cannot be opened or read), else the
+        // loader's.
+        QFile probe(Name);
+        char byte = 0;
+        const bool readable = probe.open(QIODevice::ReadOnly) && probe.read(&byte, 1) >= 0;
+        const QString reason = readable ? QString::fromUtf8(e.what()) : probe.errorString();
         DocumentReport(&Child,
-            UiText(QStringLiteral("Messages"), QStringLiteral("fichierLoque"),
-                QStringLiteral("Impossible de charger le fichier.")));
+            UiText(QStringLiteral("Messages"), QStringLiteral("chargementImpossible"),
+                QStringLiteral("Impossible de charger le fichier $1 : $2"),
+                QDir::toNativeSeparators(Name))
+                .replace(QLatin1String("$2"), reason));
+        return false;
     }
     Child.SetSkipSign(code && *code == -2);
 
@@ -185,16 +197,32 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
         const QString copy = Name + OpeningOptions.extensionOrigine;
         if (cut)
             OwnTempFiles.Add(copy); // a piece's copy is in the temporary folder too
+        // The copy's name is made up here: a link or another user's file at it is refused.
         Guarded(
             [&] {
                 QFile source(Name);
-                QSaveFile target(copy);
-                if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)
-                    || target.write(source.readAll()) < 0 || !target.commit())
+                QString error;
+                const bool copied = source.open(QIODevice::ReadOnly)
+                    && SaveFileSafely(
+                        copy,
+                        [&](QIODevice &target) {
+                            QByteArray block(kCopyBlock, Qt::Uninitialized);
+                            for (;;) {
+                                const qint64 got = source.read(block.data(), kCopyBlock);
+                                if (got <= 0)
+                                    return got == 0;
+                                if (target.write(block.constData(), got) != got)
+                                    return false;
+                            }
+                        },
+                        &error, TSaveName::MadeUp);
+                if (!copied)
                     throw EInOutError(
                         UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
                             QStringLiteral("Impossible d'écrire le fichier $1"),
-                            QDir::toNativeSeparators(copy)));
+                            QDir::toNativeSeparators(copy))
+                        + u'\n'
+                        + (source.error() != QFileDevice::NoError ? source.errorString() : error));
             },
             this);
     }
@@ -205,6 +233,7 @@ void TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
         FileExplorerOpenPath(QFileInfo(Name).absolutePath(), false);
     if (Dock(dkTodo)->isVisible())
         RefreshTodo();
+    return true;
 }
 
 void TMainForm::GoToPendingLine(TMDIChild &Child)
@@ -267,9 +296,11 @@ void TMainForm::CreateMDIChild(const QString &Name)
 
     // One untitled, unmodified document takes the file in its place.
     TMDIChild *child = nullptr;
+    QString untitled; // the reused window's name, put back when the file cannot be loaded
     const QList<TMDIChild *> windows = DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie()) {
         child = windows[0];
+        untitled = child->nomfic();
         if (QMdiSubWindow *sub = SubWindowOf(*child))
             sub->setWindowTitle(FilePart(name));
     } else {
@@ -298,7 +329,14 @@ void TMainForm::CreateMDIChild(const QString &Name)
     }
 
     if (FileExistsNotDir(name)) {
-        LoadDocument(*child, name, requested);
+        if (!LoadDocument(*child, name, requested)) {
+            UnbindFailedDocument(*child, untitled, maximised);
+            FSessionOpened = nullptr;
+            paramAllerALg.clear();
+            UpdateDocumentActions();
+            WriteStatusDump();
+            return;
+        }
         AddRecentFile(requested);
     } else
         child->Setnomficori(requested);
@@ -332,6 +370,23 @@ void TMainForm::SettleLayouts()
     // user's eyes: each one, and those it posts in turn, runs now.
     for (int round = 0; round < 4; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// A window whose file could not be loaded shows nothing of it and must not save over it: a new
+// window closes, a reused untitled one is untitled again.
+void TMainForm::UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised)
+{
+    Pieces.Forget(&Child);
+    Child.Editeur()->Lines()->Clear();
+    Child.Setmodifie(false);
+    if (!Untitled.isEmpty()) {
+        ConfigureDocumentWindow(Child, Untitled, Maximised);
+        Child.Setnomficori(QString());
+        Child.Setmodifie(false);
+        return;
+    }
+    if (QMdiSubWindow *sub = SubWindowOf(Child))
+        sub->close();
 }
 
 void TMainForm::ActiveFichier(const QString &nomfic)

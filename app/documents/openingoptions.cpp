@@ -25,7 +25,8 @@ TOpeningOptions ReadOpeningOptions(TSettingsFile &settings)
     o.extensionOrigine = extension;
     const int size = settings.ReadInteger(
         kGeneral, QStringLiteral("ficVolumineuxTaille"), o.ficVolumineuxTaille);
-    o.ficVolumineuxTaille = size == 0 ? 100 : size;
+    // The dialog's range: a negative size would make every file a large one.
+    o.ficVolumineuxTaille = size == 0 ? 100 : std::clamp(size, 1, 2048);
     o.ficVolumineuxNbLigne = std::max(1,
         settings.ReadInteger(
             kGeneral, QStringLiteral("ficVolumineuxNbLigne"), o.ficVolumineuxNbLigne));

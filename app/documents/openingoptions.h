@@ -13,7 +13,7 @@ struct TOpeningOptions
     // A copy of each file as it was when opened, beside it with this extension.
     bool sauvegardeOri = false;
     QString extensionOrigine = QStringLiteral(".old"); // always with its leading "."
-    int ficVolumineuxTaille = 100;                     // MiB; 0 in the file means 100
+    int ficVolumineuxTaille = 100;                     // MiB, 1..2048; 0 in the file means 100
     int ficVolumineuxNbLigne = 10000;                  // lines per piece, at least 1
 };
 

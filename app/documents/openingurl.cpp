@@ -1,8 +1,10 @@
 #include "app/documents/openingurl.h"
 
+#include "platform/core/savefile.h"
+#include "platform/core/uitext.h"
+
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -26,7 +28,7 @@ struct CurlDeleter
 
 struct TTransfer
 {
-    QFile *File = nullptr;
+    QIODevice *File = nullptr;
     bool WriteFailed = false;
     CURLcode Result = CURLE_OK;
     QString Error;
@@ -118,29 +120,34 @@ QString DownloadToNewFile(const QString &url, const QString &folder)
     if (!dir.isValid())
         throw EUrlOpenError(dir.errorString());
     const QString path = dir.filePath(DownloadFileName(url));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EUrlOpenError(QStringLiteral("Impossible d'écrire le fichier %1")
-                                .arg(QDir::toNativeSeparators(path)));
 
+    // The body goes through the safe writer: a file cut short by the disk is never opened.
     TTransfer transfer;
-    transfer.File = &file;
     const QByteArray address = url.trimmed().toUtf8();
-    QEventLoop loop;
-    std::thread worker([&] {
-        RunTransfer(address, transfer);
-        transfer.Done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    if (!transfer.Done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    file.close();
-
-    if (transfer.WriteFailed || transfer.Result != CURLE_OK) {
-        const QString reason = transfer.WriteFailed ? file.errorString() : transfer.Error;
-        throw EUrlOpenError(QStringLiteral("%1 : %2").arg(url, reason.trimmed()));
-    }
+    QString error;
+    const bool saved = SaveFileSafely(
+        path,
+        [&](QIODevice &file) {
+            transfer.File = &file;
+            QEventLoop loop;
+            std::thread worker([&] {
+                RunTransfer(address, transfer);
+                transfer.Done = true;
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            if (!transfer.Done)
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            worker.join();
+            return !transfer.WriteFailed && transfer.Result == CURLE_OK;
+        },
+        &error);
+    if (transfer.WriteFailed || (!saved && transfer.Result == CURLE_OK))
+        throw EUrlOpenError(
+            UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                QStringLiteral("Impossible d'écrire le fichier $1"), QDir::toNativeSeparators(path))
+            + u'\n' + error);
+    if (transfer.Result != CURLE_OK)
+        throw EUrlOpenError(QStringLiteral("%1 : %2").arg(url, transfer.Error.trimmed()));
     dir.setAutoRemove(false);
     return path;
 }

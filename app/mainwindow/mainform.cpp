@@ -11,6 +11,7 @@
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
+#include "platform/core/savefile.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -237,12 +237,13 @@ void TMainForm::FormClose()
 
 void TMainForm::SaveDockLayout()
 {
-    QSaveFile layout(DockLayoutPath());
-    if (!layout.open(QIODevice::WriteOnly) || layout.write(saveState()) < 0 || !layout.commit())
+    QString error;
+    if (!SaveBytesSafely(DockLayoutPath(), saveState(), &error))
         throw EIniFileException(
             UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
                 QStringLiteral("Impossible d'écrire le fichier $1"),
-                QDir::toNativeSeparators(DockLayoutPath())));
+                QDir::toNativeSeparators(DockLayoutPath()))
+            + u'\n' + error);
 }
 
 void TMainForm::FormDestroy()

@@ -325,7 +325,9 @@ private:
     void UpdateDocumentActions();
     TMDIChild *NewDocumentWindow(const QString &Name);
     void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
-    void LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
+    // False when the file could not be loaded (the user was told which and why).
+    bool LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
+    void UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised);
     void GoToPendingLine(TMDIChild &Child);
     void ReloadDocument(TMDIChild &Child);
     void CreateEncodingActions();

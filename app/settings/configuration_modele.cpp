@@ -259,12 +259,17 @@ QWidget *TfConfiguration::PageWindows()
 
 void TfConfiguration::Button28Click()
 {
-    // Each step runs whatever became of the others.
-    if (!FHost.Desktop.AssocierMenuContextuel(FOuvrirAvec->isChecked()) && Dialogs.Inform)
+    // Each step runs whatever became of the others; an entry not written says so by name.
+    FHost.Desktop.WriteFailures.clear();
+    if (!FHost.Desktop.AssocierMenuContextuel(FOuvrirAvec->isChecked())
+        && FHost.Desktop.WriteFailures.isEmpty() && Dialogs.Inform)
         Dialogs.Inform(QString(),
             UiText(QStringLiteral("Messages"), QStringLiteral("droitsAdmin"), QString()));
     FHost.Desktop.Bureau(FBureau->isChecked());
     if (FHost.ShowTrayIcon)
         FHost.ShowTrayIcon(FSystray->isChecked());
     FHost.Desktop.MenuDemarrer(FMenuDemarrer->isChecked());
+    if (Dialogs.Inform)
+        for (const QString &failure : FHost.Desktop.WriteFailures)
+            Dialogs.Inform(QString(), failure);
 }

@@ -1,11 +1,12 @@
 #include "app/settings/desktopentries.h"
 
 #include "app/frame/commandicons.h"
+#include "platform/core/savefile.h"
+#include "platform/core/uitext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString DesktopExecArgument(const QString &ProgramPath)
@@ -82,14 +83,15 @@ QString TDesktopIntegration::EntryText(const QString &Name, bool OpenWith) const
 
 bool TDesktopIntegration::Write(const QString &Path, const QString &Text, bool Executable) const
 {
-    if (!QDir().mkpath(QFileInfo(Path).absolutePath()))
+    QString error;
+    if (!QDir().mkpath(QFileInfo(Path).absolutePath())
+        || !SaveBytesSafely(Path, Text.toUtf8(), &error)) {
+        WriteFailures << UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                             QStringLiteral("Impossible d'écrire le fichier $1"),
+                             QDir::toNativeSeparators(Path))
+                + (error.isEmpty() ? QString() : u'\n' + error);
         return false;
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(Text.toUtf8());
-    if (!file.commit())
-        return false;
+    }
     // A desktop's launcher must be executable for file managers to run it.
     if (Executable)
         QFile::setPermissions(Path, QFile::permissions(Path) | QFile::ExeUser);

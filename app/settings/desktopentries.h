@@ -3,6 +3,7 @@
 // desktop folder and applications folder ("Open with" through MimeType=, the menu entry).
 
 #include <QString>
+#include <QStringList>
 
 // A program path as one argument of an Exec= value: inside double quotes with `"`, `` ` ``,
 // `$` and `\` escaped, "%" doubled, then the string escapes of the entry's values applied.
@@ -35,6 +36,9 @@ public:
     void MenuDemarrer(bool Add);
 
     QString EntryText(const QString &Name, bool OpenWith) const;
+
+    // The message of each entry that could not be written, the old one left as it was.
+    mutable QStringList WriteFailures;
 
 private:
     bool Write(const QString &Path, const QString &Text, bool Executable) const;

@@ -30,12 +30,21 @@ void TMDIChild::NotifFichierModifie()
     // A file deleted outside: nothing to reload, and watching stays off.
     if (!FileExistsNotDir(fNomFic))
         return;
-    const QString text
-        = UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichierModifie"),
+    // Reloading over unsaved edits loses them for good: the question says so, and Entrée
+    // keeps them.
+    const bool edited = modifie();
+    const QString text = edited
+        ? UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichierModifiePerte"),
+            QStringLiteral("Le fichier « $1 » a été modifié par un autre programme. Le "
+                           "recharger perdra les modifications non enregistrées de ce "
+                           "document. Voulez-vous le recharger ?"),
+            fNomFic)
+        : UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichierModifie"),
             QStringLiteral("Le fichier « $1 » a été modifié par un autre programme. "
                            "Voulez-vous le recharger ?"),
             fNomFic);
-    if (DocumentAsk(this, TDocQuestion::YesNo, text) == TDocAnswer::Yes) {
+    const TDocQuestion kind = edited ? TDocQuestion::YesNoDefaultNo : TDocQuestion::YesNo;
+    if (DocumentAsk(this, kind, text) == TDocAnswer::Yes) {
         const QString comparable = ComparablePath(fNomFic);
         for (TMDIChild *window : FServices.DocumentWindows())
             if (window && window->IsTheComparableFile(comparable))

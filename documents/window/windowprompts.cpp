@@ -57,7 +57,8 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(
     } else {
         box->setEscapeButton(QMessageBox::No);
     }
-    box->setDefaultButton(QMessageBox::Yes);
+    box->setDefaultButton(
+        Kind == TDocQuestion::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box;
 }
 
@@ -86,7 +87,7 @@ TDocAnswer DocumentAsk(QWidget *Parent, TDocQuestion Kind, const QString &Text)
     const auto box = MakeQuestionBox(Parent, Kind, Text);
     const int answer = box->exec();
     // A box closed without a button answers as its escape button.
-    if (Kind == TDocQuestion::YesNo && answer != QMessageBox::Yes)
+    if (Kind != TDocQuestion::SaveChanges && answer != QMessageBox::Yes)
         return TDocAnswer::No;
     return AnswerOfButton(answer);
 }

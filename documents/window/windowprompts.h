@@ -13,7 +13,8 @@ class QWidget;
 
 enum class TDocQuestion {
     SaveChanges, // Oui, Non, Annuler, Non pour tous, Oui pour tous
-    YesNo
+    YesNo,
+    YesNoDefaultNo // Oui, Non, with Non taken by Entrée: the Oui loses something
 };
 enum class TDocAnswer {
     Yes,
@@ -35,7 +36,8 @@ TDocAnswer DocumentAsk(QWidget *Parent, TDocQuestion Kind, const QString &Text);
 // An error message with one OK button.
 void DocumentReport(QWidget *Parent, const QString &Text);
 
-// The box DocumentAsk shows (default button Yes); tests read its buttons.
+// The box DocumentAsk shows (default button Yes but for YesNoDefaultNo); tests read its
+// buttons.
 std::unique_ptr<QMessageBox> MakeQuestionBox(
     QWidget *Parent, TDocQuestion Kind, const QString &Text);
 TDocAnswer AnswerOfButton(int StandardButton);

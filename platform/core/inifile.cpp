@@ -3,6 +3,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/savefile.h"
 #include "platform/core/textfile.h"
+#include "platform/core/uitext.h"
 
 #include <QFile>
 #include <sys/stat.h>
@@ -399,8 +400,12 @@ void TCustomIniFile::UpdateFile()
     const QString text = FDoc.Text();
     // Text that begins with U+FEFF gets a mark of its own, or the next reader takes it for one.
     const QByteArray mark = text.startsWith(QChar(0xFEFF)) ? "\xEF\xBB\xBF" : "";
-    if (!SaveBytesSafely(FFileName, mark + text.toUtf8()))
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
+    QString error;
+    if (!SaveBytesSafely(FFileName, mark + text.toUtf8(), &error))
+        throw EIniFileException(
+            UiText(QStringLiteral("Messages"), QStringLiteral("ecritureImpossible"),
+                QStringLiteral("Impossible d'écrire le fichier $1"), FFileName)
+            + u'\n' + error);
 }
 
 // --- TMemIniFile ------------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +137,13 @@ TEST_F(ConsoleProgramTest, DownloadWritesTheBodyOrNothing)
     EXPECT_EQ(ReadFileBytes(TempFile("out.html")), "<html>\xC3\xA9</html>");
     EXPECT_EQ(QDir(TempPath()).entryList({"out.html*"}, QDir::Files | QDir::Hidden),
         QStringList {"out.html"});
+
+    // A query in the address, a "/?" in the output name: a download, not the help.
+    const QString query = TempFile("w/?.html");
+    EXPECT_TRUE(Run({"HTTPGET", "http://ok/?q=1", query}).isEmpty());
+    EXPECT_EQ(ReadFileBytes(query), "<html>\xC3\xA9</html>");
+    EXPECT_EQ(Urls.last(), QStringLiteral("http://ok/?q=1"));
+    EXPECT_EQ(Run({"HTTPGET", "/?"}), TexteAide());
 
     EXPECT_EQ(Run({"HTTPGET", "http://ok/4", TempFile("c.txt") + "/x.html"}, kSortieErreur)
                   .value(0)
@@ -271,7 +280,8 @@ struct ProgramRun
     long PeakKiB = 0;
 };
 
-ProgramRun RunKorvexc(const QStringList &args, rlim_t fileSizeLimit = RLIM_INFINITY)
+ProgramRun RunKorvexc(
+    const QStringList &args, rlim_t fileSizeLimit = RLIM_INFINITY, bool asNobody = false)
 {
     const QByteArray program
         = QFile::encodeName(QCoreApplication::applicationDirPath() + "/korvexc");
@@ -295,6 +305,9 @@ ProgramRun RunKorvexc(const QStringList &args, rlim_t fileSizeLimit = RLIM_INFIN
         const rlimit limit {fileSizeLimit, fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        if (asNobody
+            && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -375,6 +388,37 @@ TEST_F(KorvexcProcessTest, FullDiskLeavesEveryOldFileIntact)
 
     // No temporary is left behind.
     EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+// Run as root on another user's file, korvexc leaves it that user's; run as that user on a
+// file of theirs in a folder they cannot write, it still saves it (in place).
+TEST_F(KorvexcProcessTest, SavedFilesKeepTheirOwnerAndSaveInAReadOnlyFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(TempPath()).constData(), 0755), 0);
+    const QString doc = TempFile("doc.txt");
+    const QByteArray native = QFile::encodeName(doc);
+    WriteFileBytes(doc, "a\nb\n");
+    ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    WriteFileBytes(TempFile("c.txt"), "CASSE=MAJUSCULE\n");
+    WriteFileBytes(TempFile("l.txt"), doc.toUtf8());
+
+    ProgramRun run = RunKorvexc({"@" + TempFile("c.txt"), "@" + TempFile("l.txt")});
+    EXPECT_EQ(run.Code, 0) << run.Output.constData();
+    EXPECT_EQ(ReadFileBytes(doc), "A\nB\n");
+    struct stat st = {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+
+    WriteFileBytes(TempFile("c.txt"), "CASSE=MINUSCULE\n");
+    run = RunKorvexc({"@" + TempFile("c.txt"), "@" + TempFile("l.txt")}, RLIM_INFINITY, true);
+    EXPECT_EQ(run.Code, 0) << run.Output.constData();
+    EXPECT_EQ(ReadFileBytes(doc), "a\nb\n");
+    EXPECT_EQ(QDir(TempPath()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(KorvexcProcessTest, LargeDownloadStreamsWithFlatMemory)

@@ -1,6 +1,8 @@
 #include "app/documents/largefiles.h"
+#include "app/documents/openingoptions.h"
 #include "app/documents/waitwindow.h"
 #include "app/mainwindow/mainform.h"
+#include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
@@ -182,6 +184,35 @@ TEST_F(LargeFileTest, APieceOfAReadOnlyFileOpensReadOnly)
     ASSERT_TRUE(child);
     EXPECT_TRUE(child->Editeur()->ReadOnly());
     QFile::setPermissions(large, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A threshold out of the dialog's range (a negative one made every file large) is brought in.
+TEST_F(LargeFileTest, TheThresholdIsReadWithinTheDialogsRange)
+{
+    const struct
+    {
+        const char *value;
+        int size;
+    } cases[] = {{"-1", 1}, {"-2147483648", 1}, {"0", 100}, {"1", 1}, {"50", 50}, {"2048", 2048},
+        {"5000", 2048}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = TempFile(QStringLiteral("threshold.ini"));
+        WriteFileBytes(path, QByteArray("[GENERAL]\r\nficVolumineuxTaille=") + c.value + "\r\n");
+        TSettingsFile settings(path);
+        EXPECT_EQ(ReadOpeningOptions(settings).ficVolumineuxTaille, c.size);
+    }
+    // Opened with the value -1, a small file is not cut.
+    const QString small = TempFile(QStringLiteral("files/small.txt"));
+    WriteFileBytes(small, "small");
+    WriteFileBytes(
+        SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nficVolumineuxTaille=-1\r\n");
+    TMainForm form(QStringList {});
+    form.show();
+    form.CreateMDIChild(small);
+    ASSERT_TRUE(form.ActiveChild());
+    EXPECT_EQ(form.ActiveChild()->nomfic(), small);
+    EXPECT_TRUE(form.ActiveChild()->pnlVolumineux()->isHidden());
 }
 
 TEST(LargeFileSizeTest, OverTheThresholdOnly)

@@ -7,12 +7,15 @@
 #include "documents/window/windowprompts.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
+#include "platform/core/savefile.h"
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -28,6 +31,11 @@
 #include <QThread>
 #include <QTimer>
 #include <tuple>
+
+#include <algorithm>
+#include <optional>
+
+#include <unistd.h>
 
 using korvex::test::FolderEntries;
 using korvex::test::ReadFileBytes;
@@ -50,9 +58,11 @@ protected:
             return Answer;
         });
         SetExceptionReporter([this](const QString &message, QWidget *) { Reports << message; });
+        SetDocumentReport([this](QWidget *, const QString &message) { Reports << message; });
     }
     void TearDown() override
     {
+        SetDocumentReport({});
         SetDocumentAsk({});
         SetExceptionReporter({});
         qputenv("XDG_DATA_HOME", FOldData);
@@ -306,6 +316,99 @@ TEST_F(OpeningTest, BackupCopyIsWrittenAtEveryOpeningAndRestored)
     plain->CreateMDIChild(b);
     EXPECT_FALSE(QFile::exists(b + ".old"));
     EXPECT_FALSE(plain->findChild<QAction *>("actRestoreOri")->isEnabled());
+}
+
+TEST_F(OpeningTest, ABackupThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
+{
+    const QString victim = File("victim.txt", "not the user's to overwrite");
+    struct Case
+    {
+        const char *label;
+        qsizetype size;   // of the opened file
+        qint64 space;     // the disk's room, or -1
+        bool plantedLink; // a link stands at the backup's name
+    };
+    const Case cases[] = {
+        {"a disk with less room than the file", 300000, 110592, false},
+        {"a full disk", 900, 0, false},
+        {"a link planted at the backup's name", 900, -1, true},
+    };
+    FExtraSettings = "SauvegardeOrigine=1\r\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto form = Form();
+        const QString a = File("a.txt", QByteArray(c.size, 'a'));
+        const QString backup = a + ".old";
+        QFile::remove(backup);
+        const QByteArray old(900, 'b');
+        if (c.plantedLink)
+            ASSERT_TRUE(QFile::link(victim, backup));
+        else
+            WriteFileBytes(backup, old);
+        Reports.clear();
+        {
+            std::optional<TSaveSpaceLimit> disk;
+            if (c.space >= 0)
+                disk.emplace(c.space);
+            form->CreateMDIChild(a);
+        }
+        // The opening goes on; the old backup stays byte for byte; the message names it.
+        ASSERT_TRUE(form->ActiveChild());
+        EXPECT_EQ(Text(form->ActiveChild()).size(), c.size);
+        if (c.plantedLink) {
+            EXPECT_TRUE(QFileInfo(backup).isSymLink());
+            EXPECT_EQ(ReadFileBytes(victim), "not the user's to overwrite");
+        } else {
+            EXPECT_EQ(ReadFileBytes(backup), old);
+        }
+        const QString message
+            = QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(backup);
+        EXPECT_TRUE(std::any_of(Reports.begin(), Reports.end(), [&](const QString &report) {
+            return report.startsWith(message);
+        })) << Reports.join("\n").toStdString();
+        EXPECT_EQ(FolderEntries(TempFile("files")).filter("a.txt.old").size(), 1)
+            << "no temporary left";
+        form->ActiveChild()->Setmodifie(false);
+    }
+}
+
+TEST_F(OpeningTest, AFileThatCannotBeLoadedLeavesNoWindowBoundToIt)
+{
+    // Not readable even by root: the kernel's own write-only setting.
+    QStringList unreadable {QStringLiteral("/proc/sys/vm/drop_caches")};
+    if (::geteuid() != 0) {
+        const QString writeOnly = File("write-only.txt", "seventeen bytes..");
+        QFile::setPermissions(writeOnly, QFileDevice::WriteOwner);
+        unreadable << writeOnly;
+    }
+    for (const QString &path : unreadable) {
+        for (const bool untitled : {false, true}) {
+            SCOPED_TRACE(path.toStdString() + (untitled ? " over an untitled window" : ""));
+            auto form = Form(untitled);
+            const QString untitledName = untitled ? form->ActiveChild()->nomfic() : QString();
+            Reports.clear();
+            form->CreateMDIChild(path);
+            ASSERT_EQ(Reports.size(), 1) << Reports.join("\n").toStdString();
+            EXPECT_TRUE(Reports[0].startsWith(
+                QStringLiteral("Impossible de charger le fichier %1 : ").arg(path)))
+                << Reports[0].toStdString();
+            EXPECT_TRUE(Reports[0].contains(QStringLiteral("Permission denied")))
+                << Reports[0].toStdString();
+            // No window keeps the file's name, so no save can write over it.
+            for (TMDIChild *window : form->DocumentWindows()) {
+                EXPECT_NE(window->nomfic(), path);
+                EXPECT_NE(window->nomficori(), path);
+            }
+            if (untitled) {
+                ASSERT_EQ(form->DocumentWindows().size(), 1);
+                EXPECT_EQ(form->DocumentWindows()[0]->nomfic(), untitledName);
+                EXPECT_TRUE(form->DocumentWindows()[0]->IsNewFile());
+            } else {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(form->DocumentWindows().isEmpty());
+            }
+        }
+    }
 }
 
 TEST_F(OpeningTest, PendingLinePlacesTheCaretAtTheStartOfThatLine)
@@ -690,6 +793,29 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
     }
     EXPECT_EQ(form->DocumentWindows().size(), windows);
     EXPECT_EQ(FolderEntries(form->repTemp), before) << "a failed request leaves no file";
+}
+
+TEST_F(OpeningTest, OpenUrlOnAFullDiskOpensNothingAndSaysSo)
+{
+    WriteFileBytes(TempFile("site/big.txt"), QByteArray(200000, 'x'));
+    HttpServer server(TempFile("site"));
+    auto form = Form();
+    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
+        value = server.Url("/big.txt");
+        return true;
+    };
+    const QStringList before = FolderEntries(form->repTemp);
+    {
+        TSaveSpaceLimit disk(1000);
+        form->findChild<QAction *>("actOuvrirURL")->trigger();
+    }
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ")
+        + QDir::toNativeSeparators(form->repTemp)))
+        << Reports[0].toStdString();
+    EXPECT_TRUE(Reports[0].contains(QStringLiteral("big.txt"))) << Reports[0].toStdString();
+    EXPECT_TRUE(form->DocumentWindows().isEmpty());
+    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a cut download leaves no file";
 }
 
 TEST_F(OpeningTest, OpenUrlRefusesACertificateNoOneVouchesFor)

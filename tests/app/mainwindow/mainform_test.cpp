@@ -4,6 +4,7 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "engine/services/singleinstance.h"
+#include "platform/core/savefile.h"
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
@@ -11,12 +12,16 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
 
+#include <algorithm>
+
+using korvex::test::FolderEntries;
 using korvex::test::ReadFileBytes;
 using korvex::test::TempDirTest;
 using korvex::test::WriteFileBytes;
@@ -228,6 +233,37 @@ TEST_F(MainFormTest, FailedLayoutWriteIsReportedAndTheProgramStillQuits)
     TSettingsFile settings(SettingsFilePath());
     EXPECT_TRUE(settings.ValueExists("EDITEUR", "lstSites"));
     EXPECT_TRUE(settings.ValueExists("General", "FenetresPleinEcran"));
+}
+
+TEST_F(MainFormTest, AFullDiskAtExitKeepsTheOldLayout)
+{
+    {
+        TMainForm form({});
+        form.show();
+        EXPECT_TRUE(form.close());
+    }
+    const QByteArray old = ReadFileBytes(DockLayoutPath());
+    ASSERT_FALSE(old.isEmpty());
+    QStringList reported;
+    SetExceptionReporter([&](const QString &message, QWidget *) { reported << message; });
+    {
+        TMainForm form({});
+        form.show();
+        form.DockAction(TMainForm::dkTableASCII)->trigger();
+        TSaveSpaceLimit disk(0);
+        EXPECT_TRUE(form.close());
+    }
+    SetExceptionReporter({});
+    EXPECT_EQ(ReadFileBytes(DockLayoutPath()), old);
+    const QString message = QStringLiteral("Impossible d'écrire le fichier ")
+        + QDir::toNativeSeparators(DockLayoutPath());
+    EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const QString &report) {
+        return report.startsWith(message);
+    })) << reported.join(u'\n').toStdString();
+    EXPECT_EQ(FolderEntries(QFileInfo(DockLayoutPath()).absolutePath())
+                  .filter(QFileInfo(DockLayoutPath()).fileName())
+                  .size(),
+        1);
 }
 
 TEST_F(MainFormTest, ExitCommandClosesTheWindow)

@@ -1,5 +1,6 @@
 #include "app/settings/configuration.h"
 #include "app/settings/desktopentries.h"
+#include "platform/core/savefile.h"
 #include "support/testenv.h"
 
 #include <QCheckBox>
@@ -171,6 +172,32 @@ TEST_F(DesktopEntriesTest, AppliquerWritesValidEntriesAndRemovesThem)
     d->Button28Click();
     EXPECT_EQ(Informed.size(), 1);
     EXPECT_TRUE(QFile::exists(desktop));
+}
+
+TEST_F(DesktopEntriesTest, AnEntryTheDiskCannotHoldKeepsTheOldOneAndIsNamed)
+{
+    auto d = Open(TempFile("bin/korvex"));
+    const QString desktop = TempFile("home/Desktop/korvex.desktop");
+    const QString openWith = TempFile("data/applications/korvex-ouvrir-avec.desktop");
+    WriteFileBytes(desktop, "old desktop entry");
+    WriteFileBytes(openWith, "old open-with entry");
+    Tick(*d, "chkOuvrirAvec", true);
+    Tick(*d, "chkBureau", true);
+    {
+        TSaveSpaceLimit disk(10);
+        d->Button28Click();
+    }
+    EXPECT_EQ(ReadFileBytes(desktop), QByteArray("old desktop entry"));
+    EXPECT_EQ(ReadFileBytes(openWith), QByteArray("old open-with entry"));
+    ASSERT_EQ(Informed.size(), 2) << Informed.join(u'\n').toStdString();
+    for (const QString &file : {openWith, desktop})
+        EXPECT_TRUE(Informed
+                        .filter(QStringLiteral("Impossible d'écrire le fichier ")
+                            + QDir::toNativeSeparators(file))
+                        .size()
+            == 1)
+            << file.toStdString() << "\n"
+            << Informed.join(u'\n').toStdString();
 }
 
 TEST_F(DesktopEntriesTest, EntriesStayValidForOddProgramPaths)

@@ -518,16 +518,23 @@ TEST_F(MDIChildTest, FileChangedOutsideAsksAndReloads)
     {
         const char *Label;
         TDocAnswer Answer;
+        bool Edited;
         bool Reloads;
     };
-    const TCase cases[] = {{"yes", TDocAnswer::Yes, true}, {"no", TDocAnswer::No, false}};
+    const TCase cases[] = {
+        {"yes", TDocAnswer::Yes, true, true},
+        {"no", TDocAnswer::No, true, false},
+        {"yes, nothing edited", TDocAnswer::Yes, false, true},
+    };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Label);
         const QString path = Open(QStringLiteral("doc.txt"), "old\r\n");
         Window->StartNotif();
         ASSERT_TRUE(Window->Notif()->Timer()->isActive());
-        Edit(QStringLiteral("x"));
-        ASSERT_NE(Window->Editeur()->Lines()->LineState(0), lsNormal);
+        if (c.Edited) {
+            Edit(QStringLiteral("x"));
+            ASSERT_NE(Window->Editeur()->Lines()->LineState(0), lsNormal);
+        }
         ChangeOutside(path, "changed outside\r\n");
         Asked.clear();
         Main.Reloads = 0;
@@ -535,8 +542,14 @@ TEST_F(MDIChildTest, FileChangedOutsideAsksAndReloads)
         Window->Notif()->TimerTimer();
 
         ASSERT_EQ(Asked.size(), 1u);
-        EXPECT_EQ(Asked[0].Kind, TDocQuestion::YesNo);
         EXPECT_TRUE(Asked[0].Text.contains(path));
+        // Unsaved edits would be lost: the question says so, and its default keeps them.
+        EXPECT_EQ(Asked[0].Kind, c.Edited ? TDocQuestion::YesNoDefaultNo : TDocQuestion::YesNo);
+        EXPECT_EQ(
+            Asked[0].Text.contains(QStringLiteral("modifications non enregistrées")), c.Edited)
+            << Asked[0].Text.toStdString();
+        const auto box = MakeQuestionBox(nullptr, Asked[0].Kind, Asked[0].Text);
+        EXPECT_EQ(box->defaultButton(), box->button(c.Edited ? QMessageBox::No : QMessageBox::Yes));
         EXPECT_EQ(Main.Reloads, c.Reloads ? 1 : 0);
         if (c.Reloads) {
             EXPECT_EQ(EditorText(), QStringLiteral("changed outside\r\n"));

@@ -220,7 +220,10 @@ TEST_F(IniFileTest, RefusedWriteRaisesNamingTheFile)
         ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
         FAIL() << "no exception";
     } catch (const EIniFileException &e) {
-        EXPECT_TRUE(e.Message().contains(path));
+        // In the language texts' French, naming the file.
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Impossible d'écrire le fichier ") + path))
+            << e.Message().toStdString();
     }
 }
 
