@@ -86,13 +86,16 @@ QString FollowLinks(const QString &path)
     return target;
 }
 
-// A new temporary beside `target` (the umask gives its first mode), or -1 with errno set.
-int CreateBeside(const QString &target, QByteArray &name)
+// A new temporary beside `target`, or -1 with errno set. It replaces an existing file: readable
+// by its owner alone until it takes that file's mode, so a private file is never shown to others
+// meanwhile. A new file takes the mode the umask gives.
+int CreateBeside(const QString &target, bool replaces, QByteArray &name)
 {
     const QByteArray base = QFile::encodeName(target);
+    const mode_t mode = replaces ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -305,7 +308,7 @@ bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &)> 
     // The new content first goes beside the target; with no temporary possible there, into
     // the temporary folder, to be written in place once complete.
     TStaging staging;
-    staging.Fd = CreateBeside(target, staging.Name);
+    staging.Fd = CreateBeside(target, exists, staging.Name);
     int whyNotRenamed = 0;
     if (staging.Fd < 0) {
         whyNotRenamed = errno;
@@ -323,7 +326,10 @@ bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &)> 
         TSaveOutput output(staging.Fd, beside);
         if (!write(output))
             return Fail(error,
-                output.WriteFailed() ? output.errorString() : QStringLiteral("Write cancelled"));
+                output.WriteFailed()
+                    ? output.errorString()
+                    : UiText(kMessages, QStringLiteral("ecritureAnnulee"),
+                        QStringLiteral("L'écriture de « $1 » a été annulée."), Shown(path)));
         if (!output.Finish())
             return Fail(error, output.errorString());
         size = output.size();

@@ -86,7 +86,7 @@ TEST_F(SaveFileTest, AWriterThatGivesUpChangesNothing)
             return false;
         },
         &error));
-    EXPECT_EQ(error, QStringLiteral("Write cancelled"));
+    EXPECT_TRUE(error.contains(QStringLiteral("annulée"))) << error.toStdString();
     EXPECT_EQ(ReadFileBytes(Target()), QByteArray("old"));
     EXPECT_EQ(FolderEntries(Folder()), QStringList {QStringLiteral("f.txt")});
 
