@@ -392,7 +392,9 @@ TEST_F(OpeningTest, AFileThatCannotBeLoadedLeavesNoWindowBoundToIt)
             EXPECT_TRUE(Reports[0].startsWith(
                 QStringLiteral("Impossible de charger le fichier %1 : ").arg(path)))
                 << Reports[0].toStdString();
-            EXPECT_TRUE(Reports[0].contains(QStringLiteral("Permission denied")))
+            // The reason as Qt gives it, in the interface's language once its texts are loaded.
+            EXPECT_TRUE(Reports[0].contains(QStringLiteral("Permission denied"))
+                || Reports[0].contains(QStringLiteral("Autorisation refusée")))
                 << Reports[0].toStdString();
             // No window keeps the file's name, so no save can write over it.
             for (TMDIChild *window : form->DocumentWindows()) {
