@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -76,8 +78,7 @@ public:
     {
         FMemo.UserRanges()->Clear();
         FMemo.ClearBookmarks();
-        while (FMemo.CollectMarker()) {
-        }
+        while (FMemo.CollectMarker()) {}
         FMemo.SetWordWrap(FWordWrap);
         FMemo.NonPrinted()->SetVisible(FNonPrinted);
         FMemo.SetDisableFolding(FDisableFolding);
@@ -97,6 +98,25 @@ private:
 };
 
 } // namespace
+
+// Every marker gone to merges the styles of every user range under the caret: an input of
+// thousands of each costs seconds and only repeats what a few of each exercise. The fuzzer's
+// inputs stay under 16 KiB unless its command line names another -max_len (a seed above it
+// is cut there; the corpus replay in the tests still reads every seed whole).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    static std::vector<char *> args;
+    static char maxLen[] = "-max_len=16384";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLen);
+    args.push_back(nullptr);
+    ++*argc;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
