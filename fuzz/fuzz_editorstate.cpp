@@ -101,15 +101,15 @@ private:
 
 // Every marker gone to merges the styles of every user range under the caret: an input of
 // thousands of each costs seconds and only repeats what a few of each exercise. The fuzzer's
-// inputs stay under 16 KiB unless its command line names another -max_len (a seed above it
-// is cut there; the corpus replay in the tests still reads every seed whole).
+// inputs stay under 4 KiB unless its command line names another -max_len (a seed above it is
+// cut there; the corpus replay in the tests still reads every seed whole).
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     for (int i = 1; i < *argc; ++i)
         if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
             return 0;
     static std::vector<char *> args;
-    static char maxLen[] = "-max_len=16384";
+    static char maxLen[] = "-max_len=4096";
     args.assign(*argv, *argv + *argc);
     args.insert(args.begin() + 1, maxLen);
     args.push_back(nullptr);
