@@ -5,7 +5,7 @@ BUILD_ASAN  ?= build-asan
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test golden bench asan fuzz format check clean
+.PHONY: all deps build run test golden bench asan fuzz standalone format check clean
 
 all: build
 
@@ -54,6 +54,11 @@ fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKORVEX_FUZZ=ON -DKORVEX_BUILD_TESTS=OFF \
 	    -DKORVEX_PCH=OFF -DKORVEX_WERROR=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# What `make fuzz` compiles passes clang on its own includes (no precompiled header), without
+# the instrumented build: CI runs it after `make test`.
+standalone: build
+	python3 ./scripts/check-standalone.py $(BUILD) $(JOBS)
 
 # Applies the committed .clang-format to every source file; `make test` fails while one differs.
 format:

@@ -23,8 +23,14 @@ bool PathExists(const QString &path, bool &isFolder)
 
 bool FileExistsNotDir(const QString &path)
 {
+    // QFileInfo follows links and reads the status only: a pipe is never opened here.
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool IsSpecialFile(const QString &path)
+{
     bool isFolder;
-    return PathExists(path, isFolder) && !isFolder;
+    return PathExists(path, isFolder) && !isFolder && !FileExistsNotDir(path);
 }
 
 std::unique_ptr<QFile> OpenForReadShared(const QString &path)

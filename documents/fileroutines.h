@@ -9,7 +9,11 @@
 
 // Looks the exact path up ("*" and "?" are ordinary characters of a Linux name).
 bool PathExists(const QString &path, bool &isFolder);
+// A regular file (through links). A pipe, a device or a socket is not one: reading it could
+// block for ever or never end.
 bool FileExistsNotDir(const QString &path);
+// Something that exists and is neither a folder nor a regular file (a pipe, a device, a socket).
+bool IsSpecialFile(const QString &path);
 // Open for reading; others may read, write or delete the file meanwhile. Null when it cannot be
 // opened.
 std::unique_ptr<QFile> OpenForReadShared(const QString &path);

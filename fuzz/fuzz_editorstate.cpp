@@ -4,6 +4,7 @@
 
 #include "engine/memo/control/publishedmemo.h"
 #include "engine/memo/settings/bookmarks.h"
+#include "engine/memo/settings/nonprinted.h"
 #include "engine/text/store/memostrings.h"
 #include "fuzzsupport.h"
 #include "platform/core/exception.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -54,12 +57,74 @@ bool ViewInside(TCustomSyntaxMemo &Memo)
         && Memo.ScrollPosX() <= widest;
 }
 
+const QString kText = QStringLiteral("first line\r\n\tsecond\r\nthird and last");
+
+// One editor serves every input: making an editor costs far more than reading a state file.
+// Each input first gets the editor back as it was made, so that it runs as on a fresh one.
+class TReusedEditor
+{
+public:
+    TReusedEditor()
+    {
+        FMemo.SetOptions(FMemo.Options() | TCustomSyntaxMemo::soEnableBlockSel);
+        FMemo.SetSaveState(TCustomSyntaxMemo::TSaveStateOptions::fromInt(0x7FF));
+        FWordWrap = FMemo.WordWrap();
+        FNonPrinted = FMemo.NonPrinted()->Visible();
+        FDisableFolding = FMemo.DisableFolding();
+        FSelectMode = FMemo.SelectMode();
+    }
+
+    TCustomSyntaxMemo &Fresh()
+    {
+        FMemo.UserRanges()->Clear();
+        FMemo.ClearBookmarks();
+        while (FMemo.CollectMarker()) {}
+        FMemo.SetWordWrap(FWordWrap);
+        FMemo.NonPrinted()->SetVisible(FNonPrinted);
+        FMemo.SetDisableFolding(FDisableFolding);
+        FMemo.SetSelectMode(FSelectMode);
+        FMemo.Lines()->SetTextStr(kText);
+        FMemo.ResetSelection();
+        FMemo.SetCaretPos(QPoint(0, 0));
+        FMemo.SetTopLine(0);
+        FMemo.SetScrollPosX(0);
+        return FMemo;
+    }
+
+private:
+    engine::TSyntaxMemo FMemo;
+    bool FWordWrap = false, FNonPrinted = false, FDisableFolding = false;
+    TCustomSyntaxMemo::TSyntSelectionMode FSelectMode = TCustomSyntaxMemo::msNormal;
+};
+
 } // namespace
+
+// Every marker gone to merges the styles of every user range under the caret: an input of
+// thousands of each costs seconds and only repeats what a few of each exercise. The fuzzer's
+// inputs stay under 4 KiB unless its command line names another -max_len (a seed above it is
+// cut there; the corpus replay in the tests still reads every seed whole).
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    static std::vector<char *> args;
+    static char maxLen[] = "-max_len=4096";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLen);
+    args.push_back(nullptr);
+    ++*argc;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     EnsureFuzzApplication();
     static QTemporaryDir dir;
+    // Made once the application exists and never destroyed: a test program destroys its
+    // application object before the statics, and a widget must not outlive it.
+    static TReusedEditor *editor = new TReusedEditor;
     const QString path = dir.filePath(QStringLiteral("state.esi"));
     {
         QFile file(path);
@@ -67,10 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    engine::TSyntaxMemo memo;
-    memo.SetOptions(memo.Options() | TCustomSyntaxMemo::soEnableBlockSel);
-    memo.SetSaveState(TCustomSyntaxMemo::TSaveStateOptions::fromInt(0x7FF));
-    memo.Lines()->SetTextStr(QStringLiteral("first line\r\n\tsecond\r\nthird and last"));
+    TCustomSyntaxMemo &memo = editor->Fresh();
     try {
         memo.LoadStateFromFile(path, QStringLiteral("state.txt"));
     } catch (const Exception &) {

@@ -2,12 +2,14 @@
 # Installs the Debian packages that building, testing and running Korvex need.
 # Idempotent: apt-get runs only when something on the list is missing.
 #   install-deps.sh          the build, test and run packages
-#   install-deps.sh fuzz     adds clang and its libFuzzer run time
+#   install-deps.sh fuzz     adds the libFuzzer and sanitizer run time of clang
 #   install-deps.sh bench    adds the highlighters the benchmarks compare with
 set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build ccache g++ make pkg-config clang-format python3
+    # clang's front end checks that every file compiles on its own includes (make test).
+    clang
     # A fast linker: links take a fraction of the default linker's time (lld is the fallback).
     mold
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
@@ -32,7 +34,7 @@ PACKAGES=(
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then
-    PACKAGES+=(clang libclang-rt-14-dev)
+    PACKAGES+=(libclang-rt-14-dev)
 fi
 # The benchmarks compare our analysis with two command-line highlighters, the editor
 # control with a reference editor component, the spell checker with hunspell, and the opening

@@ -253,6 +253,17 @@ void TMainForm::GoToPendingLine(TMDIChild &Child)
 void TMainForm::CreateMDIChild(const QString &Name)
 {
     DocumentSettings.nbDecoupe = 0;
+    // Only a regular file becomes a document: opening a pipe blocks until a writer comes, a
+    // device never ends, and the window would save into it.
+    if (IsSpecialFile(Name)) {
+        DocumentReport(this,
+            UiText(QStringLiteral("Messages"), QStringLiteral("pasFichierOrdinaire"),
+                QStringLiteral("$1 n'est pas un fichier ordinaire : il ne peut pas être ouvert "
+                               "comme document."),
+                QDir::toNativeSeparators(Name)));
+        paramAllerALg.clear();
+        return;
+    }
     const QString requested = Name;
     // Read before any window moves: a document window that changes state reports it back.
     const bool maximised = Options.FenetresPleinEcran;

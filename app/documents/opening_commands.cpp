@@ -113,7 +113,8 @@ void TMainForm::actOuvrirFichierSelectionneExecute()
     QString path = name;
     if (QFileInfo(name).isRelative() && !active->IsNewFile())
         path = QFileInfo(active->nomfic()).dir().filePath(name);
-    if (FileExistsNotDir(path))
+    // A pipe or a device named in the text gets its message from the opening.
+    if (FileExistsNotDir(path) || IsSpecialFile(path))
         CreateMDIChild(QDir::cleanPath(path));
 }
 

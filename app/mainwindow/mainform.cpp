@@ -35,6 +35,10 @@ TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstanc
 
 TMainForm::~TMainForm()
 {
+    // The docks report their hiding as the window's children go, after this class is gone.
+    for (QDockWidget *dock : FDocks)
+        if (dock)
+            disconnect(dock, nullptr, this, nullptr);
     // The frame watches the application's events: it goes before the window comes apart.
     delete FFrame;
     FFrame = nullptr;

@@ -132,7 +132,10 @@ void TMainForm::actSessionOuvrirExecute()
 
 void TMainForm::OpenSession(const QString &FileName)
 {
-    const QList<TSessionLine> lines = ReadSessionFile(FileName);
+    // A damaged or foreign session may name any size: each window stays inside the area.
+    QList<TSessionLine> lines = ReadSessionFile(FileName);
+    for (TSessionLine &line : lines)
+        line = FitSessionLine(line, FMdiArea->viewport()->size());
     // Tabbed, the area shows only the active window: each opening activates its own.
     const bool quiet = FMdiArea->viewMode() != QMdiArea::TabbedView;
     QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> placed;

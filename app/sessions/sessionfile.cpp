@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFields = 6;
@@ -47,6 +49,23 @@ TSessionLine ParseSessionLine(const QString &Text)
     line.Width = WholeNumber(fields[4], 0);
     line.Height = WholeNumber(fields[5], 0);
     return line;
+}
+
+TSessionLine FitSessionLine(const TSessionLine &Line, const QSize &Area)
+{
+    TSessionLine fitted = Line;
+    if (Line.Top == -1053)
+        return fitted;
+    if (Area.isEmpty()) {
+        fitted.Top = -1053;
+        fitted.Left = fitted.Width = fitted.Height = 0;
+        return fitted;
+    }
+    fitted.Width = std::clamp(Line.Width, 0, Area.width());
+    fitted.Height = std::clamp(Line.Height, 0, Area.height());
+    fitted.Left = std::clamp(Line.Left, 0, Area.width() - fitted.Width);
+    fitted.Top = std::clamp(Line.Top, 0, Area.height() - fitted.Height);
+    return fitted;
 }
 
 void WriteSessionFile(const QString &Path, const QList<TSessionLine> &Lines)

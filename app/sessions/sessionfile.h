@@ -5,6 +5,7 @@
 // program's other files; read with a mark, else as UTF-8 when valid, else as Windows-1252, so
 // a session written in the ANSI code page opens too.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ QString FormatSessionLine(const TSessionLine &Line);
 // name, so a path holding ";" comes back whole; with fewer, the missing fields are empty. Top
 // is -1053 and the others 0 when their field is not a whole number.
 TSessionLine ParseSessionLine(const QString &Text);
+
+// The line's window kept inside a document area of size Area: no larger than the area and
+// moved so that it shows whole. A line without a rectangle keeps none; an empty area gives none
+// (the window takes the default place).
+TSessionLine FitSessionLine(const TSessionLine &Line, const QSize &Area);
 
 // Raises EFCreateError when the file cannot be written (the old file is then left as it was).
 void WriteSessionFile(const QString &Path, const QList<TSessionLine> &Lines);

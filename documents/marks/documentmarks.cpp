@@ -121,10 +121,11 @@ TDocumentMarks::TDocumentMarks(TMDIChild &Window, TMarkerStrip *Strip)
         {OccurrenceObject, &TDocumentMarks::EstLigneOccurrence},
         {ErrorObject, &TDocumentMarks::EstLigneErreur},
     };
-    for (const auto &[index, test] : tests)
-        if (index < objects->Count())
-            objects->Items(index)->OnCheckLine
-                = [this, test](QObject *, int Line, bool &Show) { Show = (this->*test)(Line); };
+    for (const auto &entry : tests)
+        if (entry.first < objects->Count())
+            objects->Items(entry.first)->OnCheckLine
+                = [this, test = entry.second](
+                      QObject *, int Line, bool &Show) { Show = (this->*test)(Line); };
 
     FWindow.OnSyncMap = [this](TMDIChild &) { SyncMap(); };
     SetMapTimer(std::make_unique<TQtMapTimer>(FWindow.TimerMap()));

@@ -4,6 +4,7 @@
 #include "platform/gui/graphics.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace {
@@ -202,21 +203,48 @@ bool TecHorzRuler::UpdateCurPos(int Column)
     return true;
 }
 
+namespace {
+
+// The part of Strip the painter can reach, in its own coordinates: its device, the region the
+// window system asked to paint, and its clip. A window made wider than any screen paints only
+// what shows.
+QRect Reachable(QPainter &Painter, const QRect &Strip)
+{
+    QRect r = Strip;
+    const QTransform toLogical = Painter.deviceTransform().inverted();
+    if (const QPaintDevice *Device = Painter.device())
+        r &= toLogical.mapRect(QRect(0, 0, Device->width(), Device->height()));
+    if (const QPaintEngine *Engine = Painter.paintEngine();
+        Engine && !Engine->systemClip().isEmpty())
+        r &= toLogical.mapRect(Engine->systemClip().boundingRect());
+    if (Painter.hasClipping())
+        r &= Painter.clipBoundingRect().toAlignedRect();
+    return r;
+}
+
+} // namespace
+
 void TecHorzRuler::PaintTo(
     QPainter &Painter, const TRulerGeometry &G, const TecTextMargins *Margins) const
 {
-    const QRect Area(0, 0, G.ClientWidth, FHeight);
-    FBackGround->FillRect(Painter, Area, FColor == clNone ? G.EditorColor : FColor);
+    const QRect Shown = Reachable(Painter, QRect(0, 0, G.ClientWidth, FHeight));
+    if (Shown.isEmpty())
+        return;
+    FBackGround->FillRect(Painter, Shown, FColor == clNone ? G.EditorColor : FColor);
     int y = FHeight - 1;
     if (FSeparatorColor != clNone) {
-        Painter.fillRect(QRect(0, y, G.ClientWidth, 1), ColorToQColor(FSeparatorColor));
+        Painter.fillRect(QRect(Shown.left(), y, Shown.width(), 1), ColorToQColor(FSeparatorColor));
         --y;
     }
-    const int c = G.FirstColumn, cw = G.CellWidth;
+    const qint64 c = G.FirstColumn, cw = G.CellWidth;
     if (cw <= 0)
         return;
-
-    for (int Col = c, x = G.Left; x <= G.Right; ++Col, x += cw) {
+    // Columns are counted in 64 bits: a far scroll or a huge width never wraps around.
+    const qint64 Left = G.Left;
+    const qint64 From = std::max<qint64>(Left, Shown.left());
+    const qint64 To = std::min<qint64>(G.Right, Shown.right());
+    for (qint64 k = (From - Left + cw - 1) / cw; Left + k * cw <= To; ++k) {
+        const qint64 Col = c + k;
         int Length = 0;
         TColor Color = FMajorTicksColor;
         if (FMajorTicksInterval >= 1 && Col % FMajorTicksInterval == 0 && FMajorTicksLength >= 1)
@@ -227,7 +255,7 @@ void TecHorzRuler::PaintTo(
             Color = FMinorTicksColor;
         }
         if (Length > 0)
-            VerticalLine(Painter, x, y - Length + 1, y, Color);
+            VerticalLine(Painter, int(Left + k * cw), y - Length + 1, y, Color);
     }
 
     if (Margins)
@@ -235,12 +263,12 @@ void TecHorzRuler::PaintTo(
             const TecTextMargin *M = Margins->Items(i);
             if (!M->RulerMark())
                 continue;
-            const int x = Margins->AbsolutePos() ? G.Left + M->Position() - c * cw
-                                                 : G.Left + (M->Position() - c) * cw;
-            if (x > G.Right)
+            const qint64 x = Margins->AbsolutePos() ? Left + M->Position() - c * cw
+                                                    : Left + (M->Position() - c) * cw;
+            if (x > G.Right || x + 1 < Shown.left() || x - 1 > Shown.right())
                 continue;
-            VerticalLine(Painter, x - 1, 0, y, M->Pen().Color());
-            VerticalLine(Painter, x + 1, 0, y, M->Pen().Color());
+            VerticalLine(Painter, int(x - 1), 0, y, M->Pen().Color());
+            VerticalLine(Painter, int(x + 1), 0, y, M->Pen().Color());
         }
 
     if (FLabelInterval > 0) {
@@ -249,32 +277,46 @@ void TecHorzRuler::PaintTo(
         const QFontMetrics Metrics(Font);
         Painter.setFont(Font);
         Painter.setPen(ColorToQColor(FFont.Color(), QColor(Qt::black)));
-        for (const auto &[x, Text] : Labels(G)) {
+        // A label centred just outside the shown part may still reach into it.
+        const int Reach
+            = Metrics.horizontalAdvance(QString::number(c + (To - Left) / cw + FLabelInterval));
+        for (const auto &[x, Text] : Labels(G, qint64(Shown.left()) - Reach, To + Reach)) {
             const int w = Metrics.horizontalAdvance(Text);
             Painter.drawText(x - w / 2, LabelBottom - Metrics.height() + Metrics.ascent(), Text);
         }
     }
 
     if (FShowCurrentPos && FCurPos >= c) {
-        const int x = (FCurPos - c) * cw + G.Left;
-        if (x < G.Right) {
+        const qint64 x = (FCurPos - c) * cw + Left;
+        if (x < G.Right && x + 3 >= Shown.left() && x - 3 <= Shown.right()) {
             const QColor Mark = ColorToQColor(FFont.Color(), QColor(Qt::black));
-            Painter.fillRect(QRect(x - 3, 0, 7, 1), Mark);
-            Painter.fillRect(QRect(x, 1, 1, 4), Mark);
+            Painter.fillRect(QRect(int(x) - 3, 0, 7, 1), Mark);
+            Painter.fillRect(QRect(int(x), 1, 1, 4), Mark);
         }
     }
 }
 
 std::vector<std::pair<int, QString>> TecHorzRuler::Labels(const TRulerGeometry &G) const
 {
+    return Labels(G, G.Left, G.Right);
+}
+
+std::vector<std::pair<int, QString>> TecHorzRuler::Labels(
+    const TRulerGeometry &G, qint64 From, qint64 To) const
+{
     std::vector<std::pair<int, QString>> Result;
     if (FLabelInterval <= 0 || G.CellWidth <= 0)
         return Result;
-    const int c = G.FirstColumn;
-    int Col = c % FLabelInterval == 0 ? c : (c / FLabelInterval + 1) * FLabelInterval;
-    for (int x = G.Left + (Col - c) * G.CellWidth; x <= G.Right;
-         x += FLabelInterval * G.CellWidth, Col += FLabelInterval)
-        Result.emplace_back(x, QString::number(Col));
+    const qint64 c = G.FirstColumn, Step = qint64(FLabelInterval) * G.CellWidth;
+    qint64 Col = c % FLabelInterval == 0 ? c : (c / FLabelInterval + 1) * FLabelInterval;
+    qint64 x = G.Left + (Col - c) * G.CellWidth;
+    if (x < From) {
+        const qint64 Skip = (From - x + Step - 1) / Step;
+        x += Skip * Step;
+        Col += Skip * FLabelInterval;
+    }
+    for (; x <= std::min<qint64>(To, G.Right); x += Step, Col += FLabelInterval)
+        Result.emplace_back(int(x), QString::number(Col));
     return Result;
 }
 
@@ -287,13 +329,18 @@ void TecHorzRuler::Paint(QPainter &Painter, const TRulerGeometry &G, const TecTe
         PaintTo(Painter, G, Margins);
         return;
     }
-    if (!FBuffer || FBuffer->size() != QSize(G.ClientWidth, FHeight))
-        FBuffer = std::make_unique<QImage>(G.ClientWidth, FHeight, QImage::Format_RGB32);
+    // The buffer holds the part that shows, not the whole width.
+    const QRect Shown = Reachable(Painter, QRect(0, 0, G.ClientWidth, FHeight));
+    if (Shown.isEmpty())
+        return;
+    if (!FBuffer || FBuffer->size() != Shown.size())
+        FBuffer = std::make_unique<QImage>(Shown.size(), QImage::Format_RGB32);
     {
         QPainter Off(FBuffer.get());
+        Off.translate(-Shown.topLeft());
         PaintTo(Off, G, Margins);
     }
-    Painter.drawImage(QPoint(0, 0), *FBuffer);
+    Painter.drawImage(Shown.topLeft(), *FBuffer);
 }
 
 void TecHorzRuler::Assign(const TecHorzRuler *Source)

@@ -152,7 +152,8 @@ public:
     // The column labels as (centre x, text): the first at the first multiple of LabelInterval
     // from the first column shown.
     std::vector<std::pair<int, QString>> Labels(const TRulerGeometry &G) const;
-    // The ruler itself, over the strip 0..ClientWidth x 0..Height, margin marks from Margins.
+    // The ruler itself, over the strip 0..ClientWidth x 0..Height, margin marks from Margins;
+    // only the part the painter reaches (its device, clip and the region being painted).
     void PaintTo(QPainter &Painter, const TRulerGeometry &G, const TecTextMargins *Margins) const;
     // Nothing when hidden, flat or the editor has no width; otherwise through an off-screen
     // bitmap unless the editor draws off-screen already.
@@ -165,6 +166,9 @@ public:
     std::function<void(QObject *Sender)> OnChange;
 
 private:
+    // The labels centred from From to To (and within the text area).
+    std::vector<std::pair<int, QString>> Labels(
+        const TRulerGeometry &G, qint64 From, qint64 To) const;
     template <class T> void Set(T &Field, const T &Value)
     {
         if (Field == Value)

@@ -80,8 +80,13 @@ TUserRange::TUserRange(TCollection *Collection) : TCollectionItem(Collection) {}
 TUserRange::~TUserRange()
 {
     IMemoSettingsHost *H = Host();
-    if (H && !H->SettingsOwnerDestroying() && !FStyle.isEmpty())
-        H->SettingsChanged(TMemoChange::LineLayouts, std::max(StartLine(), 0));
+    const bool relayout = H && !H->SettingsOwnerDestroying() && !FStyle.isEmpty();
+    const int line = relayout ? std::max(StartLine(), 0) : 0;
+    // The list is left while this range is whole: its notice reads the range's own fields,
+    // which the base destructor's leaving would find already destroyed.
+    SetCollection(nullptr);
+    if (relayout)
+        H->SettingsChanged(TMemoChange::LineLayouts, line);
 }
 
 IMemoSettingsHost *TUserRange::Host() const

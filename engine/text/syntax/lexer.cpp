@@ -300,9 +300,10 @@ template <typename T> static T *Built(const TCollection *Collection, int Index)
     return qobject_cast<T *>(Collection->Items(Index));
 }
 
+// The stale references are dropped before the clients hear of the change: an editor told to
+// repaint reads the lexer's styles at once.
 void TSyntAnalyzer::FormatsChanged(TSyntCollectionItem *Item)
 {
-    ClearClientContents();
     if (!Item) {
         auto valid = [this](TSyntaxFormat *&Style) {
             if (Style && !FFormats->ValidItem(Style))
@@ -331,13 +332,13 @@ void TSyntAnalyzer::FormatsChanged(TSyntCollectionItem *Item)
                 if (!FFormats->ValidItem(rule->Style()))
                     rule->SetStyle(nullptr);
     }
+    ClearClientContents();
     Change();
 }
 
 void TSyntAnalyzer::BlockRulesChanged(TSyntCollectionItem *Item)
 {
     FBlockTable.Valid = false;
-    ClearClientContents();
     if (!Item) {
         auto valid = [this](TTagBlockCondition *Rule) {
             return Rule && FBlockRules->ValidItem(Rule) ? Rule : nullptr;
@@ -354,6 +355,7 @@ void TSyntAnalyzer::BlockRulesChanged(TSyntCollectionItem *Item)
             if (auto *rule = Built<TSubAnalyzerRule>(FSubAnalyzers.get(), i))
                 rule->SetBlock(valid(rule->Block()));
     }
+    ClearClientContents();
     Change();
 }
 

@@ -157,6 +157,50 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
+TEST_F(SessionsTest, WindowsAreFittedInsideTheDocumentArea)
+{
+    struct Case
+    {
+        const char *label;
+        int left, top, width, height; // as the session names them
+        QSize area;
+        QRect expected;
+        bool placed;
+    };
+    const QSize area(800, 600);
+    const Case cases[] = {
+        {"inside stays", 20, 10, 300, 200, area, {20, 10, 300, 200}, true},
+        {"widest possible", 0, 0, 2147483647, 300, area, {0, 0, 800, 300}, true},
+        {"far right and down", 2147483600, 2147483600, 300, 200, area, {500, 400, 300, 200}, true},
+        {"negative place and size", -50, -2147483647, -10, -2147483647, area, {0, 0, 0, 0}, true},
+        {"no area yet: the default place", 20, 10, 300, 200, QSize(0, 0), {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const TSessionLine got
+            = FitSessionLine({"/d/a.txt", false, c.top, c.left, c.width, c.height}, c.area);
+        EXPECT_EQ(got.Top != -1053, c.placed);
+        if (c.placed) {
+            EXPECT_EQ(QRect(got.Left, got.Top, got.Width, got.Height), c.expected);
+        }
+    }
+    EXPECT_EQ(FitSessionLine({"/d/a.txt", true, -1053, 0, 0, 0}, area).Top, -1053);
+
+    // Opened: the window and the place kept for the next opening stay inside the area.
+    const QString a = File("docs/a.txt", "some text\r\n");
+    const QString session = File("huge.ksession", (a + ";0;0;0;2147483647;300\r\n").toUtf8());
+    auto form = Form();
+    QCoreApplication::processEvents(); // the frame laid out
+    const QRect inside = form->findChild<QMdiArea *>()->viewport()->rect();
+    form->OpenSession(session);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->DocumentWindows().size(), 1);
+    const QRect at = form->SubWindowOf(*form->DocumentWindows()[0])->geometry();
+    EXPECT_TRUE(inside.contains(at)) << at.width() << 'x' << at.height();
+    EXPECT_LE(form->posFenWidth, inside.width());
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
+}
+
 TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
 {
     const QString a = File("docs/a.txt");

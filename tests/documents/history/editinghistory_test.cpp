@@ -7,7 +7,9 @@
 #include "engine/text/store/memostrings.h"
 #include "support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QtEndian>

@@ -1,10 +1,13 @@
 #include "engine/text/syntax/lexer.h"
 
+#include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/clientanalyzer.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+
+#include <functional>
 
 namespace {
 
@@ -223,6 +226,66 @@ TEST(SyntAnalyzer, RemovedStylesAndRulesAreNeverReferenced)
     EXPECT_EQ(rule->Style(), nullptr);
     lexer.BlockRules()->Delete(0);
     EXPECT_EQ(rule->Block(), nullptr);
+}
+
+// Told that the styles changed, an editor repaints and reads the lexer's styles at once: by
+// then no reference may point at a style that is gone (an import replaces them all).
+TEST(SyntAnalyzer, ClientsHearOfChangedStylesOnlyOnceNoneIsStale)
+{
+    struct TCheckingClient : IecSyntClient
+    {
+        TSyntAnalyzer *Lexer = nullptr;
+        int Heard = 0;
+        QStringList Stale;
+        void FormatChanged() override
+        {
+            ++Heard;
+            const std::pair<const char *, TSyntaxFormat *> styles[] = {
+                {"default", Lexer->DefStyle()},
+                {"marked block", Lexer->MarkedBlock()},
+                {"current line", Lexer->CurrentLine()},
+                {"search match", Lexer->SearchMatch()},
+                {"collapse", Lexer->CollapseStyle()},
+            };
+            for (const auto &[name, style] : styles)
+                if (style && !Lexer->Formats()->ValidItem(style))
+                    Stale << QString::fromLatin1(name);
+            for (int i = 0; i < Lexer->TokenRules()->Count(); ++i)
+                if (TSyntaxFormat *style = Lexer->TokenRules()->Items(i)->Style();
+                    style && !Lexer->Formats()->ValidItem(style))
+                    Stale << u"token rule"_qs;
+        }
+        void Finished() override {}
+    };
+    const struct
+    {
+        const char *Label;
+        std::function<void(TSyntAnalyzer &)> Change;
+    } cases[] = {
+        {"styles cleared", [](TSyntAnalyzer &L) { L.Formats()->Clear(); }},
+        {"another lexer imported",
+            [](TSyntAnalyzer &L) { Load(L, QString::fromUtf16(NewLexerText)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TSyntAnalyzer lexer;
+        TSyntaxFormat *style = lexer.Formats()->Add();
+        lexer.SetDefStyle(style);
+        lexer.SetMarkedBlock(lexer.Formats()->Add());
+        lexer.SetCurrentLine(lexer.Formats()->Add());
+        lexer.SetSearchMatch(lexer.Formats()->Add());
+        lexer.SetCollapseStyle(lexer.Formats()->Add());
+        lexer.TokenRules()->Add()->SetStyle(style);
+        ASSERT_EQ(lexer.DefStyle(), style);
+        TSyntMemoStrings text;
+        text.SetTextStr(u"some text"_qs);
+        TCheckingClient client;
+        client.Lexer = &lexer;
+        const auto analysis = lexer.AddClient(&client, [&text] { return &text; });
+        c.Change(lexer);
+        EXPECT_GT(client.Heard, 0);
+        EXPECT_TRUE(client.Stale.isEmpty()) << client.Stale.join(u", "_qs).toStdString();
+    }
 }
 
 TEST(SyntAnalyzer, SeparateBlockDecision)

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <climits>
+
 namespace {
 
 QImage Blank(int w, int h)
@@ -250,6 +252,80 @@ TEST(Ruler, PaintGoesThroughTheBufferAndSkipsHiddenRulers)
     }
     EXPECT_EQ(img.pixel(100, 2), qRgb(255, 255, 0));
     EXPECT_EQ(TickLength(img, 10, 15), 5);
+}
+
+// A ruler as wide as a window can be made, or scrolled as far as a column number goes, paints
+// what its painter reaches and returns: the same ticks as a small one where they show.
+TEST(Ruler, HugeWidthsAndFarColumnsPaintOnlyWhatShows)
+{
+    TecHorzRuler ruler(nullptr);
+    ruler.SetVisible(true);
+    ruler.SetShowCurrentPos(false);
+    TFont font = ruler.Font();
+    font.SetColor(clBlack);
+    ruler.SetFont(font);
+    const struct
+    {
+        const char *Label;
+        int ClientWidth, Right, FirstColumn;
+    } cases[] = {
+        {"widest window", INT_MAX, INT_MAX, 0},
+        {"right edge one column short of the limit", INT_MAX, INT_MAX - 3, 0},
+        {"scrolled to the last column numbers", INT_MAX, INT_MAX, INT_MAX - 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TRulerGeometry g = Geometry(c.FirstColumn);
+        g.ClientWidth = c.ClientWidth;
+        g.Right = c.Right;
+        for (const bool buffered : {false, true})
+            for (const int labels : {0, 10}) {
+                SCOPED_TRACE(buffered ? "through the buffer" : "direct");
+                ruler.SetLabelInterval(labels);
+                QImage img = Blank(200, ruler.Height());
+                {
+                    QPainter p(&img);
+                    if (buffered)
+                        ruler.Paint(p, g, nullptr, false);
+                    else
+                        ruler.PaintTo(p, g, nullptr);
+                }
+                EXPECT_EQ(img.pixel(199, 16), qRgb(128, 128, 128));
+                int inked = 0;
+                for (int x = 0; x < 200; ++x)
+                    for (int y = 0; y < 8; ++y)
+                        inked += img.pixel(x, y) == qRgb(0, 0, 0);
+                if (labels == 0) {
+                    EXPECT_EQ(inked, 0);
+                    for (int k = 0; k < 30; ++k) {
+                        const qint64 col = qint64(c.FirstColumn) + k;
+                        EXPECT_EQ(TickLength(img, 10 + k * 6, 15), col % 5 == 0 ? 5 : 2) << k;
+                    }
+                } else {
+                    EXPECT_GT(inked, 0) << "the column numbers";
+                }
+            }
+    }
+}
+
+TEST(Ruler, PaintsItsClipOnly)
+{
+    TecHorzRuler ruler(nullptr);
+    ruler.SetLabelInterval(0);
+    ruler.SetShowCurrentPos(false);
+    ruler.SetColor(clYellow);
+    QImage img = Blank(200, ruler.Height());
+    {
+        QPainter p(&img);
+        p.setClipRect(QRect(60, 0, 40, ruler.Height()));
+        ruler.PaintTo(p, Geometry(0), nullptr);
+    }
+    EXPECT_EQ(img.pixel(59, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(60, 2), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(99, 2), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(100, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(TickLength(img, 10 + 10 * 6, 15), 5);
+    EXPECT_EQ(TickLength(img, 10 + 5 * 6, 15), 0);
 }
 
 TEST(TextMargins, RightMarginDefaultsAndClampedPosition)

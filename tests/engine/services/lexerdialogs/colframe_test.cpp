@@ -89,27 +89,27 @@ TEST_F(THost, ListOperations)
     {
         const char *Label;
         int Select; // line selected before the action (-2: leave as is)
-        void (TSyntColFrame::*Action)();
+        void (*Action)(TSyntColFrame &);
         QStringList Expected;
         int Selected;
         int Orders;
         std::vector<bool> ButtonsAfter;
     } cases[] = {
-        {"down", 0, &TSyntColFrame::SpeedButton1Click, {"B", "A", "C"}, 1, 1,
+        {"down", 0, [](TSyntColFrame &F) { F.SpeedButton1Click(); }, {"B", "A", "C"}, 1, 1,
             {true, true, true, true, true, true, true}},
-        {"down from the last line", 2, &TSyntColFrame::SpeedButton1Click, {"A", "B", "C"}, 2, 0,
-            {false, true, true, true, true, true, true}},
-        {"up", 2, &TSyntColFrame::SpeedButton2Click, {"A", "C", "B"}, 1, 1,
+        {"down from the last line", 2, [](TSyntColFrame &F) { F.SpeedButton1Click(); },
+            {"A", "B", "C"}, 2, 0, {false, true, true, true, true, true, true}},
+        {"up", 2, [](TSyntColFrame &F) { F.SpeedButton2Click(); }, {"A", "C", "B"}, 1, 1,
             {true, true, true, true, true, true, true}},
-        {"up from the first line", 0, &TSyntColFrame::SpeedButton2Click, {"A", "B", "C"}, 0, 0,
-            {true, false, true, true, true, true, true}},
-        {"new", 0, &TSyntColFrame::SpeedButton3Click, {"A", "B", "C", "Token rule 1"}, 3, 1,
+        {"up from the first line", 0, [](TSyntColFrame &F) { F.SpeedButton2Click(); },
+            {"A", "B", "C"}, 0, 0, {true, false, true, true, true, true, true}},
+        {"new", 0, [](TSyntColFrame &F) { F.SpeedButton3Click(); }, {"A", "B", "C", "Token rule 1"},
+            3, 1, {false, true, true, true, true, true, true}},
+        {"delete the last", 2, [](TSyntColFrame &F) { F.SpeedButton4Click(); }, {"A", "B"}, 1, 1,
             {false, true, true, true, true, true, true}},
-        {"delete the last", 2, &TSyntColFrame::SpeedButton4Click, {"A", "B"}, 1, 1,
-            {false, true, true, true, true, true, true}},
-        {"delete the first", 0, &TSyntColFrame::SpeedButton4Click, {"B", "C"}, 0, 1,
+        {"delete the first", 0, [](TSyntColFrame &F) { F.SpeedButton4Click(); }, {"B", "C"}, 0, 1,
             {true, false, true, true, true, true, true}},
-        {"delete all", 1, &TSyntColFrame::SpeedButton5Click, {}, -1, 1,
+        {"delete all", 1, [](TSyntColFrame &F) { F.SpeedButton5Click(); }, {}, -1, 1,
             {false, false, true, false, false, false, false}},
     };
     for (const auto &c : cases) {
@@ -120,7 +120,7 @@ TEST_F(THost, ListOperations)
         Frame->SetCollection(&Rules);
         Frame->LB->setCurrentRow(c.Select);
         ResetCounts();
-        (Frame->*c.Action)();
+        c.Action(*Frame);
         EXPECT_EQ(Names(), c.Expected) << "the collection";
         EXPECT_EQ(Lines(), c.Expected) << "the list";
         EXPECT_EQ(Frame->LB->currentRow(), c.Selected);
