@@ -68,7 +68,7 @@ void TCustomSyntaxMemo::EndUpdate(bool doRefresh)
 void TCustomSyntaxMemo::OpenDamage()
 {
     FDamage = TEditDamage {};
-    if (FDestroying || !FViewport || !FLayout)
+    if (FDestroying || !FViewport || !FLayout || !FFolding || !FSearchMarks)
         return;
     TEditDamage &d = FDamage;
     d.Open = true;

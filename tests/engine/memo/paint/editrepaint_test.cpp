@@ -263,4 +263,35 @@ TEST(EditRepaint, ScreenEqualsAFullPaintAfterEachEdit)
     }
 }
 
+// Lines that move without a line coming or going: a typed line wrapping onto a second row, and
+// the gutter widening when the line count gains a digit.
+TEST(EditRepaint, RowsAndGutterThatMoveRepaintWhatTheyMoved)
+{
+    {
+        TEditView v(Lines(12));
+        v.Memo.SetWordWrap(true);
+        v.Settle();
+        v.Memo.SetCaretPos(QPoint(0, 3));
+        v.Flush();
+        QTest::keyClicks(&v.Memo, QStringLiteral("abc def ghi jkl mno pqr stu vwx yz abc def"));
+        EXPECT_GT(v.Memo.LineCount(), 12) << "the line wraps";
+        v.ExpectScreenIsFreshPaint("a line wrapping");
+        for (int i = 0; i < 30; ++i)
+            Key(v.Memo, Qt::Key_Backspace);
+        v.ExpectScreenIsFreshPaint("the wrap undone");
+    }
+    {
+        TEditView v(Lines(99));
+        v.Memo.LineNumbers()->SetAutoSize(true);
+        v.Memo.SetCaretPos(QPoint(0, 5));
+        v.Settle();
+        const int left = v.Memo.Margin().left();
+        Key(v.Memo, Qt::Key_Return);
+        v.ExpectScreenIsFreshPaint("the hundredth line");
+        QTest::keyClicks(&v.Memo, QStringLiteral("x"));
+        v.ExpectScreenIsFreshPaint("a character after the gutter widened");
+        EXPECT_GT(v.Memo.Margin().left(), left) << "the gutter widened";
+    }
+}
+
 } // namespace
