@@ -1393,6 +1393,37 @@ private:
     std::unique_ptr<QTimer> FTimerScroll;
     TecTextMargin *FDraggedTextMargin = nullptr;
     int FUpdateCount = 0;
+    // What the text changes inside the update bracket touched, against the view as the bracket
+    // found it: its end repaints that alone when nothing else of the view moved.
+    struct TEditDamage
+    {
+        bool Open = false;
+        bool Text = false;
+        bool Whole = false;
+        int First = INT_MAX;
+        int Last = -1;
+        // Lines came or went from First: everything below it moves.
+        bool Below = false;
+        // The one line changed in place and its height before (-1: unknown).
+        int HeightLine = -1;
+        int OldHeight = -1;
+        int TopLine = 0;
+        int TopSubLine = 0;
+        int ScrollX = 0;
+        int VisualCount = 0;
+        int Folds = 0;
+        int SearchMarks = 0;
+        int SelStart = 0;
+        int SelLength = 0;
+        int SelLine = -1;
+        QRect Block;
+        TSyntSelectionMode SelectMode {};
+        bool Selected = false;
+    } FDamage;
+    void OpenDamage();
+    void NoteEditDamage(int Pos, int LineChange, bool Outer);
+    // The repaint at the end of an edit's bracket; false when the whole view must be repainted.
+    bool RepaintDamage(const TEditDamage &Damage, QRect OldMargin);
     // The font and colour of the control, the 3-D look, the charset, and the canvas of the
     // paint in progress.
     TFont FFont;
@@ -1406,6 +1437,8 @@ private:
     void SetSelectionRange(int sStart, int sLength, bool Repaint);
     void SetSelectionLines(int sStart, int sLength, bool Repaint);
     void InvalidateLineBand(int A, int B);
+    // From line A to the view's bottom, gutter included.
+    void InvalidateFromLine(int A);
     bool IsFolded(int Line) const;
     void ConnectScrollBars();
     // The visual-line sums, rebuilt first when they do not match the text's line count.

@@ -151,6 +151,18 @@ void TCustomSyntaxMemo::InvalidateLineBand(int A, int B)
     InvalidateRect(QRect(0, top, viewport()->width(), std::max(bottom - top, 0)));
 }
 
+void TCustomSyntaxMemo::InvalidateFromLine(int A)
+{
+    // Without folds a line past the last shown one is below the view.
+    if (Collapsed()->Count() == 0 && A > TopLine() + VisibleLines())
+        return;
+    int top = 0, unused = 0;
+    if (A > TopLine())
+        GetLineTop(A, top, unused);
+    if (top < viewport()->height())
+        InvalidateRect(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
 void TCustomSyntaxMemo::SetSelection(int sStart, int sLength, bool DoNotMoveCaret)
 {
     if (sLength != 0 && sStart != CaretStrPos() && !DoNotMoveCaret) {

@@ -279,7 +279,11 @@ void TCustomSyntaxMemo::DoTextChanged(int Pos, int Count, int LineChange)
         return;
     FMarkedSelStart = -1;
     FViewport->ForgetCaretPoint();
+    // A change made straight in the store (another view of the text) finds the selection
+    // still at offsets of the text before it.
+    const bool outer = FUpdateCount == 0;
     TUpdateBracket bracket(*this);
+    NoteEditDamage(Pos, LineChange, outer);
     TTextEdit edit {Pos, Count, LineChange, QPoint()};
     if (Pos < 0) {
         FSelStart = 0;

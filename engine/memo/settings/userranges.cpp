@@ -559,7 +559,11 @@ void TUserRanges::TextChanged(int Pos, int Count)
 {
     if (Pos < 0)
         return;
-    TCollectionUpdate Bracket(this);
+    // Without ranges nothing can go, and no repaint is asked for: the edit's own repaint
+    // covers what changed.
+    std::optional<TCollectionUpdate> Bracket;
+    if (this->Count() > 0)
+        Bracket.emplace(this);
     if (!FIndex || FIndexDirty || FIndex->HasEmpty) {
         ShiftEvery(Pos, Count);
         return;

@@ -214,8 +214,12 @@ void TCustomHighlighter::TextChanged(TSyntMemoStrings *, int Pos, int Count, int
                 }
             }
         }
-    } else {
+    } else if (Pos < 0 || FRanges.Count() > 0) {
         Clear();
+    } else {
+        // No mark is shown: the edit's own repaint is all the editor needs.
+        FCheckPos = 0;
+        FToCheck.Clear();
     }
     if (FAutoRun)
         RunAnalysis();

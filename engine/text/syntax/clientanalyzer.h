@@ -175,6 +175,9 @@ public:
     // The analysis after an edit met the saved tokens again, in the same state: the saved
     // tokens from there on are the analysis's, shifted, and are copied rather than analysed.
     bool Rejoined() const { return FRejoinAt >= 0; }
+    // Once re-joined, the current offset from which the tokens are the saved ones (the first of
+    // the equal run): the text before it is all an edit can have restyled. -1 otherwise.
+    int RejoinedFrom() const { return FRejoinAt >= 0 ? FRejoinRunFrom : -1; }
     // Whether this lexer's analysis can re-join (no sub-lexers, block rules in their own pass
     // and tag detection looking back a bounded number of tokens).
     bool CanRejoin() const;
@@ -304,6 +307,8 @@ private:
     // The run of analysed tokens equal to saved ones: its length and the last saved index.
     int FRejoinRun = 0;
     int FRejoinLast = -1;
+    // Current offset of the run's first token.
+    int FRejoinRunFrom = -1;
     // Current offset from which tokens may re-join (the line after the edited zone); -1: not
     // yet computed for the last edit.
     int FRejoinFrom = -1;

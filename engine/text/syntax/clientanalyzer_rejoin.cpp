@@ -65,6 +65,7 @@ void TClientSyntAnalyzer::ResetRejoin()
     FRejoinAt = -1;
     FRejoinRun = 0;
     FRejoinLast = -1;
+    FRejoinRunFrom = -1;
     FRejoinFrom = -1;
     FRejoinWindow = -1;
 }
@@ -112,6 +113,8 @@ void TClientSyntAnalyzer::CheckRejoin()
     }
     FRejoinRun = FRejoinRun > 0 && FRejoinLast == j - 1 ? FRejoinRun + 1 : 1;
     FRejoinLast = j;
+    if (FRejoinRun == 1)
+        FRejoinRunFrom = token.StartPos();
     if (FRejoinRun < 2 * FRejoinWindow)
         return;
     const int count = TagCount();

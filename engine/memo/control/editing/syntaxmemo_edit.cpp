@@ -11,6 +11,7 @@
 
 #include "engine/memo/editing/syncedit.h"
 #include "engine/memo/layout/collapsedranges.h"
+#include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/settings/bookmarks.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
@@ -19,12 +20,15 @@
 #include "engine/text/syntax/lexer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Style sources that make a run read-only for deleting: no dynamic ranges, no search marks.
 constexpr int DeleteStyleMask = 55;
 constexpr int AllStyleSources = 255;
+// Lines after a change within which the analysis is expected to meet its saved tokens again.
+constexpr int RejoinLookAhead = 3;
 
 bool IsReadOnly(const TSyntaxFormat *Style)
 {
@@ -37,8 +41,10 @@ bool IsReadOnly(const TSyntaxFormat *Style)
 
 void TCustomSyntaxMemo::BeginUpdate()
 {
-    if (FUpdateCount == 0)
+    if (FUpdateCount == 0) {
         Lines()->BeginUndoGroup();
+        OpenDamage();
+    }
     ++FUpdateCount;
 }
 
@@ -54,17 +60,134 @@ void TCustomSyntaxMemo::EndUpdate(bool doRefresh)
         FSyncEditing->Validate();
     if (doRefresh)
         UpdateEditor();
+    FDamage = TEditDamage {};
     FViewport->ForgetCaretPoint();
 }
 
+// The view as the outermost bracket finds it, to tell at its end what an edit moved.
+void TCustomSyntaxMemo::OpenDamage()
+{
+    FDamage = TEditDamage {};
+    if (FDestroying || !FViewport || !FLayout || !FFolding || !FSearchMarks)
+        return;
+    TEditDamage &d = FDamage;
+    d.Open = true;
+    d.TopLine = TopLine();
+    d.TopSubLine = TopSubLine();
+    d.ScrollX = ScrollPosX();
+    d.VisualCount = LineCount();
+    d.Folds = Collapsed()->Count();
+    d.SearchMarks = FSearchMarks->Count();
+    d.SelStart = FSelStart;
+    d.SelLength = FSelLength;
+    d.Block = FBlock;
+    d.SelectMode = FSelectMode;
+    d.Selected = HaveSelection();
+    if (d.Selected && FSelectMode != msColumn && FSelLength > 0) {
+        const int first = StrPosToCaretPos(FSelStart).y();
+        const int last = StrPosToCaretPos(FSelStart + FSelLength).y();
+        d.SelLine = first == last ? first : -1;
+    }
+}
+
+// Called before the keepers of offsets follow the change: the changed line's record still has
+// its old height.
+void TCustomSyntaxMemo::NoteEditDamage(int Pos, int LineChange, bool Outer)
+{
+    TEditDamage &d = FDamage;
+    if (!d.Open)
+        return;
+    d.Text = true;
+    if (Pos < 0 || (Outer && d.Selected)) {
+        d.Whole = true;
+        return;
+    }
+    const int line = StrPosToCaretPos(Pos).y();
+    d.First = std::min(d.First, line);
+    d.Last = std::max(d.Last, line);
+    if (LineChange != 0) {
+        d.Below = true;
+        return;
+    }
+    if (d.HeightLine < 0) {
+        d.HeightLine = line;
+        const TLineInfo *info = CachedLineInfo(line);
+        d.OldHeight = info && !info->Invalid() ? info->Height() : -1;
+    } else if (d.HeightLine != line) {
+        d.Below = true;
+    }
+}
+
+bool TCustomSyntaxMemo::RepaintDamage(const TEditDamage &D, QRect OldMargin)
+{
+    if (!D.Open || !D.Text || D.Whole || D.First > D.Last || FMargin != OldMargin)
+        return false;
+    if (TopLine() != D.TopLine || TopSubLine() != D.TopSubLine || ScrollPosX() != D.ScrollX)
+        return false;
+    if (Collapsed()->Count() != D.Folds || FSearchMarks->Count() != D.SearchMarks
+        || (FSyncEditing && FSyncEditing->Count() > 0))
+        return false;
+    // A selection still shown must be the one shown before (it moved with the text otherwise);
+    // one that went is repainted with the line it lay on, or everything below its start.
+    if (HaveSelection()
+        && (!D.Selected || FSelStart != D.SelStart || FSelLength != D.SelLength || FBlock != D.Block
+            || FSelectMode != D.SelectMode))
+        return false;
+    if (D.Selected && (D.SelectMode == msColumn || D.SelLength <= 0))
+        return false;
+    int first = D.First;
+    bool below = D.Below;
+    if (D.Selected && (D.SelLine < 0 || D.SelLine != D.First || D.Last != D.First)) {
+        if (D.SelLine < 0)
+            return false;
+        below = true;
+        first = std::min(first, D.SelLine);
+    }
+    // A line that changed its height moves the ones below it.
+    if (!below) {
+        if (D.OldHeight < 0 || D.HeightLine != first || D.Last != first)
+            below = true;
+        else if (const TLineInfo *info = GetLineInfo(first); !info || info->Height() != D.OldHeight)
+            below = true;
+        else if (LineCount() != D.VisualCount)
+            below = true;
+    }
+    // The analysis goes over the changed line as its paint would, and a few lines on: where it
+    // meets its saved tokens again the styles after are the old ones, moved; the lines before
+    // that may have taken other styles (an opened comment). Not met: everything below may have.
+    int last = first;
+    if (TClientSyntAnalyzer *anal = SyntObj(); !below && anal && !anal->IsFinished()) {
+        const int n = Lines()->Count();
+        anal->TryAppendNear(CaretPosToStrPos(QPoint(0, std::min(first + RejoinLookAhead, n))));
+        // Finished here, it found every token anew (a lexer that finds none changes nothing).
+        if (anal->IsFinished())
+            below = anal->TagCount() > 0;
+        else if (anal->Rejoined())
+            last = std::max(first, StrPosToCaretPos(std::max(anal->RejoinedFrom() - 1, 0)).y());
+        else
+            below = true;
+    }
+    if (below)
+        InvalidateFromLine(first);
+    else
+        InvalidateLineBand(first, last);
+    return true;
+}
+
+// After an edit's bracket: a change inside a line repaints that line, one that moved lines
+// everything from its first line down; anything else that moved in the view repaints it whole.
 void TCustomSyntaxMemo::UpdateEditor()
 {
     if (FDestroying || FUpdateCount > 0)
         return;
-    UpdateMargin();
+    const TEditDamage damage = std::exchange(FDamage, TEditDamage {});
+    const QRect oldMargin = FMargin;
+    if (FGutter)
+        FMargin = GetMarginRect();
     UpdateScrollBars();
     UpdateCaret();
-    Invalidate();
+    if (!RepaintDamage(damage, oldMargin))
+        Invalidate();
 }
 
 // --- permissions --------------------------------------------------------------------------------

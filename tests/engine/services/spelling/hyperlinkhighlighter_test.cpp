@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -208,6 +209,49 @@ TEST(HyperlinkHighlighter, StateSwitches)
     EXPECT_EQ(e.Links.Ranges().Count(), 0);
     e.Links.SetEditor(nullptr);
     EXPECT_EQ(e.Links.HltRangeAt(3), QString());
+}
+
+// Records the region of every paint of a widget.
+class TPaintSpy : public QObject
+{
+public:
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent *>(E)->region();
+        return false;
+    }
+};
+
+// Switched off, the highlighter shows nothing: a key typed repaints what the editor itself
+// repaints (its line), not the whole view.
+TEST(HyperlinkHighlighter, SwitchedOffItAddsNoRepaintToAKey)
+{
+    TSyntaxMemo memo;
+    THyperlinkHighlighter links;
+    memo.SetLineSpacing(0);
+    memo.resize(400, 300);
+    memo.Lines()->SetTextStr(QStringLiteral("one\ntwo www.a.org\nthree\nfour\nfive"));
+    links.AddStandardRules();
+    links.SetEditor(&memo);
+    links.SetActive(false);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    TPaintSpy spy;
+    memo.viewport()->installEventFilter(&spy);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    memo.SetCaretPos(QPoint(1, 2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    spy.Painted = QRegion();
+    QTest::keyClicks(&memo, QStringLiteral("x"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_EQ(memo.Lines()->Get(2), QStringLiteral("txhree"));
+    EXPECT_FALSE(spy.Painted.isEmpty());
+    EXPECT_LE(spy.Painted.boundingRect().height(), memo.DefTextExt().height())
+        << "the typed line alone";
 }
 
 TEST(HyperlinkHighlighter, StyleIndexPicksFromTheStylesComponent)
