@@ -335,7 +335,7 @@ QMenu *TCustomSyntaxMemo::CreateDefaultPopup()
             QStringLiteral("Actions"), QString::fromUtf16(key), QString::fromUtf16(builtIn)));
         action->setData(command);
         action->setEnabled(IsCommandEnabled(command));
-        connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
+        connect(action, &QAction::triggered, this, [this, id = command] { ExecCommand(id); });
     }
     FDefPopup = menu;
     return menu;
