@@ -211,12 +211,15 @@ namespace {
 QRect Reachable(QPainter &Painter, const QRect &Strip)
 {
     QRect r = Strip;
-    const QTransform toLogical = Painter.deviceTransform().inverted();
+    // The device's own rectangle is in the painter's coordinates before its world transform; the
+    // system clip is in the engine's, which for a widget painted through its window's backing
+    // store are offset by the widget's place in the window.
     if (const QPaintDevice *Device = Painter.device())
-        r &= toLogical.mapRect(QRect(0, 0, Device->width(), Device->height()));
+        r &= Painter.worldTransform().inverted().mapRect(
+            QRect(0, 0, Device->width(), Device->height()));
     if (const QPaintEngine *Engine = Painter.paintEngine();
         Engine && !Engine->systemClip().isEmpty())
-        r &= toLogical.mapRect(Engine->systemClip().boundingRect());
+        r &= Painter.deviceTransform().inverted().mapRect(Engine->systemClip().boundingRect());
     if (Painter.hasClipping())
         r &= Painter.clipBoundingRect().toAlignedRect();
     return r;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QWidget>
 
 #include <climits>
 
@@ -326,6 +327,41 @@ TEST(Ruler, PaintsItsClipOnly)
     EXPECT_EQ(img.pixel(100, 2), qRgb(255, 255, 255));
     EXPECT_EQ(TickLength(img, 10 + 10 * 6, 15), 5);
     EXPECT_EQ(TickLength(img, 10 + 5 * 6, 15), 0);
+}
+
+// A widget that is not at its window's corner paints through the window's buffer, whose
+// coordinates are offset by the widget's place: the ruler still fills its whole width.
+TEST(Ruler, FillsItsWidthInAWidgetAwayFromTheWindowsCorner)
+{
+    struct TRulerWidget : QWidget
+    {
+        TecHorzRuler Ruler {nullptr};
+        bool DoubleBuffered = false;
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            Ruler.Paint(p, Geometry(0), nullptr, DoubleBuffered);
+        }
+    };
+    for (const bool doubleBuffered : {false, true}) {
+        SCOPED_TRACE(doubleBuffered ? "painted directly" : "through its buffer");
+        QWidget window;
+        window.resize(400, 40);
+        auto *widget = new TRulerWidget(&window);
+        widget->DoubleBuffered = doubleBuffered;
+        widget->Ruler.SetLabelInterval(0);
+        widget->Ruler.SetShowCurrentPos(false);
+        widget->Ruler.SetColor(clYellow);
+        widget->Ruler.SetVisible(true);
+        widget->setGeometry(150, 5, 200, widget->Ruler.Height());
+        window.show();
+        QImage img(window.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        window.render(&img);
+        for (int x : {150, 250, 349})
+            EXPECT_EQ(img.pixel(x, 7), qRgb(255, 255, 0)) << x;
+    }
 }
 
 TEST(TextMargins, RightMarginDefaultsAndClampedPosition)
