@@ -14,24 +14,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import SKIP, program_env, read_status, start_xvfb, wait_for  # noqa: E402
+from mainwindow_e2e import (SKIP, main_window, program_env, read_bytes, read_status,  # noqa: E402
+                            start_xvfb, wait_for, windows)
 
 
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
 
-
-def main_window(env, program):
-    return wait_for(lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "Korvex"],
-        env=env, capture_output=True, text=True).stdout.split(), "the main window")[0]
-
-
-def windows(env, program):
-    return set(subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), ""],
-        env=env, capture_output=True, text=True).stdout.split())
 
 
 def key(env, window, *keys):

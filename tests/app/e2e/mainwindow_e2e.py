@@ -55,6 +55,25 @@ def read_status(path):
     return status
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def main_window(env, program):
+    """The program's main window, once it shows."""
+    return wait_for(lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "Korvex"],
+        env=env, capture_output=True, text=True).stdout.split(), "the main window")[0]
+
+
+def windows(env, program):
+    """Every window of the program that shows (menus and dialogs included)."""
+    return set(subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), ""],
+        env=env, capture_output=True, text=True).stdout.split())
+
+
 def program_env(root, settings=""):
     """The environment of a program run inside root: HOME and the XDG folders there, the status
     file, and a settings file without the welcome window or the update check, plus settings.

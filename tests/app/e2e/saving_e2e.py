@@ -13,13 +13,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import (program_env, read_status, start_xvfb, tools_missing,  # noqa: E402
-                            wait_for)
+from mainwindow_e2e import (program_env, read_bytes, read_status, start_xvfb,  # noqa: E402
+                            tools_missing, wait_for)
 
-
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def edit_and_save(korvex, env, files, name, expected_after_save, expected_after_close):
