@@ -154,8 +154,7 @@ void TEditorHandlers::MouseMove(const QPoint &At)
     if (e.HaveSelection()) {
         const QString selected = e.SelText();
         services.SetStatusPanelText(1,
-            UiText(QStringLiteral("Divers"), QStringLiteral("selection"),
-                QStringLiteral("Sélection :"))
+            UiText(QStringLiteral("Divers"), QStringLiteral("selection"), QStringLiteral("Sel"))
                 + QStringLiteral(" %1/%2").arg(selected.size()).arg(SelectionLineCount(selected)));
     }
 }

@@ -204,7 +204,7 @@ TEST_F(EditorHandlersTest, StatusFiguresUnderTheMouse)
     E().SetSelection(0, 15);
     ASSERT_EQ(E().SelText(), QStringLiteral("abc\r\ndef\r\nghi\r\n"));
     QTest::mouseMove(E().viewport(), PointOf(QPoint(1, 0)));
-    EXPECT_EQ(Main.StatusPanels.value(1), QStringLiteral("Sélection : 15/4"));
+    EXPECT_EQ(Main.StatusPanels.value(1), QStringLiteral("Sel 15/4"));
 }
 
 TEST_F(EditorHandlersTest, TypingMarksTheWindowModified)
