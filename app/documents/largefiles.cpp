@@ -8,6 +8,7 @@
 #include "app/documents/waitwindow.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
+#include "engine/text/support/waitcursor.h"
 #include "platform/core/uitext.h"
 
 #include <QApplication>
@@ -15,19 +16,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace {
-
-class TBusy
-{
-public:
-    TBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusy() { QApplication::restoreOverrideCursor(); }
-    TBusy(const TBusy &) = delete;
-    TBusy &operator=(const TBusy &) = delete;
-};
-
-} // namespace
 
 bool IsLargeFileSize(qint64 Size, int ThresholdMiB)
 {
@@ -73,7 +61,7 @@ bool TMainForm::AskAbortCut()
 
 std::optional<TLargeFileCut> TMainForm::DecouperFichier(TfAttente &Wait, const QString &Name)
 {
-    TBusy busy;
+    TWaitCursor busy;
     // Another large file of the same name whose pieces are shown keeps them.
     const QString stem = Pieces.FreeStem(Name, repTemp);
     Wait.Label2()->setText(PieceFileName(repTemp, stem, 0));
@@ -125,6 +113,6 @@ void TMainForm::RememberPiece(TMDIChild &Window, TLargeFileCut Cut)
 
 void TMainForm::SupprimerDecoupes()
 {
-    TBusy busy;
+    TWaitCursor busy;
     OwnTempFiles.DeleteAll();
 }

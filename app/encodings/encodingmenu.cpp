@@ -16,6 +16,8 @@
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
+#include "engine/text/support/waitcursor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -24,15 +26,6 @@
 #include <QToolButton>
 
 namespace {
-
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 // Whether reading the file in the coding would turn bytes into U+FFFD; read aside, the
 // document untouched.
@@ -128,7 +121,7 @@ void TMainForm::ChangerFinLigne(TTextFormat Target)
     TSyntMemoStrings *lines = active->TextSource()->Lines();
     if (lines->TextFormat == Target)
         return;
-    TBusyCursor busy;
+    TWaitCursor busy;
     TSyntaxMemo *editor = active->Editeur();
     // In memory, as one undoable change of the span between the first and the last break that
     // differs: trailing blanks, the history and the caret stay.

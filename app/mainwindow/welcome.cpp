@@ -65,18 +65,12 @@ Taccueil::Taccueil(TUse use, QWidget *owner) : QDialog(owner)
     layout->addLayout(buttons);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    // Start-up keeps the hourglass while this window stands; the About box waits on the user.
-    if (use == Welcome) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FWaitCursor = true;
-    }
+    // The About box waits on the user: no hourglass.
+    if (use == Welcome)
+        FWaitCursor.emplace();
 }
 
-Taccueil::~Taccueil()
-{
-    if (FWaitCursor)
-        QApplication::restoreOverrideCursor();
-}
+Taccueil::~Taccueil() = default;
 
 void Taccueil::SetStatus(const QString &text)
 {

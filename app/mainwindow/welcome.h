@@ -2,7 +2,11 @@
 // The window that shows while the program starts (a status line tells what start-up is doing)
 // and that also serves as the About box (the About group and an OK button instead).
 
+#include "engine/text/support/waitcursor.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -33,5 +37,6 @@ public:
     QGroupBox *AdvGroupBox1 = nullptr;
 
 private:
-    bool FWaitCursor = false;
+    // Start-up keeps the hourglass while this window stands.
+    std::optional<TWaitCursor> FWaitCursor;
 };

@@ -7,6 +7,7 @@
 #include "app/language/interfacetexts.h"
 #include "app/settings/colorselector.h"
 #include "app/settings/shortcuttext.h"
+#include "engine/text/support/waitcursor.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 #include "platform/gui/folderdialog.h"
@@ -909,19 +910,13 @@ void TfConfiguration::FillThemes()
 
 void TfConfiguration::FormShow()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TWaitCursor wait;
     FillThemes();
     FillTemplateLexers();
     if (!pageActive)
         SelectPage(pgGeneral);
     FillLanguages();
-    try {
-        ChargerOptions();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    ChargerOptions();
 }
 
 void TfConfiguration::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "documents/hex/hexeditorcore.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/support/waitcursor.h"
 #include "platform/core/runtime.h"
 #include "platform/core/uitext.h"
 
@@ -18,16 +19,6 @@ namespace {
 const QString kMessages = QStringLiteral("Messages");
 const QString kQuery = QStringLiteral("Query");
 const QString kButtons = QStringLiteral("Boutons");
-
-// The hourglass for the length of a load; restored however the load ends.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 // Index of the dot that starts the extension of the path's file name, or -1.
 qsizetype ExtensionDot(const QString &path)
@@ -139,7 +130,7 @@ void TPieceNavigator::Load(const QString &path)
 
 void TPieceNavigator::Step(int delta)
 {
-    TBusyCursor busy;
+    TWaitCursor busy;
     const int n = PieceNumber(FHost.PathText());
     if (n != -1 && n + delta >= 0) {
         const QString path = PiecePath(FHost.PathText(), n + delta);
@@ -195,7 +186,7 @@ void TPieceNavigator::GoTo()
         return;
     }
     {
-        TBusyCursor busy;
+        TWaitCursor busy;
         // The number as a number: "03" names piece 3, as the user means.
         Load(PiecePath(FHost.PathText(), int(number)));
     }

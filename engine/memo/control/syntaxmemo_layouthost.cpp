@@ -6,6 +6,7 @@
 #include "engine/memo/layout/lineinfo.h"
 #include "engine/memo/layout/visuallines.h"
 #include "engine/text/store/memostrings.h"
+#include "engine/text/support/waitcursor.h"
 #include "engine/text/syntax/clientanalyzer.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,6 @@ bool HasWindow(const QWidget &W)
 // Past this many characters still to analyse, finishing the analysis would freeze the window
 // for about a second or more (see bench/bench_fold.cpp).
 constexpr int SlicedAnalysisLimit = 8 * 1024 * 1024;
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 } // namespace
 

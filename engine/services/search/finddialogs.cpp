@@ -8,6 +8,7 @@
 #include "engine/text/regex/regexpr.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/support/servicehooks.h"
+#include "engine/text/support/waitcursor.h"
 #include "platform/core/codepage.h"
 #include "platform/core/uitext.h"
 
@@ -31,27 +32,6 @@ namespace {
 const QString kSection = QStringLiteral("Recherche");
 // The system ANSI code page of the histories in one string.
 constexpr int kAnsiCodePage = 1252;
-
-// The hourglass for the length of a loop.
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor), FSet = true;
-    }
-    ~TWaitCursor()
-    {
-        if (FSet)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-    bool FSet = false;
-};
 
 // Adds soPersistentBlocks for its lifetime when asked and missing.
 class TPersistentBlocks

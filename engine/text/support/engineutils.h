@@ -2,26 +2,13 @@
 // User-interface services the engine's long loops and settings dialogs share: the nestable
 // wait cursor, the guarded message pump, a modal OK/Cancel host for a frame, and small helpers.
 
+#include "engine/text/support/waitcursor.h"
+
 #include <QString>
 
 class QWidget;
 class QObject;
 class TCollection;
-
-// Shows the hourglass from the outermost Begin until the matching End.
-void BeginWaitCursor();
-// Nothing when no wait cursor is active.
-void EndWaitCursor();
-int WaitCursorDepth();
-
-class TWaitCursor
-{
-public:
-    TWaitCursor() { BeginWaitCursor(); }
-    ~TWaitCursor() { EndWaitCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // Runs the events already pending, never waiting for new ones. Answers 2 when Item was
 // unregistered meanwhile (its object was destroyed by a handler), else 1 when the application
