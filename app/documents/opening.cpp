@@ -27,8 +27,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
+
+#include <exception>
 
 namespace {
 
@@ -252,6 +255,12 @@ void TMainForm::GoToPendingLine(TMDIChild &Child)
 
 void TMainForm::CreateMDIChild(const QString &Name)
 {
+    // The end-to-end checks' view is written once, whichever way the opening ends (not while an
+    // exception leaves it: the window may be half made).
+    const auto dump = qScopeGuard([this] {
+        if (std::uncaught_exceptions() == 0)
+            WriteStatusDump();
+    });
     DocumentSettings.nbDecoupe = 0;
     // Only a regular file becomes a document: opening a pipe blocks until a writer comes, a
     // device never ends, and the window would save into it.
@@ -286,7 +295,6 @@ void TMainForm::CreateMDIChild(const QString &Name)
         if (DocumentAsk(window, TDocQuestion::YesNo, question) == TDocAnswer::Yes)
             ReloadDocument(*window);
         paramAllerALg.clear();
-        WriteStatusDump();
         return;
     }
 
@@ -299,7 +307,6 @@ void TMainForm::CreateMDIChild(const QString &Name)
         cut = CutForOpening(Name);
         if (!cut) {
             paramAllerALg.clear();
-            WriteStatusDump();
             return;
         }
         name = cut->PiecePath(0);
@@ -345,7 +352,6 @@ void TMainForm::CreateMDIChild(const QString &Name)
             FSessionOpened = nullptr;
             paramAllerALg.clear();
             UpdateDocumentActions();
-            WriteStatusDump();
             return;
         }
         AddRecentFile(requested);
@@ -371,7 +377,6 @@ void TMainForm::CreateMDIChild(const QString &Name)
     // (no new activation then).
     if (!FRestoringSession && ActiveChild() == child)
         child->FocusEditor();
-    WriteStatusDump();
 }
 
 void TMainForm::SettleLayouts()
