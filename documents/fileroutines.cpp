@@ -33,12 +33,31 @@ bool IsSpecialFile(const QString &path)
     return PathExists(path, isFolder) && !isFolder && !FileExistsNotDir(path);
 }
 
+namespace {
+std::atomic<int> DocumentOpens {0};
+} // namespace
+
 std::unique_ptr<QFile> OpenForReadShared(const QString &path)
 {
+    DocumentOpens.fetch_add(1);
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
         return nullptr;
     return file;
+}
+
+std::unique_ptr<QFile> OpenDocumentForRead(const QString &path)
+{
+    DocumentOpens.fetch_add(1);
+    auto file = std::make_unique<QFile>(path);
+    if (!path.isEmpty())
+        file->open(QIODevice::ReadOnly);
+    return file;
+}
+
+int DocumentOpenCount()
+{
+    return DocumentOpens.load();
 }
 
 int64_t FileSizeByName(const QString &path)

@@ -239,6 +239,14 @@ bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QStringConverter::E
     return LoadFromStream(file, Encoding);
 }
 
+bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QIODevice &Opened)
+{
+    if (!Opened.isOpen() || !Opened.seek(0))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Opened.errorString()));
+    return LoadFromStream(Opened);
+}
+
 // Written to a temporary file that replaces the old one only when every byte is out, so a
 // failing save never leaves a half-written file behind.
 bool TSyntMemoStrings::SaveToFile(const QString &FileName)
