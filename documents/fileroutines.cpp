@@ -1,5 +1,7 @@
 #include "documents/fileroutines.h"
 
+#include "platform/core/textfile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,13 +35,9 @@ bool IsSpecialFile(const QString &path)
     return PathExists(path, isFolder) && !isFolder && !FileExistsNotDir(path);
 }
 
-namespace {
-std::atomic<int> DocumentOpens {0};
-} // namespace
-
 std::unique_ptr<QFile> OpenForReadShared(const QString &path)
 {
-    DocumentOpens.fetch_add(1);
+    NoteDocumentFileOpened();
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
         return nullptr;
@@ -48,16 +46,11 @@ std::unique_ptr<QFile> OpenForReadShared(const QString &path)
 
 std::unique_ptr<QFile> OpenDocumentForRead(const QString &path)
 {
-    DocumentOpens.fetch_add(1);
+    NoteDocumentFileOpened();
     auto file = std::make_unique<QFile>(path);
     if (!path.isEmpty())
         file->open(QIODevice::ReadOnly);
     return file;
-}
-
-int DocumentOpenCount()
-{
-    return DocumentOpens.load();
 }
 
 int64_t FileSizeByName(const QString &path)

@@ -4,12 +4,12 @@
 #include "app/mainwindow/mainform.h"
 #include "app/settings/settingspaths.h"
 #include "documents/encodingdetect.h"
-#include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/core/savefile.h"
+#include "platform/core/textfile.h"
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
