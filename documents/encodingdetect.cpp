@@ -39,6 +39,15 @@ QByteArray ReadStart(QIODevice &file, qint64 count, bool &ok)
     return bytes;
 }
 
+// The bytes an XML prolog is looked for in.
+constexpr qsizetype kXmlPrologSize = 100;
+
+// One byte short of the test size, as the buffer always ended with a zero byte.
+qint64 Utf8CheckedSize()
+{
+    return qint64(std::clamp(TestSizeKB.load(), 1, 10240)) * 1024 - 1;
+}
+
 } // namespace
 
 bool IsValidUtf8(QByteArrayView buffer, bool acceptCut)
@@ -74,37 +83,72 @@ void SetUtf8TestSizeKB(int sizeKB)
     TestSizeKB.store(sizeKB);
 }
 
+qint64 HeadSize()
+{
+    return std::max<qint64>({Utf8CheckedSize(), qint64(Utf8TestSizeKB()) * 1024, kXmlPrologSize});
+}
+
+bool HasUtf16Bom(QByteArrayView head)
+{
+    const QByteArrayView b = head.first(std::min<qsizetype>(head.size(), 2));
+    return b == "\xFF\xFE" || b == "\xFE\xFF";
+}
+
+bool LooksUtf16NoBom(QByteArrayView b, bool &bigEndian)
+{
+    if (b.size() < 4)
+        return false;
+    bigEndian = b[0] == 0 && b[2] == 0;
+    return bigEndian || (b[1] == 0 && b[3] == 0);
+}
+
+bool HasUtf8Bom(QByteArrayView head)
+{
+    return head.first(std::min<qsizetype>(head.size(), 3)) == "\xEF\xBB\xBF";
+}
+
+bool ContentIsUtf8(QByteArrayView head)
+{
+    return IsValidUtf8(head.first(std::min<qsizetype>(head.size(), Utf8CheckedSize())), true);
+}
+
+bool IsXmlUtf8NoBom(QByteArrayView head)
+{
+    if (HasUtf8Bom(head))
+        return false;
+    QByteArrayView b = head.first(std::min<qsizetype>(head.size(), kXmlPrologSize));
+    const qsizetype zero = b.indexOf('\0');
+    if (zero >= 0)
+        b = b.first(zero);
+    return XmlPrologSaysUtf8(QString::fromLatin1(b));
+}
+
 bool HasUtf16Bom(QIODevice &file)
 {
     bool ok;
     const QByteArray b = ReadStart(file, 2, ok);
-    return ok && (b == "\xFF\xFE" || b == "\xFE\xFF");
+    return ok && HasUtf16Bom(QByteArrayView(b));
 }
 
 bool LooksUtf16NoBom(QIODevice &file, bool &bigEndian)
 {
     bool ok;
     const QByteArray b = ReadStart(file, 4, ok);
-    if (!ok || b.size() < 4)
-        return false;
-    bigEndian = b[0] == 0 && b[2] == 0;
-    return bigEndian || (b[1] == 0 && b[3] == 0);
+    return ok && LooksUtf16NoBom(QByteArrayView(b), bigEndian);
 }
 
 bool HasUtf8Bom(QIODevice &file)
 {
     bool ok;
     const QByteArray b = ReadStart(file, 3, ok);
-    return ok && b == "\xEF\xBB\xBF";
+    return ok && HasUtf8Bom(QByteArrayView(b));
 }
 
 bool ContentIsUtf8(QIODevice &file)
 {
-    const qint64 size = qint64(std::clamp(Utf8TestSizeKB(), 1, 10240)) * 1024;
     bool ok;
-    // One byte short of the size, as the buffer always ended with a zero byte.
-    const QByteArray b = ReadStart(file, size - 1, ok);
-    return ok && IsValidUtf8(b, true);
+    const QByteArray b = ReadStart(file, Utf8CheckedSize(), ok);
+    return ok && ContentIsUtf8(QByteArrayView(b));
 }
 
 bool XmlPrologSaysUtf8(const QString &text)

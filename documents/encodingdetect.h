@@ -19,6 +19,16 @@ bool IsValidUtf8(QByteArrayView buffer, bool acceptCut);
 int Utf8TestSizeKB();
 void SetUtf8TestSizeKB(int sizeKB);
 
+// The same tests on the file's first bytes read once (Head must hold HeadSize() bytes, or the
+// whole file when it is shorter).
+qint64 HeadSize();
+bool HasUtf16Bom(QByteArrayView head);
+bool LooksUtf16NoBom(QByteArrayView head, bool &bigEndian);
+bool HasUtf8Bom(QByteArrayView head);
+bool ContentIsUtf8(QByteArrayView head);
+// An XML prolog in the first 100 bytes declaring UTF-8, with no UTF-8 mark.
+bool IsXmlUtf8NoBom(QByteArrayView head);
+
 // Tests on an open file; each starts from the beginning of the file.
 bool HasUtf16Bom(QIODevice &file);
 bool LooksUtf16NoBom(QIODevice &file, bool &bigEndian);

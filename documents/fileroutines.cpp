@@ -1,5 +1,7 @@
 #include "documents/fileroutines.h"
 
+#include "platform/core/textfile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,9 +37,19 @@ bool IsSpecialFile(const QString &path)
 
 std::unique_ptr<QFile> OpenForReadShared(const QString &path)
 {
+    NoteDocumentFileOpened();
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
         return nullptr;
+    return file;
+}
+
+std::unique_ptr<QFile> OpenDocumentForRead(const QString &path)
+{
+    NoteDocumentFileOpened();
+    auto file = std::make_unique<QFile>(path);
+    if (!path.isEmpty())
+        file->open(QIODevice::ReadOnly);
     return file;
 }
 

@@ -17,6 +17,10 @@ bool IsSpecialFile(const QString &path);
 // Open for reading; others may read, write or delete the file meanwhile. Null when it cannot be
 // opened.
 std::unique_ptr<QFile> OpenForReadShared(const QString &path);
+// Opens a document's file for reading when it is opened in a window; the file is answered even
+// when it could not be opened (isOpen() false, errorString() says why). Each call is noted
+// (DocumentOpenCount, platform/core/textfile.h), as OpenForReadShared's are.
+std::unique_ptr<QFile> OpenDocumentForRead(const QString &path);
 // -1 when the path is not found; 0 for a folder.
 int64_t FileSizeByName(const QString &path);
 bool DeleteFileByName(const QString &path);

@@ -160,18 +160,19 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     if (DocumentSettings.notifierModif)
         Child.StopNotif();
     const TLargeFileCut *cut = Pieces.Find(&Child);
+    // Opened once: its head decides the coding, then the same open file is loaded and copied.
+    const std::unique_ptr<QFile> file = OpenDocumentForRead(Name);
     // A piece is read in its large file's coding: only the file's first bytes had a mark.
     const std::optional<int> code
-        = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, Name);
+        = cut ? PreparePieceLoad(*lines, *cut) : PrepareLoad(*lines, *file, Name);
     try {
-        editor->LoadFromFile(Name);
+        editor->LoadFromFile(Name, *file);
     } catch (const std::exception &e) {
         // The system's reason when it has one (the file cannot be opened or read), else the
         // loader's.
-        QFile probe(Name);
         char byte = 0;
-        const bool readable = probe.open(QIODevice::ReadOnly) && probe.read(&byte, 1) >= 0;
-        const QString reason = readable ? QString::fromUtf8(e.what()) : probe.errorString();
+        const bool readable = file->isOpen() && file->seek(0) && file->read(&byte, 1) >= 0;
+        const QString reason = readable ? QString::fromUtf8(e.what()) : file->errorString();
         DocumentReport(&Child,
             UiText(QStringLiteral("Messages"), QStringLiteral("chargementImpossible"),
                 QStringLiteral("Impossible de charger le fichier $1 : $2"),
@@ -203,9 +204,9 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
         // The copy's name is made up here: a link or another user's file at it is refused.
         Guarded(
             [&] {
-                QFile source(Name);
+                QFile &source = *file;
                 QString error;
-                const bool copied = source.open(QIODevice::ReadOnly)
+                const bool copied = source.isOpen() && source.seek(0)
                     && SaveFileSafely(
                         copy,
                         [&](QIODevice &target) {

@@ -7,15 +7,16 @@
 #include "engine/text/store/memostrings.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
 // True when the beginning holds only 7-bit characters and no zero byte (UTF-16 text of ASCII
 // characters has zero bytes).
-bool StartsAscii(QIODevice &file)
+bool StartsAscii(QByteArrayView head)
 {
-    file.seek(0);
-    const QByteArray start = file.read(qint64(Utf8TestSizeKB()) * 1024);
+    const QByteArrayView start
+        = head.first(std::clamp<qint64>(qint64(Utf8TestSizeKB()) * 1024, 0, head.size()));
     if (start.isEmpty())
         return false;
     for (const char c : start)
@@ -29,22 +30,36 @@ bool StartsAscii(QIODevice &file)
 std::optional<int> DetectEncodingCode(const QString &path)
 {
     const std::unique_ptr<QFile> file = OpenForReadShared(path);
-    if (!file || file->size() == 0 || HasUtf16Bom(*file) || HasUtf8Bom(*file))
+    return file ? DetectEncodingCode(*file, path) : std::nullopt;
+}
+
+std::optional<int> DetectEncodingCode(QIODevice &file, const QString &path)
+{
+    if (!file.isOpen() || file.size() == 0)
+        return std::nullopt;
+    // The head is read once; an unreadable file fails every test on its bytes.
+    QByteArray head;
+    if (file.seek(0)) {
+        head.resize(HeadSize());
+        const qint64 got = file.read(head.data(), head.size());
+        head.truncate(std::max<qint64>(got, 0));
+    }
+    if (HasUtf16Bom(head) || HasUtf8Bom(head))
         return std::nullopt;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"bat" || suffix == u"cmd" || suffix == u"nfo" || suffix == u"diz")
         return 1;
-    if (ContentIsUtf8(*file) || StartsAscii(*file) || IsXmlUtf8NoBom(path))
+    if (ContentIsUtf8(head) || StartsAscii(head) || IsXmlUtf8NoBom(QByteArrayView(head)))
         return -2;
     bool bigEndian = false;
-    if (LooksUtf16NoBom(*file, bigEndian))
+    if (LooksUtf16NoBom(head, bigEndian))
         return bigEndian ? -4 : -3;
     return std::nullopt;
 }
 
-std::optional<int> PrepareLoad(TSyntMemoStrings &lines, const QString &path)
+std::optional<int> PrepareLoad(TSyntMemoStrings &lines, QIODevice &file, const QString &path)
 {
-    const std::optional<int> code = DetectEncodingCode(path);
+    const std::optional<int> code = DetectEncodingCode(file, path);
     if (!code) {
         // A mark, if any, decides; none means ANSI in the code page the defaults set.
         lines.TextCoding = tcAnsi;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <atomic>
 
 TTextBomKind DetectBom(const QByteArray &bytes)
 {
@@ -86,4 +87,18 @@ QStringList SplitLines(const QString &text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+namespace {
+std::atomic<int> DocumentOpens {0};
+} // namespace
+
+void NoteDocumentFileOpened()
+{
+    DocumentOpens.fetch_add(1);
+}
+
+int DocumentOpenCount()
+{
+    return DocumentOpens.load();
 }

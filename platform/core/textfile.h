@@ -36,3 +36,8 @@ QString LoadOwnTextFile(const QString &path);
 // Cuts a text into lines at CR LF, a lone CR or a lone LF; a final line end makes no empty
 // last line (so "" and "a\n" give 0 and 1 lines).
 QStringList SplitLines(const QString &text);
+
+// Every opening of a document's file for reading notes itself here, so a test can check that
+// opening a document reads its file once.
+void NoteDocumentFileOpened();
+int DocumentOpenCount();

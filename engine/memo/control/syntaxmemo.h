@@ -45,9 +45,11 @@
 #include <QRegion>
 #include <QSize>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QMenu;
 class QMimeData;
 class QTimer;
@@ -1089,6 +1091,8 @@ public:
     // (0, 0), and with ssoAutoLoad the side file is read. True when undecodable bytes were
     // replaced.
     bool LoadFromFile(const QString &AFileName);
+    // The same from the file already open as Opened (AFileName names it for the side file).
+    bool LoadFromFile(const QString &AFileName, QIODevice &Opened);
     // Writes the text, without trailing blanks unless soKeepTrailingBlanks, through a safe save.
     // Only once the file is written does the text lose its trailing blanks (undoably with
     // soUndoAfterSave) and become unmodified; a failed save raises and changes nothing.
@@ -1219,6 +1223,8 @@ protected:
     bool focusNextPrevChild(bool Next) override;
 
 private:
+    // Both loads: Load reads into the store; what follows a load is done once here.
+    bool LoadWith(const QString &AFileName, const std::function<bool(TSyntMemoStrings &)> &Load);
     // IMemoSettingsHost: what the settings objects tell and ask
     // (control/syntaxmemo_settingshost.cpp).
     void SettingsChanged(TMemoChanges What, int FromLine) override;

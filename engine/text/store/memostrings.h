@@ -124,6 +124,10 @@ public:
     bool SaveToStream(QIODevice &Stream, std::optional<QStringConverter::Encoding> Encoding);
     bool LoadFromFile(const QString &FileName);
     bool LoadFromFile(const QString &FileName, QStringConverter::Encoding Encoding);
+    // The same load from a file the caller has already opened (read from its start), so one
+    // opening serves both its coding's detection and its load; raises as the load by name does
+    // when the file is not open.
+    bool LoadFromFile(const QString &FileName, QIODevice &Opened);
     bool SaveToFile(const QString &FileName);
     std::optional<QStringConverter::Encoding> Encoding() const { return FEncoding; }
     bool LastLoadReplaced() const { return FLoadReplaced; }

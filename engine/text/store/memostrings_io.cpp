@@ -5,6 +5,7 @@
 #include "engine/text/chars/utf8decode.h"
 
 #include "platform/core/savefile.h"
+#include "platform/core/textfile.h"
 #include "platform/core/uitext.h"
 
 #include <QFile>
@@ -224,6 +225,7 @@ bool TSyntMemoStrings::SaveToStream(
 bool TSyntMemoStrings::LoadFromFile(const QString &FileName)
 {
     QFile file(FileName);
+    NoteDocumentFileOpened();
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -233,10 +235,19 @@ bool TSyntMemoStrings::LoadFromFile(const QString &FileName)
 bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QStringConverter::Encoding Encoding)
 {
     QFile file(FileName);
+    NoteDocumentFileOpened();
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     return LoadFromStream(file, Encoding);
+}
+
+bool TSyntMemoStrings::LoadFromFile(const QString &FileName, QIODevice &Opened)
+{
+    if (!Opened.isOpen() || !Opened.seek(0))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Opened.errorString()));
+    return LoadFromStream(Opened);
 }
 
 // Written to a temporary file that replaces the old one only when every byte is out, so a

@@ -3,11 +3,13 @@
 #include "app/documents/openingurl.h"
 #include "app/mainwindow/mainform.h"
 #include "app/settings/settingspaths.h"
+#include "documents/encodingdetect.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "engine/text/source/embeddedobjects.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/core/savefile.h"
+#include "platform/core/textfile.h"
 #include "platform/gui/application.h"
 #include "support/testenv.h"
 
@@ -125,6 +127,12 @@ TEST_F(OpeningTest, EncodingIsDetectedBeforeTheLoad)
         {"UTF-16 LE without mark", "le.txt", QByteArray("a\0b\0c\0\r\0\n\0", 10), -3},
         {"UTF-16 BE without mark", "be.txt", QByteArray("\0a\0b\0c\0\r\0\n", 10), -4},
         {"empty file keeps the defaults", "e.txt", "", std::nullopt},
+        {"XML prolog declaring UTF-8, invalid bytes after", "x.xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>caf\xe9", -2},
+        {"ASCII head, Latin-1 past the bytes examined", "long.txt",
+            QByteArray(Utf8TestSizeKB() * 1024 + 10, 'a') + "caf\xe9", -2},
+        {"Latin-1 in the head, UTF-8 further on", "mixed.txt",
+            "caf\xe9" + QByteArray(Utf8TestSizeKB() * 1024, 'a') + "caf\xc3\xa9", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -172,6 +180,50 @@ TEST_F(OpeningTest, OpenedFilesAreDecodedInTheDetectedForm)
         EXPECT_FALSE(child->modifie());
     }
     EXPECT_EQ(form->DocumentWindows().size(), int(std::size(cases)));
+}
+
+// The file is opened once per opening: its head serves the coding's detection, then the same
+// open file is loaded and copied to the backup.
+TEST_F(OpeningTest, AnOpeningOpensItsFileOnce)
+{
+    struct Case
+    {
+        const char *label;
+        const char *name;
+        QByteArray bytes;
+        QString text;
+        TTextCoding coding;
+    };
+    const Case cases[] = {
+        {"UTF-8 without mark", "u.txt", "caf\xc3\xa9\n", QString::fromUtf8("café\n"), tcUTF8},
+        {"UTF-16 LE without mark", "le.txt", QByteArray("h\0\xe9\0", 4), QString::fromUtf8("hé"),
+            tcUnicode},
+        {"UTF-8 with mark", "m.txt",
+            "\xef\xbb\xbf"
+            "caf\xc3\xa9",
+            QString::fromUtf8("café"), tcUTF8},
+        {"OEM 850", "x.bat", "caf\x82", QString::fromUtf8("café"), tcAnsi},
+        {"UTF-8 past an ASCII head", "l.txt",
+            QByteArray(Utf8TestSizeKB() * 1024, 'a') + "caf\xc3\xa9",
+            QString(Utf8TestSizeKB() * 1024, u'a') + QString::fromUtf8("café"), tcUTF8},
+        {"empty", "e.txt", "", QString(), tcAnsi},
+    };
+    FExtraSettings = "SauvegardeOrigine=1\r\n";
+    auto form = Form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = File(QString::fromLatin1(c.name), c.bytes);
+        const int before = DocumentOpenCount();
+        form->CreateMDIChild(path);
+        EXPECT_EQ(DocumentOpenCount() - before, 1);
+        TMDIChild *child = form->ActiveChild();
+        ASSERT_TRUE(child);
+        EXPECT_EQ(child->nomfic(), path);
+        EXPECT_EQ(Text(child), c.text);
+        EXPECT_EQ(child->Editeur()->Lines()->TextCoding, c.coding);
+        EXPECT_EQ(ReadFileBytes(path + ".old"), c.bytes);
+    }
+    EXPECT_TRUE(Reports.isEmpty()) << Reports.join(u'\n').toStdString();
 }
 
 TEST_F(OpeningTest, UntitledUnmodifiedWindowIsReused)

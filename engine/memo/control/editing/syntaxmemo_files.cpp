@@ -84,12 +84,25 @@ QString BookmarkKey(int Index)
 
 bool TCustomSyntaxMemo::LoadFromFile(const QString &AFileName)
 {
+    return LoadWith(
+        AFileName, [&](TSyntMemoStrings &lines) { return lines.LoadFromFile(AFileName); });
+}
+
+bool TCustomSyntaxMemo::LoadFromFile(const QString &AFileName, QIODevice &Opened)
+{
+    return LoadWith(
+        AFileName, [&](TSyntMemoStrings &lines) { return lines.LoadFromFile(AFileName, Opened); });
+}
+
+bool TCustomSyntaxMemo::LoadWith(
+    const QString &AFileName, const std::function<bool(TSyntMemoStrings &)> &Load)
+{
     TSyntMemoStrings *lines = Lines();
     const TTextCoding coding = lines->TextCoding;
     const TTextFormat format = lines->TextFormat;
     bool replaced = false;
     try {
-        replaced = lines->LoadFromFile(AFileName);
+        replaced = Load(*lines);
     } catch (...) {
         // The store reads aside; only what it detected before failing is put back.
         lines->TextCoding = coding;
