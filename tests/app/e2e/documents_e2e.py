@@ -4,18 +4,17 @@
 "korvex new.c" for a missing file opens a tab of that name, and the file exists only once
 saved (Ctrl+S), at a first start and handed over.
 
-Usage: documents_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing.
+Usage: documents_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing, and fails in CI.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import (SKIP, main_window, program_env, read_bytes, read_status,  # noqa: E402
-                            start_xvfb, wait_for, windows)
+from mainwindow_e2e import (main_window, program_env, read_bytes, read_status,  # noqa: E402
+                            start_xvfb, tools_missing, wait_for, windows)
 
 
 
@@ -118,9 +117,9 @@ def main():
         print("usage: documents_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool")
+    if missing is not None:
+        return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
         env, _ = program_env(root, "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n")

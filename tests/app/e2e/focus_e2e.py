@@ -4,18 +4,18 @@ menu of the menu bar and the F2 menu closed with Escape, after a dialog closed, 
 front document closed, also answering "Non" to its question (its right-hand neighbour, else
 its left-hand one, takes over, shown and titled).
 
-Usage: focus_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing.
+Usage: focus_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing, and fails in CI.
 KORVEX_E2E_SHOT=<folder> keeps a screenshot of each step there (ImageMagick's import).
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import SKIP, program_env, read_status, start_xvfb, wait_for  # noqa: E402
+from mainwindow_e2e import (program_env, read_status, start_xvfb, tools_missing,  # noqa: E402
+                            wait_for)
 
 
 def main():
@@ -23,9 +23,9 @@ def main():
         print("usage: focus_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool")
+    if missing is not None:
+        return missing
     shots = os.environ.get("KORVEX_E2E_SHOT")
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:

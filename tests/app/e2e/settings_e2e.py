@@ -2,18 +2,17 @@
 """The settings dialog under a real X server: "OK" with nothing changed and a C file open, then a
 restart: the file is still shown in the C lexer (the shipped lexers are still there).
 
-Usage: settings_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing.
+Usage: settings_e2e.py <korvex binary>. Exits 77 (skipped) when Xvfb or xdotool is missing, and fails in CI.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import (SKIP, main_window, program_env, read_status,  # noqa: E402
-                            start_xvfb, wait_for, windows)
+from mainwindow_e2e import (main_window, program_env, read_status,  # noqa: E402
+                            start_xvfb, tools_missing, wait_for, windows)
 
 
 
@@ -33,9 +32,9 @@ def main():
         print("usage: settings_e2e.py <korvex>")
         return 2
     korvex = os.path.abspath(sys.argv[1])
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool missing: skipped")
-        return SKIP
+    missing = tools_missing("Xvfb", "xdotool")
+    if missing is not None:
+        return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
         # The settings command on a key of its own, as a user may set one.
