@@ -1,0 +1,224 @@
+#include "app/commands/commandregistry.h"
+
+#include "app/frame/commandicons.h"
+#include "documents/window/mdichild.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+bool CommandAlwaysEnabled()
+{
+    return true;
+}
+
+bool CommandNeverEnabled()
+{
+    return false;
+}
+
+TCustomSyntaxMemo *TCommandContext::Editor() const
+{
+    TMDIChild *document = Document();
+    return document ? document->Editeur() : nullptr;
+}
+
+struct TCommandRegistry::TEntry
+{
+    TCommandSpec Spec;
+    QAction *Action = nullptr;
+};
+
+// A menu or a bar and what is placed in it, sorted by order.
+struct TCommandRegistry::TContainer
+{
+    QString Key;
+    QWidget *Widget = nullptr;
+    std::vector<TSlot> Placed;
+};
+
+namespace {
+
+QString MenuKey(const QString &Id)
+{
+    return QStringLiteral("menu:") + Id;
+}
+
+QString BarKey(int Index)
+{
+    return QStringLiteral("bar:") + QString::number(Index);
+}
+
+} // namespace
+
+TCommandRegistry::TCommandRegistry(QMainWindow &Window, TCommandContext Context)
+    : QObject(&Window), FWindow(Window), FContext(std::move(Context))
+{
+    FIdleTimer = new QTimer(this);
+    FIdleTimer->setInterval(kIdleInterval);
+    connect(FIdleTimer, &QTimer::timeout, this, [this] { Notify(TCommandTrigger::Idle); });
+}
+
+TCommandRegistry::~TCommandRegistry() = default;
+
+QAction *TCommandRegistry::Add(TCommandSpec Spec)
+{
+    Q_ASSERT_X(!Find(Spec.Name), "TCommandRegistry::Add", "a command of that name exists");
+    auto entry = std::make_unique<TEntry>();
+    auto *action
+        = new QAction(UiText(QStringLiteral("Actions"), Spec.Name, Spec.Caption), &FWindow);
+    action->setObjectName(Spec.Name);
+    const QString hint = Spec.Hint.isEmpty() ? action->text().remove(u'&') : Spec.Hint;
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
+    action->setCheckable(Spec.Checkable);
+    if (!Spec.Shortcut.isEmpty())
+        action->setShortcut(Spec.Shortcut);
+    const QString iconName = Spec.Icon.isEmpty() ? CommandIconName(Spec.Name) : Spec.Icon;
+    if (!iconName.isEmpty())
+        action->setIcon(CommandIcon(iconName));
+    if (Spec.Execute) {
+        QWidget *parent = &FWindow;
+        connect(action, &QAction::triggered, this,
+            [execute = Spec.Execute, parent] { Guarded([&execute] { execute(); }, parent); });
+    }
+    if (!Spec.Enabled && !Spec.EnabledOn)
+        Spec.EnabledOn = TCommandTrigger::ActiveDocument;
+    if (Spec.EnabledOn.testFlag(TCommandTrigger::Idle) && !FIdleTimer->isActive())
+        FIdleTimer->start();
+
+    if (!Spec.Menu.isEmpty())
+        FWaiting.push_back({action, MenuKey(Spec.Menu), Spec.MenuOrder, Spec.SeparatorBefore});
+    if (Spec.ToolBar >= 0)
+        FWaiting.push_back({action, BarKey(Spec.ToolBar), Spec.ToolBarOrder, false});
+    entry->Spec = std::move(Spec);
+    entry->Action = action;
+    FEntries.push_back(std::move(entry));
+    RunRule(*FEntries.back());
+    PlaceWaiting();
+    return action;
+}
+
+QMenu *TCommandRegistry::AddMenu(const QString &Id, const QString &ParentId,
+    const QString &CaptionKey, const QString &BuiltIn, int Order, bool SeparatorBefore)
+{
+    Q_ASSERT_X(!Menu(Id), "TCommandRegistry::AddMenu", "a menu of that id exists");
+    const QString caption = UiText(QStringLiteral("Menus"), CaptionKey, BuiltIn);
+    QMenu *menu = nullptr;
+    if (ParentId.isEmpty()) {
+        menu = FWindow.menuBar()->addMenu(caption);
+        menu->setObjectName(Id);
+        FContainers.push_back(std::make_unique<TContainer>(TContainer {MenuKey(Id), menu, {}}));
+        PlaceWaiting();
+        return menu;
+    }
+    menu = new QMenu(caption, &FWindow);
+    menu->setObjectName(Id);
+    AdoptMenu(Id, menu, ParentId, Order, SeparatorBefore);
+    return menu;
+}
+
+void TCommandRegistry::AdoptMenu(
+    const QString &Id, QMenu *Menu, const QString &ParentId, int Order, bool SeparatorBefore)
+{
+    FContainers.push_back(std::make_unique<TContainer>(TContainer {MenuKey(Id), Menu, {}}));
+    FWaiting.push_back({Menu->menuAction(), MenuKey(ParentId), Order, SeparatorBefore});
+    PlaceWaiting();
+}
+
+void TCommandRegistry::SetToolBar(int Index, QToolBar *Bar)
+{
+    Q_ASSERT(!ContainerOf(BarKey(Index)));
+    FContainers.push_back(std::make_unique<TContainer>(TContainer {BarKey(Index), Bar, {}}));
+    PlaceWaiting();
+}
+
+TCommandRegistry::TContainer *TCommandRegistry::ContainerOf(const QString &Key) const
+{
+    for (const auto &container : FContainers)
+        if (container->Key == Key)
+            return container.get();
+    return nullptr;
+}
+
+void TCommandRegistry::PlaceWaiting()
+{
+    for (auto it = FWaiting.begin(); it != FWaiting.end();) {
+        TContainer *container = ContainerOf(it->Container);
+        if (!container) {
+            ++it;
+            continue;
+        }
+        TSlot slot = *it;
+        it = FWaiting.erase(it);
+        // After every entry of the same or a lower order: equal orders keep registration order.
+        auto next = std::find_if(container->Placed.begin(), container->Placed.end(),
+            [&slot](const TSlot &placed) { return placed.Order > slot.Order; });
+        QAction *before = nullptr;
+        if (next != container->Placed.end())
+            before = next->Separator ? next->Separator : next->Action;
+        if (slot.SeparatorBefore) {
+            slot.Separator = new QAction(container->Widget);
+            slot.Separator->setSeparator(true);
+            container->Widget->insertAction(before, slot.Separator);
+        }
+        container->Widget->insertAction(before, slot.Action);
+        container->Placed.insert(next, slot);
+    }
+}
+
+QAction *TCommandRegistry::Find(const QString &Name) const
+{
+    for (const auto &entry : FEntries)
+        if (entry->Spec.Name == Name)
+            return entry->Action;
+    return nullptr;
+}
+
+const TCommandSpec *TCommandRegistry::Spec(const QString &Name) const
+{
+    for (const auto &entry : FEntries)
+        if (entry->Spec.Name == Name)
+            return &entry->Spec;
+    return nullptr;
+}
+
+QMenu *TCommandRegistry::Menu(const QString &Id) const
+{
+    TContainer *container = ContainerOf(MenuKey(Id));
+    return container ? qobject_cast<QMenu *>(container->Widget) : nullptr;
+}
+
+QList<QAction *> TCommandRegistry::Commands() const
+{
+    QList<QAction *> actions;
+    actions.reserve(qsizetype(FEntries.size()));
+    for (const auto &entry : FEntries)
+        actions.append(entry->Action);
+    return actions;
+}
+
+void TCommandRegistry::RunRule(TEntry &Entry)
+{
+    ++FRuleRuns;
+    const bool enabled = Entry.Spec.Enabled ? Entry.Spec.Enabled() : FContext.Document() != nullptr;
+    Entry.Action->setEnabled(enabled);
+}
+
+void TCommandRegistry::Notify(TCommandTriggers Changed)
+{
+    for (const auto &entry : FEntries)
+        if (entry->Spec.EnabledOn.testAnyFlags(Changed))
+            RunRule(*entry);
+}
+
+void TCommandRegistry::RefreshAll()
+{
+    for (const auto &entry : FEntries)
+        RunRule(*entry);
+}

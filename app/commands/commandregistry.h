@@ -1,0 +1,155 @@
+#pragma once
+// The main window's commands, each declared once by the family that owns it: its name, texts,
+// default shortcut, picture, place in the menus and tool bars, enabling rule and handler. The
+// window builds the menu bar's skeleton, then each family installs its commands here; the
+// menus, bars, [RACCOURCIS], the shortcut pages and the icon pass all read this one list.
+//
+// Enabling rules run only when something they depend on changed: the window calls Notify with
+// what changed (the active document, its page, its selection, its marks, the clipboard), and
+// a slow timer stands for the rules that depend on something no event reports.
+
+#include <QFlags>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IMainWindowServices;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QWidget;
+class TCustomSyntaxMemo;
+class TMDIChild;
+
+// What may change the answer of an enabling rule.
+enum class TCommandTrigger : unsigned {
+    ActiveDocument = 1u << 0, // another document became active, or none is
+    Page = 1u << 1,           // the active document shows another page (text or hex)
+    Selection = 1u << 2,      // its selection became empty or not, or changed extent
+    Marks = 1u << 3,          // its bookmarks or marks changed
+    Clipboard = 1u << 4,      // the clipboard's content changed
+    Idle = 1u << 5,           // nothing reports it: the slow timer asks again
+};
+Q_DECLARE_FLAGS(TCommandTriggers, TCommandTrigger)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCommandTriggers)
+
+// Rules for the commonest cases. A spec without a rule is enabled while a document is active.
+bool CommandAlwaysEnabled();
+bool CommandNeverEnabled(); // a command whose work is not built yet
+
+struct TCommandSpec
+{
+    // The command's identifier: the action's object name and its [RACCOURCIS] key.
+    QString Name;
+    // Built-in French texts; the shown caption is UiText("Actions", Name, Caption). An empty
+    // hint is the shown caption without its accelerator mark.
+    QString Caption;
+    QString Hint;
+    QKeySequence Shortcut; // the default; [RACCOURCIS] overrides it
+    // The picture's name as the command pictures know it; empty, the pictures' own table is
+    // asked by command name (none when it has no entry).
+    QString Icon;
+
+    // The menu that lists it: a menu id such as "edition" or "outils/lignes", empty for none.
+    // Entries of a menu are sorted by order (equal orders keep their registration order).
+    QString Menu;
+    int MenuOrder = 0;
+    bool SeparatorBefore = false;
+    // The tool bar that shows it (0 to 3; -1 none) and its order there.
+    int ToolBar = -1;
+    int ToolBarOrder = 0;
+
+    bool Checkable = false;
+    // Whether the command can run now; unset, while a document is active. EnabledOn says when
+    // to ask again (with an unset rule, ActiveDocument unless told otherwise).
+    std::function<bool()> Enabled;
+    TCommandTriggers EnabledOn;
+    // The work; a failure is shown to the user, the program goes on.
+    std::function<void()> Execute;
+};
+
+// What the families' commands reach of the main window.
+struct TCommandContext
+{
+    QWidget *Window = nullptr;               // the main window, the parent of dialogs
+    IMainWindowServices *Services = nullptr; // the documents' view of the main window
+    std::function<TMDIChild *()> ActiveDocument;
+    std::function<void(const QString &)> StatusText; // the status bar's passing message
+
+    TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
+    // The active document's editor; null when no document is active.
+    TCustomSyntaxMemo *Editor() const;
+};
+
+class TCommandRegistry : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Actions are parented to Window; top-level menus go to its menu bar.
+    TCommandRegistry(QMainWindow &Window, TCommandContext Context);
+    ~TCommandRegistry() override;
+
+    const TCommandContext &Context() const { return FContext; }
+    QMainWindow &Window() const { return FWindow; }
+
+    // Declares a command and places it; its rule runs once at once. Names are unique.
+    QAction *Add(TCommandSpec Spec);
+    // Declares a menu: top-level (empty ParentId, in the order of declaration) or a sub-menu
+    // placed in its parent by Order. Commands declared for it earlier are placed now.
+    QMenu *AddMenu(const QString &Id, const QString &ParentId, const QString &CaptionKey,
+        const QString &BuiltIn, int Order = 0, bool SeparatorBefore = false);
+    // Adopts a menu built elsewhere (such as the recent files) as Id inside ParentId.
+    void AdoptMenu(const QString &Id, QMenu *Menu, const QString &ParentId, int Order,
+        bool SeparatorBefore = false);
+    // The tool bars commands are placed in (index 0 to 3).
+    void SetToolBar(int Index, QToolBar *Bar);
+
+    QAction *Find(const QString &Name) const; // exact name; null when none
+    const TCommandSpec *Spec(const QString &Name) const;
+    QMenu *Menu(const QString &Id) const;
+    // Every command's action, in registration order.
+    QList<QAction *> Commands() const;
+
+    // Runs the rules that depend on what changed.
+    void Notify(TCommandTriggers Changed);
+    // Runs every rule (after the settings or the language changed the commands).
+    void RefreshAll();
+    // How many rules ran since the start (tests count them).
+    int RuleRuns() const { return FRuleRuns; }
+    // The slow timer for rules flagged Idle; it runs only while one exists.
+    QTimer *IdleTimer() const { return FIdleTimer; }
+    static constexpr int kIdleInterval = 1000; // ms
+
+private:
+    struct TEntry;
+    struct TContainer;
+    // An action waiting for, or placed in, a menu or a bar.
+    struct TSlot
+    {
+        QAction *Action = nullptr;
+        QString Container; // "menu:<id>" or "bar:<index>"
+        int Order = 0;
+        bool SeparatorBefore = false;
+        QAction *Separator = nullptr; // made when placed
+    };
+    void RunRule(TEntry &Entry);
+    // Places every item whose menu or bar exists now and that is not placed yet.
+    void PlaceWaiting();
+    TContainer *ContainerOf(const QString &Key) const;
+
+    QMainWindow &FWindow;
+    TCommandContext FContext;
+    std::vector<std::unique_ptr<TEntry>> FEntries;
+    // Menus under "menu:<id>", bars under "bar:<index>".
+    std::vector<std::unique_ptr<TContainer>> FContainers;
+    std::vector<TSlot> FWaiting; // items whose menu or bar is not declared yet
+    QTimer *FIdleTimer = nullptr;
+    int FRuleRuns = 0;
+};

@@ -1,0 +1,290 @@
+#include "app/commands/commandregistry.h"
+
+#include "app/settings/settingsfile.h"
+#include "app/settings/shortcutkeys.h"
+#include "platform/core/uitext.h"
+#include "platform/gui/application.h"
+
+#include "documents/window/fakemainwindow.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <stdexcept>
+
+using korvex::test::TempDirTest;
+using korvex::test::WriteFileBytes;
+
+namespace {
+
+class CommandRegistryTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetUiTextLookup({});
+        TCommandContext context;
+        context.Window = &Window;
+        context.Services = &Main;
+        context.ActiveDocument = [this] { return Active.data(); };
+        Registry = new TCommandRegistry(Window, std::move(context));
+    }
+
+    void TearDown() override
+    {
+        delete Document.data();
+        SetUiTextLookup({});
+        SetExceptionReporter({});
+        TempDirTest::TearDown();
+    }
+
+    static TCommandSpec Command(const QString &Name, const QString &Menu = {}, int Order = 0)
+    {
+        TCommandSpec spec;
+        spec.Name = Name;
+        spec.Caption = Name;
+        spec.Menu = Menu;
+        spec.MenuOrder = Order;
+        spec.Enabled = CommandAlwaysEnabled;
+        return spec;
+    }
+
+    // The names of a menu's or bar's entries in their shown order; "-" for a separator and
+    // "<title>" for a sub-menu.
+    static QStringList Entries(const QWidget *Widget)
+    {
+        QStringList names;
+        for (QAction *action : Widget->actions())
+            names << (action->isSeparator() ? QStringLiteral("-")
+                    : action->menu()        ? QStringLiteral("<%1>").arg(action->text())
+                                            : action->objectName());
+        return names;
+    }
+
+    void OpenDocument()
+    {
+        Document = new TMDIChild(Main);
+        Active = Document;
+    }
+
+    QMainWindow Window;
+    TFakeMainWindow Main;
+    QPointer<TMDIChild> Document;
+    QPointer<TMDIChild> Active;
+    TCommandRegistry *Registry = nullptr;
+};
+
+TEST_F(CommandRegistryTest, RulesRunOnlyWhenWhatTheyDependOnChanged)
+{
+    struct TCase
+    {
+        const char *Name;
+        TCommandTriggers On;
+    };
+    const TCase cases[] = {
+        {"actDocument", TCommandTrigger::ActiveDocument},
+        {"actPage", TCommandTrigger::Page},
+        {"actSelection", TCommandTrigger::Selection | TCommandTrigger::ActiveDocument},
+        {"actMarks", TCommandTrigger::Marks},
+        {"actClipboard", TCommandTrigger::Clipboard},
+        {"actIdle", TCommandTrigger::Idle},
+    };
+    QMap<QString, int> runs;
+    for (const TCase &c : cases) {
+        TCommandSpec spec = Command(QString::fromLatin1(c.Name));
+        spec.Enabled = [&runs, name = spec.Name] {
+            ++runs[name];
+            return true;
+        };
+        spec.EnabledOn = c.On;
+        Registry->Add(spec);
+    }
+    for (const TCase &c : cases)
+        EXPECT_EQ(runs.value(QString::fromLatin1(c.Name)), 1) << c.Name << " runs once when added";
+
+    const int before = Registry->RuleRuns();
+    Registry->Notify({});
+    EXPECT_EQ(Registry->RuleRuns(), before) << "nothing changed, no rule runs";
+
+    for (const TCommandTrigger changed :
+        {TCommandTrigger::ActiveDocument, TCommandTrigger::Page, TCommandTrigger::Selection,
+            TCommandTrigger::Marks, TCommandTrigger::Clipboard, TCommandTrigger::Idle}) {
+        const QMap<QString, int> previous = runs;
+        Registry->Notify(changed);
+        for (const TCase &c : cases) {
+            const QString name = QString::fromLatin1(c.Name);
+            SCOPED_TRACE(c.Name);
+            EXPECT_EQ(runs.value(name) - previous.value(name), c.On.testFlag(changed) ? 1 : 0)
+                << "after trigger " << unsigned(changed);
+        }
+    }
+    const int runsBefore = Registry->RuleRuns();
+    Registry->Notify(TCommandTrigger::Selection | TCommandTrigger::ActiveDocument);
+    EXPECT_EQ(Registry->RuleRuns() - runsBefore, 2) << "a rule runs once however many of its "
+                                                       "triggers changed";
+}
+
+TEST_F(CommandRegistryTest, TheIdleTimerRunsOnlyForIdleRules)
+{
+    Registry->Add(Command(QStringLiteral("actA")));
+    EXPECT_FALSE(Registry->IdleTimer()->isActive());
+    TCommandSpec idle = Command(QStringLiteral("actB"));
+    int runs = 0;
+    idle.Enabled = [&runs] { return ++runs > 0; };
+    idle.EnabledOn = TCommandTrigger::Idle;
+    Registry->Add(idle);
+    ASSERT_TRUE(Registry->IdleTimer()->isActive());
+    EXPECT_GE(Registry->IdleTimer()->interval(), 500);
+    const int before = Registry->RuleRuns();
+    QMetaObject::invokeMethod(Registry->IdleTimer(), "timeout");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(Registry->RuleRuns() - before, 1);
+}
+
+TEST_F(CommandRegistryTest, RulesEnableAndDisableTheirActions)
+{
+    bool selection = false;
+    TCommandSpec copy = Command(QStringLiteral("actCopier"));
+    copy.Enabled = [&selection] { return selection; };
+    copy.EnabledOn = TCommandTrigger::Selection;
+    QAction *copier = Registry->Add(copy);
+    TCommandSpec document = Command(QStringLiteral("actDocument"));
+    document.Enabled = nullptr; // the default: a document is active
+    QAction *onDocument = Registry->Add(document);
+    QAction *placeholder = Registry->Add([] {
+        TCommandSpec spec = Command(QStringLiteral("EditUndo1"));
+        spec.Enabled = CommandNeverEnabled;
+        return spec;
+    }());
+    QAction *always = Registry->Add(Command(QStringLiteral("FileExit1")));
+
+    EXPECT_FALSE(copier->isEnabled());
+    EXPECT_FALSE(onDocument->isEnabled());
+    EXPECT_FALSE(placeholder->isEnabled());
+    EXPECT_TRUE(always->isEnabled());
+
+    selection = true;
+    EXPECT_FALSE(copier->isEnabled()) << "nothing was told yet";
+    Registry->Notify(TCommandTrigger::Selection);
+    EXPECT_TRUE(copier->isEnabled());
+
+    OpenDocument();
+    Registry->Notify(TCommandTrigger::ActiveDocument);
+    EXPECT_TRUE(onDocument->isEnabled());
+    Active = nullptr;
+    Registry->Notify(TCommandTrigger::Selection);
+    EXPECT_TRUE(onDocument->isEnabled()) << "the default rule waits for the active document";
+    Registry->Notify(TCommandTrigger::ActiveDocument);
+    EXPECT_FALSE(onDocument->isEnabled());
+
+    Registry->RefreshAll();
+    EXPECT_FALSE(placeholder->isEnabled());
+    EXPECT_TRUE(always->isEnabled());
+}
+
+TEST_F(CommandRegistryTest, MenusPlaceCommandsByPathAndOrder)
+{
+    // Commands come before and after their menus, in no particular order.
+    Registry->Add(Command(QStringLiteral("actTrier"), QStringLiteral("outils/lignes"), 20));
+    Registry->AddMenu(QStringLiteral("outils"), {}, QStringLiteral("outils"), u"Outils"_qs);
+    Registry->Add(Command(QStringLiteral("actConfiguration"), QStringLiteral("outils"), 100));
+    TCommandSpec ascii = Command(QStringLiteral("actAscii"), QStringLiteral("outils"), 10);
+    Registry->Add(ascii);
+    Registry->AddMenu(QStringLiteral("outils/lignes"), QStringLiteral("outils"),
+        QStringLiteral("lignes"), u"Lignes"_qs, 50, true);
+    Registry->Add(Command(QStringLiteral("actInverser"), QStringLiteral("outils/lignes"), 10));
+    TCommandSpec second = Command(QStringLiteral("actAscii2"), QStringLiteral("outils"), 10);
+    second.SeparatorBefore = true;
+    Registry->Add(second);
+    Registry->AddMenu(QStringLiteral("edition"), {}, QStringLiteral("edition"), u"Edition"_qs);
+    Registry->Add(Command(QStringLiteral("actCouper"), QStringLiteral("edition"), 0));
+
+    ASSERT_EQ(Window.menuBar()->actions().size(), 2);
+    EXPECT_EQ(Window.menuBar()->actions()[0]->text(), u"Outils");
+    EXPECT_EQ(Window.menuBar()->actions()[1]->text(), u"Edition");
+    EXPECT_EQ(Entries(Registry->Menu(QStringLiteral("outils"))),
+        (QStringList {u"actAscii"_qs, u"-"_qs, u"actAscii2"_qs, u"-"_qs, u"<Lignes>"_qs,
+            u"actConfiguration"_qs}));
+    EXPECT_EQ(Entries(Registry->Menu(QStringLiteral("outils/lignes"))),
+        (QStringList {u"actInverser"_qs, u"actTrier"_qs}));
+    EXPECT_EQ(Entries(Registry->Menu(QStringLiteral("edition"))), QStringList {u"actCouper"_qs});
+    EXPECT_EQ(Registry->Commands().size(), 6);
+    EXPECT_EQ(Registry->Commands().front()->objectName(), u"actTrier") << "registration order";
+}
+
+TEST_F(CommandRegistryTest, ToolBarsPlaceCommandsByOrder)
+{
+    auto *bar = new QToolBar(&Window);
+    for (const auto &[name, order] :
+        {std::pair {"FileSave1", 30}, std::pair {"FileNew1", 10}, std::pair {"FileOpen1", 20}}) {
+        TCommandSpec spec = Command(QString::fromLatin1(name));
+        spec.ToolBar = 0;
+        spec.ToolBarOrder = order;
+        Registry->Add(spec);
+    }
+    Registry->SetToolBar(0, bar);
+    EXPECT_EQ(Entries(bar), (QStringList {u"FileNew1"_qs, u"FileOpen1"_qs, u"FileSave1"_qs}));
+}
+
+TEST_F(CommandRegistryTest, ActionsCarryTheSpecTextsShortcutAndHandler)
+{
+    SetUiTextLookup([](const QString &section, const QString &key) {
+        return section == u"Actions" && key == u"actCopier" ? u"&Copy"_qs : QString();
+    });
+    int ran = 0;
+    TCommandSpec spec = Command(QStringLiteral("actCopier"));
+    spec.Caption = QStringLiteral("&Copier");
+    spec.Shortcut = QKeySequence(Qt::CTRL | Qt::Key_C);
+    spec.Execute = [&ran] { ++ran; };
+    QAction *action = Registry->Add(spec);
+    EXPECT_EQ(action->parent(), &Window);
+    EXPECT_EQ(action->objectName(), u"actCopier");
+    EXPECT_EQ(action->text(), u"&Copy");
+    EXPECT_EQ(action->toolTip(), u"Copy");
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(Registry->Find(QStringLiteral("actCopier")), action);
+    EXPECT_EQ(Registry->Find(QStringLiteral("actcopier")), nullptr);
+    action->trigger();
+    EXPECT_EQ(ran, 1);
+
+    TCommandSpec hinted = Command(QStringLiteral("actColler"));
+    hinted.Hint = QStringLiteral("Colle le presse-papier");
+    EXPECT_EQ(Registry->Add(hinted)->statusTip(), u"Colle le presse-papier");
+
+    QStringList shown;
+    SetExceptionReporter([&shown](const QString &message, QWidget *) { shown << message; });
+    TCommandSpec failing = Command(QStringLiteral("actEchec"));
+    failing.Execute = [] { throw std::runtime_error("perdu"); };
+    Registry->Add(failing)->trigger();
+    EXPECT_EQ(shown, QStringList {u"perdu"_qs}) << "a failure is shown, not thrown";
+}
+
+TEST_F(CommandRegistryTest, ShortcutSectionAppliesToRegisteredCommands)
+{
+    TCommandSpec save = Command(QStringLiteral("FileSave1"));
+    save.Shortcut = QKeySequence(Qt::CTRL | Qt::Key_S);
+    Registry->Add(save);
+    TCommandSpec copy = Command(QStringLiteral("actCopier"));
+    copy.Shortcut = QKeySequence(Qt::CTRL | Qt::Key_C);
+    Registry->Add(copy);
+    Registry->Add(Command(QStringLiteral("actColler")));
+
+    const QString path = TempFile(QStringLiteral("korvex.ini"));
+    WriteFileBytes(path, "[RACCOURCIS]\r\nfilesave1=F2\r\nactColler=Ctrl+Maj+V\r\n");
+    TSettingsFile settings(path);
+    EXPECT_EQ(ApplyShortcutSection(settings, Registry->Commands()), 2);
+    EXPECT_EQ(Registry->Find(QStringLiteral("FileSave1"))->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(
+        Registry->Find(QStringLiteral("actCopier"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C))
+        << "a command without a key keeps its default";
+    EXPECT_EQ(Registry->Find(QStringLiteral("actColler"))->shortcut(),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+}
+
+} // namespace
