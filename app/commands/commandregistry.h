@@ -74,6 +74,20 @@ struct TCommandSpec
     std::function<void()> Execute;
 };
 
+// What the document commands' rules look at, taken each time the window hears of the active
+// document; the fields that differ from the last one are what changed.
+struct TCommandState
+{
+    const void *Document = nullptr; // the active document; null when none
+    int Page = 0;                   // its page shown (text or hex)
+    int SelStart = 0, SelLength = 0;
+    int Marks = 0; // how many bookmarks it holds
+
+    TCommandTriggers ChangesFrom(const TCommandState &Before) const;
+};
+// The state of Document (null: none active).
+TCommandState CommandStateOf(TMDIChild *Document);
+
 // What the families' commands reach of the main window.
 struct TCommandContext
 {
@@ -101,6 +115,9 @@ public:
 
     // Declares a command and places it; its rule runs once at once. Names are unique.
     QAction *Add(TCommandSpec Spec);
+    // A command whose work is not built yet: listed where it will be, disabled. A later Add of
+    // the same name takes its place (and may give another one).
+    QAction *AddPlaceholder(TCommandSpec Spec);
     // Declares a menu: top-level (empty ParentId, in the order of declaration) or a sub-menu
     // placed in its parent by Order. Commands declared for it earlier are placed now.
     QMenu *AddMenu(const QString &Id, const QString &ParentId, const QString &CaptionKey,
@@ -119,6 +136,8 @@ public:
 
     // Runs the rules that depend on what changed.
     void Notify(TCommandTriggers Changed);
+    // Compares with the last state seen and runs the rules of what changed.
+    void UpdateState(const TCommandState &Now);
     // Runs every rule (after the settings or the language changed the commands).
     void RefreshAll();
     // How many rules ran since the start (tests count them).
@@ -140,6 +159,7 @@ private:
         QAction *Separator = nullptr; // made when placed
     };
     void RunRule(TEntry &Entry);
+    void Remove(const QString &Name);
     // Places every item whose menu or bar exists now and that is not placed yet.
     void PlaceWaiting();
     TContainer *ContainerOf(const QString &Key) const;
@@ -151,5 +171,6 @@ private:
     std::vector<std::unique_ptr<TContainer>> FContainers;
     std::vector<TSlot> FWaiting; // items whose menu or bar is not declared yet
     QTimer *FIdleTimer = nullptr;
+    TCommandState FState;
     int FRuleRuns = 0;
 };
