@@ -1,5 +1,4 @@
 #include "app/commands/commandregistry.h"
-
 #include "app/frame/commandicons.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/control/syntaxmemo.h"
@@ -39,7 +38,8 @@ TCommandTriggers TCommandState::ChangesFrom(const TCommandState &Before) const
             | TCommandTrigger::Marks;
     if (Page != Before.Page)
         changes |= TCommandTrigger::Page;
-    if (SelStart != Before.SelStart || SelLength != Before.SelLength)
+    // An empty selection is none, wherever the caret stands.
+    if (SelLength != Before.SelLength || (SelLength != 0 && SelStart != Before.SelStart))
         changes |= TCommandTrigger::Selection;
     if (Marks != Before.Marks)
         changes |= TCommandTrigger::Marks;

@@ -7,6 +7,11 @@
 // Enabling rules run only when something they depend on changed: the window calls Notify with
 // what changed (the active document, its page, its selection, its marks, the clipboard), and
 // a slow timer stands for the rules that depend on something no event reports.
+//
+// A family installs its commands through one function, `void InstallXxxCommands(
+// TCommandRegistry &Registry)`; Registry.Context() gives what they reach of the window. The
+// program calls each family's function while the window is built, before the settings
+// ([RACCOURCIS], the language's texts) reach the commands.
 
 #include <QFlags>
 #include <QKeySequence>
@@ -78,10 +83,10 @@ struct TCommandSpec
 // document; the fields that differ from the last one are what changed.
 struct TCommandState
 {
-    const void *Document = nullptr; // the active document; null when none
-    int Page = 0;                   // its page shown (text or hex)
-    int SelStart = 0, SelLength = 0;
-    int Marks = 0; // how many bookmarks it holds
+    const void *Document = nullptr;  // the active document; null when none
+    int Page = 0;                    // its page shown (text or hex)
+    int SelStart = 0, SelLength = 0; // the start counts only when something is selected
+    int Marks = 0;                   // how many bookmarks it holds
 
     TCommandTriggers ChangesFrom(const TCommandState &Before) const;
 };
@@ -100,6 +105,10 @@ struct TCommandContext
     // The active document's editor; null when no document is active.
     TCustomSyntaxMemo *Editor() const;
 };
+
+class TCommandRegistry;
+// Installs a family's commands (see above).
+using TCommandInstaller = std::function<void(TCommandRegistry &)>;
 
 class TCommandRegistry : public QObject
 {

@@ -347,6 +347,7 @@ TEST(CommandStateTest, ChangesAreWhatDiffers)
 {
     int a = 0, b = 0;
     const TCommandState base {&a, 0, 4, 0, 1};
+    const TCommandState selected {&a, 0, 4, 2, 1};
     struct TCase
     {
         const char *Label;
@@ -355,8 +356,8 @@ TEST(CommandStateTest, ChangesAreWhatDiffers)
     };
     const TCase cases[] = {
         {"same", base, {}},
-        {"caret moved, nothing selected", {&a, 0, 5, 0, 1}, TCommandTrigger::Selection},
-        {"selection grew", {&a, 0, 4, 3, 1}, TCommandTrigger::Selection},
+        {"caret moved, nothing selected", {&a, 0, 5, 0, 1}, {}},
+        {"selection made", {&a, 0, 4, 3, 1}, TCommandTrigger::Selection},
         {"hex page", {&a, 1, 4, 0, 1}, TCommandTrigger::Page},
         {"a bookmark more", {&a, 0, 4, 0, 2}, TCommandTrigger::Marks},
         {"another document", {&b, 0, 4, 0, 1},
@@ -370,6 +371,9 @@ TEST(CommandStateTest, ChangesAreWhatDiffers)
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(c.Now.ChangesFrom(base), c.Expected);
     }
+    EXPECT_EQ((TCommandState {&a, 0, 5, 2, 1}.ChangesFrom(selected)), TCommandTrigger::Selection)
+        << "a selection moved";
+    EXPECT_EQ((TCommandState {&a, 0, 4, 2, 1}.ChangesFrom(selected)), TCommandTriggers {});
 }
 
 } // namespace
