@@ -100,6 +100,7 @@ struct TCommandContext
     IMainWindowServices *Services = nullptr; // the documents' view of the main window
     std::function<TMDIChild *()> ActiveDocument;
     std::function<void(const QString &)> StatusText; // the status bar's passing message
+    std::function<QString()> LanguageFile; // the interface's language file; empty, built-in texts
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

@@ -82,6 +82,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     commands.Services = this;
     commands.ActiveDocument = [this] { return ActiveChild(); };
     commands.StatusText = [this](const QString &Text) { statusBar()->showMessage(Text); };
+    commands.LanguageFile = [this] { return fichierLangue; };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
