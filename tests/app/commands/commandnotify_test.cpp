@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -72,6 +73,20 @@ TEST_F(CommandNotifyTest, TypingThatChangesNothingTheRulesReadRunsNoRule)
     QGuiApplication::clipboard()->setText(QStringLiteral("presse-papier"));
     Settle();
     EXPECT_EQ(clipboard, copied + 1);
+}
+
+TEST_F(CommandNotifyTest, TheHexPageRunsThePageRules)
+{
+    TMDIChild *child = Open(QStringLiteral("c.txt"), "abc");
+    ASSERT_TRUE(child);
+    int &page = Probe(QStringLiteral("actProbePage"), TCommandTrigger::Page);
+    int &selection = Probe(QStringLiteral("actProbeSelection"), TCommandTrigger::Selection);
+    const int before = page;
+    Q_EMIT child->AdvOfficeTabSet1Click(1);
+    Settle();
+    ASSERT_EQ(child->AdvOfficePager1()->currentIndex(), 1);
+    EXPECT_EQ(page, before + 1);
+    EXPECT_EQ(selection, 1) << "only the page changed";
 }
 
 TEST_F(CommandNotifyTest, TheDocumentCommandsFollowTheActiveDocument)
