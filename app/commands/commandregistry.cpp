@@ -1,7 +1,8 @@
 #include "app/commands/commandregistry.h"
-
 #include "app/frame/commandicons.h"
 #include "documents/window/mdichild.h"
+#include "engine/memo/control/syntaxmemo.h"
+#include "engine/memo/settings/bookmarks.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -28,10 +30,42 @@ TCustomSyntaxMemo *TCommandContext::Editor() const
     return document ? document->Editeur() : nullptr;
 }
 
+TCommandTriggers TCommandState::ChangesFrom(const TCommandState &Before) const
+{
+    TCommandTriggers changes;
+    if (Document != Before.Document)
+        return TCommandTrigger::ActiveDocument | TCommandTrigger::Page | TCommandTrigger::Selection
+            | TCommandTrigger::Marks;
+    if (Page != Before.Page)
+        changes |= TCommandTrigger::Page;
+    // An empty selection is none, wherever the caret stands.
+    if (SelLength != Before.SelLength || (SelLength != 0 && SelStart != Before.SelStart))
+        changes |= TCommandTrigger::Selection;
+    if (Marks != Before.Marks)
+        changes |= TCommandTrigger::Marks;
+    return changes;
+}
+
+TCommandState CommandStateOf(TMDIChild *Document)
+{
+    TCommandState state;
+    if (!Document)
+        return state;
+    state.Document = Document;
+    state.Page = Document->AdvOfficePager1() ? Document->AdvOfficePager1()->currentIndex() : 0;
+    if (TCustomSyntaxMemo *editor = Document->Editeur()) {
+        state.SelStart = editor->SelStart();
+        state.SelLength = editor->SelLength();
+        state.Marks = editor->BookmarkObj() ? editor->BookmarkObj()->Count() : 0;
+    }
+    return state;
+}
+
 struct TCommandRegistry::TEntry
 {
     TCommandSpec Spec;
     QAction *Action = nullptr;
+    bool Placeholder = false;
 };
 
 // A menu or a bar and what is placed in it, sorted by order.
@@ -66,9 +100,45 @@ TCommandRegistry::TCommandRegistry(QMainWindow &Window, TCommandContext Context)
 
 TCommandRegistry::~TCommandRegistry() = default;
 
+QAction *TCommandRegistry::AddPlaceholder(TCommandSpec Spec)
+{
+    Spec.Enabled = CommandNeverEnabled;
+    Spec.EnabledOn = {};
+    Spec.Execute = nullptr;
+    QAction *action = Add(std::move(Spec));
+    FEntries.back()->Placeholder = true;
+    return action;
+}
+
+void TCommandRegistry::Remove(const QString &Name)
+{
+    auto entry = std::find_if(FEntries.begin(), FEntries.end(),
+        [&Name](const std::unique_ptr<TEntry> &e) { return e->Spec.Name == Name; });
+    if (entry == FEntries.end())
+        return;
+    QAction *action = (*entry)->Action;
+    for (const auto &container : FContainers)
+        for (auto slot = container->Placed.begin(); slot != container->Placed.end();)
+            if (slot->Action == action) {
+                delete slot->Separator;
+                slot = container->Placed.erase(slot);
+            } else {
+                ++slot;
+            }
+    std::erase_if(FWaiting, [action](const TSlot &slot) { return slot.Action == action; });
+    FEntries.erase(entry);
+    delete action;
+}
+
 QAction *TCommandRegistry::Add(TCommandSpec Spec)
 {
-    Q_ASSERT_X(!Find(Spec.Name), "TCommandRegistry::Add", "a command of that name exists");
+    for (const auto &entry : FEntries)
+        if (entry->Spec.Name == Spec.Name) {
+            Q_ASSERT_X(
+                entry->Placeholder, "TCommandRegistry::Add", "a command of that name exists");
+            Remove(Spec.Name);
+            break;
+        }
     auto entry = std::make_unique<TEntry>();
     auto *action
         = new QAction(UiText(QStringLiteral("Actions"), Spec.Name, Spec.Caption), &FWindow);
@@ -215,6 +285,14 @@ void TCommandRegistry::Notify(TCommandTriggers Changed)
     for (const auto &entry : FEntries)
         if (entry->Spec.EnabledOn.testAnyFlags(Changed))
             RunRule(*entry);
+}
+
+void TCommandRegistry::UpdateState(const TCommandState &Now)
+{
+    const TCommandTriggers changes = Now.ChangesFrom(FState);
+    FState = Now;
+    if (changes)
+        Notify(changes);
 }
 
 void TCommandRegistry::RefreshAll()

@@ -7,6 +7,11 @@
 // Enabling rules run only when something they depend on changed: the window calls Notify with
 // what changed (the active document, its page, its selection, its marks, the clipboard), and
 // a slow timer stands for the rules that depend on something no event reports.
+//
+// A family installs its commands through one function, `void InstallXxxCommands(
+// TCommandRegistry &Registry)`; Registry.Context() gives what they reach of the window. The
+// program calls each family's function while the window is built, before the settings
+// ([RACCOURCIS], the language's texts) reach the commands.
 
 #include <QFlags>
 #include <QKeySequence>
@@ -74,6 +79,20 @@ struct TCommandSpec
     std::function<void()> Execute;
 };
 
+// What the document commands' rules look at, taken each time the window hears of the active
+// document; the fields that differ from the last one are what changed.
+struct TCommandState
+{
+    const void *Document = nullptr;  // the active document; null when none
+    int Page = 0;                    // its page shown (text or hex)
+    int SelStart = 0, SelLength = 0; // the start counts only when something is selected
+    int Marks = 0;                   // how many bookmarks it holds
+
+    TCommandTriggers ChangesFrom(const TCommandState &Before) const;
+};
+// The state of Document (null: none active).
+TCommandState CommandStateOf(TMDIChild *Document);
+
 // What the families' commands reach of the main window.
 struct TCommandContext
 {
@@ -81,11 +100,16 @@ struct TCommandContext
     IMainWindowServices *Services = nullptr; // the documents' view of the main window
     std::function<TMDIChild *()> ActiveDocument;
     std::function<void(const QString &)> StatusText; // the status bar's passing message
+    std::function<QString()> LanguageFile; // the interface's language file; empty, built-in texts
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.
     TCustomSyntaxMemo *Editor() const;
 };
+
+class TCommandRegistry;
+// Installs a family's commands (see above).
+using TCommandInstaller = std::function<void(TCommandRegistry &)>;
 
 class TCommandRegistry : public QObject
 {
@@ -101,6 +125,9 @@ public:
 
     // Declares a command and places it; its rule runs once at once. Names are unique.
     QAction *Add(TCommandSpec Spec);
+    // A command whose work is not built yet: listed where it will be, disabled. A later Add of
+    // the same name takes its place (and may give another one).
+    QAction *AddPlaceholder(TCommandSpec Spec);
     // Declares a menu: top-level (empty ParentId, in the order of declaration) or a sub-menu
     // placed in its parent by Order. Commands declared for it earlier are placed now.
     QMenu *AddMenu(const QString &Id, const QString &ParentId, const QString &CaptionKey,
@@ -119,6 +146,8 @@ public:
 
     // Runs the rules that depend on what changed.
     void Notify(TCommandTriggers Changed);
+    // Compares with the last state seen and runs the rules of what changed.
+    void UpdateState(const TCommandState &Now);
     // Runs every rule (after the settings or the language changed the commands).
     void RefreshAll();
     // How many rules ran since the start (tests count them).
@@ -140,6 +169,7 @@ private:
         QAction *Separator = nullptr; // made when placed
     };
     void RunRule(TEntry &Entry);
+    void Remove(const QString &Name);
     // Places every item whose menu or bar exists now and that is not placed yet.
     void PlaceWaiting();
     TContainer *ContainerOf(const QString &Key) const;
@@ -151,5 +181,6 @@ private:
     std::vector<std::unique_ptr<TContainer>> FContainers;
     std::vector<TSlot> FWaiting; // items whose menu or bar is not declared yet
     QTimer *FIdleTimer = nullptr;
+    TCommandState FState;
     int FRuleRuns = 0;
 };

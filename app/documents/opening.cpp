@@ -131,6 +131,8 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
     Child.SetNewFile(
         !FileExistsNotDir(Name) && FilePart(Name).contains(Fsanstitre, Qt::CaseInsensitive));
     Child.OnTitleChanged = [this](TMDIChild &Sender) { TitreDocumentModifie(Sender); };
+    // The text/hex switch: the commands that depend on the page follow.
+    connect(&Child, &TMDIChild::AdvOfficeTabSet1Click, this, [this] { UpdateDocumentActions(); });
     Child.Settitre(FilePart(Name));
     Child.setWindowTitle(Name);
 

@@ -1,6 +1,7 @@
 // The opening commands of the main window: New, Open, the selected name, a folder, the file
 // manager, an address, a log, reload, the copy kept at opening and a new instance.
 
+#include "app/commands/commandregistry.h"
 #include "app/documents/openingurl.h"
 #include "app/mainwindow/mainform.h"
 #include "documents/fileroutines.h"
@@ -34,36 +35,49 @@ void TMainForm::CreateOpeningActions()
         const char16_t *Caption;
         void (TMainForm::*Execute)();
         bool NeedsDocument;
+        int MenuOrder;
+        int BarOrder; // on the File bar; 0 none
     };
     const TSpec specs[] = {
-        {"FileNew1", u"&Nouveau", &TMainForm::FileNew1Execute, false},
-        {"FileOpen1", u"&Ouvrir...", &TMainForm::FileOpen1Execute, false},
+        {"FileNew1", u"&Nouveau", &TMainForm::FileNew1Execute, false, 10, 10},
+        {"FileOpen1", u"&Ouvrir...", &TMainForm::FileOpen1Execute, false, 20, 20},
         {"actOuvrirFichierSelectionne", u"Ouvrir le fichier sélectionné",
-            &TMainForm::actOuvrirFichierSelectionneExecute, true},
+            &TMainForm::actOuvrirFichierSelectionneExecute, true, 40, 0},
         {"actOuvrirRepertoire", u"Ouvrir un répertoire...", &TMainForm::actOuvrirRepertoireExecute,
-            false},
+            false, 30, 0},
         {"actOuvrirRepExplorateur", u"Ouvrir le répertoire dans l'explorateur",
-            &TMainForm::actOuvrirRepExplorateurExecute, true},
-        {"actOuvrirURL", u"Ouvrir une URL...", &TMainForm::actOuvrirURLExecute, false},
-        {"actOuvrirLog", u"Ouvrir un log...", &TMainForm::actOuvrirLogExecute, false},
+            &TMainForm::actOuvrirRepExplorateurExecute, true, 50, 0},
+        {"actOuvrirURL", u"Ouvrir une URL...", &TMainForm::actOuvrirURLExecute, false, 60, 0},
+        {"actOuvrirLog", u"Ouvrir un log...", &TMainForm::actOuvrirLogExecute, false, 70, 0},
         {"actRechargerFichier", u"Recharger le fic&hier", &TMainForm::actRechargerFichierExecute,
-            true},
+            true, 80, 0},
         {"actRestoreOri", u"Restaurer le fichier d'&origine", &TMainForm::actRestoreOriExecute,
-            true},
-        {"actNewWindow", u"Nouvelle fenêtre", &TMainForm::actNewWindowExecute, false},
+            true, 90, 0},
+        {"actNewWindow", u"Nouvelle fenêtre", &TMainForm::actNewWindowExecute, false, 100, 0},
     };
+    const QMap<QString, QKeySequence> shortcuts {{QStringLiteral("FileNew1"), QKeySequence::New},
+        {QStringLiteral("FileOpen1"), QKeySequence::Open},
+        {QStringLiteral("actRechargerFichier"), QKeySequence(Qt::Key_F5)}};
     for (const TSpec &spec : specs) {
-        QAction *action = MakeAction(
-            QString::fromLatin1(spec.Name), QString::fromUtf16(spec.Caption), !spec.NeedsDocument);
+        TCommandSpec command;
+        command.Name = QString::fromLatin1(spec.Name);
+        command.Caption = QString::fromUtf16(spec.Caption);
+        command.Shortcut = shortcuts.value(command.Name);
+        command.Menu = QStringLiteral("fichier");
+        command.MenuOrder = spec.MenuOrder;
+        command.ToolBar = spec.BarOrder ? 0 : -1;
+        command.ToolBarOrder = spec.BarOrder;
+        if (!spec.NeedsDocument)
+            command.Enabled = CommandAlwaysEnabled;
+        // The copy kept at opening exists only when the options keep one.
+        if (command.Name == u"actRestoreOri") {
+            command.Enabled = [this] { return ActiveChild() && OpeningOptions.sauvegardeOri; };
+            command.EnabledOn = TCommandTrigger::ActiveDocument;
+        }
         const auto execute = spec.Execute;
-        connect(action, &QAction::triggered, this,
-            [this, execute] { Guarded([this, execute] { (this->*execute)(); }, this); });
-        if (spec.NeedsDocument)
-            FDocumentActions << action;
+        command.Execute = [this, execute] { (this->*execute)(); };
+        FCommands->Add(command);
     }
-    findChild<QAction *>(QStringLiteral("FileNew1"))->setShortcut(QKeySequence::New);
-    findChild<QAction *>(QStringLiteral("FileOpen1"))->setShortcut(QKeySequence::Open);
-    findChild<QAction *>(QStringLiteral("actRechargerFichier"))->setShortcut(Qt::Key_F5);
     connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (sub)
             FLastActive = sub;
@@ -79,11 +93,7 @@ void TMainForm::CreateOpeningActions()
 
 void TMainForm::UpdateDocumentActions()
 {
-    const bool active = ActiveChild() != nullptr;
-    for (QAction *action : FDocumentActions) {
-        const bool restore = action->objectName() == u"actRestoreOri";
-        action->setEnabled(active && (!restore || OpeningOptions.sauvegardeOri));
-    }
+    FCommands->UpdateState(CommandStateOf(ActiveChild()));
 }
 
 void TMainForm::FileNew1Execute()

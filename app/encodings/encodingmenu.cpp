@@ -6,6 +6,8 @@
 #include "app/encodings/encodinglabels.h"
 #include "app/frame/mainframe.h"
 #include "app/mainwindow/mainform.h"
+
+#include "app/commands/commandregistry.h"
 #include "documents/encodingdetect.h"
 #include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
@@ -217,13 +219,13 @@ void TMainForm::CreateEncodingActions()
     FLineEndMenu = new QMenu(this);
     FLineEndMenu->setObjectName(QStringLiteral("pmemFinLigne"));
     for (const TLineEnd &end : ends) {
-        QAction *action
-            = MakeAction(QString::fromLatin1(end.Name), QString::fromUtf16(end.Caption), false);
+        // In the status bar's line-end menu only.
+        TCommandSpec command;
+        command.Name = QString::fromLatin1(end.Name);
+        command.Caption = QString::fromUtf16(end.Caption);
         const TTextFormat format = end.Format;
-        connect(action, &QAction::triggered, this,
-            [this, format] { Guarded([&] { ChangerFinLigne(format); }, this); });
-        FLineEndMenu->addAction(action);
-        FDocumentActions << action;
+        command.Execute = [this, format] { ChangerFinLigne(format); };
+        FLineEndMenu->addAction(FCommands->Add(command));
     }
 
     // Panels 6 and 7 of the status bar: the line ends and the coding, each opening its menu.

@@ -2,7 +2,6 @@
 
 #include "app/settings/settingspaths.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QProxyStyle>
@@ -118,13 +117,4 @@ QIcon CommandIcon(const QString &IconName)
             shipped.addFile(file, QSize(size, size));
     }
     return shipped;
-}
-
-void ApplyCommandIcons(QObject &Root)
-{
-    for (QAction *action : Root.findChildren<QAction *>()) {
-        const QString name = CommandIconName(action->objectName());
-        if (!name.isEmpty())
-            action->setIcon(CommandIcon(name));
-    }
 }

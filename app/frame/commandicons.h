@@ -6,8 +6,6 @@
 #include <QIcon>
 #include <QString>
 
-class QObject;
-
 // The program's icon (windows, tray), in every size shipped.
 QIcon ProgramIcon();
 // The program's icon for the application: its windows, and the style's window-menu picture
@@ -19,5 +17,3 @@ QString ProgramIconFile();
 QString CommandIconName(const QString &Command);
 // The picture under that name: the theme's, else the shipped one (null when neither has it).
 QIcon CommandIcon(const QString &IconName);
-// Gives each command found under Root that has a picture its picture.
-void ApplyCommandIcons(QObject &Root);

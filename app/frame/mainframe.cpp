@@ -1,5 +1,6 @@
 #include "app/frame/mainframe.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/statuspanels.h"
 #include "app/frame/statustexts.h"
@@ -331,23 +332,58 @@ void TMainFrame::Warn(const QString &Text)
 
 // --- commands ------------------------------------------------------------------------------
 
+namespace {
+
+// Where the frame's commands sit, and what they need.
+struct TFramePlace
+{
+    const char *Name;
+    const char *Menu;
+    int Order;
+    bool SeparatorBefore;
+    bool NeedsDocument;
+    bool Checkable;
+    QKeyCombination Shortcut;
+};
+constexpr QKeyCombination kNoKey {};
+constexpr TFramePlace kFramePlaces[] = {
+    {"actExportHTML", "fichier/exporter", 10, false, true, false, kNoKey},
+    {"actExportRTF", "fichier/exporter", 20, false, true, false, kNoKey},
+    {"actConfigurerImprimante", "fichier", 410, false, false, false, kNoKey},
+    {"actFullScreen", "affichage", 250, false, false, false, Qt::ALT | Qt::Key_F11},
+    {"actToujoursVisible", "affichage", 260, false, false, true, kNoKey},
+    {"actPremierPlan", "affichage", 270, false, false, false, kNoKey},
+    {"actReduction", "affichage", 280, false, false, false, kNoKey},
+    {"actAfficherMenu", "affichage", 290, false, false, false, QKeyCombination(Qt::Key_F2)},
+    {"actBarreEdition", "affichage", 300, true, false, true, kNoKey},
+    {"actBarreOnglet", "affichage", 310, false, false, true, kNoKey},
+    {"actBarreStatut", "affichage", 320, false, false, true, kNoKey},
+    // "Plein écran" of the tray menu, beside "Réduction": in no menu of the bar.
+    {"actPleinEcran", nullptr, 0, false, false, false, kNoKey},
+};
+
+} // namespace
+
 QAction *TMainFrame::Action(
     const char *Name, const char16_t *Caption, void (TMainFrame::*Execute)())
 {
-    // A stand-in the menus already list becomes the command itself.
-    const QString name = QString::fromLatin1(Name);
-    QAction *action = FForm.findChild<QAction *>(name);
-    if (!action) {
-        action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FForm);
-        action->setObjectName(name);
-        action->setStatusTip(action->text().remove(u'&'));
-        action->setToolTip(action->statusTip());
-    }
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this,
-        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FForm); });
-    return action;
+    TCommandSpec spec;
+    spec.Name = QString::fromLatin1(Name);
+    spec.Caption = QString::fromUtf16(Caption);
+    spec.Enabled = CommandAlwaysEnabled;
+    for (const TFramePlace &place : kFramePlaces)
+        if (qstrcmp(place.Name, Name) == 0) {
+            spec.Menu = place.Menu ? QString::fromLatin1(place.Menu) : QString();
+            spec.MenuOrder = place.Order;
+            spec.SeparatorBefore = place.SeparatorBefore;
+            if (place.NeedsDocument)
+                spec.Enabled = nullptr;
+            spec.Checkable = place.Checkable;
+            if (place.Shortcut != kNoKey)
+                spec.Shortcut = QKeySequence(place.Shortcut);
+        }
+    spec.Execute = [this, Execute] { (this->*Execute)(); };
+    return FForm.Commands().Add(spec);
 }
 
 void TMainFrame::CreateActions()
@@ -357,27 +393,22 @@ void TMainFrame::CreateActions()
     FBarreOnglet = Action("actBarreOnglet", u"&Onglets", &TMainFrame::actBarreOngletExecute);
     FBarreStatut
         = Action("actBarreStatut", u"Barre de &statut", &TMainFrame::actBarreStatutExecute);
-    for (QAction *bar : {FBarreEdition, FBarreOnglet, FBarreStatut})
-        bar->setCheckable(true);
-    Action("actFullScreen", u"Plein écran", &TMainFrame::actFullScreenExecute)
-        ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F11));
+    Action("actFullScreen", u"Plein écran", &TMainFrame::actFullScreenExecute);
     Action("actPleinEcran", u"Plein écran", &TMainFrame::actPleinEcranExecute);
     Action("actReduction", u"Réduction", &TMainFrame::actReductionExecute);
     Action("actPremierPlan", u"Korvex au premier plan", &TMainFrame::actPremierPlanExecute);
     FToujoursVisible
         = Action("actToujoursVisible", u"Toujours visible", &TMainFrame::actToujoursVisibleExecute);
-    FToujoursVisible->setCheckable(true);
-    Action("actAfficherMenu", u"Menu principal", &TMainFrame::actAfficherMenuExecute)
-        ->setShortcut(QKeySequence(Qt::Key_F2));
+    Action("actAfficherMenu", u"Menu principal", &TMainFrame::actAfficherMenuExecute);
     Action("actConfigurerImprimante", u"&Configurer l'imprimante...",
         &TMainFrame::actConfigurerImprimanteExecute);
-    FDocumentCommands << Action("actExportHTML", u"HTML", &TMainFrame::actExportHTMLExecute)
-                      << Action("actExportRTF", u"RTF", &TMainFrame::actExportRTFExecute);
+    Action("actExportHTML", u"HTML", &TMainFrame::actExportHTMLExecute);
+    Action("actExportRTF", u"RTF", &TMainFrame::actExportRTFExecute);
     for (QToolBar *bar : {FForm.ToolBarPanel(0), FForm.ToolBarPanel(1), FForm.ToolBarPanel(2),
              FForm.ToolBarPanel(3)})
         connect(bar, &QToolBar::visibilityChanged, this, [this] { UpdateBarActions(); });
 
-    // The selection modes of the active document, one checked.
+    // The selection modes of the active document, one checked, in the status bar's menu.
     struct TMode
     {
         const char *Name;
@@ -390,17 +421,12 @@ void TMainFrame::CreateActions()
     for (const TMode &mode : {TMode {"actSelNormale", u"&Normale", TCustomSyntaxMemo::msNormal},
              TMode {"actSelLigne", u"&Ligne", TCustomSyntaxMemo::msLine},
              TMode {"actSelColonne", u"&Colonne", TCustomSyntaxMemo::msColumn}}) {
-        const QString name = QString::fromLatin1(mode.Name);
-        auto *action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FForm);
-        action->setObjectName(name);
-        action->setCheckable(true);
-        action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
-        group->addAction(action);
-        FTypeSel->addAction(action);
-        FDocumentCommands << action;
+        TCommandSpec spec;
+        spec.Name = QString::fromLatin1(mode.Name);
+        spec.Caption = QString::fromUtf16(mode.Caption);
+        spec.Checkable = true;
         const auto value = mode.Mode;
-        connect(action, &QAction::triggered, this, [this, value] {
+        spec.Execute = [this, value] {
             TMDIChild *active = FForm.ActiveChild();
             if (!active)
                 return;
@@ -408,7 +434,11 @@ void TMainFrame::CreateActions()
             active->SetTypeSelection(value);
             active->Editeur()->SetSelectModeDefault(value);
             UpdateStatusBar(active->Editeur());
-        });
+        };
+        QAction *action = FForm.Commands().Add(spec);
+        action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
+        group->addAction(action);
+        FTypeSel->addAction(action);
     }
     FPanels->SelectionModeButton()->setMenu(FTypeSel);
     FPanels->SelectionModeButton()->setPopupMode(QToolButton::InstantPopup);
@@ -417,49 +447,23 @@ void TMainFrame::CreateActions()
 void TMainFrame::UpdateDocumentCommands()
 {
     TMDIChild *active = FForm.ActiveChild();
-    for (QAction *action : FDocumentCommands)
-        action->setEnabled(active != nullptr);
     if (!active)
         return;
     const char *name = active->TypeSelection() == TCustomSyntaxMemo::msColumn ? "actSelColonne"
         : active->TypeSelection() == TCustomSyntaxMemo::msLine                ? "actSelLigne"
                                                                               : "actSelNormale";
-    if (QAction *mode = FForm.findChild<QAction *>(QString::fromLatin1(name)))
+    if (QAction *mode = FForm.Commands().Find(QString::fromLatin1(name)))
         mode->setChecked(true);
 }
 
 void TMainFrame::CreateMenus()
 {
-    QMenu *view
-        = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
-    if (view) {
-        // One "Plein écran" in the menu: the full screen it names. Maximising the window stays
-        // in the tray menu beside "Réduction".
-        view->removeAction(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
-        view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
-        for (const char *name :
-            {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
-            view->addAction(FForm.findChild<QAction *>(QString::fromLatin1(name)));
-        view->addSeparator();
-        view->addAction(FBarreEdition);
-        view->addAction(FBarreOnglet);
-        view->addAction(FBarreStatut);
+    if (QMenu *view = FForm.Commands().Menu(QStringLiteral("affichage")))
         connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
-    }
-    QMenu *file = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
-    if (file) {
-        QAction *before = FForm.findChild<QAction *>(QStringLiteral("FileExit1"));
-        auto *exporter = new QMenu(
-            UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
-            file);
-        exporter->setObjectName(QStringLiteral("Exporter1"));
-        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportHTML")));
-        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportRTF")));
-        file->insertMenu(before, exporter);
-        file->insertAction(
-            before, FForm.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
-        file->insertSeparator(before);
-    }
+    FForm.Commands()
+        .AddMenu(QStringLiteral("fichier/exporter"), QStringLiteral("fichier"),
+            QStringLiteral("exporter"), QStringLiteral("Exporter"), 400, true)
+        ->setObjectName(QStringLiteral("Exporter1"));
 }
 
 void TMainFrame::UpdateBarActions()

@@ -118,7 +118,6 @@ private:
     void WatchLockKeys(const class QKeyEvent &Key);
     void Warn(const QString &Text);
     void UpdateDocumentCommands();
-    QList<QAction *> FDocumentCommands; // enabled only while a document is active
 
     TMainForm &FForm;
     QPointer<QWidget> FStatusBar;

@@ -1,5 +1,7 @@
 #include "app/lexers/mainlexers.h"
 
+#include "app/commands/commandregistry.h"
+
 #include "app/lexers/librarytext.h"
 #include "app/mainwindow/mainform.h"
 #include "app/settings/settingsfile.h"
@@ -60,26 +62,23 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     FPanel4->setMenu(FLexersPopup);
     Form.statusBar()->addPermanentWidget(FPanel4);
 
-    FRefresh = new QAction(UiText(QStringLiteral("Actions"), QStringLiteral("actRefreshSurligneur"),
-                               QStringLiteral("Recharger les surligneurs")),
-        &Form);
-    FRefresh->setObjectName(QStringLiteral("actRefreshSurligneur"));
-    connect(FRefresh, &QAction::triggered, this,
-        [this] { Guarded([this] { ChargerSurligneurs(); }, &FForm); });
     // Beside the configuration command, in the options' menu.
-    if (QAction *options = Form.findChild<QAction *>(QStringLiteral("actConfiguration")))
-        for (QObject *holder : options->associatedObjects())
-            if (auto *menu = qobject_cast<QMenu *>(holder)) {
-                menu->addAction(FRefresh);
-                break;
-            }
+    TCommandSpec refresh;
+    refresh.Name = QStringLiteral("actRefreshSurligneur");
+    refresh.Caption = QStringLiteral("Recharger les surligneurs");
+    refresh.Menu = QStringLiteral("outils");
+    refresh.MenuOrder = 30;
+    refresh.Enabled = CommandAlwaysEnabled;
+    refresh.Execute = [this] { ChargerSurligneurs(); };
+    FRefresh = Form.Commands().Add(refresh);
 
-    FNouveauModele = new QAction(
-        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Form);
-    FNouveauModele->setObjectName(QStringLiteral("actNouveauModele"));
     // The command itself is no menu item: triggered on its own it does nothing.
-    connect(FNouveauModele, &QAction::triggered, this,
-        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm); });
+    TCommandSpec model;
+    model.Name = QStringLiteral("actNouveauModele");
+    model.Caption = UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString());
+    model.Enabled = CommandAlwaysEnabled;
+    model.Execute = [this] { actNouveauModeleExecute(FNouveauModele); };
+    FNouveauModele = Form.Commands().Add(model);
 
     FNouveau = new QMenu(&Form);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));

@@ -1,5 +1,6 @@
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/documents/openingoptions.h"
 #include "app/frame/commandicons.h"
 #include "app/frame/mainframe.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -27,10 +29,11 @@
 #include <QTimer>
 #include <QToolBar>
 
-TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
+TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent,
+    std::function<void(TCommandRegistry &)> installCommands)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
 {
-    FormCreate();
+    FormCreate(installCommands);
 }
 
 TMainForm::~TMainForm()
@@ -48,7 +51,7 @@ TMainForm::~TMainForm()
         delete sub;
 }
 
-void TMainForm::FormCreate()
+void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &installCommands)
 {
     TWaitCursor wait;
     paramAllerALg.clear();
@@ -74,19 +77,30 @@ void TMainForm::FormCreate()
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
 
     CreateDocks();
+    TCommandContext commands;
+    commands.Window = this;
+    commands.Services = this;
+    commands.ActiveDocument = [this] { return ActiveChild(); };
+    commands.StatusText = [this](const QString &Text) { statusBar()->showMessage(Text); };
+    commands.LanguageFile = [this] { return fichierLangue; };
+    FCommands = new TCommandRegistry(*this, std::move(commands));
+    // The clipboard tells its changes itself; the document's changes come through the window.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
+        [this] { FCommands->Notify(TCommandTrigger::Clipboard); });
+    CreateMenus();
+    CreateToolBars();
     CreateActions();
     CreateOpeningActions();
     CreateSavingActions();
     CreateEncodingActions();
-    CreateMenus();
     CreateConfigurationActions();
-    CreateToolBars();
     CreateSessionCommands();
     CreatePropertiesCommand();
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
     FFrame = new TMainFrame(*this);
-    ApplyCommandIcons(*this);
+    if (installCommands)
+        installCommands(*FCommands);
     AppliquerConfig();
 
     if (Options.accueil) {

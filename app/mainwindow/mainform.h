@@ -36,6 +36,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
+class TCommandRegistry;
 class TMainFrame;
 struct TSessionLine;
 class TMainLexers;
@@ -51,9 +52,11 @@ class TMainForm : public QMainWindow, public IMainWindowServices, public IDocume
 
 public:
     // `params`: the command line without the program; `singleInstance`: the hand-over
-    // component that already looked for a running instance (none in tests).
+    // component that already looked for a running instance (none in tests); `installCommands`:
+    // the families above the window (tools, panels) registering their commands while it is
+    // built, after its own and before the settings reach them.
     explicit TMainForm(const QStringList &params, TecSingleInstance *singleInstance = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, std::function<void(TCommandRegistry &)> installCommands = {});
     ~TMainForm() override;
 
     // The docked tool windows, in the order they are created.
@@ -152,6 +155,9 @@ public:
         // The page setup of the printing page; unset, its button is disabled.
         std::function<void()> PageSetup;
     } ConfigDialogHooks;
+
+    // The window's commands, menus and bars: every family registers its commands here.
+    TCommandRegistry &Commands() const { return *FCommands; }
 
     // The lexer library, the lexer menus and the colour themes (app/lexers/).
     TMainLexers *Lexers() const { return FLexers; }
@@ -299,7 +305,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const std::function<void(TCommandRegistry &)> &installCommands);
     void CreateConfigurationActions();
     void OpenConfiguration(bool userTools);
     void ReportShortcutConflicts();
@@ -318,7 +324,6 @@ private:
     void WelcomeStatus(const QString &text);
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
-    QAction *MakeAction(const QString &name, const QString &caption, bool enabled);
     // Opening (app/documents/opening*.cpp).
     void CreateOpeningActions();
     void CreateSavingActions();
@@ -353,7 +358,7 @@ private:
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;
-    QList<QAction *> FDocumentActions; // enabled only while a document is active
+    TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;
     // While a session opens: its windows are neither shown nor activated one by one (each
     // activation moves the maximised window's buttons through the menu bar, walking every open

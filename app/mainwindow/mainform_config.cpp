@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/frame/mainframe.h"
 #include "app/language/qtlanguage.h"
 #include "app/lexers/mainlexers.h"
@@ -49,7 +50,7 @@ void TMainForm::AppliquerConfig()
     TWaitCursor wait;
     TSettingsFile settings = TSettingsFile::Snapshot(SettingsFilePath());
 
-    ApplyShortcutSection(settings, findChildren<QAction *>());
+    ApplyShortcutSection(settings, FCommands->Commands());
     ReportShortcutConflicts();
 
     ReadConfig(settings, Config, demarrage);
@@ -87,7 +88,7 @@ void TMainForm::AppliquerConfig()
             std::pair {"actMiniCarte", Config.minicarte},
             std::pair {"actSpellCheck", Config.verifOrthographe},
             std::pair {"actAfficherRuller", Config.ruler}})
-        if (QAction *action = findChild<QAction *>(QString::fromLatin1(name))) {
+        if (QAction *action = FCommands->Find(QString::fromLatin1(name))) {
             action->setCheckable(true);
             action->setChecked(checked);
         }
@@ -116,11 +117,13 @@ void TMainForm::AppliquerConfig()
         child->MAJ();
     if (TMDIChild *active = ActiveChild())
         active->SyncMap();
+    // Rules may read the settings just applied.
+    FCommands->RefreshAll();
 }
 
 void TMainForm::ReportShortcutConflicts()
 {
-    FShortcutConflicts = AmbiguousShortcuts(findChildren<QAction *>());
+    FShortcutConflicts = AmbiguousShortcuts(FCommands->Commands());
     if (FShortcutConflicts.isEmpty())
         return;
     if (ConfigHooks.ShortcutConflicts) {
@@ -218,7 +221,7 @@ void TMainForm::EnregistrerConfig()
         = Options.FichierMacro.isEmpty() ? Config.fichierMacro : Options.FichierMacro;
     Config.FenetresPleinEcran = Options.FenetresPleinEcran;
     Config.FicRecent = FRecent->Entries();
-    if (QAction *spell = findChild<QAction *>(QStringLiteral("actSpellCheck")))
+    if (QAction *spell = FCommands->Find(QStringLiteral("actSpellCheck")))
         Config.verifOrthographe = spell->isChecked();
     WriteExitConfig(settings, Config, int(Config.FicRecent.size()));
 }

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/frame/mainframe.h"
 
 #include "app/lexers/mainlexers.h"
@@ -18,23 +19,20 @@
 
 void TMainForm::CreateConfigurationActions()
 {
-    QAction *configuration = findChild<QAction *>(QStringLiteral("actConfiguration"));
-    if (!configuration)
-        configuration = MakeAction(
-            QStringLiteral("actConfiguration"), QStringLiteral("&Configuration..."), true);
-    configuration->setEnabled(true);
-    connect(configuration, &QAction::triggered, this,
-        [this] { Guarded([this] { actConfigurationExecute(); }, this); });
-
-    QAction *tools = MakeAction(QStringLiteral("actGestionUtilisateur"),
-        QStringLiteral("Outils de l'utilisateur..."), true);
-    connect(tools, &QAction::triggered, this,
-        [this] { Guarded([this] { actGestionUtilisateurExecute(); }, this); });
-    for (QObject *holder : configuration->associatedObjects())
-        if (auto *menu = qobject_cast<QMenu *>(holder)) {
-            menu->addAction(tools);
-            break;
-        }
+    TCommandSpec configuration;
+    configuration.Name = QStringLiteral("actConfiguration");
+    configuration.Caption = QStringLiteral("Configuration...");
+    configuration.Menu = QStringLiteral("outils");
+    configuration.MenuOrder = 10;
+    configuration.Enabled = CommandAlwaysEnabled;
+    configuration.Execute = [this] { actConfigurationExecute(); };
+    FCommands->Add(configuration);
+    TCommandSpec tools = configuration;
+    tools.Name = QStringLiteral("actGestionUtilisateur");
+    tools.Caption = QStringLiteral("Outils de l'utilisateur...");
+    tools.MenuOrder = 20;
+    tools.Execute = [this] { actGestionUtilisateurExecute(); };
+    FCommands->Add(tools);
 }
 
 void TMainForm::actConfigurationExecute()
@@ -59,10 +57,8 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.LangueActive = QFileInfo(fichierLangue).fileName();
     host.repSurligneurOrigine = FLexers->repSurligneurOrigine;
     host.ThemeFoldersOnly = userTools;
-    // The window's own commands; menu items (lexers, encodings) are not commands.
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        if (!action->objectName().isEmpty())
-            host.Actions << action;
+    // The registered commands; menu items (lexers, encodings) are not commands.
+    host.Actions = FCommands->Commands();
     host.Texts = &Texts;
     host.BuiltInCaptions = userTools;
     if (QAction *configuration = findChild<QAction *>(QStringLiteral("actConfiguration")))

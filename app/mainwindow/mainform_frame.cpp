@@ -1,9 +1,11 @@
-// The main window's frame: its docked tool windows, commands, menus and tool bars. Commands
-// whose work belongs to windows not built yet stand in their place, disabled, so the menus and
-// bars already show their final layout.
+// The main window's frame: its docked tool windows, the menu bar's menus and the tool bars the
+// registered commands are placed in, and the window's own commands (exit, about, the docks).
+// Commands whose work belongs to windows not built yet stand in their place, disabled, so the
+// menus and bars already show their final layout.
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
@@ -62,11 +64,6 @@ QString Str(const char16_t *s)
     return s ? QString::fromUtf16(s) : QString();
 }
 
-QString MenuText(const char *key, const char16_t *builtIn)
-{
-    return UiText(QStringLiteral("Menus"), QString::fromLatin1(key), QString::fromUtf16(builtIn));
-}
-
 } // namespace
 
 QMenu *TMainForm::MenuHolding(QAction *Action)
@@ -76,16 +73,6 @@ QMenu *TMainForm::MenuHolding(QAction *Action)
             if (auto *menu = qobject_cast<QMenu *>(holder))
                 return menu;
     return nullptr;
-}
-
-QAction *TMainForm::MakeAction(const QString &name, const QString &caption, bool enabled)
-{
-    auto *action = new QAction(UiText(QStringLiteral("Actions"), name, caption), this);
-    action->setObjectName(name);
-    action->setStatusTip(action->text().remove(u'&'));
-    action->setToolTip(action->statusTip());
-    action->setEnabled(enabled);
-    return action;
 }
 
 void TMainForm::CreateDocks()
@@ -135,89 +122,105 @@ void TMainForm::SyncDockActions()
 
 void TMainForm::CreateActions()
 {
-    FileExit1 = MakeAction(QStringLiteral("FileExit1"), QStringLiteral("&Quitter"), true);
-    FileExit1->setShortcut(QKeySequence::Quit);
-    connect(FileExit1, &QAction::triggered, this, [this] { FileExit1Execute(); });
-    HelpAbout1 = MakeAction(QStringLiteral("HelpAbout1"), QStringLiteral("&A propos"), true);
-    connect(HelpAbout1, &QAction::triggered, this,
-        [this] { Guarded([this] { HelpAbout1Execute(); }, this); });
+    TCommandSpec exit;
+    exit.Name = QStringLiteral("FileExit1");
+    exit.Caption = QStringLiteral("&Quitter");
+    exit.Shortcut = QKeySequence::Quit;
+    exit.Menu = QStringLiteral("fichier");
+    exit.MenuOrder = 900;
+    exit.SeparatorBefore = true;
+    exit.Enabled = CommandAlwaysEnabled;
+    exit.Execute = [this] { FileExit1Execute(); };
+    FileExit1 = FCommands->Add(exit);
 
+    TCommandSpec about;
+    about.Name = QStringLiteral("HelpAbout1");
+    about.Caption = QStringLiteral("&A propos");
+    about.Menu = QStringLiteral("aide");
+    about.MenuOrder = 10;
+    about.ToolBar = 3;
+    about.ToolBarOrder = 50;
+    about.Enabled = CommandAlwaysEnabled;
+    about.Execute = [this] { HelpAbout1Execute(); };
+    HelpAbout1 = FCommands->Add(about);
+
+    // The docks' commands in the View menu, in the docks' order; four on the last bar.
+    const QMap<QString, int> barOrder {{QStringLiteral("actExplorateurFic"), 10},
+        {QStringLiteral("actExplorateurCode"), 20}, {QStringLiteral("actMessagesAppliExt"), 30},
+        {QStringLiteral("actMiniCarte2"), 40}};
     for (int i = 0; i < dkCount; ++i) {
         if (!kDocks[i].ActionName)
             continue;
-        QAction *action = MakeAction(Str(kDocks[i].ActionName), Str(kDocks[i].ActionCaption), true);
-        action->setCheckable(true);
         const auto id = TDockId(i);
-        connect(action, &QAction::triggered, this, [this, id] { ToggleDock(id); });
+        TCommandSpec spec;
+        spec.Name = Str(kDocks[i].ActionName);
+        spec.Caption = Str(kDocks[i].ActionCaption);
+        spec.Menu = QStringLiteral("affichage");
+        spec.MenuOrder = 10 * (i + 1);
+        spec.ToolBar = barOrder.contains(spec.Name) ? 3 : -1;
+        spec.ToolBarOrder = barOrder.value(spec.Name);
+        spec.Checkable = true;
+        spec.Enabled = CommandAlwaysEnabled;
+        spec.Execute = [this, id] { ToggleDock(id); };
+        FDockActions[i] = FCommands->Add(spec);
         // The dock's own close button unchecks its command too.
         connect(FDocks[i], &QDockWidget::visibilityChanged, this, [this] { SyncDockActions(); });
-        FDockActions[i] = action;
     }
 }
 
 void TMainForm::CreateMenus()
 {
-    // Commands that wait for the document window: listed, disabled.
-    // A command already built is listed as it is.
-    auto placeholder = [this](QMenu *menu, const char *name, const char16_t *caption) {
-        if (QAction *built = findChild<QAction *>(QString::fromLatin1(name))) {
-            menu->addAction(built);
-            return;
-        }
-        menu->addAction(MakeAction(QString::fromLatin1(name), QString::fromUtf16(caption), false));
+    struct TMenuSpec
+    {
+        const char *Id;
+        const char16_t *Caption;
+        bool Enabled;
     };
+    for (const TMenuSpec &menu : {TMenuSpec {"fichier", u"Fichier", true},
+             TMenuSpec {"edition", u"Edition", true}, TMenuSpec {"outils", u"Outils", true},
+             TMenuSpec {"macros", u"Macros", false}, TMenuSpec {"affichage", u"Affichage", true},
+             TMenuSpec {"internet", u"Internet", false}, TMenuSpec {"aide", u"Aide", true}}) {
+        const QString id = QString::fromLatin1(menu.Id);
+        FCommands->AddMenu(id, {}, id, QString::fromUtf16(menu.Caption))->setEnabled(menu.Enabled);
+    }
 
-    QMenu *fichier = menuBar()->addMenu(MenuText("fichier", u"Fichier"));
-    placeholder(fichier, "FileNew1", u"&Nouveau");
-    placeholder(fichier, "FileOpen1", u"&Ouvrir...");
-    placeholder(fichier, "actOuvrirRepertoire", u"Ouvrir un répertoire...");
-    placeholder(fichier, "actOuvrirFichierSelectionne", u"Ouvrir le fichier sélectionné");
-    placeholder(fichier, "actOuvrirRepExplorateur", u"Ouvrir le répertoire dans l'explorateur");
-    placeholder(fichier, "actOuvrirURL", u"Ouvrir une URL...");
-    placeholder(fichier, "actOuvrirLog", u"Ouvrir un log...");
-    placeholder(fichier, "actRechargerFichier", u"Recharger le fic&hier");
-    placeholder(fichier, "actRestoreOri", u"Restaurer le fichier d'&origine");
-    placeholder(fichier, "actNewWindow", u"Nouvelle fenêtre");
-    fichier->addSeparator();
-    placeholder(fichier, "FileSave1", u"&Enregistrer");
-    placeholder(fichier, "FileSaveAs1", u"Enregistrer &sous...");
-    placeholder(fichier, "actSaveAll", u"&Tout enregistrer");
-    placeholder(fichier, "FileClose1", u"Fermer");
-    placeholder(fichier, "actCloseAll", u"&Tout fermer");
-    placeholder(fichier, "actCloseAllExcept", u"Tout fermer sauf le fichier &actif");
-    fichier->addSeparator();
-    fichier->addAction(FileExit1);
-
-    QMenu *edition = menuBar()->addMenu(MenuText("edition", u"Edition"));
-    placeholder(edition, "EditUndo1", u"Annuler");
-    edition->addSeparator();
-    placeholder(edition, "EditCut1", u"Couper");
-    placeholder(edition, "EditCopy1", u"Copier");
-    placeholder(edition, "EditPaste1", u"Coller");
-    placeholder(edition, "EditDelete1", u"Supprimer");
-    edition->addSeparator();
-    placeholder(edition, "actRechercher", u"Rechercher");
-    placeholder(edition, "actRemplacer", u"Remplacer");
-
-    QMenu *outils = menuBar()->addMenu(MenuText("outils", u"Outils"));
-    placeholder(outils, "actConfiguration", u"Configuration...");
-    menuBar()->addMenu(MenuText("macros", u"Macros"))->setEnabled(false);
-
-    QMenu *affichage = menuBar()->addMenu(MenuText("affichage", u"Affichage"));
-    for (QAction *action : FDockActions)
-        if (action)
-            affichage->addAction(action);
-    affichage->addSeparator();
-    placeholder(affichage, "WindowCascade1", u"Cascade");
-    placeholder(affichage, "WindowTileItem", u"Mosaique horizontale");
-    placeholder(affichage, "WindowTileItem2", u"Mosaique verticale");
-    placeholder(affichage, "WindowMinimizeAll1", u"Tout réduire");
-    placeholder(affichage, "WindowArrangeAll1", u"Tout réorganiser");
-    placeholder(affichage, "actPleinEcran", u"Plein écran");
-
-    menuBar()->addMenu(MenuText("internet", u"Internet"))->setEnabled(false);
-    QMenu *aide = menuBar()->addMenu(MenuText("aide", u"Aide"));
-    aide->addAction(HelpAbout1);
+    // Commands whose windows are not built yet: listed, disabled, until their owner registers
+    // them.
+    struct TPlaceholder
+    {
+        const char *Name;
+        const char16_t *Caption;
+        const char *Menu;
+        int Order;
+        bool SeparatorBefore;
+        int Bar;
+        int BarOrder;
+    };
+    const TPlaceholder placeholders[] = {
+        {"EditUndo1", u"Annuler", "edition", 10, false, 1, 10},
+        {"EditCut1", u"Couper", "edition", 100, true, 1, 20},
+        {"EditCopy1", u"Copier", "edition", 110, false, 1, 30},
+        {"EditPaste1", u"Coller", "edition", 120, false, 1, 40},
+        {"EditDelete1", u"Supprimer", "edition", 130, false, -1, 0},
+        {"actRechercher", u"Rechercher", "edition", 200, true, 2, 10},
+        {"actRemplacer", u"Remplacer", "edition", 210, false, 2, 20},
+        {"WindowCascade1", u"Cascade", "affichage", 200, true, -1, 0},
+        {"WindowTileItem", u"Mosaique horizontale", "affichage", 210, false, -1, 0},
+        {"WindowTileItem2", u"Mosaique verticale", "affichage", 220, false, -1, 0},
+        {"WindowMinimizeAll1", u"Tout réduire", "affichage", 230, false, -1, 0},
+        {"WindowArrangeAll1", u"Tout réorganiser", "affichage", 240, false, -1, 0},
+    };
+    for (const TPlaceholder &placeholder : placeholders) {
+        TCommandSpec spec;
+        spec.Name = QString::fromLatin1(placeholder.Name);
+        spec.Caption = QString::fromUtf16(placeholder.Caption);
+        spec.Menu = QString::fromLatin1(placeholder.Menu);
+        spec.MenuOrder = placeholder.Order;
+        spec.SeparatorBefore = placeholder.SeparatorBefore;
+        spec.ToolBar = placeholder.Bar;
+        spec.ToolBarOrder = placeholder.BarOrder;
+        FCommands->AddPlaceholder(spec);
+    }
 }
 
 void TMainForm::CreateToolBars()
@@ -229,18 +232,6 @@ void TMainForm::CreateToolBars()
         bar->setObjectName(QStringLiteral("AdvDockPanel%1").arg(i + 1));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly); // the caption is the tip
         FToolBars[i] = bar;
+        FCommands->SetToolBar(i, bar);
     }
-    auto add = [this](QToolBar *bar, const char *name) {
-        if (QAction *action = findChild<QAction *>(QString::fromLatin1(name)))
-            bar->addAction(action);
-    };
-    for (const char *name : {"FileNew1", "FileOpen1", "FileSave1", "actSaveAll", "FileClose1"})
-        add(FToolBars[0], name);
-    for (const char *name : {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1"})
-        add(FToolBars[1], name);
-    for (const char *name : {"actRechercher", "actRemplacer"})
-        add(FToolBars[2], name);
-    for (const char *name : {"actExplorateurFic", "actExplorateurCode", "actMessagesAppliExt",
-             "actMiniCarte2", "HelpAbout1"})
-        add(FToolBars[3], name);
 }

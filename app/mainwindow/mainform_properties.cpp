@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/drops/dragdropini.h"
 #include "app/drops/filedrops.h"
 #include "app/properties/propertiesdialog.h"
@@ -17,22 +18,14 @@
 
 void TMainForm::CreatePropertiesCommand()
 {
-    QAction *properties
-        = MakeAction(QStringLiteral("actProprietes"), QStringLiteral("&Propriétés..."), false);
-    connect(properties, &QAction::triggered, this,
-        [this] { Guarded([this] { actProprietesExecute(); }, this); });
-    FDocumentActions << properties;
-    // Last of the File menu's document commands, before Quit.
-    if (FileExit1)
-        for (QObject *holder : FileExit1->associatedObjects())
-            if (auto *menu = qobject_cast<QMenu *>(holder)) {
-                const QList<QAction *> actions = menu->actions();
-                const qsizetype at = actions.indexOf(FileExit1);
-                QAction *before
-                    = at > 0 && actions[at - 1]->isSeparator() ? actions[at - 1] : FileExit1;
-                menu->insertAction(before, properties);
-                break;
-            }
+    // Last of the File menu's document commands.
+    TCommandSpec properties;
+    properties.Name = QStringLiteral("actProprietes");
+    properties.Caption = QStringLiteral("&Propriétés...");
+    properties.Menu = QStringLiteral("fichier");
+    properties.MenuOrder = 360;
+    properties.Execute = [this] { actProprietesExecute(); };
+    FCommands->Add(properties);
 }
 
 void TMainForm::actProprietesExecute()

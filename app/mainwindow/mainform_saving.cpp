@@ -2,6 +2,8 @@
 // Save As dialog go through SavingHooks so tests never open a modal window.
 
 #include "app/mainwindow/mainform.h"
+
+#include "app/commands/commandregistry.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/pages.h"
 #include "platform/core/uitext.h"
@@ -95,22 +97,31 @@ void TMainForm::CreateSavingActions()
         const char *Name;
         const char16_t *Caption;
         std::function<void()> Execute;
+        int MenuOrder;
+        int BarOrder; // 0: not on the bar
     };
+    // In the File menu after the sessions; four on the File bar.
     const TSpec specs[] = {
-        {"FileSave1", u"&Enregistrer", [this] { FSaving->FileSave1(); }},
-        {"FileSaveAs1", u"Enregistrer &sous...", [this] { FSaving->FileSaveAs1(); }},
-        {"actSaveAll", u"&Tout enregistrer", [this] { FSaving->actSaveAll(); }},
-        {"FileClose1", u"Fermer", [this] { FSaving->FileClose1(); }},
-        {"actCloseAll", u"&Tout fermer", [this] { FSaving->actCloseAll(); }},
+        {"FileSave1", u"&Enregistrer", [this] { FSaving->FileSave1(); }, 300, 30},
+        {"FileSaveAs1", u"Enregistrer &sous...", [this] { FSaving->FileSaveAs1(); }, 310, 0},
+        {"actSaveAll", u"&Tout enregistrer", [this] { FSaving->actSaveAll(); }, 320, 40},
+        {"FileClose1", u"Fermer", [this] { FSaving->FileClose1(); }, 330, 50},
+        {"actCloseAll", u"&Tout fermer", [this] { FSaving->actCloseAll(); }, 340, 0},
         {"actCloseAllExcept", u"Tout fermer sauf le fichier &actif",
-            [this] { FSaving->actCloseAllExcept(); }},
+            [this] { FSaving->actCloseAllExcept(); }, 350, 0},
     };
     for (const TSpec &spec : specs) {
-        QAction *action
-            = MakeAction(QString::fromLatin1(spec.Name), QString::fromUtf16(spec.Caption), false);
-        const auto execute = spec.Execute;
-        connect(action, &QAction::triggered, this, [this, execute] { Guarded(execute, this); });
-        FDocumentActions << action;
+        TCommandSpec command;
+        command.Name = QString::fromLatin1(spec.Name);
+        command.Caption = QString::fromUtf16(spec.Caption);
+        command.Menu = QStringLiteral("fichier");
+        command.MenuOrder = spec.MenuOrder;
+        command.SeparatorBefore = spec.MenuOrder == 300;
+        command.ToolBar = spec.BarOrder ? 0 : -1;
+        command.ToolBarOrder = spec.BarOrder;
+        if (command.Name == u"FileSave1")
+            command.Shortcut = QKeySequence::Save;
+        command.Execute = spec.Execute; // enabled while a document is active
+        FCommands->Add(command);
     }
-    findChild<QAction *>(QStringLiteral("FileSave1"))->setShortcut(QKeySequence::Save);
 }

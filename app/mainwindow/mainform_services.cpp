@@ -81,6 +81,8 @@ void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *Editor)
     // document saved by Save All) does not write its figures there.
     if (TMDIChild *active = ActiveChild(); active && Editor && Editor != active->Editeur())
         return;
+    // The commands follow the document's selection, page and marks (only what changed).
+    UpdateDocumentActions();
     if (FFrame)
         FFrame->UpdateStatusBar(Editor);
     if (FLexers)

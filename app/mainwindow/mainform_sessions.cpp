@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/mainform.h"
 
+#include "app/commands/commandregistry.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/sessions/recentfiles.h"
@@ -23,42 +24,31 @@
 #include <QToolButton>
 #include <exception>
 
-namespace {
-
-// The separator just before Action in Menu, or Action itself when there is none.
-QAction *GroupStart(QMenu *Menu, QAction *Action)
-{
-    const QList<QAction *> actions = Menu->actions();
-    const qsizetype at = actions.indexOf(Action);
-    return at > 0 && actions[at - 1]->isSeparator() ? actions[at - 1] : Action;
-}
-
-} // namespace
-
 void TMainForm::CreateSessionCommands()
 {
     FRecent = new TRecentFiles(this);
     FRecent->OnOpen = [this](const QString &Name) { CreateMDIChild(Name); };
 
-    QAction *open = MakeAction(
-        QStringLiteral("actSessionOuvrir"), QStringLiteral("Ouvrir une session..."), true);
-    connect(open, &QAction::triggered, this,
-        [this] { Guarded([this] { actSessionOuvrirExecute(); }, this); });
-    QAction *save = MakeAction(
-        QStringLiteral("actSessionSave"), QStringLiteral("Enregistrer la session..."), true);
-    connect(save, &QAction::triggered, this,
-        [this] { Guarded([this] { actSessionSaveExecute(); }, this); });
-
-    // The platform has no application menu: its recent list is a sub-menu of the File menu,
-    // after the session commands.
-    QAction *fileSave = findChild<QAction *>(QStringLiteral("FileSave1"));
-    if (QMenu *fichier = MenuHolding(fileSave)) {
-        QAction *before = GroupStart(fichier, fileSave);
-        fichier->insertSeparator(before);
-        fichier->insertAction(before, open);
-        fichier->insertAction(before, save);
-        fichier->insertMenu(before, FRecent->AppMenu());
-    }
+    // In the File menu between the opening and the saving commands, with the recent list.
+    TCommandSpec open;
+    open.Name = QStringLiteral("actSessionOuvrir");
+    open.Caption = QStringLiteral("Ouvrir une session...");
+    open.Menu = QStringLiteral("fichier");
+    open.MenuOrder = 200;
+    open.SeparatorBefore = true;
+    open.Enabled = CommandAlwaysEnabled;
+    open.Execute = [this] { actSessionOuvrirExecute(); };
+    FCommands->Add(open);
+    TCommandSpec save = open;
+    save.Name = QStringLiteral("actSessionSave");
+    save.Caption = QStringLiteral("Enregistrer la session...");
+    save.MenuOrder = 210;
+    save.SeparatorBefore = false;
+    save.Execute = [this] { actSessionSaveExecute(); };
+    FCommands->Add(save);
+    // The platform has no application menu: its recent list is a sub-menu of the File menu.
+    FCommands->AdoptMenu(
+        QStringLiteral("fichier/recents"), FRecent->AppMenu(), QStringLiteral("fichier"), 220);
 
     // The Open button's drop-down, whose "Récents" item lists full paths.
     FOpenMenu = new QMenu(this);

@@ -188,6 +188,58 @@ TEST_F(CommandRegistryTest, RulesEnableAndDisableTheirActions)
     EXPECT_TRUE(always->isEnabled());
 }
 
+TEST_F(CommandRegistryTest, UpdateStateRunsTheRulesOfWhatChanged)
+{
+    int selectionRuns = 0;
+    TCommandSpec copy = Command(QStringLiteral("actCopier"));
+    copy.Enabled = [&selectionRuns] { return ++selectionRuns > 0; };
+    copy.EnabledOn = TCommandTrigger::Selection;
+    Registry->Add(copy);
+    TCommandSpec document = Command(QStringLiteral("FileSave1"));
+    document.Enabled = nullptr;
+    QAction *save = Registry->Add(document);
+
+    OpenDocument();
+    Registry->UpdateState(CommandStateOf(Active));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(selectionRuns, 2);
+    const int before = Registry->RuleRuns();
+    Registry->UpdateState(CommandStateOf(Active));
+    EXPECT_EQ(Registry->RuleRuns(), before) << "the same state runs no rule";
+    Active = nullptr;
+    Registry->UpdateState(CommandStateOf(Active));
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(CommandRegistryTest, ACommandTakesThePlaceOfItsPlaceholder)
+{
+    Registry->AddMenu(QStringLiteral("edition"), {}, QStringLiteral("edition"), u"Edition"_qs);
+    auto *bar = new QToolBar(&Window);
+    Registry->SetToolBar(1, bar);
+    TCommandSpec undo = Command(QStringLiteral("EditUndo1"), QStringLiteral("edition"), 10);
+    undo.ToolBar = 1;
+    TCommandSpec cut = Command(QStringLiteral("EditCut1"), QStringLiteral("edition"), 20);
+    cut.SeparatorBefore = true;
+    cut.ToolBar = 1;
+    cut.ToolBarOrder = 1;
+    int executed = 0;
+    cut.Execute = [&executed] { ++executed; };
+    QPointer<QAction> standIn = Registry->AddPlaceholder(cut);
+    Registry->Add(undo);
+    EXPECT_FALSE(standIn->isEnabled());
+    standIn->trigger();
+    EXPECT_EQ(executed, 0) << "a placeholder does nothing";
+
+    QAction *real = Registry->Add(cut);
+    EXPECT_TRUE(standIn.isNull());
+    EXPECT_TRUE(real->isEnabled());
+    EXPECT_EQ(Registry->Find(QStringLiteral("EditCut1")), real);
+    EXPECT_EQ(Entries(Registry->Menu(QStringLiteral("edition"))),
+        (QStringList {u"EditUndo1"_qs, u"-"_qs, u"EditCut1"_qs}));
+    EXPECT_EQ(Entries(bar), (QStringList {u"EditUndo1"_qs, u"EditCut1"_qs}));
+    EXPECT_EQ(Registry->Commands().size(), 2);
+}
+
 TEST_F(CommandRegistryTest, MenusPlaceCommandsByPathAndOrder)
 {
     // Commands come before and after their menus, in no particular order.
@@ -285,6 +337,43 @@ TEST_F(CommandRegistryTest, ShortcutSectionAppliesToRegisteredCommands)
         << "a command without a key keeps its default";
     EXPECT_EQ(Registry->Find(QStringLiteral("actColler"))->shortcut(),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandStateTest, ChangesAreWhatDiffers)
+{
+    int a = 0, b = 0;
+    const TCommandState base {&a, 0, 4, 0, 1};
+    const TCommandState selected {&a, 0, 4, 2, 1};
+    struct TCase
+    {
+        const char *Label;
+        TCommandState Now;
+        TCommandTriggers Expected;
+    };
+    const TCase cases[] = {
+        {"same", base, {}},
+        {"caret moved, nothing selected", {&a, 0, 5, 0, 1}, {}},
+        {"selection made", {&a, 0, 4, 3, 1}, TCommandTrigger::Selection},
+        {"hex page", {&a, 1, 4, 0, 1}, TCommandTrigger::Page},
+        {"a bookmark more", {&a, 0, 4, 0, 2}, TCommandTrigger::Marks},
+        {"another document", {&b, 0, 4, 0, 1},
+            TCommandTrigger::ActiveDocument | TCommandTrigger::Page | TCommandTrigger::Selection
+                | TCommandTrigger::Marks},
+        {"none", {},
+            TCommandTrigger::ActiveDocument | TCommandTrigger::Page | TCommandTrigger::Selection
+                | TCommandTrigger::Marks},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(c.Now.ChangesFrom(base), c.Expected);
+    }
+    EXPECT_EQ((TCommandState {&a, 0, 5, 2, 1}.ChangesFrom(selected)), TCommandTrigger::Selection)
+        << "a selection moved";
+    EXPECT_EQ((TCommandState {&a, 0, 4, 2, 1}.ChangesFrom(selected)), TCommandTriggers {});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Korvex: the editor's entry point. A later start hands its command line to the running
-// instance and ends before it shows anything; otherwise the main window runs the program.
+// instance and ends before it shows anything; otherwise the main window, assembled with the
+// families above it, runs the program.
 
 #include "app/frame/commandicons.h"
 #include "app/mainwindow/mainform.h"
@@ -7,6 +8,7 @@
 #include "app/startup/editorservices.h"
 #include "engine/services/singleinstance.h"
 #include "platform/gui/application.h"
+#include "program/assembly.h"
 
 #include <QDir>
 
@@ -29,7 +31,7 @@ int main(int argc, char **argv)
     };
     singleInstance.Loaded();
 
-    TMainForm form(params, &singleInstance);
+    TMainForm form(params, &singleInstance, nullptr, InstallFamilies);
     form.show();
     return GuardedApplication::exec();
 }
