@@ -46,6 +46,10 @@ TProbe ProbeFor(const TConfigKey &k, const TConfig &defaults)
                 const TColor want = MakeColor(0x00123456);
                 return {QStringLiteral("$00123456"),
                     [member, want](const TConfig &c) { return c.*member == want; }};
+            } else if constexpr (std::is_same_v<T, QStringList>) {
+                const QStringList want = {QStringLiteral("valeur ") + Str(k.Key), "deux"};
+                return {JoinHistory(want),
+                    [member, want](const TConfig &c) { return c.*member == want; }};
             } else {
                 const QString want = QStringLiteral("valeur ") + Str(k.Key);
                 return {want, [member, want](const TConfig &c) { return c.*member == want; }};
