@@ -256,28 +256,33 @@ enum class TReading {
     Dialog
 };
 
-void ReadKey(TSettingsFile &settings, const TConfigKey &k, TConfig &config, TReading reading)
+template <typename T>
+T ReadValue(TSettingsFile &settings, const TConfigKey &k, const T &fallback, TReading reading)
 {
     const QString section = Str(k.Section), key = Str(k.Key);
+    const bool exact
+        = k.Mode == M::ExactOne || (k.Mode == M::ExactWhenApplied && reading == TReading::Applying);
+    if constexpr (std::is_same_v<T, bool>)
+        return exact ? settings.ReadBoolExact(section, key, fallback)
+                     : settings.ReadBool(section, key, fallback);
+    else if constexpr (std::is_same_v<T, int>)
+        return settings.ReadInteger(section, key, fallback);
+    else if constexpr (std::is_same_v<T, TColor>)
+        return settings.ReadColor(section, key, fallback);
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return SplitHistory(settings.ReadString(section, key, {}));
+    else
+        return settings.ReadString(section, key, fallback);
+}
+
+void ReadKey(TSettingsFile &settings, const TConfigKey &k, TConfig &config, TReading reading)
+{
     if (k.Mode == M::Language)
-        config.LangueExists = settings.ValueExists(section, key);
+        config.LangueExists = settings.ValueExists(Str(k.Section), Str(k.Key));
     std::visit(
         [&](auto member) {
             auto &field = config.*member;
-            using T = std::decay_t<decltype(field)>;
-            const bool exact = k.Mode == M::ExactOne
-                || (k.Mode == M::ExactWhenApplied && reading == TReading::Applying);
-            if constexpr (std::is_same_v<T, bool>)
-                field = exact ? settings.ReadBoolExact(section, key, field)
-                              : settings.ReadBool(section, key, field);
-            else if constexpr (std::is_same_v<T, int>)
-                field = settings.ReadInteger(section, key, field);
-            else if constexpr (std::is_same_v<T, TColor>)
-                field = settings.ReadColor(section, key, field);
-            else if constexpr (std::is_same_v<T, QStringList>)
-                field = SplitHistory(settings.ReadString(section, key, {}));
-            else
-                field = settings.ReadString(section, key, field);
+            field = ReadValue(settings, k, field, reading);
         },
         k.Field);
 }
@@ -361,6 +366,15 @@ TConfig ReadDialogConfig(TSettingsFile &settings)
 {
     return ReadAll(settings, nullptr, TReading::Dialog);
 }
+
+template <typename T> T ReadConfigValue(TSettingsFile &settings, T TConfig::*field)
+{
+    const TConfigKey &k = ConfigKeyOf(field);
+    return ReadValue(settings, k, FromText(Str(k.Default), T(), k), TReading::Applying);
+}
+template bool ReadConfigValue(TSettingsFile &, bool TConfig::*);
+template int ReadConfigValue(TSettingsFile &, int TConfig::*);
+template QString ReadConfigValue(TSettingsFile &, QString TConfig::*);
 
 void WriteConfig(TSettingsFile &settings, const TConfig &config, TConfigWriter writer)
 {

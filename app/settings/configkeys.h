@@ -237,6 +237,11 @@ const TConfigKey &ConfigKeyOf(const TConfigField &field);
 void ReadConfig(TSettingsFile &settings, TConfig &config, bool starting);
 // The settings dialog's reading: as at start-up, the ExactWhenApplied keys as plain Booleans.
 TConfig ReadDialogConfig(TSettingsFile &settings);
+// One key read as ReadConfig reads it, for the owners that take a few keys themselves.
+template <typename T> T ReadConfigValue(TSettingsFile &settings, T TConfig::*field);
+extern template bool ReadConfigValue(TSettingsFile &, bool TConfig::*);
+extern template int ReadConfigValue(TSettingsFile &, int TConfig::*);
+extern template QString ReadConfigValue(TSettingsFile &, QString TConfig::*);
 
 // Writes the keys of one writer, in table order.
 void WriteConfig(TSettingsFile &settings, const TConfig &config, TConfigWriter writer);
