@@ -36,7 +36,8 @@ void SetChecked(QCheckBox *box, bool value)
 void TfConfiguration::ShowValue(const TConfigKey &k, const TConfig &c)
 {
     QWidget *control = findChild<QWidget *>(QString::fromLatin1(k.Control));
-    Q_ASSERT(control);
+    if (!control)
+        return;
     const QSignalBlocker block(control);
     std::visit(
         [&](auto member) {
@@ -79,7 +80,8 @@ void TfConfiguration::ShowValue(const TConfigKey &k, const TConfig &c)
 void TfConfiguration::TakeValue(const TConfigKey &k, TConfig &c) const
 {
     QWidget *control = findChild<QWidget *>(QString::fromLatin1(k.Control));
-    Q_ASSERT(control);
+    if (!control)
+        return;
     std::visit(
         [&](auto member) {
             auto &value = c.*member;
