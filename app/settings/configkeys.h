@@ -3,7 +3,8 @@
 // says, for each key, its section, spelling, field, default, the settings dialog's control that
 // shows it, how it is read and written, who writes it and the document setting it feeds. The
 // reader, the writers, the settings dialog's load and save, the defaults of TConfig and the
-// documents' settings all walk that table; only the recent files are read beside it.
+// documents' settings all walk that table; only the recent files and the shortcuts
+// ([RACCOURCIS], shortcutkeys.h) are read beside it.
 
 #include "documents/window/documentsettings.h"
 #include "platform/core/colors.h"
@@ -204,7 +205,9 @@ using TDocumentField = std::variant<std::monostate, bool TDocumentSettings::*,
 struct TConfigKey
 {
     const char16_t *Section;
-    const char16_t *Key; // the spelling written; reading ignores letter case
+    // The spelling written, the one users' files hold; reading ignores letter case, so a key
+    // spelt otherwise by hand or by an older writer is still read.
+    const char16_t *Key;
     TConfigField Field;
     const char16_t *Default; // as the file would hold it
     const char *Control;     // the settings dialog's control (its objectName), or none

@@ -267,6 +267,37 @@ TEST_F(ConfigurationTest, EveryRowIsReadShownAndWrittenBackByteForByte)
     EXPECT_EQ(ReadFileBytes(host.SettingsFile), written);
 }
 
+// Files whose keys are spelt as an older reader spelt them (letter case only) keep working: the
+// dialog shows their values and OK rewrites each line in place, under its own spelling.
+TEST_F(ConfigurationTest, KeysSpeltInAnotherCaseAreReadAndKeptInPlace)
+{
+    const QByteArray file = "[General]\r\nsavePosFen=0\r\nLangue=english.lng\r\nTheme=sombre\r\n"
+                            "[Editeur]\r\nsepConcatenationLigne=;\r\nInterdireMAJSel=1\r\n"
+                            "miniCarte=0\r\nCouleurMarge=$00123456\r\n"
+                            "[Options]\r\ncouleurModifie=$00654321\r\nCmpCasse=1\r\n";
+    WriteFileBytes(Host().SettingsFile, file);
+    auto dialog = Open();
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkSavePosFen")->isChecked());
+    EXPECT_EQ(Get<QComboBox>(*dialog, "cbLangue")->currentText(), u"english.lng");
+    EXPECT_EQ(Get<QComboBox>(*dialog, "cbTheme")->currentText(), u"sombre");
+    EXPECT_EQ(Get<QLineEdit>(*dialog, "edtSepConcatenationLigne")->text(), u";");
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkInterdireMAJSel")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkMiniCarte")->isChecked());
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrMarge")->Color(), MakeColor(0x00123456));
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrModifie")->Color(), MakeColor(0x00654321));
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkCmpCasse")->isChecked());
+    dialog->btnOKClick();
+    const QString after = QString::fromUtf8(ReadFileBytes(Host().SettingsFile));
+    for (const char *line : {"savePosFen=0", "Langue=english.lng", "Theme=sombre",
+             "sepConcatenationLigne=;", "InterdireMAJSel=1", "miniCarte=0",
+             "CouleurMarge=$00123456", "couleurModifie=$00654321", "CmpCasse=1"}) {
+        SCOPED_TRACE(line);
+        const QString key = QString::fromLatin1(line).section(u'=', 0, 0) + u'=';
+        EXPECT_TRUE(after.contains(QStringLiteral("\r\n") + QString::fromLatin1(line) + "\r\n"));
+        EXPECT_EQ(after.count(u'\n' + key, Qt::CaseInsensitive), 1) << "no second line";
+    }
+}
+
 TEST_F(ConfigurationTest, CancelWritesNothing)
 {
     auto dialog = Open();
