@@ -1,11 +1,9 @@
 #pragma once
-// The settings the opening of documents reads, and the document windows' settings the main
-// window hands to every window, both from the settings file.
+// The settings the opening of documents reads from the settings file.
 
 #include <QString>
 
 class TSettingsFile;
-struct TDocumentSettings;
 
 struct TOpeningOptions
 {
@@ -18,6 +16,3 @@ struct TOpeningOptions
 };
 
 TOpeningOptions ReadOpeningOptions(TSettingsFile &settings);
-// The keys of the document windows' settings that the main window knows so far; the others
-// keep their defaults.
-void ReadDocumentSettings(TSettingsFile &settings, TDocumentSettings &document);

@@ -1,5 +1,6 @@
 #include "app/documents/saving.h"
 
+#include "app/settings/configkeys.h"
 #include "app/settings/settingsfile.h"
 
 #include "app/settings/settingspaths.h"
@@ -609,20 +610,13 @@ void TDocumentSaving::actCloseAllExcept()
         FHost.BringToFront(*active);
 }
 
-static const QString kSaveGeneral = QStringLiteral("GENERAL");
-
 TSaveSettings ReadSaveSettings(TSettingsFile &settings)
 {
     TSaveSettings s;
-    s.ConvertirHTMLSave
-        = settings.ReadBool(kSaveGeneral, QStringLiteral("ConvertirHTMLSave"), s.ConvertirHTMLSave);
-    s.SupprEspaceFinLg
-        = settings.ReadBool(kSaveGeneral, QStringLiteral("SupprEspaceFinLg"), s.SupprEspaceFinLg);
-    s.SauvegardeAuto
-        = settings.ReadBool(kSaveGeneral, QStringLiteral("SauvegardeAuto"), s.SauvegardeAuto);
-    s.TimerSauvegardeAuto = settings.ReadInteger(
-        kSaveGeneral, QStringLiteral("TimerSauvegardeAuto"), s.TimerSauvegardeAuto);
-    s.SauvegardeDesactivation = settings.ReadBool(
-        kSaveGeneral, QStringLiteral("SauvegardeDesactivation"), s.SauvegardeDesactivation);
+    s.ConvertirHTMLSave = ReadConfigValue(settings, &TConfig::ConvertirHTMLSave);
+    s.SupprEspaceFinLg = ReadConfigValue(settings, &TConfig::SupprEspaceFinLg);
+    s.SauvegardeAuto = ReadConfigValue(settings, &TConfig::SauvegardeAuto);
+    s.TimerSauvegardeAuto = ReadConfigValue(settings, &TConfig::TimerSauvegardeAuto);
+    s.SauvegardeDesactivation = ReadConfigValue(settings, &TConfig::SauvegardeDesactivation);
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include "app/lexers/librarytext.h"
 #include "app/mainwindow/mainform.h"
+#include "app/settings/configkeys.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "documents/window/mdichild.h"
@@ -27,13 +28,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-
-const QString kGeneral = QStringLiteral("GENERAL");
-const QString kEditeur = QStringLiteral("EDITEUR");
-
-} // namespace
 
 TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
 {
@@ -102,13 +96,10 @@ TMainLexers::~TMainLexers()
 
 void TMainLexers::ReadSettings(TSettingsFile &Settings)
 {
-    const QString origine
-        = LexerFolderSetting(Settings.ReadString(kGeneral, QStringLiteral("repSurligneur"), {}));
-    const QString theme
-        = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
-    surligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);
-    couleurThemeGoutiere
-        = Settings.ReadBool(kEditeur, QStringLiteral("couleurThemeGoutiere"), false);
+    const QString origine = LexerFolderSetting(ReadConfigValue(Settings, &TConfig::repSurligneur));
+    const QString theme = ReadConfigValue(Settings, &TConfig::themeActif);
+    surligneur = ReadConfigValue(Settings, &TConfig::surligneur);
+    couleurThemeGoutiere = ReadConfigValue(Settings, &TConfig::couleurThemeGoutiere);
     const bool changed = origine != repSurligneurOrigine || theme != FConfiguredTheme;
     repSurligneurOrigine = origine;
     FConfiguredTheme = theme;

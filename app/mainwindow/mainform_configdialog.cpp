@@ -63,11 +63,7 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.BuiltInCaptions = userTools;
     if (QAction *configuration = findChild<QAction *>(QStringLiteral("actConfiguration")))
         host.ConfigurationCaption = configuration->text();
-    host.nomPolice = Config.nomPolice;
-    host.taillePolice = Config.taillePolice;
-    host.Transparence = Config.Transparence;
-    host.niveauTransparence = Config.niveauTransparence;
-    host.aideEnLigne = Config.aideEnLigne;
+    host.Current = Config;
     host.FontChanged = [this](const QString &name, const QString &size) {
         Config.nomPolice = name;
         Config.taillePolice = size;

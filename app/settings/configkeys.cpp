@@ -2,159 +2,227 @@
 
 #include "app/settings/mainoptions.h"
 #include "app/settings/settingsfile.h"
-#include "documents/window/documentsettings.h"
+
+#include <QtGlobal>
 
 namespace {
 
-using F = TConfigForm;
 using C = TConfig;
+using D = TDocumentSettings;
+using M = TConfigMode;
 
-const QString kGeneralState = QStringLiteral("General");
-const QString kEditeur = QStringLiteral("EDITEUR");
-const QString kRecherche = QStringLiteral("Recherche");
+constexpr unsigned kN = cwNone, kD = cwDialog, kX = cwExit, kDX = cwDialog | cwExit, kC = cwClose;
+constexpr auto R = [](auto &&...args) { return ConfigRow(args...); };
+
 const QString kFicRecent = QStringLiteral("FicRecent");
 const QString kHistorySeparator = QStringLiteral("%!yrk;£$¤");
 constexpr int kHistoryMax = 20;
 constexpr int kRecentMax = 20;
 
-// The [General] keys that only the first application of the settings takes.
-bool StartOnly(const TConfigKey &k)
-{
-    static const QStringList keys
-        = {QStringLiteral("Gauche"), QStringLiteral("Haut"), QStringLiteral("Largeur"),
-            QStringLiteral("Hauteur"), QStringLiteral("Zoom"), QStringLiteral("PleinEcran")};
-    return QStringView(k.Section) == u"General" && keys.contains(QString::fromUtf16(k.Key));
-}
-
+// Section, key as written, field, default as the file holds it; the dialog's control, the mode,
+// the writers, the documents' field. Each writer writes its rows in table order, so the lines of
+// a new file follow it.
 // clang-format off
 const TConfigKey kKeys[] = {
-    {u"GENERAL", u"nouveauDoc", F::Bool, &C::nouveauDoc},
-    {u"GENERAL", u"demarrerPleinEcran", F::Bool, &C::demarrerPleinEcran},
-    {u"GENERAL", u"repSurligneur", F::Text, &C::repSurligneur},
-    {u"GENERAL", u"FichierMacro", F::Text, &C::fichierMacro},
-    {u"GENERAL", u"repTemp", F::Text, &C::repTemp},
-    {u"GENERAL", u"repPlugin", F::Text, &C::repPlugin},
-    {u"EDITEUR", u"surligneur", F::Bool, &C::surligneur},
-    {u"EDITEUR", u"sauterSelection", F::Bool, &C::LeftRightSelJump},
-    {u"GENERAL", u"accueil", F::Bool, &C::accueil},
-    {u"GENERAL", u"FenetresPleinEcran", F::Bool, &C::FenetresPleinEcran},
-    {u"GENERAL", u"formatDefaut", F::Integer, &C::formatDefaut},
-    {u"GENERAL", u"encodageDefaut", F::Integer, &C::EncodageDefaut},
-    {u"GENERAL", u"Transparence", F::Bool, &C::Transparence},
-    {u"GENERAL", u"niveauTransparence", F::Integer, &C::niveauTransparence},
-    {u"GENERAL", u"delaiRefreshExp", F::Integer, &C::delaiRefreshExp},
-    {u"EDITEUR", u"couleurThemeGoutiere", F::Bool, &C::couleurThemeGoutiere},
-    {u"GENERAL", u"ListeRep", F::Text, &C::ListeRep},
-    {u"GENERAL", u"cacherReduction", F::Bool, &C::CacherReduction},
-    {u"GENERAL", u"SauvegardeDesactivation", F::Bool, &C::SauvegardeDesactivation},
-    {u"GENERAL", u"savePosFen", F::Bool, &C::savePosFen},
-    {u"GENERAL", u"UneInstance", F::Bool, &C::uneInstance},
-    {u"GENERAL", u"conserverHistorique", F::Bool, &C::conserverHistorique},
-    {u"GENERAL", u"SauvegardeOrigine", F::Bool, &C::sauvegardeOri},
-    {u"GENERAL", u"ExtensionOrigine", F::Text, &C::extensionOrigine},
-    {u"GENERAL", u"TimerSauvegardeAuto", F::Integer, &C::TimerSauvegardeAuto},
-    {u"GENERAL", u"SauvegardeAuto", F::Bool, &C::SauvegardeAuto},
-    {u"GENERAL", u"notifierModif", F::Bool, &C::notifierModif},
-    {u"GENERAL", u"Theme", F::Text, &C::themeActif},
-    {u"GENERAL", u"verifMAJ", F::Bool, &C::verifMAJ},
-    {u"RECHERCHEINTERNET", u"NavigateurInterne", F::Bool, &C::RechInternetUseInternalBrowser},
-    {u"RECHERCHEINTERNET", u"Moteur", F::Text, &C::RechInternetMoteur},
-    {u"GIT", u"path", F::Text, &C::gitPath},
-    {u"GENERAL", u"ficVolumineuxTaille", F::Integer, &C::ficVolumineuxTaille},
-    {u"GENERAL", u"ficVolumineuxNbLigne", F::Integer, &C::ficVolumineuxNbLigne},
-    {u"GENERAL", u"ficVolumineuxSuppression", F::Bool, &C::ficVolumineuxSuppression},
-    {u"EDITEUR", u"GuidesIndentation", F::Bool, &C::guidesIndentation},
-    {u"EDITEUR", u"sepConcatenationLigne", F::Text, &C::sepConcatenationLigne},
-    {u"EDITEUR", u"ActiveSepConcatenationLigne", F::Bool, &C::ActiveSepConcatenationLigne},
-    {u"EDITEUR", u"reinitialiser", F::Bool, &C::Reinitialiser},
-    {u"EDITEUR", u"stapleCouleur1", F::Color, &C::stapleCouleur1},
-    {u"EDITEUR", u"stapleCouleur2", F::Color, &C::stapleCouleur2},
-    {u"EDITEUR", u"stapleCouleur3", F::Color, &C::stapleCouleur3},
-    {u"EDITEUR", u"stapleCouleur4", F::Color, &C::stapleCouleur4},
-    {u"EDITEUR", u"ReplisCodeStyle", F::Integer, &C::ReplisCodeStyle},
-    {u"EDITEUR", u"delaisFenetreHint", F::Integer, &C::delaisFenetreHint},
-    {u"EDITEUR", u"InterdireMAJSel", F::Bool, &C::InterdireMAJSel},
-    {u"EDITEUR", u"autoCompleteAuto", F::Bool, &C::autocompleteauto},
-    {u"EDITEUR", u"forcerCapitale", F::Bool, &C::forcerCapitale},
-    {u"EDITEUR", u"rechercheDoubleClic", F::Bool, &C::rechercheDoubleClic},
-    {u"EDITEUR", u"autoIndent", F::Bool, &C::autoIndent},
-    {u"EDITEUR", u"caracteresSpeciaux", F::Bool, &C::caracteresSpeciaux},
-    {u"EDITEUR", u"detailsSpeciaux", F::Bool, &C::detailsSpeciaux},
-    {u"EDITEUR", u"nbIndent", F::Integer, &C::nbIndent},
-    {u"EDITEUR", u"ligneActive", F::Bool, &C::ligneActive},
-    {u"EDITEUR", u"DeplacementAuDelaFinLigne", F::Bool, &C::DeplacementAuDelaFinLigne},
-    {u"EDITEUR", u"CompleterParenthese", F::Bool, &C::CompleterParenthese},
-    {u"EDITEUR", u"CompleterTag", F::Bool, &C::completerTag},
-    {u"EDITEUR", u"IndenterApresAcc", F::Bool, &C::IndenterApresAcc},
-    {u"EDITEUR", u"AnnulerApresSave", F::Bool, &C::annulerApresSave},
-    {u"EDITEUR", u"GlisserTexte", F::Bool, &C::GlisserTexte},
-    {u"EDITEUR", u"ConvertirHTMLSave", F::Bool, &C::ConvertirHTMLSave},
-    {u"EDITEUR", u"SupprEspaceFinLg", F::Bool, &C::SupprEspaceFinLg},
-    {u"EDITEUR", u"TabEspace", F::Bool, &C::tabEspace},
-    {u"EDITEUR", u"TabIntel", F::Bool, &C::tabIntel},
-    {u"EDITEUR", u"GrouperUndo", F::Bool, &C::grouperUndo},
-    {u"EDITEUR", u"GrouperRedo", F::Bool, &C::grouperRedo},
-    {u"EDITEUR", u"RetourLgAuto", F::Bool, &C::retourLgAuto},
-    {u"EDITEUR", u"Ruler", F::Bool, &C::ruler},
-    {u"EDITEUR", u"NomPolice", F::Text, &C::nomPolice},
-    {u"EDITEUR", u"taillePolice", F::Text, &C::taillePolice},
-    {u"EDITEUR", u"selPersistante", F::Bool, &C::SelPersistente},
-    {u"EDITEUR", u"DeplacementApresFin", F::Bool, &C::deplacementApresFin},
-    {u"EDITEUR", u"GutterVisible", F::Bool, &C::gutterVisible},
-    {u"EDITEUR", u"ReplisCode", F::Bool, &C::ReplisCode},
-    {u"EDITEUR", u"miniCarte", F::Bool, &C::minicarte},
-    {u"EDITEUR", u"ListerResultatRecherche", F::Bool, &C::listerResultatRech},
-    {u"EDITEUR", u"AscenceurVertical", F::Bool, &C::ascenceurVertical},
-    {u"EDITEUR", u"verifOrthographe", F::Bool, &C::verifOrthographe},
-    {u"EDITEUR", u"NumLg", F::Bool, &C::numLg},
-    {u"EDITEUR", u"StyleNumLg", F::Integer, &C::StyleNumLg},
-    {u"EDITEUR", u"synchroModif", F::Bool, &C::synchroModif},
-    {u"EDITEUR", u"correctionAuto", F::Bool, &C::correctionAuto},
-    {u"EDITEUR", u"ligneReplisCode", F::Bool, &C::ligneReplisCode},
-    {u"EDITEUR", u"MargeVisible", F::Bool, &C::margeVisible},
-    {u"EDITEUR", u"MargeRetourLigne", F::Bool, &C::margeRetourLigne},
-    {u"EDITEUR", u"MargePosition", F::Integer, &C::margePosition},
-    {u"EDITEUR", u"CorrectionAutoCasse", F::Bool, &C::CorrectionAutoCasse},
-    {u"EDITEUR", u"ActiverLiensHyper", F::Bool, &C::activerLiensHyper},
-    {u"EDITEUR", u"ConserverPosX", F::Bool, &C::conserverPosX},
-    {u"EDITEUR", u"CouleurMarge", F::Color, &C::couleurMarge},
-    {u"EDITEUR", u"CouleurPoliceMarge", F::Color, &C::couleurpoliceMarge},
-    {u"EDITEUR", u"CouleurRecherche", F::Color, &C::couleurRecherche},
-    {u"EDITEUR", u"CouleurMarque", F::Color, &C::couleurMarque},
-    {u"EDITEUR", u"CouleurErreur", F::Color, &C::couleurErreur},
-    {u"EDITEUR", u"autoriserMultiCurseur", F::Bool, &C::ActiverCurseurMultiple},
-    {u"EDITEUR", u"lstSites", F::Text, &C::lstSites},
-    {u"EDITEUR", u"formatDate", F::Text, &C::formatDate},
-    {u"EDITEUR", u"formatHeure", F::Text, &C::formatHeure},
-    {u"MACROSPHP", u"dossierMacros", F::Text, &C::ePHPMacroPath},
-    {u"MACROSPHP", u"cheminPHP", F::Text, &C::ePHPpath},
-    {u"MACROSPHP", u"supprimerFichiers", F::BoolExact, &C::PHPSuppr},
-    {u"Options", u"couleurModifie", F::Color, &C::couleurModifie},
-    {u"Options", u"couleurSuppr", F::Color, &C::couleurSuppr},
-    {u"Options", u"couleurAjout", F::Color, &C::couleurAjout},
-    {u"Options", u"CmpCasse", F::BoolExact, &C::cmpCasse},
-    {u"Options", u"CmpBlancs", F::BoolExact, &C::cmpBlancs},
-    {u"Options", u"cmpDetails", F::BoolExact, &C::cmpDetails},
-    {u"GENERAL", u"aideEnLigne", F::Text, &C::aideEnLigne},
-    {u"General", u"Gauche", F::Integer, &C::Gauche},
-    {u"General", u"Haut", F::Integer, &C::Haut},
-    {u"General", u"Largeur", F::Integer, &C::Largeur},
-    {u"General", u"Hauteur", F::Integer, &C::Hauteur},
-    {u"General", u"Zoom", F::Text, &C::Zoom},
-    {u"General", u"PleinEcran", F::Bool, &C::PleinEcran},
-    {u"General", u"savePosFen", F::Bool, &C::savePosFen},
-    {u"General", u"BarreEdition", F::Integer, &C::BarreEdition},
-    {u"General", u"BarreStatut", F::Integer, &C::BarreStatut},
-    {u"CopierCollerReseau", u"Dossier", F::Text, &C::repReseau},
-    {u"CopierCollerReseau", u"NomFichier", F::Text, &C::nomReseau},
-    {u"General", u"Onglets", F::Integer, &C::Onglets},
-    {u"General", u"RepSurligneur", F::Text, &C::repSurligneur},
-    {u"EDITEUR", u"CorrectionAuto", F::Bool, &C::correctionAuto},
-    {u"Windows", u"AfficherIconeSysTray", F::BoolExact, &C::AfficherIconeSysTray},
-    {u"Windows", u"BaseRegistre", F::Bool, &C::BaseRegistre},
-    {u"Windows", u"EnvoyerVers", F::Bool, &C::EnvoyerVers},
-    {u"Windows", u"Bureau", F::Bool, &C::Bureau},
-    {u"Windows", u"DemarrerProgramme", F::Bool, &C::DemarrerProgramme},
+    R(u"General", u"Gauche", &C::Gauche, u"0", nullptr, M::StartOnly, kX),
+    R(u"General", u"Haut", &C::Haut, u"0", nullptr, M::StartOnly, kX),
+    R(u"General", u"Largeur", &C::Largeur, u"0", nullptr, M::StartOnly, kX),
+    R(u"General", u"Hauteur", &C::Hauteur, u"0", nullptr, M::StartOnly, kX),
+    R(u"General", u"PleinEcran", &C::PleinEcran, u"1", nullptr, M::StartOnly, kX),
+    R(u"General", u"BarreEdition", &C::BarreEdition, u"1", nullptr, M::Plain, kX),
+    R(u"General", u"BarreStatut", &C::BarreStatut, u"1", nullptr, M::Plain, kX),
+    R(u"General", u"Onglets", &C::Onglets, u"1", nullptr, M::Plain, kX),
+    R(u"General", u"Zoom", &C::Zoom, u"100", nullptr, M::StartOnly, kX),
+    R(u"GENERAL", u"FichierMacro", &C::fichierMacro, u"", nullptr, M::Plain, kX),
+    R(u"GENERAL", u"FenetresPleinEcran", &C::FenetresPleinEcran, u"1", nullptr, M::Plain, kX),
+    R(u"GENERAL", u"delaiRefreshExp", &C::delaiRefreshExp, u"500", nullptr, M::Plain, kX),
+    R(u"GENERAL", u"langue", &C::Langue, u"", "cbLangue", M::Language, kD),
+    R(u"GENERAL", u"Transparence", &C::Transparence, u"0", "chkTransparence", M::Live, kD),
+    R(u"GENERAL", u"niveauTransparence", &C::niveauTransparence, u"255", "TrackBar1", M::Live, kD),
+    R(u"GENERAL", u"theme", &C::themeActif, u"classique", "cbTheme", M::LowerCase, kD),
+    R(u"GENERAL", u"nouveauDoc", &C::nouveauDoc, u"1", "chkNouveauDoc", M::Plain, kD),
+    R(u"GENERAL", u"demarrerPleinEcran", &C::demarrerPleinEcran, u"1",
+        "chkPleinEcran", M::Plain, kD),
+    R(u"GENERAL", u"UneInstance", &C::uneInstance, u"1", "chkUneInstance", M::Plain, kD),
+    R(u"GENERAL", u"SavePosFen", &C::savePosFen, u"1", "chkSavePosFen", M::Plain, kD),
+    R(u"GENERAL", u"repSurligneur", &C::repSurligneur, u"", "edtRepSurligneur", M::Plain, kD),
+    R(u"GENERAL", u"repTemp", &C::repTemp, u"", "edtRepTemp", M::Plain, kD),
+    R(u"GENERAL", u"repPlugin", &C::repPlugin, u"", "edtRepPlugin", M::Plain, kD),
+    R(u"GENERAL", u"aideEnLigne", &C::aideEnLigne, u"https://korvex.org/aide/",
+        "edtAideEnLigne", M::Plain, kD),
+    R(u"GENERAL", u"accueil", &C::accueil, u"1", "chkAccueil", M::Plain, kD),
+    // New documents: LF (1) and UTF-8 without mark (4), this system's own text form.
+    R(u"GENERAL", u"formatDefaut", &C::formatDefaut, u"1",
+        "cbFormatDefaut", M::Plain, kD, &D::formatDefaut),
+    R(u"GENERAL", u"encodageDefaut", &C::EncodageDefaut, u"4",
+        "cbEncodageDefaut", M::Plain, kD, &D::EncodageDefaut),
+    R(u"GENERAL", u"cacherReduction", &C::CacherReduction, u"0",
+        "chkCacherReduction", M::Plain, kD),
+    R(u"GENERAL", u"SauvegardeDesactivation", &C::SauvegardeDesactivation, u"0",
+        "chkSauvegardeDesactivation", M::Plain, kD),
+    R(u"GENERAL", u"conserverHistorique", &C::conserverHistorique, u"0",
+        "chkConserverHistorique", M::Plain, kD, &D::conserverHistorique),
+    R(u"GENERAL", u"SauvegardeOrigine", &C::sauvegardeOri, u"0",
+        "chkSauvegardeOrigine", M::Plain, kD),
+    R(u"GENERAL", u"ExtensionOrigine", &C::extensionOrigine, u"old", "edtExtension", M::Plain, kD),
+    R(u"GENERAL", u"TimerSauvegardeAuto", &C::TimerSauvegardeAuto, u"10",
+        "spinToutesLes", M::Plain, kD),
+    R(u"GENERAL", u"SauvegardeAuto", &C::SauvegardeAuto, u"0", "chkSauvegardeAuto", M::Plain, kD),
+    R(u"GENERAL", u"notifierModif", &C::notifierModif, u"1",
+        "chkNotifierModif", M::Plain, kD, &D::notifierModif),
+    R(u"GENERAL", u"verifMAJ", &C::verifMAJ, u"1", "chkVerifMAJ", M::Plain, kD),
+    R(u"GENERAL", u"ficVolumineuxTaille", &C::ficVolumineuxTaille, u"100",
+        "spinFicVolumineuxTaille", M::Plain, kD),
+    R(u"GENERAL", u"ficVolumineuxNbLigne", &C::ficVolumineuxNbLigne, u"10000",
+        "spinFicVolumineuxNbLigne", M::Plain, kD),
+    R(u"GENERAL", u"ficVolumineuxSuppression", &C::ficVolumineuxSuppression, u"1",
+        "chkSuppressionAuto", M::Plain, kD),
+    R(u"GENERAL", u"ListeRep", &C::ListeRep, u"", nullptr, M::Plain, kN),
+    R(u"EDITEUR", u"surligneur", &C::surligneur, u"1", "chkSurligneur", M::Plain, kD),
+    R(u"EDITEUR", u"sauterSelection", &C::LeftRightSelJump, u"1",
+        "chkSauterSelection", M::Plain, kD, &D::LeftRightSelJump),
+    R(u"EDITEUR", u"couleurThemeGoutiere", &C::couleurThemeGoutiere, u"0",
+        "chkSurchargeTheme", M::Inverted, kDX),
+    R(u"EDITEUR", u"GuidesIndentation", &C::guidesIndentation, u"0",
+        "chkGuidesIndentation", M::Plain, kD, &D::guidesIndentation),
+    R(u"EDITEUR", u"SepConcatenationLigne", &C::sepConcatenationLigne, u" ",
+        "edtSepConcatenationLigne", M::Plain, kD),
+    R(u"EDITEUR", u"ActiveSepConcatenationLigne", &C::ActiveSepConcatenationLigne, u"1",
+        "chkActiveSepConcatenationLigne", M::Plain, kD),
+    R(u"EDITEUR", u"reinitialiser", &C::Reinitialiser, u"0", "chkReinitialiser", M::Plain, kD),
+    R(u"EDITEUR", u"stapleCouleur1", &C::stapleCouleur1, u"$00FF86FF",
+        nullptr, M::BuiltIn, kD, &D::stapleCouleur1),
+    R(u"EDITEUR", u"stapleCouleur2", &C::stapleCouleur2, u"$00FE85CD",
+        nullptr, M::BuiltIn, kD, &D::stapleCouleur2),
+    R(u"EDITEUR", u"stapleCouleur3", &C::stapleCouleur3, u"$00F1A7B0",
+        nullptr, M::BuiltIn, kD, &D::stapleCouleur3),
+    R(u"EDITEUR", u"stapleCouleur4", &C::stapleCouleur4, u"$00E1CA7B",
+        nullptr, M::BuiltIn, kD, &D::stapleCouleur4),
+    R(u"EDITEUR", u"ReplisCodeStyle", &C::ReplisCodeStyle, u"0",
+        "cbReplisCodeStyle", M::Plain, kD, &D::ReplisCodeStyle),
+    R(u"EDITEUR", u"InterdireMajSel", &C::InterdireMAJSel, u"0",
+        "chkInterdireMAJSel", M::Plain, kD, &D::InterdireMAJSel),
+    R(u"EDITEUR", u"autoCompleteAuto", &C::autocompleteauto, u"0",
+        "chkAutoCompleteAuto", M::Plain, kD, &D::autocompleteauto),
+    R(u"EDITEUR", u"forcerCapitale", &C::forcerCapitale, u"0",
+        "chkForcerCapitale", M::Plain, kD, &D::forcerCapitale),
+    R(u"EDITEUR", u"rechercheDoubleClic", &C::rechercheDoubleClic, u"1",
+        "chkRechercheDoubleClic", M::Plain, kD, &D::rechercheDoubleClic),
+    R(u"EDITEUR", u"autoIndent", &C::autoIndent, u"1",
+        "chkAutoIndent", M::Plain, kD, &D::autoIndent),
+    R(u"EDITEUR", u"caracteresSpeciaux", &C::caracteresSpeciaux, u"0",
+        "chkCaracteresSpeciaux", M::Plain, kD, &D::caracteresSpeciaux),
+    R(u"EDITEUR", u"detailsSpeciaux", &C::detailsSpeciaux, u"0",
+        "chkDetailsSpeciaux", M::Plain, kD, &D::detailsSpeciaux),
+    R(u"EDITEUR", u"nbIndent", &C::nbIndent, u"2", "spinNbIndent", M::Plain, kD, &D::nbIndent),
+    R(u"EDITEUR", u"ligneActive", &C::ligneActive, u"1",
+        "chkLigneActive", M::Plain, kD, &D::ligneActive),
+    R(u"EDITEUR", u"DeplacementAuDelaFinLigne", &C::DeplacementAuDelaFinLigne, u"1",
+        "chkDeplacementAuDelaFinLigne", M::Plain, kD, &D::DeplacementAuDelaFinLigne),
+    R(u"EDITEUR", u"CompleterParenthese", &C::CompleterParenthese, u"0",
+        "chkCompleterParenthese", M::Plain, kD, &D::CompleterParenthese),
+    R(u"EDITEUR", u"CompleterTag", &C::completerTag, u"1",
+        "chkCompleterTag", M::Plain, kD, &D::completerTag),
+    R(u"EDITEUR", u"IndenterApresAcc", &C::IndenterApresAcc, u"1",
+        "chkIndenterApresAcc", M::Plain, kD, &D::IndenterApresAcc),
+    R(u"EDITEUR", u"AnnulerApresSave", &C::annulerApresSave, u"1",
+        "chkAnnulerApresSave", M::Plain, kD, &D::annulerApresSave),
+    R(u"EDITEUR", u"GlisserTexte", &C::GlisserTexte, u"1",
+        "chkGlisserTexte", M::Plain, kD, &D::GlisserTexte),
+    R(u"EDITEUR", u"ConvertirHTMLSave", &C::ConvertirHTMLSave, u"0",
+        "chkConvertirHTMLSave", M::Plain, kD),
+    R(u"EDITEUR", u"SupprEspaceFinLg", &C::SupprEspaceFinLg, u"0",
+        "chkSupprEspaceFinLg", M::Plain, kD),
+    R(u"EDITEUR", u"TabEspace", &C::tabEspace, u"0", "chkTabEspace", M::Plain, kD, &D::tabEspace),
+    R(u"EDITEUR", u"TabIntel", &C::tabIntel, u"0", "chkTabIntel", M::Plain, kD, &D::tabIntel),
+    R(u"EDITEUR", u"GrouperUndo", &C::grouperUndo, u"0",
+        "chkGrouperUndo", M::Plain, kD, &D::grouperUndo),
+    R(u"EDITEUR", u"GrouperRedo", &C::grouperRedo, u"0",
+        "chkGrouperRedo", M::Plain, kD, &D::grouperRedo),
+    R(u"EDITEUR", u"RetourLgAuto", &C::retourLgAuto, u"0",
+        "chkRetourLgAuto", M::Plain, kD, &D::retourLgAuto),
+    R(u"EDITEUR", u"Ruler", &C::ruler, u"1", "chkRuler", M::Plain, kD, &D::ruler),
+    R(u"EDITEUR", u"NomPolice", &C::nomPolice, u"Consolas", nullptr, M::Live, kD, &D::nomPolice),
+    R(u"EDITEUR", u"TaillePolice", &C::taillePolice, u"10", nullptr, M::Live, kD, &D::taillePolice),
+    R(u"EDITEUR", u"selPersistante", &C::SelPersistente, u"0",
+        "chkSelPersistante", M::Plain, kD, &D::SelPersistente),
+    R(u"EDITEUR", u"DeplacementApresFin", &C::deplacementApresFin, u"0",
+        "chkDeplacementApresFin", M::Plain, kD, &D::deplacementApresFin),
+    R(u"EDITEUR", u"GutterVisible", &C::gutterVisible, u"1",
+        "chkGutterVisible", M::Plain, kD, &D::gutterVisible),
+    R(u"EDITEUR", u"ReplisCode", &C::ReplisCode, u"1",
+        "chkReplisCode", M::Plain, kD, &D::ReplisCode),
+    R(u"EDITEUR", u"minicarte", &C::minicarte, u"1", "chkMiniCarte", M::Plain, kD, &D::minicarte),
+    R(u"EDITEUR", u"ListerResultatRecherche", &C::listerResultatRech, u"1",
+        "chkListerResultat", M::Plain, kD),
+    R(u"EDITEUR", u"AscenceurVertical", &C::ascenceurVertical, u"1",
+        "chkAscenceurVertical", M::Plain, kD, &D::ascenceurVertical),
+    R(u"EDITEUR", u"verifOrthographe", &C::verifOrthographe, u"0",
+        "chkVerifOrthographe", M::Plain, kDX),
+    R(u"EDITEUR", u"NumLg", &C::numLg, u"1", "chkNumLg", M::Plain, kD, &D::numLg),
+    R(u"EDITEUR", u"StyleNumLg", &C::StyleNumLg, u"0",
+        "cbStyleNumLg", M::Plain, kD, &D::StyleNumLg),
+    R(u"EDITEUR", u"synchroModif", &C::synchroModif, u"1",
+        "chkSynchroModif", M::Plain, kD, &D::synchroModif),
+    R(u"EDITEUR", u"correctionAuto", &C::correctionAuto, u"1",
+        "chkCorrectionAuto", M::Plain, kD, &D::correctionAuto),
+    R(u"EDITEUR", u"ligneReplisCode", &C::ligneReplisCode, u"0",
+        "chkLigneReplisCode", M::Plain, kD, &D::ligneReplisCode),
+    R(u"EDITEUR", u"MargeVisible", &C::margeVisible, u"0",
+        "chkMargeVisible", M::Plain, kD, &D::margeVisible),
+    R(u"EDITEUR", u"MargeRetourLigne", &C::margeRetourLigne, u"0",
+        "chkMargeRetourLigne", M::Plain, kD, &D::margeRetourLigne),
+    R(u"EDITEUR", u"MargePosition", &C::margePosition, u"80",
+        "spinMargePosition", M::Plain, kD, &D::margePosition),
+    R(u"EDITEUR", u"CorrectionAutoCasse", &C::CorrectionAutoCasse, u"0",
+        "chkCorrectionAutoCasse", M::Plain, kD),
+    R(u"EDITEUR", u"ActiverLiensHyper", &C::activerLiensHyper, u"1",
+        "chkActiverLiensHyper", M::Plain, kD),
+    R(u"EDITEUR", u"ConserverPosX", &C::conserverPosX, u"0",
+        "chkConserverPosX", M::Plain, kD, &D::conserverPosX),
+    R(u"EDITEUR", u"CouleurMarge", &C::couleurMarge, u"$00F2F3F4",
+        "clrMarge", M::Plain, kD, &D::couleurMarge),
+    R(u"EDITEUR", u"CouleurPoliceMarge", &C::couleurpoliceMarge, u"$008B8D8F",
+        "clrPoliceMarge", M::Plain, kD, &D::couleurpoliceMarge),
+    R(u"EDITEUR", u"CouleurRecherche", &C::couleurRecherche, u"$0051DCFF",
+        "clrRecherche", M::Plain, kD, &D::couleurRecherche),
+    R(u"EDITEUR", u"CouleurMarque", &C::couleurMarque, u"$00FF8080",
+        "clrMarque", M::Plain, kD, &D::couleurMarque),
+    R(u"EDITEUR", u"CouleurErreur", &C::couleurErreur, u"$00A8A8FF",
+        "clrErreur", M::Plain, kD, &D::couleurErreur),
+    R(u"EDITEUR", u"autoriserMultiCurseur", &C::ActiverCurseurMultiple, u"1",
+        "chkMultiCurseur", M::Plain, kD, &D::ActiverCurseurMultiple),
+    R(u"EDITEUR", u"formatDate", &C::formatDate, u"dd/mm/yyyy", "edtFormatDate", M::NotBlank, kD),
+    R(u"EDITEUR", u"formatHeure", &C::formatHeure, u"hh:nn:ss", "edtFormatHeure", M::NotBlank, kD),
+    R(u"EDITEUR", u"delaisFenetreHint", &C::delaisFenetreHint, u"5000",
+        nullptr, M::Plain, kN, &D::delaisFenetreHint),
+    R(u"EDITEUR", u"lstSites", &C::lstSites, u"", nullptr, M::Plain, kC),
+    R(u"RECHERCHEINTERNET", u"NavigateurInterne", &C::RechInternetUseInternalBrowser, u"1",
+        "chkNavigateurInterne", M::Plain, kD),
+    R(u"RECHERCHEINTERNET", u"Moteur", &C::RechInternetMoteur,
+        u"https://duckduckgo.com/?q=$1&client=opensearch", "edtMoteur", M::Plain, kD),
+    R(u"CopierCollerReseau", u"Dossier", &C::repReseau, u"", "edtRepReseau", M::Plain, kD),
+    R(u"CopierCollerReseau", u"NomFichier", &C::nomReseau, u"", "edtNomReseau", M::Plain, kD),
+    R(u"MACROSPHP", u"dossierMacros", &C::ePHPMacroPath, u"", "edtDossierMacros", M::Plain, kD),
+    R(u"MACROSPHP", u"cheminPHP", &C::ePHPpath, u"", "edtCheminPHP", M::Plain, kD),
+    R(u"MACROSPHP", u"supprimerFichiers", &C::PHPSuppr, u"1",
+        "chkSupprimerFichiers", M::ExactOne, kD),
+    R(u"Options", u"CouleurModifie", &C::couleurModifie, u"$006FFB8A", "clrModifie", M::Plain, kD),
+    R(u"Options", u"CouleurSuppr", &C::couleurSuppr, u"$00BB77FF", "clrSuppr", M::Plain, kD),
+    R(u"Options", u"CouleurAjout", &C::couleurAjout, u"$00F0CCA8", "clrAjout", M::Plain, kD),
+    R(u"Options", u"cmpCasse", &C::cmpCasse, u"0", "chkCmpCasse", M::ExactWhenApplied, kD),
+    R(u"Options", u"cmpBlancs", &C::cmpBlancs, u"0", "chkCmpBlancs", M::ExactWhenApplied, kD),
+    R(u"Options", u"cmpDetails", &C::cmpDetails, u"0", "chkCmpDetails", M::ExactWhenApplied, kD),
+    R(u"Windows", u"BaseRegistre", &C::BaseRegistre, u"0", "chkOuvrirAvec", M::Plain, kD),
+    R(u"Windows", u"EnvoyerVers", &C::EnvoyerVers, u"0", "chkEnvoyerVers", M::Plain, kD),
+    R(u"Windows", u"Bureau", &C::Bureau, u"0", "chkBureau", M::Plain, kD),
+    R(u"Windows", u"AfficherIconeSysTray", &C::AfficherIconeSysTray, u"1",
+        "chkSystray", M::ExactOne, kD),
+    R(u"Windows", u"DemarrerProgramme", &C::DemarrerProgramme, u"0",
+        "chkMenuDemarrer", M::Plain, kD),
+    R(u"GIT", u"path", &C::gitPath, u"", nullptr, M::Plain, kN),
+    R(u"Recherche", u"chaines", &C::chaines, u"", nullptr, M::Plain, kX),
+    R(u"Recherche", u"remplacements", &C::remplacements, u"", nullptr, M::Plain, kX),
 };
 // clang-format on
 
@@ -163,57 +231,157 @@ QString Str(const char16_t *s)
     return QString::fromUtf16(s);
 }
 
-void ReadKey(TSettingsFile &settings, const TConfigKey &k, TConfig &config)
+// A value of the row's type from its text as the file holds it (the defaults' form too).
+template <typename T> T FromText(const QString &text, T fallback, const TConfigKey &k)
+{
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int>) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if constexpr (std::is_same_v<T, bool>)
+            return ok ? (k.Mode == M::ExactOne ? value == 1 : value != 0) : fallback;
+        else
+            return ok ? value : fallback;
+    } else if constexpr (std::is_same_v<T, TColor>) {
+        TColor color = fallback;
+        return SettingsTextToColor(text, color) ? color : fallback;
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return SplitHistory(text);
+    } else {
+        return text;
+    }
+}
+
+enum class TReading {
+    Applying,
+    Dialog
+};
+
+template <typename T>
+T ReadValue(TSettingsFile &settings, const TConfigKey &k, const T &fallback, TReading reading)
 {
     const QString section = Str(k.Section), key = Str(k.Key);
+    const bool exact
+        = k.Mode == M::ExactOne || (k.Mode == M::ExactWhenApplied && reading == TReading::Applying);
+    if constexpr (std::is_same_v<T, bool>)
+        return exact ? settings.ReadBoolExact(section, key, fallback)
+                     : settings.ReadBool(section, key, fallback);
+    else if constexpr (std::is_same_v<T, int>)
+        return settings.ReadInteger(section, key, fallback);
+    else if constexpr (std::is_same_v<T, TColor>)
+        return settings.ReadColor(section, key, fallback);
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return SplitHistory(settings.ReadString(section, key, {}));
+    else
+        return settings.ReadString(section, key, fallback);
+}
+
+void ReadKey(TSettingsFile &settings, const TConfigKey &k, TConfig &config, TReading reading)
+{
+    if (k.Mode == M::Language)
+        config.LangueExists = settings.ValueExists(Str(k.Section), Str(k.Key));
     std::visit(
         [&](auto member) {
             auto &field = config.*member;
-            using T = std::decay_t<decltype(field)>;
-            if constexpr (std::is_same_v<T, bool>)
-                field = k.Form == F::BoolExact ? settings.ReadBoolExact(section, key, field)
-                                               : settings.ReadBool(section, key, field);
-            else if constexpr (std::is_same_v<T, int>)
-                field = settings.ReadInteger(section, key, field);
-            else if constexpr (std::is_same_v<T, TColor>)
-                field = settings.ReadColor(section, key, field);
-            else
-                field = settings.ReadString(section, key, field);
+            field = ReadValue(settings, k, field, reading);
         },
         k.Field);
 }
 
+void WriteKey(TSettingsFile &settings, const TConfigKey &k, const TConfig &config)
+{
+    const QString section = Str(k.Section), key = Str(k.Key);
+    std::visit(
+        [&](auto member) {
+            const auto &field = config.*member;
+            using T = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, bool>)
+                settings.WriteBool(section, key, field);
+            else if constexpr (std::is_same_v<T, int>)
+                settings.WriteInteger(section, key, field);
+            else if constexpr (std::is_same_v<T, TColor>)
+                settings.WriteColor(section, key, field);
+            else if constexpr (std::is_same_v<T, QStringList>)
+                settings.WriteString(section, key, JoinHistory(field));
+            else if (k.Mode == M::NotBlank && field.trimmed().isEmpty())
+                return;
+            else
+                settings.WriteString(
+                    section, key, k.Mode == M::LowerCase ? field.toLower() : field);
+        },
+        k.Field);
+}
+
+TConfig ReadAll(TSettingsFile &settings, const TConfig *kept, TReading reading)
+{
+    // A key the file lacks takes its default, not what an earlier application read; only the
+    // window's state is kept after start-up.
+    TConfig read;
+    for (const TConfigKey &k : kKeys) {
+        if (kept && k.Mode == M::StartOnly)
+            std::visit([&](auto member) { read.*member = kept->*member; }, k.Field);
+        else
+            ReadKey(settings, k, read, reading);
+    }
+    read.FicRecent.clear();
+    for (int i = 0; i < kRecentMax; ++i) {
+        const QString path = settings.ReadString(kFicRecent, kFicRecent + QString::number(i), {});
+        if (!path.trimmed().isEmpty())
+            read.FicRecent << path;
+    }
+    return read;
+}
+
 } // namespace
+
+TConfig::TConfig()
+{
+    for (const TConfigKey &k : kKeys)
+        std::visit(
+            [&](auto member) {
+                auto &field = this->*member;
+                field = FromText(Str(k.Default), field, k);
+            },
+            k.Field);
+}
 
 std::span<const TConfigKey> ConfigKeys()
 {
     return kKeys;
 }
 
+const TConfigKey &ConfigKeyOf(const TConfigField &field)
+{
+    for (const TConfigKey &k : kKeys)
+        if (k.Field == field)
+            return k;
+    qFatal("A settings field without its row");
+}
+
 void ReadConfig(TSettingsFile &settings, TConfig &config, bool starting)
 {
-    // A key the file lacks takes its default, not what an earlier application read; only the
-    // window's state is kept after start-up.
-    TConfig read;
-    read.LangueExists = settings.ValueExists(QStringLiteral("GENERAL"), QStringLiteral("Langue"));
-    read.Langue = settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("Langue"), {});
-    for (const TConfigKey &k : kKeys) {
-        if (starting || !StartOnly(k))
-            ReadKey(settings, k, read);
-        else
-            std::visit([&](auto member) { read.*member = config.*member; }, k.Field);
-    }
-    config = std::move(read);
+    config = ReadAll(settings, starting ? nullptr : &config, TReading::Applying);
+}
 
-    config.FicRecent.clear();
-    for (int i = 0; i < kRecentMax; ++i) {
-        const QString path = settings.ReadString(kFicRecent, kFicRecent + QString::number(i), {});
-        if (!path.trimmed().isEmpty())
-            config.FicRecent << path;
-    }
-    config.chaines = SplitHistory(settings.ReadString(kRecherche, QStringLiteral("chaines"), {}));
-    config.remplacements
-        = SplitHistory(settings.ReadString(kRecherche, QStringLiteral("remplacements"), {}));
+TConfig ReadDialogConfig(TSettingsFile &settings)
+{
+    return ReadAll(settings, nullptr, TReading::Dialog);
+}
+
+template <typename T> T ReadConfigValue(TSettingsFile &settings, T TConfig::*field)
+{
+    const TConfigKey &k = ConfigKeyOf(field);
+    return ReadValue(settings, k, FromText(Str(k.Default), T(), k), TReading::Applying);
+}
+template bool ReadConfigValue(TSettingsFile &, bool TConfig::*);
+template int ReadConfigValue(TSettingsFile &, int TConfig::*);
+template QString ReadConfigValue(TSettingsFile &, QString TConfig::*);
+
+void WriteConfig(TSettingsFile &settings, const TConfig &config, TConfigWriter writer)
+{
+    const TConfig builtIn;
+    for (const TConfigKey &k : kKeys)
+        if (k.Writers & writer)
+            WriteKey(settings, k, k.Mode == M::BuiltIn ? builtIn : config);
 }
 
 QString JoinHistory(const QStringList &entries)
@@ -228,31 +396,7 @@ QStringList SplitHistory(const QString &text)
 
 void WriteExitConfig(TSettingsFile &settings, const TConfig &config, int recentSlots)
 {
-    settings.WriteInteger(kGeneralState, QStringLiteral("Gauche"), config.Gauche);
-    settings.WriteInteger(kGeneralState, QStringLiteral("Haut"), config.Haut);
-    settings.WriteInteger(kGeneralState, QStringLiteral("Largeur"), config.Largeur);
-    settings.WriteInteger(kGeneralState, QStringLiteral("Hauteur"), config.Hauteur);
-    settings.WriteBool(kGeneralState, QStringLiteral("PleinEcran"), config.PleinEcran);
-    settings.WriteInteger(kGeneralState, QStringLiteral("BarreEdition"), config.BarreEdition);
-    settings.WriteInteger(kGeneralState, QStringLiteral("BarreStatut"), config.BarreStatut);
-    settings.WriteInteger(kGeneralState, QStringLiteral("Onglets"), config.Onglets);
-    bool ok = false;
-    const int zoom = config.Zoom.trimmed().toInt(&ok);
-    settings.WriteInteger(kGeneralState, QStringLiteral("Zoom"), ok ? zoom : 100);
-    settings.WriteString(kGeneralState, QStringLiteral("FichierMacro"), config.fichierMacro);
-    settings.WriteBool(
-        kGeneralState, QStringLiteral("FenetresPleinEcran"), config.FenetresPleinEcran);
-
-    settings.WriteBool(kEditeur, QStringLiteral("verifOrthographe"), config.verifOrthographe);
-    settings.WriteBool(
-        kEditeur, QStringLiteral("couleurThemeGoutiere"), config.couleurThemeGoutiere);
-    settings.WriteInteger(
-        QStringLiteral("GENERAL"), QStringLiteral("delaiRefreshExp"), config.delaiRefreshExp);
-
-    settings.WriteString(kRecherche, QStringLiteral("chaines"), JoinHistory(config.chaines));
-    settings.WriteString(
-        kRecherche, QStringLiteral("remplacements"), JoinHistory(config.remplacements));
-
+    WriteConfig(settings, config, cwExit);
     for (int i = 0; i < recentSlots; ++i) {
         const QString key = kFicRecent + QString::number(i);
         const QString path = config.FicRecent.value(i);
@@ -273,62 +417,16 @@ QString EffectiveLineSeparator(const TConfig &config)
 
 void ToDocumentSettings(const TConfig &c, TDocumentSettings &d)
 {
-    d.caracteresSpeciaux = c.caracteresSpeciaux;
-    d.detailsSpeciaux = c.detailsSpeciaux;
-    d.nbIndent = c.nbIndent;
-    d.gutterVisible = c.gutterVisible;
-    d.ReplisCode = c.ReplisCode;
-    d.numLg = c.numLg;
-    d.ActiverCurseurMultiple = c.ActiverCurseurMultiple;
-    d.nomPolice = c.nomPolice;
-    d.taillePolice = c.taillePolice;
-    d.stapleCouleur1 = c.stapleCouleur1;
-    d.stapleCouleur2 = c.stapleCouleur2;
-    d.stapleCouleur3 = c.stapleCouleur3;
-    d.stapleCouleur4 = c.stapleCouleur4;
-    d.ReplisCodeStyle = c.ReplisCodeStyle;
-    d.delaisFenetreHint = c.delaisFenetreHint;
-    d.minicarte = c.minicarte;
-    d.ascenceurVertical = c.ascenceurVertical;
-    d.notifierModif = c.notifierModif;
-    d.StyleNumLg = c.StyleNumLg;
-    d.formatDefaut = c.formatDefaut;
-    d.EncodageDefaut = c.EncodageDefaut;
-    d.couleurMarge = c.couleurMarge;
-    d.couleurpoliceMarge = c.couleurpoliceMarge;
-    d.couleurRecherche = c.couleurRecherche;
-    d.couleurMarque = c.couleurMarque;
-    d.couleurErreur = c.couleurErreur;
-    d.synchroModif = c.synchroModif;
-    d.correctionAuto = c.correctionAuto;
-    d.ligneReplisCode = c.ligneReplisCode;
-    d.guidesIndentation = c.guidesIndentation;
-    d.margePosition = c.margePosition;
-    d.margeVisible = c.margeVisible;
-    d.retourLgAuto = c.retourLgAuto;
-    d.ruler = c.ruler;
-    d.tabEspace = c.tabEspace;
-    d.tabIntel = c.tabIntel;
-    d.autoIndent = c.autoIndent;
-    d.SelPersistente = c.SelPersistente;
-    d.deplacementApresFin = c.deplacementApresFin;
-    d.ligneActive = c.ligneActive;
-    d.DeplacementAuDelaFinLigne = c.DeplacementAuDelaFinLigne;
-    d.annulerApresSave = c.annulerApresSave;
-    d.GlisserTexte = c.GlisserTexte;
-    d.grouperUndo = c.grouperUndo;
-    d.grouperRedo = c.grouperRedo;
-    d.margeRetourLigne = c.margeRetourLigne;
-    d.conserverPosX = c.conserverPosX;
-    d.InterdireMAJSel = c.InterdireMAJSel;
-    d.completerTag = c.completerTag;
-    d.forcerCapitale = c.forcerCapitale;
-    d.CompleterParenthese = c.CompleterParenthese;
-    d.IndenterApresAcc = c.IndenterApresAcc;
-    d.autocompleteauto = c.autocompleteauto;
-    d.rechercheDoubleClic = c.rechercheDoubleClic;
-    d.LeftRightSelJump = c.LeftRightSelJump;
-    d.conserverHistorique = c.conserverHistorique;
+    for (const TConfigKey &k : kKeys)
+        std::visit(
+            [&](auto member, auto document) {
+                if constexpr (!std::is_same_v<decltype(document), std::monostate>) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(d.*document)>,
+                                      std::decay_t<decltype(c.*member)>>)
+                        d.*document = c.*member;
+                }
+            },
+            k.Field, k.Document);
 }
 
 void ToMainOptions(const TConfig &c, TMainOptions &o)

@@ -1,202 +1,267 @@
 #pragma once
-// Every persistent option the main window reads from the settings file, one field per key, with
-// the key's default as the field's initialiser. One table (ConfigKeys) names the section, key
-// and form of each field, so the reader, the tests and the settings dialog share one list; the
-// few keys read in a particular way (the language, the window rectangle at start, the recent
-// files, the histories, the shortcuts) are read beside the table.
+// Every persistent option the main window reads from the settings file, and the one table that
+// says, for each key, its section, spelling, field, default, the settings dialog's control that
+// shows it, how it is read and written, who writes it and the document setting it feeds. The
+// reader, the writers, the settings dialog's load and save, the defaults of TConfig and the
+// documents' settings all walk that table; only the recent files and the shortcuts
+// ([RACCOURCIS], shortcutkeys.h) are read beside it.
 
+#include "documents/window/documentsettings.h"
 #include "platform/core/colors.h"
 
 #include <QString>
 #include <QStringList>
 #include <span>
+#include <type_traits>
 #include <variant>
 
 class TSettingsFile;
-struct TDocumentSettings;
 struct TMainOptions;
 
 struct TConfig
 {
+    // Every field at the default of its row in ConfigKeys().
+    TConfig();
+
     // [GENERAL]
     QString Langue; // as stored; LangueExists tells an absent key from an empty one
     bool LangueExists = false;
-    bool nouveauDoc = true;
-    bool demarrerPleinEcran = true;
-    bool uneInstance = true;
-    bool savePosFen = true;
+    bool nouveauDoc {};
+    bool demarrerPleinEcran {};
+    bool uneInstance {};
+    bool savePosFen {};
     QString repSurligneur; // empty: the shipped lexer folder
     QString repTemp;       // empty: the program's private temporary folder
     QString repPlugin;     // empty: "plugins" in the user's data folder
-    QString aideEnLigne = QStringLiteral("https://korvex.org/aide/");
+    QString aideEnLigne;
     QString fichierMacro; // empty: "macros.mkr" in the user's data folder
-    bool accueil = true;
-    bool FenetresPleinEcran = true;
-    // New documents: LF (1) and UTF-8 without mark (4), this system's own text form.
-    int formatDefaut = 1;
-    int EncodageDefaut = 4;
-    bool Transparence = false;
-    int niveauTransparence = 255;
-    int delaiRefreshExp = 500;
+    bool accueil {};
+    bool FenetresPleinEcran {};
+    int formatDefaut {};
+    int EncodageDefaut {};
+    bool Transparence {};
+    int niveauTransparence {};
+    int delaiRefreshExp {};
     QString ListeRep;
-    bool CacherReduction = false;
-    bool SauvegardeDesactivation = false;
-    bool conserverHistorique = false;
-    bool sauvegardeOri = false;
-    QString extensionOrigine = QStringLiteral("old");
-    int TimerSauvegardeAuto = 10;
-    bool SauvegardeAuto = false;
-    bool notifierModif = true;
-    QString themeActif = QStringLiteral("classique");
-    bool verifMAJ = true;
-    int ficVolumineuxTaille = 100;
-    int ficVolumineuxNbLigne = 10000;
-    bool ficVolumineuxSuppression = true;
+    bool CacherReduction {};
+    bool SauvegardeDesactivation {};
+    bool conserverHistorique {};
+    bool sauvegardeOri {};
+    QString extensionOrigine;
+    int TimerSauvegardeAuto {};
+    bool SauvegardeAuto {};
+    bool notifierModif {};
+    QString themeActif;
+    bool verifMAJ {};
+    int ficVolumineuxTaille {};
+    int ficVolumineuxNbLigne {};
+    bool ficVolumineuxSuppression {};
 
     // [General]: the main window's state
-    int Gauche = 0, Haut = 0, Largeur = 0, Hauteur = 0;
-    bool PleinEcran = true;
-    QString Zoom = QStringLiteral("100");
-    int BarreEdition = 1, BarreStatut = 1, Onglets = 1;
+    int Gauche {}, Haut {}, Largeur {}, Hauteur {};
+    bool PleinEcran {};
+    QString Zoom;
+    int BarreEdition {}, BarreStatut {}, Onglets {};
 
     // [EDITEUR]
-    bool surligneur = true;
-    bool LeftRightSelJump = true;
-    bool couleurThemeGoutiere = false;
-    bool guidesIndentation = false;
-    QString sepConcatenationLigne = QStringLiteral(" ");
-    bool ActiveSepConcatenationLigne = true;
-    bool Reinitialiser = false;
-    TColor stapleCouleur1 = MakeColor(0x00FF86FF);
-    TColor stapleCouleur2 = MakeColor(0x00FE85CD);
-    TColor stapleCouleur3 = MakeColor(0x00F1A7B0);
-    TColor stapleCouleur4 = MakeColor(0x00E1CA7B);
-    int ReplisCodeStyle = 0;
-    int delaisFenetreHint = 5000;
-    bool InterdireMAJSel = false;
-    bool autocompleteauto = false;
-    bool forcerCapitale = false;
-    bool rechercheDoubleClic = true;
-    bool autoIndent = true;
-    bool caracteresSpeciaux = false;
-    bool detailsSpeciaux = false;
-    int nbIndent = 2;
-    bool ligneActive = true;
-    bool DeplacementAuDelaFinLigne = true;
-    bool CompleterParenthese = false;
-    bool completerTag = true;
-    bool IndenterApresAcc = true;
-    bool annulerApresSave = true;
-    bool GlisserTexte = true;
-    bool ConvertirHTMLSave = false;
-    bool SupprEspaceFinLg = false;
-    bool tabEspace = false;
-    bool tabIntel = false;
-    bool grouperUndo = false;
-    bool grouperRedo = false;
-    bool retourLgAuto = false;
-    bool ruler = true;
-    QString nomPolice = QStringLiteral("Consolas");
-    QString taillePolice = QStringLiteral("10");
-    bool SelPersistente = false;
-    bool deplacementApresFin = false;
-    bool gutterVisible = true;
-    bool ReplisCode = true;
-    bool minicarte = true;
-    bool listerResultatRech = true;
-    bool ascenceurVertical = true;
-    bool verifOrthographe = false;
-    bool numLg = true;
-    int StyleNumLg = 0;
-    bool synchroModif = true;
-    bool correctionAuto = true;
-    bool ligneReplisCode = false;
-    bool margeVisible = false;
-    bool margeRetourLigne = false;
-    int margePosition = 80;
-    bool CorrectionAutoCasse = false;
-    bool activerLiensHyper = true;
-    bool conserverPosX = false;
-    TColor couleurMarge = MakeColor(0x00F2F3F4);
-    TColor couleurpoliceMarge = MakeColor(0x008B8D8F);
-    TColor couleurRecherche = MakeColor(0x0051DCFF);
-    TColor couleurMarque = MakeColor(0x00FF8080);
-    TColor couleurErreur = MakeColor(0x00A8A8FF);
-    bool ActiverCurseurMultiple = true;
+    bool surligneur {};
+    bool LeftRightSelJump {};
+    bool couleurThemeGoutiere {};
+    bool guidesIndentation {};
+    QString sepConcatenationLigne;
+    bool ActiveSepConcatenationLigne {};
+    bool Reinitialiser {};
+    TColor stapleCouleur1 {};
+    TColor stapleCouleur2 {};
+    TColor stapleCouleur3 {};
+    TColor stapleCouleur4 {};
+    int ReplisCodeStyle {};
+    int delaisFenetreHint {};
+    bool InterdireMAJSel {};
+    bool autocompleteauto {};
+    bool forcerCapitale {};
+    bool rechercheDoubleClic {};
+    bool autoIndent {};
+    bool caracteresSpeciaux {};
+    bool detailsSpeciaux {};
+    int nbIndent {};
+    bool ligneActive {};
+    bool DeplacementAuDelaFinLigne {};
+    bool CompleterParenthese {};
+    bool completerTag {};
+    bool IndenterApresAcc {};
+    bool annulerApresSave {};
+    bool GlisserTexte {};
+    bool ConvertirHTMLSave {};
+    bool SupprEspaceFinLg {};
+    bool tabEspace {};
+    bool tabIntel {};
+    bool grouperUndo {};
+    bool grouperRedo {};
+    bool retourLgAuto {};
+    bool ruler {};
+    QString nomPolice;
+    QString taillePolice;
+    bool SelPersistente {};
+    bool deplacementApresFin {};
+    bool gutterVisible {};
+    bool ReplisCode {};
+    bool minicarte {};
+    bool listerResultatRech {};
+    bool ascenceurVertical {};
+    bool verifOrthographe {};
+    bool numLg {};
+    int StyleNumLg {};
+    bool synchroModif {};
+    bool correctionAuto {};
+    bool ligneReplisCode {};
+    bool margeVisible {};
+    bool margeRetourLigne {};
+    int margePosition {};
+    bool CorrectionAutoCasse {};
+    bool activerLiensHyper {};
+    bool conserverPosX {};
+    TColor couleurMarge {};
+    TColor couleurpoliceMarge {};
+    TColor couleurRecherche {};
+    TColor couleurMarque {};
+    TColor couleurErreur {};
+    bool ActiverCurseurMultiple {};
     QString lstSites;
-    QString formatDate = QStringLiteral("dd/mm/yyyy");
-    QString formatHeure = QStringLiteral("hh:nn:ss");
+    QString formatDate;
+    QString formatHeure;
 
     // [RECHERCHEINTERNET], [GIT], [CopierCollerReseau], [MACROSPHP]
-    bool RechInternetUseInternalBrowser = true;
-    QString RechInternetMoteur = QStringLiteral("https://duckduckgo.com/?q=$1&client=opensearch");
+    bool RechInternetUseInternalBrowser {};
+    QString RechInternetMoteur;
     QString gitPath;
     QString repReseau;
     QString nomReseau;
     QString ePHPMacroPath;
     QString ePHPpath;
-    bool PHPSuppr = true;
+    bool PHPSuppr {};
 
     // [Options]: file comparison
-    TColor couleurModifie = MakeColor(0x006FFB8A);
-    TColor couleurSuppr = MakeColor(0x00BB77FF);
-    TColor couleurAjout = MakeColor(0x00F0CCA8);
-    bool cmpCasse = false;
-    bool cmpBlancs = false;
-    bool cmpDetails = false;
+    TColor couleurModifie {};
+    TColor couleurSuppr {};
+    TColor couleurAjout {};
+    bool cmpCasse {};
+    bool cmpBlancs {};
+    bool cmpDetails {};
 
     // [Windows]
-    bool AfficherIconeSysTray = true;
-    bool BaseRegistre = false;
-    bool EnvoyerVers = false;
-    bool Bureau = false;
-    bool DemarrerProgramme = false;
+    bool AfficherIconeSysTray {};
+    bool BaseRegistre {};
+    bool EnvoyerVers {};
+    bool Bureau {};
+    bool DemarrerProgramme {};
 
     // [FicRecent]: the non-blank values of FicRecent0 to FicRecent19, in order.
     QStringList FicRecent;
-    // [Recherche]: the histories, one entry per item.
+    // [Recherche]: the find histories, one entry per item.
     QStringList chaines;
     QStringList remplacements;
 };
 
-// The form of a value in the settings file.
-enum class TConfigForm {
-    Bool,      // any non-zero integer is true
-    BoolExact, // stored 0 or 1, true only for exactly 1
-    Integer,
-    Color,
-    Text
+// How a key's value is read or written besides the plain form of its type (Boolean "1" or "0"
+// read as any non-zero integer, decimal integer, "$" colour, text, a history joined by
+// "%!yrk;£$¤").
+enum class TConfigMode {
+    Plain,
+    // Stored 0 or 1 and true only for exactly 1, when applied and in the dialog.
+    ExactOne,
+    // True only for exactly 1 when applied; the dialog ticks any non-zero value and writes "1".
+    ExactWhenApplied,
+    // The window's placement and zoom: only the first application at start-up reads them.
+    StartOnly,
+    // The language: its presence counts too (LangueExists); the dialog shows the file name and
+    // writes back the text as read while the entry shown is not changed.
+    Language,
+    // Written in lower case (the theme list shows the folders' own spelling).
+    LowerCase,
+    // The dialog's box shows the opposite of the value.
+    Inverted,
+    // The dialog shows and writes the main window's value (changed at once, not read back).
+    Live,
+    // The dialog always writes the built-in default back.
+    BuiltIn,
+    // Written only when it is not blank.
+    NotBlank,
 };
+
+// Who writes a key (a key no one writes is kept as the user wrote it).
+enum TConfigWriter : unsigned {
+    cwNone = 0,
+    cwDialog = 1, // the settings dialog on OK
+    cwExit = 2,   // the main window when it goes away
+    cwClose = 4,  // the main window when it closes (the HTML preview's address list)
+};
+
+using TConfigField = std::variant<bool TConfig::*, int TConfig::*, TColor TConfig::*,
+    QString TConfig::*, QStringList TConfig::*>;
+using TDocumentField = std::variant<std::monostate, bool TDocumentSettings::*,
+    int TDocumentSettings::*, TColor TDocumentSettings::*, QString TDocumentSettings::*>;
 
 struct TConfigKey
 {
     const char16_t *Section;
+    // The spelling written, the one users' files hold; reading ignores letter case, so a key
+    // spelt otherwise by hand or by an older writer is still read.
     const char16_t *Key;
-    TConfigForm Form;
-    std::variant<bool TConfig::*, int TConfig::*, TColor TConfig::*, QString TConfig::*> Field;
+    TConfigField Field;
+    const char16_t *Default; // as the file would hold it
+    const char *Control;     // the settings dialog's control (its objectName), or none
+    TConfigMode Mode;
+    unsigned Writers;        // TConfigWriter flags
+    TDocumentField Document; // the documents' setting it feeds, or none
 };
 
-// Every key the reader takes through the table, in reading order. [General]'s window rectangle,
-// maximised state and zoom are in it too; the reader skips them after start-up.
+// One row: the document field, when there is one, has the type of the TConfig field.
+template <typename T>
+constexpr TConfigKey ConfigRow(const char16_t *section, const char16_t *key, T TConfig::*field,
+    const char16_t *def, const char *control, TConfigMode mode, unsigned writers,
+    std::type_identity_t<T> TDocumentSettings::*document = nullptr)
+{
+    TDocumentField doc;
+    if constexpr (!std::is_same_v<T, QStringList>) {
+        if (document)
+            doc = document;
+    }
+    return {section, key, field, def, control, mode, writers, doc};
+}
+
+// Every key, one row each, in the order the dialog and the exit writer write them.
 std::span<const TConfigKey> ConfigKeys();
+// The row of a field (every field named in the table has one).
+const TConfigKey &ConfigKeyOf(const TConfigField &field);
 
 // Reads every key; `starting` takes the window rectangle, maximised state and zoom too, else
 // they keep the values in `config`. What is missing or does not convert keeps its default.
 void ReadConfig(TSettingsFile &settings, TConfig &config, bool starting);
+// The settings dialog's reading: as at start-up, the ExactWhenApplied keys as plain Booleans.
+TConfig ReadDialogConfig(TSettingsFile &settings);
+// One key read as ReadConfig reads it, for the owners that take a few keys themselves.
+template <typename T> T ReadConfigValue(TSettingsFile &settings, T TConfig::*field);
+extern template bool ReadConfigValue(TSettingsFile &, bool TConfig::*);
+extern template int ReadConfigValue(TSettingsFile &, int TConfig::*);
+extern template QString ReadConfigValue(TSettingsFile &, QString TConfig::*);
+
+// Writes the keys of one writer, in table order.
+void WriteConfig(TSettingsFile &settings, const TConfig &config, TConfigWriter writer);
 
 // The joined form of the find histories: at most 20 entries, "%!yrk;£$¤" between them.
 QString JoinHistory(const QStringList &entries);
 QStringList SplitHistory(const QString &text);
 
-// The keys the main window writes when it goes away (besides the tool bars'): its placement and
-// bars, the macro file, the spell-check and gutter flags, the explorer delay, the histories and
-// the recent files (keys of entries past the list are left alone; an empty entry deletes its key).
+// The keys the main window writes when it goes away (besides the tool bars'): the exit
+// writer's rows, then the recent files (keys of entries past the list are left alone; an empty
+// entry deletes its key).
 void WriteExitConfig(TSettingsFile &settings, const TConfig &config, int recentSlots);
 
 // The separator the lines-on-one-line command uses: blank becomes " ", nothing when inactive.
 QString EffectiveLineSeparator(const TConfig &config);
 
-// The document windows' part of the settings.
+// The document windows' part of the settings: every row's Document field.
 void ToDocumentSettings(const TConfig &config, TDocumentSettings &document);
 // The start-up and shutdown options the rest of the main window reads.
 void ToMainOptions(const TConfig &config, TMainOptions &options);

@@ -165,35 +165,30 @@ QString TfConfiguration::U(const char *key, const char16_t *builtIn) const
         : UiText(QStringLiteral("Configuration"), QString::fromLatin1(key), text);
 }
 
-QCheckBox *TfConfiguration::Check(const char *name, const QString &caption, bool TConfig::*field)
+QCheckBox *TfConfiguration::Check(const char *name, const QString &caption)
 {
     auto *box = new QCheckBox(caption);
     box->setObjectName(QString::fromLatin1(name));
-    if (field)
-        FBools.append({box, field});
     connect(box, &QCheckBox::clicked, this, [this, box] { ApplyClickRule(box); });
     return box;
 }
 
-QSpinBox *TfConfiguration::Spin(const char *name, int min, int max, int TConfig::*field)
+QSpinBox *TfConfiguration::Spin(const char *name, int min, int max)
 {
     auto *spin = new QSpinBox;
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(min, max);
-    FInts.append({spin, field});
     return spin;
 }
 
-QLineEdit *TfConfiguration::Edit(const char *name, QString TConfig::*field)
+QLineEdit *TfConfiguration::Edit(const char *name)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
-    if (field)
-        FTexts.append({edit, field});
     return edit;
 }
 
-TColorSelector *TfConfiguration::Color(const char *name, TColor TConfig::*field)
+TColorSelector *TfConfiguration::Color(const char *name)
 {
     auto *selector = new TColorSelector;
     selector->setObjectName(QString::fromLatin1(name));
@@ -203,17 +198,14 @@ TColorSelector *TfConfiguration::Color(const char *name, TColor TConfig::*field)
         const QColor c = QColorDialog::getColor(initial, owner);
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     });
-    FColors.append({selector, field});
     return selector;
 }
 
-QComboBox *TfConfiguration::Combo(const char *name, const QStringList &items, int TConfig::*field)
+QComboBox *TfConfiguration::Combo(const char *name, const QStringList &items)
 {
     auto *combo = new QComboBox;
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
-    if (field)
-        FCombos.append({combo, field});
     return combo;
 }
 
@@ -266,80 +258,63 @@ QWidget *TfConfiguration::PageGeneral()
 
     auto *general = new QGroupBox(U("groupeGeneral", u" Général "));
     auto *g = new QGridLayout(general);
+    g->addWidget(Check("chkAccueil", L("libSplashScreen", u"Ecran de bienvenue")), 0, 0);
+    g->addWidget(Check("chkPleinEcran", L("libFullScreen", u"Démarrage en plein écran")), 1, 0);
+    g->addWidget(Check("chkUneInstance", L("libOneInstance", u"Une seule instance")), 2, 0);
     g->addWidget(
-        Check("chkAccueil", L("libSplashScreen", u"Ecran de bienvenue"), &TConfig::accueil), 0, 0);
-    g->addWidget(Check("chkPleinEcran", L("libFullScreen", u"Démarrage en plein écran"),
-                     &TConfig::demarrerPleinEcran),
-        1, 0);
+        Check("chkSavePosFen", L("libPositionFenetre", u"Conserver la position des fenêtres")), 3,
+        0);
     g->addWidget(
-        Check("chkUneInstance", L("libOneInstance", u"Une seule instance"), &TConfig::uneInstance),
-        2, 0);
+        Check("chkNouveauDoc", L("libFichierVide", u"Créer un fichier vide au démarrage")), 4, 0);
     g->addWidget(
-        Check("chkSavePosFen", L("libPositionFenetre", u"Conserver la position des fenêtres"),
-            &TConfig::savePosFen),
-        3, 0);
-    g->addWidget(Check("chkNouveauDoc", L("libFichierVide", u"Créer un fichier vide au démarrage"),
-                     &TConfig::nouveauDoc),
-        4, 0);
-    g->addWidget(
-        Check("chkCacherReduction", L("libCacherReduction", u"Cacher lors de la réduction"),
-            &TConfig::CacherReduction),
-        5, 0);
+        Check("chkCacherReduction", L("libCacherReduction", u"Cacher lors de la réduction")), 5, 0);
     g->addWidget(Check("chkSauvegardeDesactivation",
-                     L("libSauvegardeDesactivation", u"Sauvegarde lors de la perte du focus"),
-                     &TConfig::SauvegardeDesactivation),
+                     L("libSauvegardeDesactivation", u"Sauvegarde lors de la perte du focus")),
         6, 0);
     g->addWidget(
-        Check("chkConserverHistorique", L("libConserverHistorique", u"Conserver historique"),
-            &TConfig::conserverHistorique),
-        7, 0);
-    g->addWidget(Check("chkNotifierModif", L("libnotifierModif", u"Notifier des modifications"),
-                     &TConfig::notifierModif),
-        0, 1, 1, 2);
-    g->addWidget(Check("chkVerifMAJ", L("libVerifMAJ", u"Vérifier mises à jour au démarrage"),
-                     &TConfig::verifMAJ),
-        1, 1, 1, 2);
-    g->addWidget(Check("chkSauvegardeOrigine", L("libSauvegarderOri", u"Sauvegarde origine"),
-                     &TConfig::sauvegardeOri),
-        2, 1);
-    QLineEdit *extension = Edit("edtExtension", &TConfig::extensionOrigine);
+        Check("chkConserverHistorique", L("libConserverHistorique", u"Conserver historique")), 7,
+        0);
+    g->addWidget(Check("chkNotifierModif", L("libnotifierModif", u"Notifier des modifications")), 0,
+        1, 1, 2);
+    g->addWidget(
+        Check("chkVerifMAJ", L("libVerifMAJ", u"Vérifier mises à jour au démarrage")), 1, 1, 1, 2);
+    g->addWidget(
+        Check("chkSauvegardeOrigine", L("libSauvegarderOri", u"Sauvegarde origine")), 2, 1);
+    QLineEdit *extension = Edit("edtExtension");
     auto *extRow = new QHBoxLayout;
     extRow->addWidget(Label(L("libExtension", u"Extension :"), extension, "lblExtension"));
     extRow->addWidget(extension);
     g->addLayout(extRow, 2, 2);
-    g->addWidget(Check("chkSauvegardeAuto", L("libSauvegardeAuto", u"Sauvegarde automatique"),
-                     &TConfig::SauvegardeAuto),
-        3, 1);
-    QSpinBox *toutesLes = Spin("spinToutesLes", 0, 120, &TConfig::TimerSauvegardeAuto);
+    g->addWidget(
+        Check("chkSauvegardeAuto", L("libSauvegardeAuto", u"Sauvegarde automatique")), 3, 1);
+    QSpinBox *toutesLes = Spin("spinToutesLes", 0, 120);
     auto *autoRow = new QHBoxLayout;
     autoRow->addWidget(
         Label(L("libToutesLes", u"Toutes les (en min) :"), toutesLes, "lblToutesLes"));
     autoRow->addWidget(toutesLes);
     g->addLayout(autoRow, 3, 2);
     auto *form = new QFormLayout;
-    FLangue = Combo("cbLangue", {}, nullptr);
-    FTheme = Combo("cbTheme", {}, nullptr);
+    FLangue = Combo("cbLangue", {});
+    FTheme = Combo("cbTheme", {});
     form->addRow(L("libLangue", u"Langue :"), FLangue);
     form->addRow(L("libTheme", u"Thème :"), FTheme);
     form->addRow(L("libFinLigneDefaut", u"Fin de ligne par défaut :"),
         Combo("cbFormatDefaut",
-            {QStringLiteral("Windows"), QStringLiteral("Unix"), QStringLiteral("Mac")},
-            &TConfig::formatDefaut));
+            {QStringLiteral("Windows"), QStringLiteral("Unix"), QStringLiteral("Mac")}));
     form->addRow(L("libEncodageDefaut", u"Encodage par défaut :"),
         Combo("cbEncodageDefaut",
             {QStringLiteral("ANSI"), QStringLiteral("Unicode"),
                 QStringLiteral("Unicode Big Endian"), QStringLiteral("UTF-8"),
-                QStringLiteral("UTF-8 sans BOM"), QStringLiteral("OEM")},
-            &TConfig::EncodageDefaut));
+                QStringLiteral("UTF-8 sans BOM"), QStringLiteral("OEM")}));
     g->addLayout(form, 4, 1, 4, 2);
     grid->addWidget(general, 0, 0, 1, 2);
 
     auto *dirs = new QGroupBox(L("libRepertoire", u" Répertoires "));
     auto *d = new QFormLayout(dirs);
-    FRepSurligneur = Edit("edtRepSurligneur", &TConfig::repSurligneur);
-    FRepTemp = Edit("edtRepTemp", &TConfig::repTemp);
-    FRepPlugin = Edit("edtRepPlugin", &TConfig::repPlugin);
-    FAideEnLigne = Edit("edtAideEnLigne", &TConfig::aideEnLigne);
+    FRepSurligneur = Edit("edtRepSurligneur");
+    FRepTemp = Edit("edtRepTemp");
+    FRepPlugin = Edit("edtRepPlugin");
+    FAideEnLigne = Edit("edtAideEnLigne");
     d->addRow(L("libSurligneur", u"Surligneurs :"),
         FolderRow(FRepSurligneur, [this] { BrowseFolder(FRepSurligneur); }));
     d->addRow(L("libTemporaire", u"Temporaire :"),
@@ -357,26 +332,22 @@ QWidget *TfConfiguration::PageGeneral()
     auto *large = new QGroupBox(L("libFichiersVolumineux", u" Fichiers volumineux "));
     auto *l = new QFormLayout(large);
     l->addRow(L("libAPartirTaille", u"A partir de la taille (en Mo) :"),
-        Spin("spinFicVolumineuxTaille", 1, 2048, &TConfig::ficVolumineuxTaille));
-    QSpinBox *lines
-        = Spin("spinFicVolumineuxNbLigne", 1, 999999999, &TConfig::ficVolumineuxNbLigne);
+        Spin("spinFicVolumineuxTaille", 1, 2048));
+    QSpinBox *lines = Spin("spinFicVolumineuxNbLigne", 1, 999999999);
     auto *linesRow = new QHBoxLayout;
     linesRow->addWidget(lines);
     linesRow->addWidget(new QLabel(L("LibADecouperFichier2", u"(en nb de ligne)")));
     l->addRow(L("libADecouperFichier", u"A découper en fichiers de :"), linesRow);
-    l->addRow(Check("chkSuppressionAuto",
-        L("libSuppressionAuto", u"Suppression automatique des fichiers"),
-        &TConfig::ficVolumineuxSuppression));
+    l->addRow(Check(
+        "chkSuppressionAuto", L("libSuppressionAuto", u"Suppression automatique des fichiers")));
     grid->addWidget(large, 2, 0);
 
     auto *alpha = new QGroupBox(L("libTransparence", u"Transparence"));
     auto *a = new QHBoxLayout(alpha);
-    FActiverTransparence = Check("chkTransparence", L("libActiver", u"Activer"), nullptr);
-    FActiverTransparence->setChecked(FHost.Transparence);
+    FActiverTransparence = Check("chkTransparence", L("libActiver", u"Activer"));
     FTrackBar = new QSlider(Qt::Horizontal);
     FTrackBar->setObjectName(QStringLiteral("TrackBar1"));
     FTrackBar->setRange(0, 255);
-    FTrackBar->setValue(qBound(0, FHost.niveauTransparence, 255));
     connect(FTrackBar, &QSlider::valueChanged, this, [this](int value) {
         if (FHost.AlphaChanged)
             FHost.AlphaChanged(value);
@@ -403,85 +374,56 @@ QWidget *TfConfiguration::PageEditeur()
 
     auto *options = new QGroupBox(U("groupeOptions", u" Options "));
     auto *o = new QGridLayout(options);
-    struct TBox
-    {
-        const char *Name, *Field;
-        const char16_t *Text;
-        bool TConfig::*Member;
-    };
-    static const TBox kBoxes[] = {
-        {"chkSurligneur", "libSurligneur2", u"Surligneur", &TConfig::surligneur},
-        {"chkSauterSelection", "libsauterSelection", u"Curseur saute la sélection",
-            &TConfig::LeftRightSelJump},
-        {"chkGuidesIndentation", "libGuideIndentation", u"Guides d'indentation",
-            &TConfig::guidesIndentation},
-        {"chkInterdireMAJSel", "libInterdireModificationSel",
-            u"Interdire la modification de la selection", &TConfig::InterdireMAJSel},
-        {"chkAutoCompleteAuto", "libAutoCompleteAuto", u"Auto completion automatique",
-            &TConfig::autocompleteauto},
-        {"chkForcerCapitale", "libForcerCapitale", u"Forcer en capitale", &TConfig::forcerCapitale},
-        {"chkRechercheDoubleClic", "libRechercheDoubleClic", u"Recherche sur double clic",
-            &TConfig::rechercheDoubleClic},
-        {"chkAutoIndent", "libAutoIndent", u"Indentation automatique", &TConfig::autoIndent},
-        {"chkCaracteresSpeciaux", "libCaracteresSpeciaux", u"Caractères spéciaux",
-            &TConfig::caracteresSpeciaux},
-        {"chkDetailsSpeciaux", "libDetailsSpeciaux", u"détails", &TConfig::detailsSpeciaux},
-        {"chkLigneActive", "libLigneActive", u"Indiquer la ligne active", &TConfig::ligneActive},
-        {"chkDeplacementAuDelaFinLigne", "libPositionnementFinLigne",
-            u"Autoriser le positionnement après la fin de ligne",
-            &TConfig::DeplacementAuDelaFinLigne},
-        {"chkCompleterParenthese", "libCompleterAuto", u"Compléter automatiquement les ( [ { ",
-            &TConfig::CompleterParenthese},
-        {"chkCompleterTag", "libFermetureAuto", u"Fermeture automatique", &TConfig::completerTag},
-        {"chkIndenterApresAcc", "libIndenterApres", u"Indenter après {",
-            &TConfig::IndenterApresAcc},
-        {"chkAnnulerApresSave", "libAnnulerApresSauvegarde", u"Annuler après sauvegarde",
-            &TConfig::annulerApresSave},
-        {"chkGlisserTexte", "libGlisserDeposer", u"Glisser/Déplacer du texte",
-            &TConfig::GlisserTexte},
-        {"chkConvertirHTMLSave", "libConvertirHTML", u"Convertir en HTML lors de la sauvegarde",
-            &TConfig::ConvertirHTMLSave},
-        {"chkSupprEspaceFinLg", "libSupprBlancs", u"Supprimer les blancs en fin de ligne",
-            &TConfig::SupprEspaceFinLg},
-        {"chkTabEspace", "libTabEspace", u"Tabulations -> espaces", &TConfig::tabEspace},
-        {"chkTabIntel", "libTabIntelligente", u"Tabulation intelligente", &TConfig::tabIntel},
-        {"chkGrouperUndo", nullptr, u"Grouper les \"annuler\"", &TConfig::grouperUndo},
-        {"chkGrouperRedo", nullptr, u"Grouper les \"Refaire\"", &TConfig::grouperRedo},
-        {"chkRetourLgAuto", "libRetourLigneAuto", u"Retour à la ligne automatique",
-            &TConfig::retourLgAuto},
-        {"chkRuler", "libEchelleHorizontale", u"Echelle horizontale ", &TConfig::ruler},
-        {"chkSelPersistante", "libSelPersistente", u"Sélection persistante",
-            &TConfig::SelPersistente},
-        {"chkDeplacementApresFin", "libDeplacementApresFin", u"Défilement après la dernière ligne",
-            &TConfig::deplacementApresFin},
-        {"chkMiniCarte", "libMiniCarte", u"Mini carte", &TConfig::minicarte},
-        {"chkAscenceurVertical", "libAscenceurVertical", u"Ascenceur vertical",
-            &TConfig::ascenceurVertical},
-        {"chkListerResultat", "libListerResultatRecherche", u"Lister les résultats de recherche",
-            &TConfig::listerResultatRech},
-        {"chkReinitialiser", "libReinitialiser", u"Réinitialiser", &TConfig::Reinitialiser},
-        {"chkVerifOrthographe", "libSpellCheck", u"Vérification orthographique",
-            &TConfig::verifOrthographe},
-        {"chkSynchroModif", "libSyncedit", u"Synchronisation des modifications",
-            &TConfig::synchroModif},
-        {"chkCorrectionAuto", "libCorrectionAuto", u"Correction automatique",
-            &TConfig::correctionAuto},
-        {"chkActiverLiensHyper", "libHypertext", u"Activer les liens hypertextes",
-            &TConfig::activerLiensHyper},
-        {"chkConserverPosX", "libConserverPosX", u"Conserver la position en X du curseur",
-            &TConfig::conserverPosX},
-        {"chkMultiCurseur", "libAutoriserMultiCurseur", u"Autoriser le multiple curseur",
-            &TConfig::ActiverCurseurMultiple},
-    };
+    // Two columns, in reading order.
     int n = 0;
-    for (const TBox &b : kBoxes) {
-        const QString caption = b.Field         ? L(b.Field, b.Text)
-            : b.Member == &TConfig::grouperUndo ? U("grouperUndo", b.Text)
-                                                : U("grouperRedo", b.Text);
-        o->addWidget(Check(b.Name, caption, b.Member), n / 2, n % 2);
+    auto add = [&](QCheckBox *box) {
+        o->addWidget(box, n / 2, n % 2);
         ++n;
-    }
-    QSpinBox *indent = Spin("spinNbIndent", 0, 50, &TConfig::nbIndent);
+    };
+    add(Check("chkSurligneur", L("libSurligneur2", u"Surligneur")));
+    add(Check("chkSauterSelection", L("libsauterSelection", u"Curseur saute la sélection")));
+    add(Check("chkGuidesIndentation", L("libGuideIndentation", u"Guides d'indentation")));
+    add(Check("chkInterdireMAJSel",
+        L("libInterdireModificationSel", u"Interdire la modification de la selection")));
+    add(Check("chkAutoCompleteAuto", L("libAutoCompleteAuto", u"Auto completion automatique")));
+    add(Check("chkForcerCapitale", L("libForcerCapitale", u"Forcer en capitale")));
+    add(Check("chkRechercheDoubleClic", L("libRechercheDoubleClic", u"Recherche sur double clic")));
+    add(Check("chkAutoIndent", L("libAutoIndent", u"Indentation automatique")));
+    add(Check("chkCaracteresSpeciaux", L("libCaracteresSpeciaux", u"Caractères spéciaux")));
+    add(Check("chkDetailsSpeciaux", L("libDetailsSpeciaux", u"détails")));
+    add(Check("chkLigneActive", L("libLigneActive", u"Indiquer la ligne active")));
+    add(Check("chkDeplacementAuDelaFinLigne",
+        L("libPositionnementFinLigne", u"Autoriser le positionnement après la fin de ligne")));
+    add(Check(
+        "chkCompleterParenthese", L("libCompleterAuto", u"Compléter automatiquement les ( [ { ")));
+    add(Check("chkCompleterTag", L("libFermetureAuto", u"Fermeture automatique")));
+    add(Check("chkIndenterApresAcc", L("libIndenterApres", u"Indenter après {")));
+    add(Check("chkAnnulerApresSave", L("libAnnulerApresSauvegarde", u"Annuler après sauvegarde")));
+    add(Check("chkGlisserTexte", L("libGlisserDeposer", u"Glisser/Déplacer du texte")));
+    add(Check(
+        "chkConvertirHTMLSave", L("libConvertirHTML", u"Convertir en HTML lors de la sauvegarde")));
+    add(Check("chkSupprEspaceFinLg", L("libSupprBlancs", u"Supprimer les blancs en fin de ligne")));
+    add(Check("chkTabEspace", L("libTabEspace", u"Tabulations -> espaces")));
+    add(Check("chkTabIntel", L("libTabIntelligente", u"Tabulation intelligente")));
+    add(Check("chkGrouperUndo", U("grouperUndo", u"Grouper les \"annuler\"")));
+    add(Check("chkGrouperRedo", U("grouperRedo", u"Grouper les \"Refaire\"")));
+    add(Check("chkRetourLgAuto", L("libRetourLigneAuto", u"Retour à la ligne automatique")));
+    add(Check("chkRuler", L("libEchelleHorizontale", u"Echelle horizontale ")));
+    add(Check("chkSelPersistante", L("libSelPersistente", u"Sélection persistante")));
+    add(Check("chkDeplacementApresFin",
+        L("libDeplacementApresFin", u"Défilement après la dernière ligne")));
+    add(Check("chkMiniCarte", L("libMiniCarte", u"Mini carte")));
+    add(Check("chkAscenceurVertical", L("libAscenceurVertical", u"Ascenceur vertical")));
+    add(Check("chkListerResultat",
+        L("libListerResultatRecherche", u"Lister les résultats de recherche")));
+    add(Check("chkReinitialiser", L("libReinitialiser", u"Réinitialiser")));
+    add(Check("chkVerifOrthographe", L("libSpellCheck", u"Vérification orthographique")));
+    add(Check("chkSynchroModif", L("libSyncedit", u"Synchronisation des modifications")));
+    add(Check("chkCorrectionAuto", L("libCorrectionAuto", u"Correction automatique")));
+    add(Check("chkActiverLiensHyper", L("libHypertext", u"Activer les liens hypertextes")));
+    add(Check("chkConserverPosX", L("libConserverPosX", u"Conserver la position en X du curseur")));
+    add(Check("chkMultiCurseur", L("libAutoriserMultiCurseur", u"Autoriser le multiple curseur")));
+    QSpinBox *indent = Spin("spinNbIndent", 0, 50);
     auto *indentRow = new QHBoxLayout;
     indentRow->addWidget(Label(U("indentation", u"Indentation :"), indent));
     indentRow->addWidget(indent);
@@ -491,54 +433,42 @@ QWidget *TfConfiguration::PageEditeur()
 
     auto *gutter = new QGroupBox(L("libGoutiere", u" Goutière "));
     auto *gl = new QGridLayout(gutter);
-    gl->addWidget(Check("chkGutterVisible", L("libVisible", u"Visible"), &TConfig::gutterVisible),
-        0, 0, 1, 2);
+    gl->addWidget(Check("chkGutterVisible", L("libVisible", u"Visible")), 0, 0, 1, 2);
+    gl->addWidget(Check("chkReplisCode", L("libReplisCode", u"Replis de code")), 1, 0, 1, 2);
     gl->addWidget(
-        Check("chkReplisCode", L("libReplisCode", u"Replis de code"), &TConfig::ReplisCode), 1, 0,
-        1, 2);
-    gl->addWidget(Check("chkLigneReplisCode", L("libLgReplisCode", u"Ligne du replis de code"),
-                      &TConfig::ligneReplisCode),
-        2, 0, 1, 2);
+        Check("chkLigneReplisCode", L("libLgReplisCode", u"Ligne du replis de code")), 2, 0, 1, 2);
     gl->addWidget(Combo("cbReplisCodeStyle",
                       {U("ligneSeparatrice", u"Ligne séparatrice"),
-                          U("pointsSuspension", u"Points de suspension")},
-                      &TConfig::ReplisCodeStyle),
+                          U("pointsSuspension", u"Points de suspension")}),
         3, 0, 1, 2);
-    gl->addWidget(Check("chkNumLg", L("libAffNumLg", u"Afficher les n° de ligne"), &TConfig::numLg),
-        4, 0, 1, 2);
+    gl->addWidget(Check("chkNumLg", L("libAffNumLg", u"Afficher les n° de ligne")), 4, 0, 1, 2);
     QComboBox *style = Combo("cbStyleNumLg",
         {U("toutesLignes", u"Toutes les lignes"), U("toutes5Lignes", u"Toutes les 5 lignes"),
             U("toutes10Lignes", u"Toutes les 10 lignes"),
-            U("ligneCourante", u"La ligne courante uniquement")},
-        &TConfig::StyleNumLg);
+            U("ligneCourante", u"La ligne courante uniquement")});
     gl->addWidget(Label(U("style", u"Style :"), style, "lblStyleNumLg"), 5, 0);
     gl->addWidget(style, 5, 1);
-    FSurchargeTheme
-        = Check("chkSurchargeTheme", L("libSurchargeTheme", u"Surcharge thème"), nullptr);
+    FSurchargeTheme = Check("chkSurchargeTheme", L("libSurchargeTheme", u"Surcharge thème"));
     gl->addWidget(FSurchargeTheme, 6, 0, 1, 2);
     grid->addWidget(gutter, 1, 0, 2, 1);
 
     auto *margin = new QGroupBox(L("libMargeDroite", u" Marge de droite "));
     auto *ml = new QGridLayout(margin);
-    ml->addWidget(
-        Check("chkMargeVisible", L("libVisible", u"Visible"), &TConfig::margeVisible), 0, 0, 1, 2);
-    ml->addWidget(Check("chkMargeRetourLigne", L("libForcerRetourLg", u"Forcer retour à la ligne"),
-                      &TConfig::margeRetourLigne),
+    ml->addWidget(Check("chkMargeVisible", L("libVisible", u"Visible")), 0, 0, 1, 2);
+    ml->addWidget(Check("chkMargeRetourLigne", L("libForcerRetourLg", u"Forcer retour à la ligne")),
         1, 0, 1, 2);
-    QSpinBox *position = Spin("spinMargePosition", 0, 2048, &TConfig::margePosition);
+    QSpinBox *position = Spin("spinMargePosition", 0, 2048);
     ml->addWidget(Label(L("libPosition", u"Position :"), position), 2, 0);
     ml->addWidget(position, 2, 1);
     grid->addWidget(margin, 1, 1);
 
     auto *colours = new QGroupBox(U("groupeCouleurs", u" Couleurs "));
     auto *cl = new QFormLayout(colours);
-    cl->addRow(U("goutiere", u"Goutière :"), Color("clrMarge", &TConfig::couleurMarge));
-    cl->addRow(L("libTexteGoutiere", u"Texte gout. :"),
-        Color("clrPoliceMarge", &TConfig::couleurpoliceMarge));
-    cl->addRow(
-        L("libRecherche", u"Recherche :"), Color("clrRecherche", &TConfig::couleurRecherche));
-    cl->addRow(L("libMarque", u"Marque :"), Color("clrMarque", &TConfig::couleurMarque));
-    cl->addRow(L("libErreur", u"Erreur :"), Color("clrErreur", &TConfig::couleurErreur));
+    cl->addRow(U("goutiere", u"Goutière :"), Color("clrMarge"));
+    cl->addRow(L("libTexteGoutiere", u"Texte gout. :"), Color("clrPoliceMarge"));
+    cl->addRow(L("libRecherche", u"Recherche :"), Color("clrRecherche"));
+    cl->addRow(L("libMarque", u"Marque :"), Color("clrMarque"));
+    cl->addRow(L("libErreur", u"Erreur :"), Color("clrErreur"));
     grid->addWidget(colours, 2, 1);
 
     auto *font = new QGroupBox(U("groupePolice", u" Police "));
@@ -602,8 +532,7 @@ QWidget *TfConfiguration::PageCorrectionAuto()
     FCorrections = new QListWidget;
     FCorrections->setObjectName(QStringLiteral("ListBox4"));
     left->addWidget(FCorrections, 1);
-    left->addWidget(Check("chkCorrectionAutoCasse", L("libCasse", u"Respect de la casse"),
-        &TConfig::CorrectionAutoCasse));
+    left->addWidget(Check("chkCorrectionAutoCasse", L("libCasse", u"Respect de la casse")));
     layout->addLayout(left, 1);
     auto *buttons = new QVBoxLayout;
     auto button = [&](const char *name, const QString &text, const std::function<void()> &action) {
@@ -627,7 +556,7 @@ QWidget *TfConfiguration::PageReseau()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    FRepReseau = Edit("edtRepReseau", &TConfig::repReseau);
+    FRepReseau = Edit("edtRepReseau");
     form->addRow(U("repertoireReseau", u"&Répertoire :"), FolderRow(FRepReseau, [this] {
         const std::optional<QString> dir
             = Dialogs.ChooseFolder(U("titreRepReseau", u"Répertoire réseau"),
@@ -637,8 +566,7 @@ QWidget *TfConfiguration::PageReseau()
         if (dir)
             FRepReseau->setText(*dir);
     }));
-    form->addRow(
-        U("nomFichierReseau", u"&Nom du fichier :"), Edit("edtNomReseau", &TConfig::nomReseau));
+    form->addRow(U("nomFichierReseau", u"&Nom du fichier :"), Edit("edtNomReseau"));
     return page;
 }
 
@@ -666,26 +594,24 @@ QWidget *TfConfiguration::PageOutilsUtilisateur()
     auto *tool = new QWidget;
     tool->setObjectName(QStringLiteral("pnlOutil"));
     auto *form = new QFormLayout(tool);
-    form->addRow(L("libCaption", u"Libellé :"), Edit("edtOutilLibelle", nullptr));
-    form->addRow(L("libExecutable", u"Exécutable :"), Edit("edtOutilExecutable", nullptr));
-    form->addRow(L("libParametres", u"Paramètre(s) :"), Edit("edtOutilParametres", nullptr));
-    form->addRow(L("libVarEnv", u"Variables env. :"), Edit("edtOutilVarEnv", nullptr));
-    form->addRow(L("libDemarrerDans", u"Démarrer dans :"), Edit("edtOutilRepCourant", nullptr));
+    form->addRow(L("libCaption", u"Libellé :"), Edit("edtOutilLibelle"));
+    form->addRow(L("libExecutable", u"Exécutable :"), Edit("edtOutilExecutable"));
+    form->addRow(L("libParametres", u"Paramètre(s) :"), Edit("edtOutilParametres"));
+    form->addRow(L("libVarEnv", u"Variables env. :"), Edit("edtOutilVarEnv"));
+    form->addRow(L("libDemarrerDans", u"Démarrer dans :"), Edit("edtOutilRepCourant"));
     auto *shortcut = new QKeySequenceEdit;
     shortcut->setObjectName(QStringLiteral("HotKeyOutil"));
     for (QLineEdit *inner : shortcut->findChildren<QLineEdit *>())
         inner->setPlaceholderText(QString());
     form->addRow(L("libRaccourci", u"Raccourci :"), shortcut);
-    form->addRow(Check(
-        "chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier"), nullptr));
     form->addRow(
-        Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre"), nullptr));
-    form->addRow(
-        Check("chkOutilRafraichir", L("libRafraichirHTML", u"Rafraîchir visu HTML"), nullptr));
+        Check("chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier")));
+    form->addRow(Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre")));
+    form->addRow(Check("chkOutilRafraichir", L("libRafraichirHTML", u"Rafraîchir visu HTML")));
     FRecupererResultat
-        = Check("chkOutilRecupRes", L("libRecupererResultat", u"Récupérer le résultat"), nullptr);
+        = Check("chkOutilRecupRes", L("libRecupererResultat", u"Récupérer le résultat"));
     form->addRow(FRecupererResultat);
-    FFormatSortie = Edit("edtOutilFormatSortie", nullptr);
+    FFormatSortie = Edit("edtOutilFormatSortie");
     FFormatSortieLabel
         = Label(L("libFormatSortie", u"Format de sortie"), FFormatSortie, "lblFormatSortie");
     form->addRow(FFormatSortieLabel, FFormatSortie);
@@ -706,18 +632,15 @@ QWidget *TfConfiguration::PageComparateur()
     auto *layout = new QVBoxLayout(page);
     auto *options = new QGroupBox(L("libOptionsComparaison", u" Options de comparaison "));
     auto *o = new QVBoxLayout(options);
-    o->addWidget(
-        Check("chkCmpCasse", L("libIgnorerCasse", u"Ignorer la casse"), &TConfig::cmpCasse));
-    o->addWidget(
-        Check("chkCmpBlancs", L("libIgnorerBlancs", u"Ignorer les blancs"), &TConfig::cmpBlancs));
-    o->addWidget(Check("chkCmpDetails", L("libCmpDetails", u"Détails"), &TConfig::cmpDetails));
+    o->addWidget(Check("chkCmpCasse", L("libIgnorerCasse", u"Ignorer la casse")));
+    o->addWidget(Check("chkCmpBlancs", L("libIgnorerBlancs", u"Ignorer les blancs")));
+    o->addWidget(Check("chkCmpDetails", L("libCmpDetails", u"Détails")));
     layout->addWidget(options);
     auto *colours = new QGroupBox(U("groupeCouleurs", u" Couleurs "));
     auto *c = new QFormLayout(colours);
-    c->addRow(
-        U("cmpModification", u"Modification :"), Color("clrModifie", &TConfig::couleurModifie));
-    c->addRow(U("cmpSuppression", u"Suppression :"), Color("clrSuppr", &TConfig::couleurSuppr));
-    c->addRow(U("cmpAjout", u"Ajout :"), Color("clrAjout", &TConfig::couleurAjout));
+    c->addRow(U("cmpModification", u"Modification :"), Color("clrModifie"));
+    c->addRow(U("cmpSuppression", u"Suppression :"), Color("clrSuppr"));
+    c->addRow(U("cmpAjout", u"Ajout :"), Color("clrAjout"));
     layout->addWidget(colours);
     layout->addStretch(1);
     return page;
@@ -743,8 +666,8 @@ QWidget *TfConfiguration::PageMacrosPHP()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    FCheminPHP = Edit("edtCheminPHP", &TConfig::ePHPpath);
-    FDossierMacros = Edit("edtDossierMacros", &TConfig::ePHPMacroPath);
+    FCheminPHP = Edit("edtCheminPHP");
+    FDossierMacros = Edit("edtDossierMacros");
     form->addRow(L("libPhp", u"Exécutable PHP :"), FolderRow(FCheminPHP, [this] {
         const QString dir = QFileInfo(FCheminPHP->text()).path();
         const QString file = Dialogs.ChooseFile(QString(), QDir(dir).exists() ? dir : QString(),
@@ -761,8 +684,7 @@ QWidget *TfConfiguration::PageMacrosPHP()
     }));
     form->addRow(Check("chkSupprimerFichiers",
         L("libSupprFicTempPhp",
-            u"Supprimer les fichiers temporaires générés après exécution de la macro"),
-        &TConfig::PHPSuppr));
+            u"Supprimer les fichiers temporaires générés après exécution de la macro")));
     return page;
 }
 
@@ -772,10 +694,8 @@ QWidget *TfConfiguration::PageInsertions()
     auto *layout = new QVBoxLayout(page);
     auto *formats = new QGroupBox(L("libFormatage", u" Formatage des insertions automatiques "));
     auto *f = new QFormLayout(formats);
-    f->addRow(
-        L("libFormatDate", u"Format des dates :"), Edit("edtFormatDate", &TConfig::formatDate));
-    f->addRow(
-        L("libFormatHeure", u"Format des heures :"), Edit("edtFormatHeure", &TConfig::formatHeure));
+    f->addRow(L("libFormatDate", u"Format des dates :"), Edit("edtFormatDate"));
+    f->addRow(L("libFormatHeure", u"Format des heures :"), Edit("edtFormatHeure"));
     layout->addWidget(formats);
     QString caption = QStringLiteral("Mettre la sélection sur une ligne");
     if (!FHost.BuiltInCaptions && FHost.Texts) {
@@ -785,9 +705,8 @@ QWidget *TfConfiguration::PageInsertions()
     }
     auto *separator = new QGroupBox(caption);
     auto *s = new QHBoxLayout(separator);
-    s->addWidget(Edit("edtSepConcatenationLigne", &TConfig::sepConcatenationLigne), 1);
-    s->addWidget(Check("chkActiveSepConcatenationLigne", L("libActiver", u"Activer"),
-        &TConfig::ActiveSepConcatenationLigne));
+    s->addWidget(Edit("edtSepConcatenationLigne"), 1);
+    s->addWidget(Check("chkActiveSepConcatenationLigne", L("libActiver", u"Activer")));
     layout->addWidget(separator);
     layout->addStretch(1);
     return page;
@@ -858,11 +777,10 @@ QWidget *TfConfiguration::PageRechercheInternet()
         L("libRechercheSurInternetTitre", u" Configuration de la recherche sur Internet "));
     auto *g = new QVBoxLayout(group);
     g->addWidget(Check("chkNavigateurInterne",
-        L("libRechercheSurInternetCombo", u"Utilisation du navigateur interne de Korvex"),
-        &TConfig::RechInternetUseInternalBrowser));
+        L("libRechercheSurInternetCombo", u"Utilisation du navigateur interne de Korvex")));
     g->addWidget(new QLabel(L("libRechercheSurInternetMoteur",
         u"Moteur de recherche à utiliser (mettre $1 à l'endroit du texte recherché):")));
-    g->addWidget(Edit("edtMoteur", &TConfig::RechInternetMoteur));
+    g->addWidget(Edit("edtMoteur"));
     g->addWidget(new QLabel(
         L("libRechercheSurInternetExemple", u"(Exemple : https://duckduckgo.com/?q=$1 )")));
     layout->addWidget(group);
@@ -941,7 +859,7 @@ void TfConfiguration::btnAnnulerClick()
 
 QUrl TfConfiguration::HelpAddress() const
 {
-    const QString address = FHost.aideEnLigne;
+    const QString address = FHost.Current.aideEnLigne;
     const qsizetype slash = address.lastIndexOf(u'/');
     const QUrl url(
         (slash < 0 ? address : address.left(slash)) + QStringLiteral("/configuration.php"));
@@ -985,19 +903,19 @@ QFont EditorFontOf(const QString &nomPolice, const QString &taillePolice)
 void TfConfiguration::ChooseFont()
 {
     const std::optional<QFont> font
-        = Dialogs.ChooseFont(EditorFontOf(FHost.nomPolice, FHost.taillePolice));
+        = Dialogs.ChooseFont(EditorFontOf(FHost.Current.nomPolice, FHost.Current.taillePolice));
     if (!font)
         return;
-    FHost.nomPolice = font->family();
-    FHost.taillePolice = QString::number(font->pointSize());
+    FHost.Current.nomPolice = font->family();
+    FHost.Current.taillePolice = QString::number(font->pointSize());
     if (FHost.FontChanged)
-        FHost.FontChanged(FHost.nomPolice, FHost.taillePolice);
+        FHost.FontChanged(FHost.Current.nomPolice, FHost.Current.taillePolice);
     ShowFontName();
 }
 
 void TfConfiguration::ShowFontName()
 {
-    const QFont font = EditorFontOf(FHost.nomPolice, FHost.taillePolice);
+    const QFont font = EditorFontOf(FHost.Current.nomPolice, FHost.Current.taillePolice);
     FPoliceNom->setText(QStringLiteral("%1, %2").arg(font.family()).arg(font.pointSize()));
     FPoliceNom->setFont(font);
 }

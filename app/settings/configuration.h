@@ -55,12 +55,9 @@ struct TConfigurationHost
     const TInterfaceTexts *Texts = nullptr;
     bool BuiltInCaptions = false;
     QString ConfigurationCaption; // the dialog's title: the configuration command's caption
-    // The main window's fields the dialog shows or changes at once.
-    QString nomPolice = QStringLiteral("Consolas");
-    QString taillePolice = QStringLiteral("10");
-    bool Transparence = false;
-    int niveauTransparence = 255;
-    QString aideEnLigne;
+    // The main window's settings as it applies them: the help address, and the values of the
+    // Live rows, which the dialog shows and changes at once (the font, the transparency).
+    TConfig Current;
     std::function<void(const QString &name, const QString &size)> FontChanged;
     std::function<void(int alpha)> AlphaChanged;
     std::function<void()> PageSetup; // none: the button is disabled
@@ -100,10 +97,6 @@ struct TConfigurationDialogs
 // fixed-pitch one, as in the editor), named by the face actually used, so that the font dialog
 // opens on it.
 QFont EditorFontOf(const QString &nomPolice, const QString &taillePolice);
-
-// The keys the dialog writes through the table (the language, theme, transparency, shortcuts,
-// date and time formats are written beside it), under the spelling it writes them.
-std::span<const TConfigKey> ConfigurationDialogKeys();
 
 class TfConfiguration : public QDialog
 {
@@ -173,39 +166,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct TBoolBinding
-    {
-        QCheckBox *Box;
-        bool TConfig::*Field;
-    };
-    struct TIntBinding
-    {
-        QSpinBox *Box;
-        int TConfig::*Field;
-    };
-    struct TTextBinding
-    {
-        QLineEdit *Edit;
-        QString TConfig::*Field;
-    };
-    struct TColorBinding
-    {
-        TColorSelector *Selector;
-        TColor TConfig::*Field;
-    };
-    struct TComboBinding
-    {
-        QComboBox *Combo;
-        int TConfig::*Field;
-    };
-
     QString L(const char *field, const char16_t *builtIn) const;
     QString U(const char *key, const char16_t *builtIn) const;
-    QCheckBox *Check(const char *name, const QString &caption, bool TConfig::*field);
-    QSpinBox *Spin(const char *name, int min, int max, int TConfig::*field);
-    QLineEdit *Edit(const char *name, QString TConfig::*field);
-    TColorSelector *Color(const char *name, TColor TConfig::*field);
-    QComboBox *Combo(const char *name, const QStringList &items, int TConfig::*field);
+    QCheckBox *Check(const char *name, const QString &caption);
+    QSpinBox *Spin(const char *name, int min, int max);
+    QLineEdit *Edit(const char *name);
+    TColorSelector *Color(const char *name);
+    QComboBox *Combo(const char *name, const QStringList &items);
     QWidget *FolderRow(QLineEdit *edit, const std::function<void()> &browse);
 
     void BuildPages();
@@ -237,16 +204,15 @@ private:
     void EditCorrection(bool modify);
     void DropRowChosen();
     void UpdateShared();
+    // A row's control shows the value; the value the control shows.
+    void ShowValue(const TConfigKey &key, const TConfig &config);
+    void TakeValue(const TConfigKey &key, TConfig &config) const;
+    void TakeLiveValues(TConfig &config) const;
 
     TConfigurationHost FHost;
     TConfig FRead; // the values as ChargerOptions read them
     QTreeWidget *FTree = nullptr;
     QStackedWidget *FPages = nullptr;
-    QList<TBoolBinding> FBools;
-    QList<TIntBinding> FInts;
-    QList<TTextBinding> FTexts;
-    QList<TColorBinding> FColors;
-    QList<TComboBinding> FCombos;
     QStringList FShared;
     bool FCommandsFilled = false;
     QStringList FToolRecords; // the hidden list of the user tools

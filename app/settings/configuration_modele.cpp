@@ -232,20 +232,16 @@ QWidget *TfConfiguration::PageWindows()
     layout->addWidget(new QLabel(L("droitsAdmin",
         u"Certaines des options ci dessous nécessitent de disposer des droits administrateur.")));
     FOuvrirAvec = Check("chkOuvrirAvec",
-        L("ouvrirAvec", u"Ajouter Korvex au menu contextuel Windows (Ouvrir avec Korvex)"),
-        &TConfig::BaseRegistre);
-    FEnvoyerVers = Check("chkEnvoyerVers",
-        L("envoyerVers", u"Ajouter Korvex dans le menu \"Envoyer vers\""), &TConfig::EnvoyerVers);
+        L("ouvrirAvec", u"Ajouter Korvex au menu contextuel Windows (Ouvrir avec Korvex)"));
+    FEnvoyerVers = Check(
+        "chkEnvoyerVers", L("envoyerVers", u"Ajouter Korvex dans le menu \"Envoyer vers\""));
     // This desktop has no "Send To" menu: the choice is kept but does nothing.
     FEnvoyerVers->setEnabled(false);
-    FBureau = Check(
-        "chkBureau", L("bureau", u"Ajouter l'icône de Korvex sur le Bureau"), &TConfig::Bureau);
+    FBureau = Check("chkBureau", L("bureau", u"Ajouter l'icône de Korvex sur le Bureau"));
     FSystray = Check("chkSystray",
-        L("systray", u"Ajouter l'icône Korvex dans le Systray (à côté de l'horloge)"),
-        &TConfig::AfficherIconeSysTray);
+        L("systray", u"Ajouter l'icône Korvex dans le Systray (à côté de l'horloge)"));
     FMenuDemarrer = Check("chkMenuDemarrer",
-        L("menuDemarrer", u"Ajouter Korvex dans le menu Démarrer / Programme / Tamrel"),
-        &TConfig::DemarrerProgramme);
+        L("menuDemarrer", u"Ajouter Korvex dans le menu Démarrer / Programme / Tamrel"));
     for (QCheckBox *box : {FOuvrirAvec, FEnvoyerVers, FBureau, FSystray, FMenuDemarrer})
         layout->addWidget(box);
     auto *apply = new QPushButton(U("appliquer", u"Appliquer"));

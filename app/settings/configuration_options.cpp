@@ -25,142 +25,6 @@
 
 namespace {
 
-using F = TConfigForm;
-using C = TConfig;
-
-// The keys the dialog writes besides the special ones, under the spelling it writes them.
-// clang-format off
-const TConfigKey kDialogKeys[] = {
-    {u"GENERAL", u"nouveauDoc", F::Bool, &C::nouveauDoc},
-    {u"GENERAL", u"demarrerPleinEcran", F::Bool, &C::demarrerPleinEcran},
-    {u"GENERAL", u"UneInstance", F::Bool, &C::uneInstance},
-    {u"GENERAL", u"SavePosFen", F::Bool, &C::savePosFen},
-    {u"GENERAL", u"repSurligneur", F::Text, &C::repSurligneur},
-    {u"GENERAL", u"repTemp", F::Text, &C::repTemp},
-    {u"GENERAL", u"repPlugin", F::Text, &C::repPlugin},
-    {u"GENERAL", u"aideEnLigne", F::Text, &C::aideEnLigne},
-    {u"GENERAL", u"accueil", F::Bool, &C::accueil},
-    {u"GENERAL", u"formatDefaut", F::Integer, &C::formatDefaut},
-    {u"GENERAL", u"encodageDefaut", F::Integer, &C::EncodageDefaut},
-    {u"GENERAL", u"cacherReduction", F::Bool, &C::CacherReduction},
-    {u"GENERAL", u"SauvegardeDesactivation", F::Bool, &C::SauvegardeDesactivation},
-    {u"GENERAL", u"conserverHistorique", F::Bool, &C::conserverHistorique},
-    {u"GENERAL", u"SauvegardeOrigine", F::Bool, &C::sauvegardeOri},
-    {u"GENERAL", u"ExtensionOrigine", F::Text, &C::extensionOrigine},
-    {u"GENERAL", u"TimerSauvegardeAuto", F::Integer, &C::TimerSauvegardeAuto},
-    {u"GENERAL", u"SauvegardeAuto", F::Bool, &C::SauvegardeAuto},
-    {u"GENERAL", u"notifierModif", F::Bool, &C::notifierModif},
-    {u"GENERAL", u"verifMAJ", F::Bool, &C::verifMAJ},
-    {u"GENERAL", u"ficVolumineuxTaille", F::Integer, &C::ficVolumineuxTaille},
-    {u"GENERAL", u"ficVolumineuxNbLigne", F::Integer, &C::ficVolumineuxNbLigne},
-    {u"GENERAL", u"ficVolumineuxSuppression", F::Bool, &C::ficVolumineuxSuppression},
-    {u"EDITEUR", u"surligneur", F::Bool, &C::surligneur},
-    {u"EDITEUR", u"sauterSelection", F::Bool, &C::LeftRightSelJump},
-    {u"EDITEUR", u"couleurThemeGoutiere", F::Bool, &C::couleurThemeGoutiere},
-    {u"EDITEUR", u"GuidesIndentation", F::Bool, &C::guidesIndentation},
-    {u"EDITEUR", u"SepConcatenationLigne", F::Text, &C::sepConcatenationLigne},
-    {u"EDITEUR", u"ActiveSepConcatenationLigne", F::Bool, &C::ActiveSepConcatenationLigne},
-    {u"EDITEUR", u"reinitialiser", F::Bool, &C::Reinitialiser},
-    {u"Editeur", u"stapleCouleur1", F::Color, &C::stapleCouleur1},
-    {u"Editeur", u"stapleCouleur2", F::Color, &C::stapleCouleur2},
-    {u"Editeur", u"stapleCouleur3", F::Color, &C::stapleCouleur3},
-    {u"Editeur", u"stapleCouleur4", F::Color, &C::stapleCouleur4},
-    {u"EDITEUR", u"ReplisCodeStyle", F::Integer, &C::ReplisCodeStyle},
-    {u"EDITEUR", u"InterdireMajSel", F::Bool, &C::InterdireMAJSel},
-    {u"EDITEUR", u"autoCompleteAuto", F::Bool, &C::autocompleteauto},
-    {u"EDITEUR", u"forcerCapitale", F::Bool, &C::forcerCapitale},
-    {u"EDITEUR", u"rechercheDoubleClic", F::Bool, &C::rechercheDoubleClic},
-    {u"EDITEUR", u"autoIndent", F::Bool, &C::autoIndent},
-    {u"EDITEUR", u"caracteresSpeciaux", F::Bool, &C::caracteresSpeciaux},
-    {u"EDITEUR", u"detailsSpeciaux", F::Bool, &C::detailsSpeciaux},
-    {u"EDITEUR", u"nbIndent", F::Integer, &C::nbIndent},
-    {u"EDITEUR", u"ligneActive", F::Bool, &C::ligneActive},
-    {u"EDITEUR", u"DeplacementAuDelaFinLigne", F::Bool, &C::DeplacementAuDelaFinLigne},
-    {u"EDITEUR", u"CompleterParenthese", F::Bool, &C::CompleterParenthese},
-    {u"EDITEUR", u"CompleterTag", F::Bool, &C::completerTag},
-    {u"EDITEUR", u"IndenterApresAcc", F::Bool, &C::IndenterApresAcc},
-    {u"EDITEUR", u"AnnulerApresSave", F::Bool, &C::annulerApresSave},
-    {u"EDITEUR", u"GlisserTexte", F::Bool, &C::GlisserTexte},
-    {u"EDITEUR", u"ConvertirHTMLSave", F::Bool, &C::ConvertirHTMLSave},
-    {u"EDITEUR", u"SupprEspaceFinLg", F::Bool, &C::SupprEspaceFinLg},
-    {u"EDITEUR", u"TabEspace", F::Bool, &C::tabEspace},
-    {u"EDITEUR", u"TabIntel", F::Bool, &C::tabIntel},
-    {u"EDITEUR", u"GrouperUndo", F::Bool, &C::grouperUndo},
-    {u"EDITEUR", u"GrouperRedo", F::Bool, &C::grouperRedo},
-    {u"EDITEUR", u"RetourLgAuto", F::Bool, &C::retourLgAuto},
-    {u"EDITEUR", u"Ruler", F::Bool, &C::ruler},
-    {u"EDITEUR", u"NomPolice", F::Text, &C::nomPolice},
-    {u"EDITEUR", u"TaillePolice", F::Text, &C::taillePolice},
-    {u"EDITEUR", u"selPersistante", F::Bool, &C::SelPersistente},
-    {u"EDITEUR", u"DeplacementApresFin", F::Bool, &C::deplacementApresFin},
-    {u"EDITEUR", u"GutterVisible", F::Bool, &C::gutterVisible},
-    {u"EDITEUR", u"ReplisCode", F::Bool, &C::ReplisCode},
-    {u"EDITEUR", u"minicarte", F::Bool, &C::minicarte},
-    {u"EDITEUR", u"ListerResultatRecherche", F::Bool, &C::listerResultatRech},
-    {u"EDITEUR", u"AscenceurVertical", F::Bool, &C::ascenceurVertical},
-    {u"EDITEUR", u"verifOrthographe", F::Bool, &C::verifOrthographe},
-    {u"EDITEUR", u"NumLg", F::Bool, &C::numLg},
-    {u"EDITEUR", u"StyleNumLg", F::Integer, &C::StyleNumLg},
-    {u"EDITEUR", u"synchroModif", F::Bool, &C::synchroModif},
-    {u"EDITEUR", u"correctionAuto", F::Bool, &C::correctionAuto},
-    {u"EDITEUR", u"ligneReplisCode", F::Bool, &C::ligneReplisCode},
-    {u"EDITEUR", u"MargeVisible", F::Bool, &C::margeVisible},
-    {u"EDITEUR", u"MargeRetourLigne", F::Bool, &C::margeRetourLigne},
-    {u"EDITEUR", u"MargePosition", F::Integer, &C::margePosition},
-    {u"EDITEUR", u"CorrectionAutoCasse", F::Bool, &C::CorrectionAutoCasse},
-    {u"EDITEUR", u"ActiverLiensHyper", F::Bool, &C::activerLiensHyper},
-    {u"EDITEUR", u"ConserverPosX", F::Bool, &C::conserverPosX},
-    {u"Editeur", u"CouleurMarge", F::Color, &C::couleurMarge},
-    {u"Editeur", u"CouleurPoliceMarge", F::Color, &C::couleurpoliceMarge},
-    {u"Editeur", u"CouleurRecherche", F::Color, &C::couleurRecherche},
-    {u"Editeur", u"CouleurMarque", F::Color, &C::couleurMarque},
-    {u"Editeur", u"CouleurErreur", F::Color, &C::couleurErreur},
-    {u"EDITEUR", u"autoriserMultiCurseur", F::Bool, &C::ActiverCurseurMultiple},
-    {u"RECHERCHEINTERNET", u"NavigateurInterne", F::Bool, &C::RechInternetUseInternalBrowser},
-    {u"RECHERCHEINTERNET", u"Moteur", F::Text, &C::RechInternetMoteur},
-    {u"CopierCollerReseau", u"Dossier", F::Text, &C::repReseau},
-    {u"CopierCollerReseau", u"NomFichier", F::Text, &C::nomReseau},
-    {u"MACROSPHP", u"dossierMacros", F::Text, &C::ePHPMacroPath},
-    {u"MACROSPHP", u"cheminPHP", F::Text, &C::ePHPpath},
-    {u"MACROSPHP", u"supprimerFichiers", F::BoolExact, &C::PHPSuppr},
-    {u"Options", u"CouleurModifie", F::Color, &C::couleurModifie},
-    {u"Options", u"CouleurSuppr", F::Color, &C::couleurSuppr},
-    {u"Options", u"CouleurAjout", F::Color, &C::couleurAjout},
-    {u"Options", u"cmpCasse", F::Bool, &C::cmpCasse},
-    {u"Options", u"cmpBlancs", F::Bool, &C::cmpBlancs},
-    {u"Options", u"cmpDetails", F::Bool, &C::cmpDetails},
-    {u"Windows", u"BaseRegistre", F::Bool, &C::BaseRegistre},
-    {u"Windows", u"EnvoyerVers", F::Bool, &C::EnvoyerVers},
-    {u"Windows", u"Bureau", F::Bool, &C::Bureau},
-    {u"Windows", u"AfficherIconeSysTray", F::Bool, &C::AfficherIconeSysTray},
-    {u"Windows", u"DemarrerProgramme", F::Bool, &C::DemarrerProgramme},
-};
-// clang-format on
-
-QString Str(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
-
-void WriteKey(TSettingsFile &settings, const TConfigKey &k, const TConfig &config)
-{
-    const QString section = Str(k.Section), key = Str(k.Key);
-    std::visit(
-        [&](auto member) {
-            const auto &field = config.*member;
-            using T = std::decay_t<decltype(field)>;
-            if constexpr (std::is_same_v<T, bool>)
-                settings.WriteBool(section, key, field);
-            else if constexpr (std::is_same_v<T, int>)
-                settings.WriteInteger(section, key, field);
-            else if constexpr (std::is_same_v<T, TColor>)
-                settings.WriteColor(section, key, field);
-            else
-                settings.WriteString(section, key, field);
-        },
-        k.Field);
-}
-
 void SetChecked(QCheckBox *box, bool value)
 {
     const QSignalBlocker block(box);
@@ -169,50 +33,102 @@ void SetChecked(QCheckBox *box, bool value)
 
 } // namespace
 
-std::span<const TConfigKey> ConfigurationDialogKeys()
+void TfConfiguration::ShowValue(const TConfigKey &k, const TConfig &c)
 {
-    return kDialogKeys;
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(k.Control));
+    if (!control)
+        return;
+    const QSignalBlocker block(control);
+    std::visit(
+        [&](auto member) {
+            const auto &value = c.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                SetChecked(static_cast<QCheckBox *>(control),
+                    k.Mode == TConfigMode::Inverted ? !value : value);
+            } else if constexpr (std::is_same_v<T, int>) {
+                if (auto *combo = qobject_cast<QComboBox *>(control))
+                    combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
+                else if (auto *spin = qobject_cast<QSpinBox *>(control))
+                    spin->setValue(value);
+                else
+                    static_cast<QSlider *>(control)->setValue(value);
+            } else if constexpr (std::is_same_v<T, TColor>) {
+                static_cast<TColorSelector *>(control)->SetColor(value);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+                    edit->setText(value);
+                } else if (k.Mode == TConfigMode::Language) {
+                    // No language set: the one in use shows, and is written back as unset
+                    // unless changed.
+                    FLangueLue = value;
+                    int shown = FLangue->findText(
+                        QFileInfo(value.trimmed()).fileName(), Qt::MatchFixedString);
+                    if (shown < 0 && value.trimmed().isEmpty())
+                        shown = FLangue->findText(FHost.LangueActive, Qt::MatchFixedString);
+                    FLangue->setCurrentIndex(shown);
+                    FLangueMontree = FLangue->currentText();
+                } else {
+                    auto *combo = static_cast<QComboBox *>(control);
+                    combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
+                }
+            }
+        },
+        k.Field);
+}
+
+void TfConfiguration::TakeValue(const TConfigKey &k, TConfig &c) const
+{
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(k.Control));
+    if (!control)
+        return;
+    std::visit(
+        [&](auto member) {
+            auto &value = c.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                const bool checked = static_cast<QCheckBox *>(control)->isChecked();
+                value = k.Mode == TConfigMode::Inverted ? !checked : checked;
+            } else if constexpr (std::is_same_v<T, int>) {
+                if (auto *combo = qobject_cast<QComboBox *>(control))
+                    value = combo->currentIndex();
+                else if (auto *spin = qobject_cast<QSpinBox *>(control))
+                    value = spin->value();
+                else
+                    value = static_cast<QSlider *>(control)->value();
+            } else if constexpr (std::is_same_v<T, TColor>) {
+                value = static_cast<TColorSelector *>(control)->Color();
+            } else if constexpr (std::is_same_v<T, QString>) {
+                if (auto *edit = qobject_cast<QLineEdit *>(control))
+                    value = edit->text();
+                else if (k.Mode == TConfigMode::Language)
+                    value = FLangue->currentText() == FLangueMontree ? FLangueLue
+                                                                     : FLangue->currentText();
+                else
+                    value = static_cast<QComboBox *>(control)->currentText();
+            }
+        },
+        k.Field);
+}
+
+void TfConfiguration::TakeLiveValues(TConfig &c) const
+{
+    for (const TConfigKey &k : ConfigKeys())
+        if (k.Mode == TConfigMode::Live)
+            std::visit([&](auto member) { c.*member = FHost.Current.*member; }, k.Field);
 }
 
 void TfConfiguration::ChargerOptions()
 {
     FillCommands();
     TSettingsFile settings = TSettingsFile::Snapshot(FHost.SettingsFile);
-    TConfig c;
-    ReadConfig(settings, c, true);
-    // The dialog reads the comparison flags as Booleans, so a 2 is ticked and written back 1.
-    c.cmpCasse = settings.ReadBool(QStringLiteral("Options"), QStringLiteral("CmpCasse"), false);
-    c.cmpBlancs = settings.ReadBool(QStringLiteral("Options"), QStringLiteral("CmpBlancs"), false);
-    c.cmpDetails
-        = settings.ReadBool(QStringLiteral("Options"), QStringLiteral("CmpDetails"), false);
-    const QString langue
-        = settings.ReadString(QStringLiteral("GENERAL"), QStringLiteral("langue"), {});
+    TConfig c = ReadDialogConfig(settings);
+    TakeLiveValues(c);
     FRead = c;
-
-    for (const TBoolBinding &b : FBools)
-        SetChecked(b.Box, c.*(b.Field));
-    SetChecked(FSurchargeTheme, !c.couleurThemeGoutiere);
-    for (const TIntBinding &b : FInts) {
-        const QSignalBlocker block(b.Box);
-        b.Box->setValue(c.*(b.Field));
-    }
-    for (const TTextBinding &b : FTexts)
-        b.Edit->setText(c.*(b.Field));
-    for (const TColorBinding &b : FColors)
-        b.Selector->SetColor(c.*(b.Field));
-    for (const TComboBinding &b : FCombos) {
-        const int value = c.*(b.Field);
-        b.Combo->setCurrentIndex(value >= 0 && value < b.Combo->count() ? value : -1);
-    }
-    // No language set: the one in use shows, and is written back as unset unless changed.
-    FLangueLue = langue;
-    int shown = FLangue->findText(QFileInfo(langue.trimmed()).fileName(), Qt::MatchFixedString);
-    if (shown < 0 && langue.trimmed().isEmpty())
-        shown = FLangue->findText(FHost.LangueActive, Qt::MatchFixedString);
-    FLangue->setCurrentIndex(shown);
-    FLangueMontree = FLangue->currentText();
+    for (const TConfigKey &k : ConfigKeys())
+        if (k.Control)
+            ShowValue(k, c);
     ShowFontName();
-    FTheme->setCurrentIndex(FTheme->findText(c.themeActif, Qt::MatchFixedString));
 
     FCorrections->clear();
     FCorrections->addItems(LoadCorrections(FHost.CorrectionsFile));
@@ -240,24 +156,10 @@ void TfConfiguration::ChargerOptions()
 void TfConfiguration::EnregistrerOptions()
 {
     TConfig c = FRead;
-    for (const TBoolBinding &b : FBools)
-        c.*(b.Field) = b.Box->isChecked();
-    c.couleurThemeGoutiere = !FSurchargeTheme->isChecked();
-    for (const TIntBinding &b : FInts)
-        c.*(b.Field) = b.Box->value();
-    for (const TTextBinding &b : FTexts)
-        c.*(b.Field) = b.Edit->text();
-    for (const TColorBinding &b : FColors)
-        c.*(b.Field) = b.Selector->Color();
-    for (const TComboBinding &b : FCombos)
-        c.*(b.Field) = b.Combo->currentIndex();
-    const TConfig builtIn;
-    c.stapleCouleur1 = builtIn.stapleCouleur1;
-    c.stapleCouleur2 = builtIn.stapleCouleur2;
-    c.stapleCouleur3 = builtIn.stapleCouleur3;
-    c.stapleCouleur4 = builtIn.stapleCouleur4;
-    c.nomPolice = FHost.nomPolice;
-    c.taillePolice = FHost.taillePolice;
+    TakeLiveValues(c);
+    for (const TConfigKey &k : ConfigKeys())
+        if (k.Control)
+            TakeValue(k, c);
 
     // One write of the whole file: a failure leaves it as it was.
     TSettingsFile settings = TSettingsFile::Deferred(FHost.SettingsFile);
@@ -266,19 +168,7 @@ void TfConfiguration::EnregistrerOptions()
         const QTreeWidgetItem *row = FRaccourcis->topLevelItem(i);
         settings.WriteString(raccourcis, row->data(0, Qt::UserRole).toString(), row->text(1));
     }
-    const QString general = QStringLiteral("GENERAL");
-    settings.WriteString(general, QStringLiteral("langue"),
-        FLangue->currentText() == FLangueMontree ? FLangueLue : FLangue->currentText());
-    settings.WriteBool(general, QStringLiteral("Transparence"), FActiverTransparence->isChecked());
-    settings.WriteInteger(general, QStringLiteral("niveauTransparence"), FTrackBar->value());
-    settings.WriteString(general, QStringLiteral("theme"), FTheme->currentText().toLower());
-    for (const TConfigKey &k : kDialogKeys)
-        WriteKey(settings, k, c);
-    const QString editeur = QStringLiteral("EDITEUR");
-    if (!c.formatDate.trimmed().isEmpty())
-        settings.WriteString(editeur, QStringLiteral("formatDate"), c.formatDate);
-    if (!c.formatHeure.trimmed().isEmpty())
-        settings.WriteString(editeur, QStringLiteral("formatHeure"), c.formatHeure);
+    WriteConfig(settings, c, cwDialog);
     settings.Commit();
 
     if (FHost.DropTemplates)

@@ -1,12 +1,7 @@
 #include "app/settings/mainoptions.h"
 
+#include "app/settings/configkeys.h"
 #include "app/settings/settingsfile.h"
-
-namespace {
-
-const QString kEditeur = QStringLiteral("EDITEUR");
-
-} // namespace
 
 void WriteCloseKeys(TSettingsFile &settings, const TMainOptions &options)
 {
@@ -14,5 +9,6 @@ void WriteCloseKeys(TSettingsFile &settings, const TMainOptions &options)
     for (const QString &site : options.lstSites)
         if (!site.trimmed().isEmpty())
             kept << site;
-    settings.WriteString(kEditeur, QStringLiteral("lstSites"), kept.join(u','));
+    const TConfigKey &k = ConfigKeyOf(&TConfig::lstSites);
+    settings.WriteString(QString::fromUtf16(k.Section), QString::fromUtf16(k.Key), kept.join(u','));
 }

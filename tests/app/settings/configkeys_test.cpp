@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QSet>
 
 using korvex::test::ReadFileBytes;
 using korvex::test::TempDirTest;
@@ -45,6 +46,10 @@ TProbe ProbeFor(const TConfigKey &k, const TConfig &defaults)
             } else if constexpr (std::is_same_v<T, TColor>) {
                 const TColor want = MakeColor(0x00123456);
                 return {QStringLiteral("$00123456"),
+                    [member, want](const TConfig &c) { return c.*member == want; }};
+            } else if constexpr (std::is_same_v<T, QStringList>) {
+                const QStringList want = {QStringLiteral("valeur ") + Str(k.Key), "deux"};
+                return {JoinHistory(want),
                     [member, want](const TConfig &c) { return c.*member == want; }};
             } else {
                 const QString want = QStringLiteral("valeur ") + Str(k.Key);
@@ -163,6 +168,85 @@ TEST_F(ConfigKeysTest, HistoriesAndRecentFiles)
     EXPECT_EQ(read.chaines, many.mid(0, 20));
     EXPECT_EQ(read.remplacements, c.remplacements);
     EXPECT_EQ(read.FicRecent, QStringList({"/x/un.txt", "/x/trois.txt", "kept"}));
+}
+
+// One row per key: no key (sections and keys compared as the reader compares them) nor field
+// nor dialog control has two rows.
+TEST_F(ConfigKeysTest, EachKeyFieldAndControlHasOneRow)
+{
+    QSet<QString> keys, controls;
+    QList<TConfigField> fields;
+    for (const TConfigKey &k : ConfigKeys()) {
+        SCOPED_TRACE((Str(k.Section) + u'/' + Str(k.Key)).toStdString());
+        EXPECT_FALSE(keys.contains((Str(k.Section) + u'/' + Str(k.Key)).toCaseFolded()));
+        keys.insert((Str(k.Section) + u'/' + Str(k.Key)).toCaseFolded());
+        EXPECT_FALSE(fields.contains(k.Field));
+        fields << k.Field;
+        if (k.Control) {
+            EXPECT_FALSE(controls.contains(QString::fromLatin1(k.Control)));
+            controls.insert(QString::fromLatin1(k.Control));
+        }
+        EXPECT_EQ(&ConfigKeyOf(k.Field), &k);
+    }
+}
+
+// Each row's default, written to the file as it stands, reads back as the default TConfig
+// holds: the defaults are in the file's own form.
+TEST_F(ConfigKeysTest, DefaultsAreInTheFilesForm)
+{
+    {
+        TSettingsFile writer(Path());
+        for (const TConfigKey &k : ConfigKeys())
+            writer.WriteString(Str(k.Section), Str(k.Key), Str(k.Default));
+    }
+    TSettingsFile settings = TSettingsFile::Snapshot(Path());
+    TConfig read;
+    read.nbIndent = 99;
+    ReadConfig(settings, read, true);
+    const TConfig defaults;
+    for (const TConfigKey &k : ConfigKeys()) {
+        SCOPED_TRACE((Str(k.Section) + u'/' + Str(k.Key)).toStdString());
+        // The one blank default (the line separator) reads back empty, which means a blank too.
+        if (Str(k.Default) != Str(k.Default).trimmed())
+            continue;
+        std::visit([&](auto member) { EXPECT_EQ(read.*member, defaults.*member); }, k.Field);
+    }
+    EXPECT_EQ(defaults.nbIndent, 2);
+    EXPECT_EQ(defaults.stapleCouleur1, MakeColor(0x00FF86FF));
+    EXPECT_TRUE(defaults.AfficherIconeSysTray);
+}
+
+// The documents' settings follow their rows: a value unlike the default reaches each of them.
+TEST_F(ConfigKeysTest, DocumentSettingsFollowTheirRows)
+{
+    const TConfig defaults;
+    int fed = 0;
+    for (const TConfigKey &k : ConfigKeys()) {
+        if (std::holds_alternative<std::monostate>(k.Document))
+            continue;
+        SCOPED_TRACE((Str(k.Section) + u'/' + Str(k.Key)).toStdString());
+        ++fed;
+        QFile::remove(Path());
+        const TProbe probe = ProbeFor(k, defaults);
+        TSettingsFile(Path()).WriteString(Str(k.Section), Str(k.Key), probe.Text);
+        TSettingsFile settings(Path());
+        TConfig read;
+        ReadConfig(settings, read, true);
+        TDocumentSettings document;
+        ToDocumentSettings(read, document);
+        std::visit(
+            [&](auto member, auto field) {
+                if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(read.*member)>,
+                                      std::decay_t<decltype(document.*field)>>)
+                        EXPECT_EQ(document.*field, read.*member);
+                    else
+                        ADD_FAILURE() << "the two fields differ in type";
+                }
+            },
+            k.Field, k.Document);
+    }
+    EXPECT_EQ(fed, 56) << "every document setting the main window knows";
 }
 
 } // namespace

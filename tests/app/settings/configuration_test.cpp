@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,31 +91,57 @@ protected:
     QList<QAction *> FActions;
 };
 
-// A value unlike the default for every key the dialog writes, within its control's range.
+QString Str(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+// The main window's values of the Live rows, none of them the default.
+TConfig LiveValues()
+{
+    TConfig current;
+    current.Transparence = true;
+    current.niveauTransparence = 100;
+    current.nomPolice = QStringLiteral("v_NomPolice");
+    current.taillePolice = QStringLiteral("v_TaillePolice");
+    return current;
+}
+
+// A row's value unlike its default, within its control's range, as the file holds it; the Live
+// rows hold the main window's values. The languages and themes are those of the fixture.
+QString UnusualText(const TConfigKey &k)
+{
+    const TConfig defaults, live = LiveValues();
+    const TConfig &source = k.Mode == TConfigMode::Live ? live : defaults;
+    const bool changed = k.Mode != TConfigMode::Live;
+    return std::visit(
+        [&](auto member) -> QString {
+            const auto &value = source.*member;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return (changed ? !value : value) ? QStringLiteral("1") : QStringLiteral("0");
+            else if constexpr (std::is_same_v<T, int>)
+                return QString::number(changed ? value + 1 : value);
+            else if constexpr (std::is_same_v<T, TColor>)
+                return QStringLiteral("$00123456");
+            else if constexpr (std::is_same_v<T, QStringList>)
+                return QStringLiteral("a%!yrk;£$¤b");
+            else if (k.Mode == TConfigMode::Language)
+                return QStringLiteral("english.lng");
+            else if (k.Mode == TConfigMode::LowerCase)
+                return QStringLiteral("sombre");
+            else
+                return changed ? QStringLiteral("v_") + Str(k.Key) : value;
+        },
+        k.Field);
+}
+
+// A value unlike the default for every key the dialog writes.
 void WriteUnusualValues(TSettingsFile &settings)
 {
-    const TConfig defaults;
-    for (const TConfigKey &k : ConfigurationDialogKeys()) {
-        const QString section = QString::fromUtf16(k.Section), key = QString::fromUtf16(k.Key);
-        std::visit(
-            [&](auto member) {
-                const auto &field = defaults.*member;
-                using T = std::decay_t<decltype(field)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    settings.WriteBool(section, key, !field);
-                else if constexpr (std::is_same_v<T, int>)
-                    settings.WriteInteger(section, key, field + 1);
-                else if constexpr (std::is_same_v<T, TColor>)
-                    settings.WriteColor(section, key, MakeColor(0x00123456));
-                else
-                    settings.WriteString(section, key, QStringLiteral("v_") + key);
-            },
-            k.Field);
-    }
-    settings.WriteString(
-        QStringLiteral("GENERAL"), QStringLiteral("langue"), QStringLiteral("english.lng"));
-    settings.WriteString(
-        QStringLiteral("GENERAL"), QStringLiteral("theme"), QStringLiteral("sombre"));
+    for (const TConfigKey &k : ConfigKeys())
+        if (k.Writers & cwDialog)
+            settings.WriteString(Str(k.Section), Str(k.Key), UnusualText(k));
 }
 
 TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
@@ -123,8 +151,7 @@ TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
         WriteUnusualValues(settings);
     }
     TConfigurationHost host = Host();
-    host.nomPolice = QStringLiteral("v_NomPolice");
-    host.taillePolice = QStringLiteral("v_TaillePolice");
+    host.Current = LiveValues();
     auto dialog = Open(host);
     dialog->btnOKClick();
     EXPECT_TRUE(dialog->ok);
@@ -133,20 +160,24 @@ TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
     TConfig read;
     ReadConfig(after, read, true);
     const TConfig defaults;
-    for (const TConfigKey &k : ConfigurationDialogKeys()) {
-        SCOPED_TRACE(QString::fromUtf16(k.Key).toStdString());
+    for (const TConfigKey &k : ConfigKeys()) {
+        if (!(k.Writers & cwDialog))
+            continue;
+        SCOPED_TRACE(Str(k.Key).toStdString());
         std::visit(
             [&](auto member) {
                 using T = std::decay_t<decltype(defaults.*member)>;
-                const bool staple = QString::fromUtf16(k.Key).startsWith(u"stapleCouleur");
-                if constexpr (std::is_same_v<T, bool>)
-                    EXPECT_EQ(read.*member, !(defaults.*member));
-                else if constexpr (std::is_same_v<T, int>)
-                    EXPECT_EQ(read.*member, defaults.*member + 1);
-                else if constexpr (std::is_same_v<T, TColor>)
-                    EXPECT_EQ(read.*member, staple ? defaults.*member : MakeColor(0x00123456));
-                else
-                    EXPECT_EQ(read.*member, QStringLiteral("v_") + QString::fromUtf16(k.Key));
+                if (k.Mode == TConfigMode::BuiltIn) {
+                    EXPECT_EQ(read.*member, defaults.*member);
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    EXPECT_EQ(read.*member, UnusualText(k) == u"1");
+                } else if constexpr (std::is_same_v<T, int>) {
+                    EXPECT_EQ(read.*member, UnusualText(k).toInt());
+                } else if constexpr (std::is_same_v<T, TColor>) {
+                    EXPECT_EQ(read.*member, MakeColor(0x00123456));
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    EXPECT_EQ(read.*member, UnusualText(k));
+                }
             },
             k.Field);
     }
@@ -165,6 +196,106 @@ TEST_F(ConfigurationTest, OkWithoutChangesWritesEveryKeyAsReadAndEmptySideFiles)
     EXPECT_EQ(ReadFileBytes(host.CorrectionsFile), QByteArray());
     EXPECT_EQ(ReadFileBytes(TempFile("config/dragdrop.ini")), QByteArray());
     EXPECT_FALSE(QFile::exists(host.UserToolsFile));
+}
+
+// Every row of the table, with a value unlike its default (the built-in rows excepted, which the
+// dialog always writes back as built in): the reader reads it, the dialog's control shows it,
+// and OK writes the file back byte for byte.
+TEST_F(ConfigurationTest, EveryRowIsReadShownAndWrittenBackByteForByte)
+{
+    TConfigurationHost host = Host();
+    host.Current = LiveValues();
+    {
+        TSettingsFile settings(host.SettingsFile);
+        for (QAction *action : FActions)
+            settings.WriteShortCut(
+                QStringLiteral("RACCOURCIS"), action->objectName(), action->shortcut());
+        for (const TConfigKey &k : ConfigKeys())
+            settings.WriteString(Str(k.Section), Str(k.Key),
+                k.Mode == TConfigMode::BuiltIn ? Str(k.Default) : UnusualText(k));
+    }
+    const QByteArray written = ReadFileBytes(host.SettingsFile);
+
+    TSettingsFile settings(host.SettingsFile);
+    TConfig read;
+    ReadConfig(settings, read, true);
+    const TConfig defaults;
+    auto dialog = Open(host);
+    for (const TConfigKey &k : ConfigKeys()) {
+        SCOPED_TRACE((Str(k.Section) + u'/' + Str(k.Key)).toStdString());
+        const bool builtIn = k.Mode == TConfigMode::BuiltIn;
+        QWidget *control
+            = k.Control ? dialog->findChild<QWidget *>(QString::fromLatin1(k.Control)) : nullptr;
+        EXPECT_EQ(control != nullptr, k.Control != nullptr) << "the dialog has the control";
+        std::visit(
+            [&](auto member) {
+                const auto &value = read.*member;
+                using T = std::decay_t<decltype(value)>;
+                if (builtIn)
+                    EXPECT_EQ(value, defaults.*member);
+                else
+                    EXPECT_NE(value, defaults.*member) << "read, not the default";
+                if (!control)
+                    return;
+                if constexpr (std::is_same_v<T, bool>) {
+                    auto *box = qobject_cast<QCheckBox *>(control);
+                    ASSERT_TRUE(box);
+                    EXPECT_EQ(box->isChecked(), k.Mode == TConfigMode::Inverted ? !value : value);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    if (auto *combo = qobject_cast<QComboBox *>(control))
+                        EXPECT_EQ(combo->currentIndex(), value);
+                    else if (auto *spin = qobject_cast<QSpinBox *>(control))
+                        EXPECT_EQ(spin->value(), value);
+                    else
+                        EXPECT_EQ(qobject_cast<QSlider *>(control)->value(), value);
+                } else if constexpr (std::is_same_v<T, TColor>) {
+                    auto *selector = qobject_cast<TColorSelector *>(control);
+                    ASSERT_TRUE(selector);
+                    EXPECT_EQ(selector->Color(), value);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    if (auto *edit = qobject_cast<QLineEdit *>(control))
+                        EXPECT_EQ(edit->text(), value);
+                    else
+                        EXPECT_EQ(qobject_cast<QComboBox *>(control)->currentText(), value);
+                } else {
+                    ADD_FAILURE() << "a list has no control";
+                }
+            },
+            k.Field);
+    }
+    dialog->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(host.SettingsFile), written);
+}
+
+// Files whose keys are spelt as an older reader spelt them (letter case only) keep working: the
+// dialog shows their values and OK rewrites each line in place, under its own spelling.
+TEST_F(ConfigurationTest, KeysSpeltInAnotherCaseAreReadAndKeptInPlace)
+{
+    const QByteArray file = "[General]\r\nsavePosFen=0\r\nLangue=english.lng\r\nTheme=sombre\r\n"
+                            "[Editeur]\r\nsepConcatenationLigne=;\r\nInterdireMAJSel=1\r\n"
+                            "miniCarte=0\r\nCouleurMarge=$00123456\r\n"
+                            "[Options]\r\ncouleurModifie=$00654321\r\nCmpCasse=1\r\n";
+    WriteFileBytes(Host().SettingsFile, file);
+    auto dialog = Open();
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkSavePosFen")->isChecked());
+    EXPECT_EQ(Get<QComboBox>(*dialog, "cbLangue")->currentText(), u"english.lng");
+    EXPECT_EQ(Get<QComboBox>(*dialog, "cbTheme")->currentText(), u"sombre");
+    EXPECT_EQ(Get<QLineEdit>(*dialog, "edtSepConcatenationLigne")->text(), u";");
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkInterdireMAJSel")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(*dialog, "chkMiniCarte")->isChecked());
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrMarge")->Color(), MakeColor(0x00123456));
+    EXPECT_EQ(Get<TColorSelector>(*dialog, "clrModifie")->Color(), MakeColor(0x00654321));
+    EXPECT_TRUE(Get<QCheckBox>(*dialog, "chkCmpCasse")->isChecked());
+    dialog->btnOKClick();
+    const QString after = QString::fromUtf8(ReadFileBytes(Host().SettingsFile));
+    for (const char *line : {"savePosFen=0", "Langue=english.lng", "Theme=sombre",
+             "sepConcatenationLigne=;", "InterdireMAJSel=1", "miniCarte=0",
+             "CouleurMarge=$00123456", "couleurModifie=$00654321", "CmpCasse=1"}) {
+        SCOPED_TRACE(line);
+        const QString key = QString::fromLatin1(line).section(u'=', 0, 0) + u'=';
+        EXPECT_TRUE(after.contains(QStringLiteral("\r\n") + QString::fromLatin1(line) + "\r\n"));
+        EXPECT_EQ(after.count(u'\n' + key, Qt::CaseInsensitive), 1) << "no second line";
+    }
 }
 
 TEST_F(ConfigurationTest, CancelWritesNothing)
@@ -332,7 +463,7 @@ TEST_F(ConfigurationTest, HelpOpensOnlyAWebPage)
             TCase {u"https://korvex.org/aide/"_qs, u"https://korvex.org/aide/configuration.php"_qs},
             TCase {u"file:///usr/bin/prog"_qs, QString()}}) {
         TConfigurationHost host = Host();
-        host.aideEnLigne = c.Address;
+        host.Current.aideEnLigne = c.Address;
         QList<QUrl> opened;
         host.OpenUrl = [&](const QUrl &url) { opened << url; };
         auto dialog = Open(host);
@@ -448,8 +579,8 @@ TEST_F(ConfigurationMainFormTest, OkWithNothingChangedKeepsLexersLanguageAndShor
 TEST_F(ConfigurationTest, TheFontDialogOpensOnTheEditorsFont)
 {
     TConfigurationHost host = Host();
-    host.nomPolice = QStringLiteral("Consolas");
-    host.taillePolice = QStringLiteral("13");
+    host.Current.nomPolice = QStringLiteral("Consolas");
+    host.Current.taillePolice = QStringLiteral("13");
     auto dialog = Open(host);
     QLabel *name = Get<QLabel>(*dialog, "lblPoliceNom");
     std::optional<QFont> initial;
@@ -464,7 +595,7 @@ TEST_F(ConfigurationTest, TheFontDialogOpensOnTheEditorsFont)
     EXPECT_EQ(initial->pointSize(), 13);
     EXPECT_EQ(QFontInfo(*initial).family(), initial->family()) << "a face that exists";
     TFont editor; // as the document window makes its editor's font
-    editor.SetName(host.nomPolice);
+    editor.SetName(host.Current.nomPolice);
     editor.SetPitch(TFont::fpFixed);
     EXPECT_EQ(initial->family(), QFontInfo(FontToQFont(editor)).family());
     EXPECT_EQ(name->text(), initial->family() + QStringLiteral(", 12"));
