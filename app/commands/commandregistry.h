@@ -81,6 +81,12 @@ struct TCommandContext
     IMainWindowServices *Services = nullptr; // the documents' view of the main window
     std::function<TMDIChild *()> ActiveDocument;
     std::function<void(const QString &)> StatusText; // the status bar's passing message
+    // The status bar's progress panel (panel 5): position and maximum; (0, 0) when the work
+    // ended. Unset, long commands show only the hourglass.
+    std::function<void(int Position, int Maximum)> Progress;
+    // What joins lines put on one line: the separator setting of [EDITEUR], empty while it is
+    // switched off. Unset, one blank.
+    std::function<QString()> LineJoinSeparator;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.
