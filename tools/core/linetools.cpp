@@ -6,8 +6,7 @@ namespace {
 
 // Calls Visit(line, its break) for every line of Block, the break empty for a last line
 // without one.
-template <class F>
-void ForEachLine(QStringView Block, F &&Visit)
+template <class F> void ForEachLine(QStringView Block, F &&Visit)
 {
     const QChar *data = Block.data();
     const qsizetype size = Block.size();

@@ -11,10 +11,7 @@
 
 namespace {
 
-QString Message(const char16_t *Key, const char16_t *BuiltIn)
-{
-    return UiText(QStringLiteral("Messages"), QString::fromUtf16(Key), QString::fromUtf16(BuiltIn));
-}
+const QString kMessages = QStringLiteral("Messages");
 
 bool NormalSelection(const TCustomSyntaxMemo &Memo)
 {
@@ -37,8 +34,8 @@ void WalkLines(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const TBlockR
         return;
     TLineWork work(Host, last - first + 1);
     const TLineProgress progress = [&work](int Done) { work.Step(Done); };
-    RewriteLines(Memo, first, last,
-        [&](QStringView Block) { return Rule(Block, first, progress); });
+    RewriteLines(
+        Memo, first, last, [&](QStringView Block) { return Rule(Block, first, progress); });
 }
 
 } // namespace
@@ -61,9 +58,11 @@ void ChangerCasse(TCustomSyntaxMemo &Memo, int Command)
 void InverserChaine(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
 {
     if (!NormalSelection(Memo)) {
-        LineWarn(Host.Parent, Message(u"inversionChaine", u"Inverser la chaîne"),
-            Message(u"modeSelNormale",
-                u"Cette commande n'est disponible qu'en mode de sélection normal."));
+        LineWarn(Host.Parent,
+            UiText(kMessages, QStringLiteral("inversionChaine"),
+                QStringLiteral("Sélectionnez le texte à inverser.")),
+            UiText(kMessages, QStringLiteral("modeSelNormale"),
+                QStringLiteral("Cette commande n'est disponible qu'en mode de sélection normal.")));
         return;
     }
     const QString selected = Memo.SelText();
@@ -101,7 +100,8 @@ void SupprimerLignesVidesRedondantes(TCustomSyntaxMemo &Memo, const TLineToolHos
     WalkLines(Memo, Host, [&Memo](QStringView Block, int First, const TLineProgress &Progress) {
         TSyntMemoStrings *lines = Memo.Lines();
         const bool previousBlank = First > 0
-            && IsBlankLine(lines->SubString(lines->LineIndex(First - 1), lines->LineLength(First - 1)));
+            && IsBlankLine(
+                lines->SubString(lines->LineIndex(First - 1), lines->LineLength(First - 1)));
         return RemoveRedundantBlankLines(Block, previousBlank, Progress);
     });
 }
@@ -143,12 +143,14 @@ void SupprimerDoublons(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
                               .remove(u'&');
     TSyntMemoStrings *lines = Memo.Lines();
     if (lines->Count() == 0) {
-        LineInform(Host.Parent, title, Message(u"fichierVide", u"Le fichier est vide."));
+        LineInform(Host.Parent, title,
+            UiText(
+                kMessages, QStringLiteral("fichierVide"), QStringLiteral("Le fichier est vide.")));
         return;
     }
     if (!LineConfirm(Host.Parent, title,
-            Message(u"suppressionDoublon",
-                u"Supprimer les lignes identiques à la ligne qui les précède ?")))
+            UiText(kMessages, QStringLiteral("suppressionDoublon"),
+                QStringLiteral("Supprimer chaque ligne identique à la ligne qui la précède ?"))))
         return;
     const QPoint selectionStart = Memo.StrPosToCaretPos(Memo.SelStart());
     TLineWork work(Host, lines->Count());
@@ -183,7 +185,7 @@ void Purger(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
     if (Memo.ReadOnly())
         return;
     const std::optional<QString> what = LineInput(Host.Parent,
-        Message(u"PurgerTitre", u"Purger"),
+        UiText(kMessages, QStringLiteral("PurgerTitre"), QStringLiteral("Purger")),
         UiText(QStringLiteral("Query"), QStringLiteral("purgerCasse"),
             QStringLiteral("Texte à supprimer (la casse est respectée) :")),
         QString());
@@ -199,10 +201,12 @@ void Purger(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
         if (ReplaceDifference(Memo, 0, text, result))
             PutCaretBack(Memo, caret);
     }
-    QString report = Message(u"purger", u"$1 occurrence(s) de « $2 » supprimée(s).");
+    QString report = UiText(kMessages, QStringLiteral("purger"),
+        QStringLiteral("$1 occurrence(s) de « $2 » supprimée(s)."));
     report.replace(QStringLiteral("$1"), QString::number(removed));
     report.replace(QStringLiteral("$2"), *what);
-    LineInform(Host.Parent, Message(u"purgerTitre", u"Purger"), report);
+    LineInform(Host.Parent,
+        UiText(kMessages, QStringLiteral("purgerTitre"), QStringLiteral("Purger")), report);
 }
 
 void RegrouperLignes(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)

@@ -87,8 +87,7 @@ std::vector<TLineCommand> Commands()
         {"actInverserChaine", "Actions", "InverserChaine", u"Inverser la chaine sélectionnée",
             kOperations, 500, false, Plain(InverserChaine)},
         {"actRegrouperLignesSel", "Libelles", "RegrouperLignes",
-            u"Mettre la sélection sur une ligne", kOperations, 510, false,
-            Plain(RegrouperLignes)},
+            u"Mettre la sélection sur une ligne", kOperations, 510, false, Plain(RegrouperLignes)},
         {"actAligner", "Actions", "aligner", u"Aligner les mots clés", kOperations, 520, false,
             [](TCustomSyntaxMemo &Memo, const TLineToolHost &) { AlignerMotsCles(Memo); }},
         {"actTaillerLg", "Actions", "TaillerLg", u"Tailler toutes les lignes à la ligne maxi",
@@ -99,21 +98,20 @@ std::vector<TLineCommand> Commands()
             500, false, Blanks(0)},
         {"actSupprEspacesFin", "Actions", "enleverEspacesFin", u"En fin de ligne", kBlanks, 510,
             false, Blanks(1)},
-        {"actSupprEspacesRedondants", "Actions", "enleverEspacesRedondants", u"Redondants",
-            kBlanks, 520, false, Blanks(3)},
+        {"actSupprEspacesRedondants", "Actions", "enleverEspacesRedondants", u"Redondants", kBlanks,
+            520, false, Blanks(3)},
         {"actSupprEspacesTous", "Actions", "enleverEspacesTous", u"Tous", kBlanks, 530, false,
             Blanks(2)},
         {"actTab2Spaces", "Actions", "Tab2Espaces", u"Tabulations en espaces", kBlanks, 540, true,
             [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
                 ConvertirTabulations(Memo, true, Host);
             }},
-        {"actSpaces2Tab", "Actions", "Espaces2Tab", u"Espaces en tabulations", kBlanks, 550,
-            false,
+        {"actSpaces2Tab", "Actions", "Espaces2Tab", u"Espaces en tabulations", kBlanks, 550, false,
             [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
                 ConvertirTabulations(Memo, false, Host);
             }},
-        {"actSupprLignesVidesToutes", "Actions", "LignesVidesToutes", u"Toutes", kRemove, 510,
-            true, Plain(SupprimerLignesVides)},
+        {"actSupprLignesVidesToutes", "Actions", "LignesVidesToutes", u"Toutes", kRemove, 510, true,
+            Plain(SupprimerLignesVides)},
         {"actSupprLignesVidesRedondantes", "Actions", "LignesVidesRedondantes", u"Redondantes",
             kRemove, 520, false, Plain(SupprimerLignesVidesRedondantes)},
         {"actSupprDoublon", "Actions", "SupprDoublon", u"&Supprimer les doublons", kRemove, 530,
@@ -137,13 +135,13 @@ std::vector<TLineCommand> Commands()
         {"actParentheseLigne", "Actions", "ParentheseLigne",
             u"Mettre entre parenthèse chaque ligne sélectionnée", kInsertions, 525, false,
             Wrap(u"(", u")", true)},
-        {"actGuillemet", "Actions", "Guillemet", u"Mettre entre guillemet", kInsertions, 530,
-            false, Wrap(u"\"", u"\"", false)},
+        {"actGuillemet", "Actions", "Guillemet", u"Mettre entre guillemet", kInsertions, 530, false,
+            Wrap(u"\"", u"\"", false)},
         {"actGuillemetLigne", "Actions", "GuillemetLigne",
             u"Mettre entre guillement chaque ligne sélectionnée", kInsertions, 535, false,
             Wrap(u"\"", u"\"", true)},
-        {"actSimpleQuote", "Actions", "SimpleQuote", u"Mettre entre simple quote", kInsertions,
-            540, false, Wrap(u"'", u"'", false)},
+        {"actSimpleQuote", "Actions", "SimpleQuote", u"Mettre entre simple quote", kInsertions, 540,
+            false, Wrap(u"'", u"'", false)},
         {"actSimpleQuoteLigne", "Actions", "SimpleQuoteLigne",
             u"Mettre entre simple quote chaque ligne sélectionnée", kInsertions, 545, false,
             Wrap(u"'", u"'", true)},
@@ -190,8 +188,8 @@ void InstallLineCommands(TCommandRegistry &Registry)
         const QAction *expand = registry->Find(QStringLiteral("actEtendreEmmet"));
         return registry->Context().Document() && expand && expand->isEnabled();
     };
-    tag.EnabledOn = TCommandTrigger::ActiveDocument | TCommandTrigger::Page
-        | TCommandTrigger::Selection;
+    tag.EnabledOn
+        = TCommandTrigger::ActiveDocument | TCommandTrigger::Page | TCommandTrigger::Selection;
     tag.Execute = [registry] {
         QAction *expand = registry->Find(QStringLiteral("actEtendreEmmet"));
         if (registry->Context().Document() && expand && expand->isEnabled())

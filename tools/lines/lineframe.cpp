@@ -78,15 +78,15 @@ bool ReplaceDifference(TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, QS
             --suffix;
     }
     const QString replacement = NewText.sliced(prefix, NewText.size() - prefix - suffix).toString();
-    return Memo.ReplaceText(
-        Pos + int(prefix), int(OldText.size() - prefix - suffix), replacement);
+    return Memo.ReplaceText(Pos + int(prefix), int(OldText.size() - prefix - suffix), replacement);
 }
 
 void LineBlock(const TCustomSyntaxMemo &Memo, int First, int Last, int &Pos, int &Length)
 {
     const TSyntMemoStrings *lines = Memo.Lines();
     Pos = lines->LineIndex(First) - 1;
-    const int end = Last + 1 < lines->Count() ? lines->LineIndex(Last + 1) - 1 : lines->TextLength();
+    const int end
+        = Last + 1 < lines->Count() ? lines->LineIndex(Last + 1) - 1 : lines->TextLength();
     Length = std::max(end - Pos, 0);
 }
 

@@ -50,7 +50,8 @@ bool LineConfirm(QWidget *Parent, const QString &Title, const QString &Text)
     QPushButton *ok = box.addButton(
         UiText(QStringLiteral("Boutons"), QStringLiteral("ok"), QStringLiteral("Ok")),
         QMessageBox::AcceptRole);
-    box.addButton(UiText(QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")),
+    box.addButton(
+        UiText(QStringLiteral("Boutons"), QStringLiteral("annuler"), QStringLiteral("Annuler")),
         QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.exec();

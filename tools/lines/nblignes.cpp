@@ -15,27 +15,27 @@
 
 namespace {
 
-QString Text(const char *Key, const char16_t *BuiltIn)
-{
-    return UiText(QStringLiteral("fNbLignes"), QString::fromLatin1(Key), QString::fromUtf16(BuiltIn));
-}
+const QString kForm = QStringLiteral("fNbLignes");
 
 } // namespace
 
 TfNbLignes::TfNbLignes(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("fNbLignes"));
-    setWindowTitle(Text("Caption", u"Nb de lignes"));
-    Label1 = new QLabel(Text("Label1", u"Nb de lignes total :"), this);
+    setWindowTitle(UiText(kForm, QStringLiteral("Caption"), QStringLiteral("Nb de lignes")));
+    Label1 = new QLabel(
+        UiText(kForm, QStringLiteral("Label1"), QStringLiteral("Nb de lignes total :")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    GroupBox1 = new QGroupBox(Text("GroupBox1", u"Détails "), this);
+    GroupBox1 = new QGroupBox(
+        UiText(kForm, QStringLiteral("GroupBox1"), QStringLiteral("Détails ")), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     listbox1 = new QListWidget(GroupBox1);
     listbox1->setObjectName(QStringLiteral("listbox1"));
     listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *groupLayout = new QVBoxLayout(GroupBox1);
     groupLayout->addWidget(listbox1);
-    Button1 = new QPushButton(Text("Button1", u"&Fermer"), this);
+    Button1 = new QPushButton(
+        UiText(kForm, QStringLiteral("Button1"), QStringLiteral("&Fermer")), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;

@@ -85,15 +85,20 @@ TEST(LineToolsTest, AnUnknownBlankCodeIsAnError)
 TEST(LineToolsTest, TransformLinesKeepsEveryLineBreak)
 {
     const QString block = QStringLiteral("a  \r\nb \rc\t\nd ");
-    EXPECT_EQ(Show(TransformLines(block, BlankRule(1, QString()))),
-        Show(QStringLiteral("a\r\nb\rc\nd")));
+    EXPECT_EQ(
+        Show(TransformLines(block, BlankRule(1, QString()))), Show(QStringLiteral("a\r\nb\rc\nd")));
     EXPECT_EQ(TransformLines(QString(), BlankRule(1, QString())), QString());
 }
 
 // The block rules: block in, block out, with each line's own break.
 TEST(LineToolsTest, BlockRulesRemoveAndAddLines)
 {
-    enum TRule { Blank, Redundant, Between, Duplicates };
+    enum TRule {
+        Blank,
+        Redundant,
+        Between,
+        Duplicates
+    };
     struct TCase
     {
         TRule Rule;
@@ -201,8 +206,8 @@ TEST(LineToolsTest, JoinSelectedLinesPutsTheSeparatorForEachBreak)
     EXPECT_EQ(JoinSelectedLines(QStringLiteral("a\r\nb\rc\nd"), QStringLiteral(" ")),
         QStringLiteral("a b c d"));
     EXPECT_EQ(JoinSelectedLines(QStringLiteral("a\nb\nc"), QString()), QStringLiteral("abc"));
-    EXPECT_EQ(JoinSelectedLines(QStringLiteral("a\n\rb"), QStringLiteral("-")),
-        QStringLiteral("a--b"));
+    EXPECT_EQ(
+        JoinSelectedLines(QStringLiteral("a\n\rb"), QStringLiteral("-")), QStringLiteral("a--b"));
 }
 
 TEST(LineToolsTest, WrapEachLineKeepsAFinalBreak)

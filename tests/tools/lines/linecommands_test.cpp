@@ -41,13 +41,15 @@ protected:
         context.Window = &Window;
         context.Services = &Main;
         context.ActiveDocument = [this] { return Active ? Document.data() : nullptr; };
-        context.Progress = [this](int Position, int Maximum) { Told << qMakePair(Position, Maximum); };
+        context.Progress
+            = [this](int Position, int Maximum) { Told << qMakePair(Position, Maximum); };
         context.LineJoinSeparator = [this] { return Separator; };
         Registry = new TCommandRegistry(Window, std::move(context));
         InstallLineCommands(*Registry);
 
         TLinePrompts prompts;
-        prompts.Inform = [this](QWidget *, const QString &, const QString &Text) { Informed << Text; };
+        prompts.Inform
+            = [this](QWidget *, const QString &, const QString &Text) { Informed << Text; };
         prompts.Warn = [this](QWidget *, const QString &, const QString &Text) { Warned << Text; };
         prompts.Confirm = [this](QWidget *, const QString &, const QString &Text) {
             Confirmed << Text;
@@ -91,9 +93,9 @@ protected:
     {
         Memo().SetWholeText(Text);
         Memo().Lines()->TextFormat = Text.contains(QStringLiteral("\r\n")) ? tfCR_NL
-            : Text.contains(u'\n')                                        ? tfNL
-            : Text.contains(u'\r')                                        ? tfCR
-                                                                          : tfDefault;
+            : Text.contains(u'\n')                                         ? tfNL
+            : Text.contains(u'\r')                                         ? tfCR
+                                                                           : tfDefault;
         if (SelLength > 0)
             Memo().SetSelection(SelStart, SelLength);
         else
@@ -182,8 +184,7 @@ TEST_F(LineCommandsTest, EachCommandChangesTheTextInOneUndoStep)
         {"actParentheseLigne", QStringLiteral("a\nb"), 0, 3, QStringLiteral("(a)\n(b)")},
         // A selection ending with its line break keeps it.
         {"actAccoladeLigne", QStringLiteral("a\nb"), 0, 2, QStringLiteral("{a}\nb")},
-        {"actCrochetLigne", QStringLiteral("a\r\n\r\nb"), 0, 6,
-            QStringLiteral("[a]\r\n[]\r\n[b]")},
+        {"actCrochetLigne", QStringLiteral("a\r\n\r\nb"), 0, 6, QStringLiteral("[a]\r\n[]\r\n[b]")},
         {"actGuillemetLigne", QStringLiteral("a"), 0, 1, QStringLiteral("\"a\"")},
         {"actSimpleQuoteLigne", QStringLiteral("a\nb\n"), 0, 4, QStringLiteral("'a'\n'b'\n")},
     };
@@ -277,7 +278,8 @@ TEST_F(LineCommandsTest, LineToolsLeaveAReadOnlyEditorAlone)
 {
     Load(QStringLiteral("a\n\nb  "));
     Memo().SetReadOnly(true);
-    for (const char *name : {"actSupprLignesVidesToutes", "actSupprEspacesFin", "ActAjouterLigneVide"}) {
+    for (const char *name :
+        {"actSupprLignesVidesToutes", "actSupprEspacesFin", "ActAjouterLigneVide"}) {
         Run(QString::fromLatin1(name));
         EXPECT_EQ(Text(), QStringLiteral("a\n\nb  ")) << name;
     }
@@ -368,9 +370,10 @@ TEST_F(LineCommandsTest, TransformingIntoATagWaitsForTheExpansionCommand)
 
 TEST_F(LineCommandsTest, CommandsTakeTheirPlacesTextsAndShortcut)
 {
-    Registry->AddMenu(QStringLiteral("edition"), {}, QStringLiteral("edition"), QStringLiteral("Edition"));
-    QMenu *insertions = Registry->AddMenu(QStringLiteral("edition/insertion"), QStringLiteral("edition"),
-        QStringLiteral("insertion"), QStringLiteral("Insertions"));
+    Registry->AddMenu(
+        QStringLiteral("edition"), {}, QStringLiteral("edition"), QStringLiteral("Edition"));
+    QMenu *insertions = Registry->AddMenu(QStringLiteral("edition/insertion"),
+        QStringLiteral("edition"), QStringLiteral("insertion"), QStringLiteral("Insertions"));
     EXPECT_TRUE(insertions->actions().contains(Registry->Find(QStringLiteral("actAccolade"))));
     QAction *join = Registry->Find(QStringLiteral("actRegrouperLignesSel"));
     EXPECT_EQ(join->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
