@@ -7,6 +7,7 @@
 #include "engine/text/store/memostrings.h"
 #include "engine/text/syntax/lexer.h"
 #include "platform/core/uitext.h"
+#include "tools/lines/lineframe.h"
 #include "tools/lines/lineprompts.h"
 #include "tools/lines/nblignes.h"
 
@@ -394,6 +395,48 @@ TEST_F(LineCommandsTest, TheLineCountsListEveryDocumentAndTheirTotal)
     EXPECT_EQ(ShownLines,
         (QStringList {QStringLiteral("3 -> /tmp/un.txt"), QStringLiteral("2 -> /tmp/deux.txt")}));
     EXPECT_EQ(ShownTotal, QStringLiteral("5"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineCommandsTest, TheLineRangeLeavesOutALastLineSelectedAtItsColumnZero)
+{
+    struct TCase
+    {
+        int SelStart;
+        int SelLength;
+        int First;
+        int Last;
+    };
+    // Lines "ab", "cd", "ef" start at 0, 3 and 6.
+    const TCase cases[] = {
+        {0, 0, 0, 2},
+        {1, 3, 0, 1},
+        {0, 3, 0, 0},
+        {4, 1, 1, 1},
+        {3, 6, 1, 2},
+    };
+    for (const TCase &c : cases) {
+        Load(QStringLiteral("ab\ncd\nef"), c.SelStart, c.SelLength);
+        int first = -1, last = -1;
+        BornesLignes(Memo(), first, last);
+        EXPECT_EQ(first, c.First) << c.SelStart << "," << c.SelLength;
+        EXPECT_EQ(last, c.Last) << c.SelStart << "," << c.SelLength;
+    }
+}
+
+TEST_F(LineCommandsTest, ReplacingALineKeepsItsBreakAndTheCaret)
+{
+    Load(QStringLiteral("ab\r\ncd\r\nef"), 1);
+    RemplacerLigne(Memo(), 1, QStringLiteral("xyz"));
+    EXPECT_EQ(Show(Text()), Show(QStringLiteral("ab\r\nxyz\r\nef")));
+    EXPECT_EQ(Memo().CaretPos(), QPoint(1, 0));
+    ExpectOneUndoBack(QStringLiteral("ab\r\ncd\r\nef"), "line replaced");
+
+    RemplacerLigne(Memo(), 2, QStringLiteral("ef"));
+    EXPECT_FALSE(Memo().CanUndo());
 }
 
 } // namespace
