@@ -9,8 +9,8 @@
 // Counters: the undo's time, the tool's time, ours / tool, and the peak resident memory the
 // command and its undo added, per byte of the text's file.
 
-#include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/memo/keys/editorcommands.h"
+#include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/memo/settings/tablist.h"
 #include "engine/text/store/memostrings.h"
 #include "memstats.h"
@@ -108,8 +108,8 @@ void RunCommand(benchmark::State &State, const TCommand &Command, const QString 
         timer.start();
         Command(*memo, host);
         const double commandSeconds = double(timer.nsecsElapsed()) / 1e9;
-        const bool changed = memo->Lines()->TextLength() != Text().size()
-            || memo->Lines()->Text() != Text();
+        const bool changed
+            = memo->Lines()->TextLength() != Text().size() || memo->Lines()->Text() != Text();
         timer.restart();
         memo->Undo();
         const double undoSeconds = double(timer.nsecsElapsed()) / 1e9;
@@ -133,31 +133,30 @@ void RunCommand(benchmark::State &State, const TCommand &Command, const QString 
 
 void BM_LinesTrailingBlanks(benchmark::State &State)
 {
-    RunCommand(
-        State, [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) { TraiterEspaces(Memo, 1, Host); },
+    RunCommand(State,
+        [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) { TraiterEspaces(Memo, 1, Host); },
         QStringLiteral("sed"), {QStringLiteral("-E"), QStringLiteral("s/[ \\t]+$//")});
 }
 
 void BM_LinesUpperCase(benchmark::State &State)
 {
-    RunCommand(
-        State,
+    RunCommand(State,
         [](TCustomSyntaxMemo &Memo, const TLineToolHost &) {
             ChangerCasse(Memo, int(TEditorCommand::WordUpperCase));
         },
-        QStringLiteral("perl"), {QStringLiteral("-CSD"), QStringLiteral("-pe"), QStringLiteral("$_=uc")});
+        QStringLiteral("perl"),
+        {QStringLiteral("-CSD"), QStringLiteral("-pe"), QStringLiteral("$_=uc")});
 }
 
 void BM_LinesEmptyLines(benchmark::State &State)
 {
-    RunCommand(State, SupprimerLignesVides, QStringLiteral("sed"),
-        {QStringLiteral("/^[[:space:]]*$/d")});
+    RunCommand(
+        State, SupprimerLignesVides, QStringLiteral("sed"), {QStringLiteral("/^[[:space:]]*$/d")});
 }
 
 void BM_LinesTabsToBlanks(benchmark::State &State)
 {
-    RunCommand(
-        State,
+    RunCommand(State,
         [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
             ConvertirTabulations(Memo, true, Host);
         },
