@@ -57,7 +57,8 @@ bool IsFirstHalf(QChar c)
 
 } // namespace
 
-bool ReplaceDifference(TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, QStringView NewText)
+bool ReplaceDifference(
+    TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, const QString &NewText)
 {
     qsizetype prefix = 0;
     const qsizetype shorter = std::min(OldText.size(), NewText.size());
@@ -77,7 +78,10 @@ bool ReplaceDifference(TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, QS
         if (first.isLowSurrogate() || first == u'\n')
             --suffix;
     }
-    const QString replacement = NewText.sliced(prefix, NewText.size() - prefix - suffix).toString();
+    // The whole new text is shared with the undo record rather than copied.
+    const QString replacement = prefix == 0 && suffix == 0
+        ? NewText
+        : NewText.sliced(prefix, NewText.size() - prefix - suffix);
     return Memo.ReplaceText(Pos + int(prefix), int(OldText.size() - prefix - suffix), replacement);
 }
 
