@@ -4,7 +4,7 @@
 //   "En fin de ligne"        sed -E 's/[ \t]+$//'
 //   upper case               perl -CSD -pe '$_=uc'
 //   "Toutes" (empty lines)   sed '/^[[:space:]]*$/d'
-//   tabs to blanks           expand (stops every 8, as the editor's tab list here)
+//   tabs to blanks           expand -t 1 (the editor's command makes one blank of each tab)
 //   duplicates               uniq
 // Counters: the undo's time, the tool's time, ours / tool, and the peak resident memory the
 // command and its undo added, per byte of the text's file.
@@ -160,7 +160,7 @@ void BM_LinesTabsToBlanks(benchmark::State &State)
         [](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
             ConvertirTabulations(Memo, true, Host);
         },
-        QStringLiteral("expand"), {});
+        QStringLiteral("expand"), {QStringLiteral("-t"), QStringLiteral("1")});
 }
 
 void BM_LinesDuplicates(benchmark::State &State)
