@@ -168,15 +168,16 @@ void TaillerLignes(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
     TCustomSyntaxMemo::TUpdateBracket bracket(Memo);
     if (!IsBlankLine(selected)) {
         const int start = Memo.SelStart();
-        const QString result = LengthenLines(selected, lineBreak);
-        if (ReplaceDifference(Memo, start, selected, result))
-            Memo.SetSelection(start, int(result.size()), true);
+        QString result = LengthenLines(selected, lineBreak);
+        const int length = int(result.size());
+        if (ReplaceDifference(Memo, start, selected, std::move(result)))
+            Memo.SetSelection(start, length, true);
         return;
     }
     const QPoint caret = Memo.CaretPos();
     const QString &text = Memo.Lines()->Text();
-    const QString result = LengthenLines(text, lineBreak);
-    if (ReplaceDifference(Memo, 0, text, result))
+    QString result = LengthenLines(text, lineBreak);
+    if (ReplaceDifference(Memo, 0, text, std::move(result)))
         PutCaretBack(Memo, caret);
 }
 
@@ -196,9 +197,9 @@ void Purger(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
         TWaitCursor cursor;
         const QPoint caret = Memo.CaretPos();
         const QString &text = Memo.Lines()->Text();
-        const QString result = PurgeText(text, *what, removed);
+        QString result = PurgeText(text, *what, removed);
         TCustomSyntaxMemo::TUpdateBracket bracket(Memo);
-        if (ReplaceDifference(Memo, 0, text, result))
+        if (ReplaceDifference(Memo, 0, text, std::move(result)))
             PutCaretBack(Memo, caret);
     }
     QString report = UiText(kMessages, QStringLiteral("purger"),

@@ -57,8 +57,7 @@ bool IsFirstHalf(QChar c)
 
 } // namespace
 
-bool ReplaceDifference(
-    TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, const QString &NewText)
+bool ReplaceDifference(TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, QString NewText)
 {
     qsizetype prefix = 0;
     const qsizetype shorter = std::min(OldText.size(), NewText.size());
@@ -78,11 +77,11 @@ bool ReplaceDifference(
         if (first.isLowSurrogate() || first == u'\n')
             --suffix;
     }
-    // The whole new text is shared with the undo record rather than copied.
-    const QString replacement = prefix == 0 && suffix == 0
-        ? NewText
-        : NewText.sliced(prefix, NewText.size() - prefix - suffix);
-    return Memo.ReplaceText(Pos + int(prefix), int(OldText.size() - prefix - suffix), replacement);
+    const int count = int(OldText.size() - prefix - suffix);
+    // Cut in place: a whole text's result is not copied once more.
+    NewText.truncate(NewText.size() - suffix);
+    NewText.remove(0, prefix);
+    return Memo.ReplaceText(Pos + int(prefix), count, NewText);
 }
 
 void LineBlock(const TCustomSyntaxMemo &Memo, int First, int Last, int &Pos, int &Length)
@@ -105,11 +104,11 @@ bool RewriteLines(TCustomSyntaxMemo &Memo, int First, int Last,
     // Read in place: the text does not change before the replacement.
     const QString &text = Memo.Lines()->Text();
     const QStringView old = QStringView(text).sliced(pos, length);
-    const QString result = Rewrite(old);
+    QString result = Rewrite(old);
     bool changed = false;
     {
         TCustomSyntaxMemo::TUpdateBracket bracket(Memo);
-        changed = ReplaceDifference(Memo, pos, old, result);
+        changed = ReplaceDifference(Memo, pos, old, std::move(result));
         if (changed)
             PutCaretBack(Memo, caret);
     }

@@ -33,8 +33,8 @@ void RemplacerLigne(TCustomSyntaxMemo &Memo, int Line, const QString &Text);
 // Writes NewText in place of the Count characters at Pos (offset from 0) that read OldText,
 // as one replacement of the part that differs. False when nothing differs or the editor
 // refused.
-bool ReplaceDifference(
-    TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, const QString &NewText);
+// NewText is cut down in place to the part that differs (pass it moved: no copy is made).
+bool ReplaceDifference(TCustomSyntaxMemo &Memo, int Pos, QStringView OldText, QString NewText);
 
 // The block of lines First to Last, with the last one's break: its offset and length.
 void LineBlock(const TCustomSyntaxMemo &Memo, int First, int Last, int &Pos, int &Length);
