@@ -101,6 +101,12 @@ struct TCommandContext
     std::function<TMDIChild *()> ActiveDocument;
     std::function<void(const QString &)> StatusText; // the status bar's passing message
     std::function<QString()> LanguageFile; // the interface's language file; empty, built-in texts
+    // The status bar's progress panel (panel 5): position and maximum; (0, 0) when the work
+    // ended. Unset, long commands show only the hourglass.
+    std::function<void(int Position, int Maximum)> Progress;
+    // What joins lines put on one line: the separator setting of [EDITEUR], empty while it is
+    // switched off. Unset, one blank.
+    std::function<QString()> LineJoinSeparator;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

@@ -4,6 +4,7 @@
 #include "app/documents/openingoptions.h"
 #include "app/frame/commandicons.h"
 #include "app/frame/mainframe.h"
+#include "app/frame/statuspanels.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -83,6 +85,14 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     commands.ActiveDocument = [this] { return ActiveChild(); };
     commands.StatusText = [this](const QString &Text) { statusBar()->showMessage(Text); };
     commands.LanguageFile = [this] { return fichierLangue; };
+    commands.Progress = [this](int Position, int Maximum) {
+        if (!FFrame || !FFrame->Panels())
+            return;
+        QProgressBar *bar = FFrame->Panels()->Progress();
+        bar->setRange(0, std::max(Maximum, 1));
+        bar->setValue(Position);
+    };
+    commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(Config); };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
