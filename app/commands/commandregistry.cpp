@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -26,6 +27,14 @@ TCustomSyntaxMemo *TCommandContext::Editor() const
 {
     TMDIChild *document = Document();
     return document ? document->Editeur() : nullptr;
+}
+
+void TCommandContext::ShowInformation(const QString &Text) const
+{
+    if (Inform)
+        Inform(Text);
+    else
+        QMessageBox::information(Window, QString(), Text);
 }
 
 struct TCommandRegistry::TEntry

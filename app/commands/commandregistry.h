@@ -26,6 +26,7 @@ class QToolBar;
 class QWidget;
 class TCustomSyntaxMemo;
 class TMDIChild;
+struct TConfig;
 
 // What may change the answer of an enabling rule.
 enum class TCommandTrigger : unsigned {
@@ -81,10 +82,16 @@ struct TCommandContext
     IMainWindowServices *Services = nullptr; // the documents' view of the main window
     std::function<TMDIChild *()> ActiveDocument;
     std::function<void(const QString &)> StatusText; // the status bar's passing message
+    // The settings the window applied last; unset, a command reads the settings file itself.
+    std::function<const TConfig *()> Settings;
+    // An information box with one OK button; unset, a message box over Window.
+    std::function<void(const QString &)> Inform;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.
     TCustomSyntaxMemo *Editor() const;
+    // Shows Text through Inform.
+    void ShowInformation(const QString &Text) const;
 };
 
 class TCommandRegistry : public QObject
