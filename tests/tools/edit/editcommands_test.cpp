@@ -13,10 +13,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -364,6 +367,49 @@ TEST_F(EditCommandsTest, MenusAndToolBar)
         QKeySequence(u"Ctrl+/"_qs));
     EXPECT_EQ(W->Registry->Find(QStringLiteral("actCollerEtIndenter"))->shortcut(),
         QKeySequence(u"Ctrl+Shift+V"_qs));
+}
+
+} // namespace
+
+namespace {
+
+// Each rule is asked again on what changes its answer, not only when all are refreshed.
+TEST_F(EditCommandsTest, RulesFollowWhatTheyDependOn)
+{
+    struct TCase
+    {
+        const char *Command;
+        TCommandTrigger Trigger;
+        std::function<void(TMDIChild &)> Change; // turns the command on (or off)
+        bool EnabledAfter;
+    };
+    const QString shared = TempFile(QStringLiteral("partage/presse.txt"));
+    const TCase cases[] = {
+        {"actColler", TCommandTrigger::Clipboard,
+            [](TMDIChild &) { Clip().setText(QStringLiteral("x")); }, true},
+        {"actCopier", TCommandTrigger::Selection, [](TMDIChild &d) { Select(*d.Editeur(), 0, 2); },
+            true},
+        {"actCopyMarkLg", TCommandTrigger::Marks, [](TMDIChild &d) { *d.FBreakPoints() = {0}; },
+            true},
+        {"ecClear1", TCommandTrigger::Page, [](TMDIChild &d) { Q_EMIT d.AdvOfficeTabSet1Click(1); },
+            false},
+        {"actAnnuler", TCommandTrigger::Idle,
+            [](TMDIChild &d) { d.Editeur()->InsertText(QStringLiteral("z")); }, true},
+        {"actCollerReseau", TCommandTrigger::Idle,
+            [shared](TMDIChild &) { korvex::test::WriteFileBytes(shared, "x\r\n"); }, true},
+    };
+    W->Config.repReseau = QFileInfo(shared).path();
+    W->Config.nomReseau = QFileInfo(shared).fileName();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Command);
+        Clip().clear();
+        TMDIChild &document = W->Open(QStringLiteral("abc"));
+        const QString name = QString::fromLatin1(c.Command);
+        ASSERT_EQ(W->Enabled(name), !c.EnabledAfter);
+        c.Change(document);
+        W->Registry->Notify(c.Trigger);
+        EXPECT_EQ(W->Registry->Find(name)->isEnabled(), c.EnabledAfter);
+    }
 }
 
 } // namespace
