@@ -63,6 +63,11 @@ int LineStart(const TSyntMemoStrings &Lines, int Line)
     return Lines.LineIndex(Line) - 1;
 }
 
+template <class T> TecBaseMemoAction *MakeAction(QObject *Parent)
+{
+    return new T(Parent);
+}
+
 bool HasSelectedText(TSyntaxMemo &Editor)
 {
     return Editor.HaveSelection() && (Editor.SelLength() > 0 || !Editor.SelText().isEmpty());
@@ -87,13 +92,9 @@ TEditCommands::TEditCommands(TCommandRegistry &Registry) : QObject(&Registry), F
     InstallClipboardCommands();
 }
 
-TEditCommands::~TEditCommands()
-{
-    // The actions go first: they hold the dialogs as link components.
-    for (auto &entry : FEngineActions)
-        delete entry.second;
-    FEngineActions.clear();
-}
+// The engine actions, children of this object, go after the dialogs they link to: they hold
+// them through guarded pointers.
+TEditCommands::~TEditCommands() = default;
 
 TecBaseMemoAction *TEditCommands::EngineAction(const QString &Name) const
 {
@@ -149,7 +150,7 @@ void TEditCommands::InstallEngineActions()
     struct TRow
     {
         const char *Name;
-        std::function<TecBaseMemoAction *(QObject *)> Make;
+        TecBaseMemoAction *(*Make)(QObject *Parent);
         const char16_t *Caption;
         QKeySequence Shortcut;
         const char *Menu;
@@ -157,48 +158,45 @@ void TEditCommands::InstallEngineActions()
         bool SeparatorBefore;
         const char *Icon;
     };
-    auto make = []<class T>(T *) {
-        return [](QObject *parent) -> TecBaseMemoAction * { return new T(parent); };
-    };
     const QKeySequence none;
     const TRow rows[] = {
-        {"ecClear1", make((TecClear *)nullptr), u"&Supprimer", QKeySequence(Qt::Key_Delete),
-            "edition", 40, false, "edit-delete"},
-        {"ecCopyAsRTF1", make((TecCopyAsRTF *)nullptr), u"Copier comme RTF", none, "edition", 50,
-            false, nullptr},
-        {"ecSearchNext1", make((TecSearchNext *)nullptr), u"Suivant", none, "edition", 200, true,
+        {"ecClear1", &MakeAction<TecClear>, u"&Supprimer", QKeySequence(Qt::Key_Delete), "edition",
+            40, false, "edit-delete"},
+        {"ecCopyAsRTF1", &MakeAction<TecCopyAsRTF>, u"Copier comme RTF", none, "edition", 50, false,
             nullptr},
-        {"ecSearchPrior1", make((TecSearchPrior *)nullptr), u"Précédent",
+        {"ecSearchNext1", &MakeAction<TecSearchNext>, u"Suivant", none, "edition", 200, true,
+            nullptr},
+        {"ecSearchPrior1", &MakeAction<TecSearchPrior>, u"Précédent",
             QKeySequence(Qt::SHIFT | Qt::Key_F3), "edition", 201, false, nullptr},
-        {"ecSearchFirst1", make((TecSearchFirst *)nullptr), u"Première occurrence", none, "edition",
+        {"ecSearchFirst1", &MakeAction<TecSearchFirst>, u"Première occurrence", none, "edition",
             202, false, nullptr},
-        {"ecSearchLast1", make((TecSearchLast *)nullptr), u"Dernière occurrence", none, "edition",
-            203, false, nullptr},
-        {"ecIncrementalSearch1", make((TecIncrementalSearch *)nullptr), u"Recherche incrémentale",
+        {"ecSearchLast1", &MakeAction<TecSearchLast>, u"Dernière occurrence", none, "edition", 203,
+            false, nullptr},
+        {"ecIncrementalSearch1", &MakeAction<TecIncrementalSearch>, u"Recherche incrémentale",
             QKeySequence(Qt::CTRL | Qt::Key_E), "edition", 204, false, nullptr},
-        {"ecFindCurrentWordNextAction1", make((TecFindCurrentWordNextAction *)nullptr),
+        {"ecFindCurrentWordNextAction1", &MakeAction<TecFindCurrentWordNextAction>,
             u"Occurrence suivante du mot sous le curseur",
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), "edition", 205, false, nullptr},
-        {"ecFindCurrentWordPriorAction1", make((TecFindCurrentWordPriorAction *)nullptr),
+        {"ecFindCurrentWordPriorAction1", &MakeAction<TecFindCurrentWordPriorAction>,
             u"Occurrence précédante du mot sous le curseur",
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), "edition", 206, false, nullptr},
-        {"ecReplace1", make((TecReplace *)nullptr), u"R&emplacer...", none, "edition", 207, false,
+        {"ecReplace1", &MakeAction<TecReplace>, u"R&emplacer...", none, "edition", 207, false,
             nullptr},
-        {"ecIndent1", make((TecIndent *)nullptr), u"&Indenter",
+        {"ecIndent1", &MakeAction<TecIndent>, u"&Indenter",
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), toolmenus::kIndent, 10, false, nullptr},
-        {"ecUnindent1", make((TecUnindent *)nullptr), u"&Désindenter",
+        {"ecUnindent1", &MakeAction<TecUnindent>, u"&Désindenter",
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), toolmenus::kIndent, 20, false, nullptr},
         // The key that types "/" on a US keyboard, wherever the layout puts that character.
-        {"ecCommentLines1", make((TecCommentLines *)nullptr), u"Mettre en commentaire",
+        {"ecCommentLines1", &MakeAction<TecCommentLines>, u"Mettre en commentaire",
             ToKeySequence(ShortCut(VK_OEM_2, scCtrl)), toolmenus::kSource, 10, false, nullptr},
-        {"ecUnCommentLines1", make((TecUnCommentLines *)nullptr), u"Décommenter",
+        {"ecUnCommentLines1", &MakeAction<TecUnCommentLines>, u"Décommenter",
             ToKeySequence(ShortCut(VK_OEM_2, scCtrl | scShift)), toolmenus::kSource, 20, false,
             nullptr},
-        {"ecPrintAction1", make((TecPrintAction *)nullptr), u"&Imprimer...", none,
-            toolmenus::kPrint, 10, false, nullptr},
-        {"ecPreviewAction1", make((TecPreviewAction *)nullptr), u"Aperçu avant impression...", none,
+        {"ecPrintAction1", &MakeAction<TecPrintAction>, u"&Imprimer...", none, toolmenus::kPrint,
+            10, false, nullptr},
+        {"ecPreviewAction1", &MakeAction<TecPreviewAction>, u"Aperçu avant impression...", none,
             toolmenus::kPrint, 20, false, nullptr},
-        {"ecPageSetupAction1", make((TecPageSetupAction *)nullptr), u"Mise en page...", none,
+        {"ecPageSetupAction1", &MakeAction<TecPageSetupAction>, u"Mise en page...", none,
             toolmenus::kPrint, 30, false, nullptr},
     };
 
