@@ -134,7 +134,8 @@ set(KORVEX_CONSOLE_LIBRARIES "" CACHE INTERNAL "")
 
 # korvex_library(<target> [CONSOLE|CONSOLE_ONLY] [RECURSE] DEPS <targets...> QT <Qt targets...>)
 # Builds every .cpp of the calling folder (not its subfolders) into a static library. RECURSE
-# takes the sub-folders too: one library whose parts call each other, laid out by concern.
+# takes the sub-folders too: one library whose parts call each other, laid out by concern (but
+# for a sub-folder that is a library of its own).
 # CONSOLE marks a library that Korvexc links as well (QtCore only); CONSOLE_ONLY one that only
 # Korvexc links. A library that names Qt6::Widgets shares the GUI precompiled header, the others
 # the QtCore one.
@@ -143,6 +144,12 @@ function(korvex_library target)
     if(ARG_RECURSE)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS
             ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        # A sub-folder with a CMakeLists.txt of its own is another library (tools/core in tools).
+        file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+        foreach(own_list IN LISTS own_lists)
+            get_filename_component(own_dir ${own_list} DIRECTORY)
+            list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+        endforeach()
     else()
         file(GLOB sources CONFIGURE_DEPENDS
             ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -59,6 +60,14 @@ TCommandState CommandStateOf(TMDIChild *Document)
         state.Marks = editor->BookmarkObj() ? editor->BookmarkObj()->Count() : 0;
     }
     return state;
+}
+
+void TCommandContext::ShowInformation(const QString &Text) const
+{
+    if (Inform)
+        Inform(Text);
+    else
+        QMessageBox::information(Window, QString(), Text);
 }
 
 struct TCommandRegistry::TEntry

@@ -31,6 +31,7 @@ class QToolBar;
 class QWidget;
 class TCustomSyntaxMemo;
 class TMDIChild;
+struct TConfig;
 
 // What may change the answer of an enabling rule.
 enum class TCommandTrigger : unsigned {
@@ -107,10 +108,16 @@ struct TCommandContext
     // What joins lines put on one line: the separator setting of [EDITEUR], empty while it is
     // switched off. Unset, one blank.
     std::function<QString()> LineJoinSeparator;
+    // The settings the window applied last; unset, a command reads the settings file itself.
+    std::function<const TConfig *()> Settings;
+    // An information box with one OK button; unset, a message box over Window.
+    std::function<void(const QString &)> Inform;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.
     TCustomSyntaxMemo *Editor() const;
+    // Shows Text through Inform.
+    void ShowInformation(const QString &Text) const;
 };
 
 class TCommandRegistry;

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -117,6 +118,17 @@ TMDIChild *TMainForm::NewDocumentWindow(const QString &Name)
     QMdiSubWindow *sub = FMdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(FilePart(Name));
+    // Ctrl+W is the command that copies the current word; the window menu's "Close" keeps
+    // Ctrl+F4 so the two do not cancel each other.
+    if (QMenu *menu = sub->systemMenu())
+        for (QAction *action : menu->actions())
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W))) {
+                QList<QKeySequence> kept = action->shortcuts();
+                kept.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W));
+                if (!kept.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                    kept.append(QKeySequence(Qt::CTRL | Qt::Key_F4));
+                action->setShortcuts(kept);
+            }
     return child;
 }
 

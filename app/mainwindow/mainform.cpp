@@ -93,6 +93,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
         bar->setValue(Position);
     };
     commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(Config); };
+    commands.Settings = [this] { return &Config; };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,

@@ -272,6 +272,9 @@ public:
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
     void RefreshTodo() override {}
     TSyntaxManager *SyntaxManager1() const override;
+    // The find dialog the search commands own, shared with the documents' incremental search.
+    TSyntFindDialog *SyntFindDialog1() const override { return FFindDialog; }
+    void SetFindDialog(TSyntFindDialog *Dialog) { FFindDialog = Dialog; }
     void RefreshAutoComplete(const QString &) override {}
     TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
     TTemplatePopup *TemplatePopup1() const override { return nullptr; }
@@ -360,6 +363,7 @@ private:
     TMainFrame *FFrame = nullptr;
     TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;
+    TSyntFindDialog *FFindDialog = nullptr;
     // While a session opens: its windows are neither shown nor activated one by one (each
     // activation moves the maximised window's buttons through the menu bar, walking every open
     // window's widgets); FSessionOpened is the window each opening ended on.

@@ -197,11 +197,6 @@ void TMainForm::CreateMenus()
         int BarOrder;
     };
     const TPlaceholder placeholders[] = {
-        {"EditUndo1", u"Annuler", "edition", 10, false, 1, 10},
-        {"EditCut1", u"Couper", "edition", 100, true, 1, 20},
-        {"EditCopy1", u"Copier", "edition", 110, false, 1, 30},
-        {"EditPaste1", u"Coller", "edition", 120, false, 1, 40},
-        {"EditDelete1", u"Supprimer", "edition", 130, false, -1, 0},
         {"actRechercher", u"Rechercher", "edition", 200, true, 2, 10},
         {"actRemplacer", u"Remplacer", "edition", 210, false, 2, 20},
         {"WindowCascade1", u"Cascade", "affichage", 200, true, -1, 0},

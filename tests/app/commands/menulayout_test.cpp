@@ -109,12 +109,6 @@ TEST_F(MenuLayoutTest, MenusAndBarsKeepTheirLayout)
   -
   &Quitter [FileExit1]
 Edition
-  Annuler [EditUndo1] (off)
-  -
-  Couper [EditCut1] (off)
-  Copier [EditCopy1] (off)
-  Coller [EditPaste1] (off)
-  Supprimer [EditDelete1] (off)
   -
   &Rechercher... [actRechercher] (off)
   &Remplacer... [actRemplacer] (off)
@@ -155,7 +149,7 @@ Internet (off)
 Aide
   A propos... [HelpAbout1]
 bar0: FileNew1 FileOpen1 FileSave1 actSaveAll FileClose1
-bar1: EditUndo1 EditCut1 EditCopy1 EditPaste1
+bar1:
 bar2: actRechercher actRemplacer
 bar3: actExplorateurFic actExplorateurCode actMessagesAppliExt actMiniCarte2 HelpAbout1 - * * * *
 )");

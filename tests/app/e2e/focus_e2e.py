@@ -121,7 +121,7 @@ def main():
                 xdo("mousemove", "--sync", str(x + w // 3), str(y + h // 2), "click", "1")
                 wait_for(lambda: read_status(status).get("active") == paths[index],
                          names[index] + " in front")
-            xdo("key", "ctrl+w")
+            xdo("key", "ctrl+F4")
             after = wait_for(lambda: (s := read_status(status)) and len(s["document"]) == 2
                              and s, "the document closed")
             assert after.get("active") == paths[2], after
@@ -131,7 +131,7 @@ def main():
 
             # The last tab, modified, closed and its question answered "Non" (the third of
             # Oui, Oui pour tous, Non, ...): the tab on its left is the document in front.
-            xdo("key", "ctrl+w")
+            xdo("key", "ctrl+F4")
             question = wait_for(lambda: list(windows() - before), "the close question")[0]
             xdo("windowfocus", "--sync", question)
             xdo("key", "--delay", "100", "Tab", "Tab", "space")
