@@ -83,6 +83,8 @@ struct TCommandRegistry::TContainer
     QString Key;
     QWidget *Widget = nullptr;
     std::vector<TSlot> Placed;
+    // A sub-menu of the skeleton: greyed while no command sits in it, in it or in its own.
+    bool GreyWhenEmpty = false;
 };
 
 namespace {
@@ -137,6 +139,7 @@ void TCommandRegistry::Remove(const QString &Name)
     std::erase_if(FWaiting, [action](const TSlot &slot) { return slot.Action == action; });
     FEntries.erase(entry);
     delete action;
+    GreyEmptyMenus();
 }
 
 QAction *TCommandRegistry::Add(TCommandSpec Spec)
@@ -199,6 +202,8 @@ QMenu *TCommandRegistry::AddMenu(const QString &Id, const QString &ParentId,
     menu = new QMenu(caption, &FWindow);
     menu->setObjectName(Id);
     AdoptMenu(Id, menu, ParentId, Order, SeparatorBefore);
+    ContainerOf(MenuKey(Id))->GreyWhenEmpty = true;
+    GreyEmptyMenus();
     return menu;
 }
 
@@ -249,6 +254,28 @@ void TCommandRegistry::PlaceWaiting()
         container->Widget->insertAction(before, slot.Action);
         container->Placed.insert(next, slot);
     }
+    GreyEmptyMenus();
+}
+
+void TCommandRegistry::GreyEmptyMenus()
+{
+    // Whether a container holds something a user can reach: a command, a menu built elsewhere,
+    // or a skeleton sub-menu that itself holds one.
+    std::function<bool(const TContainer &)> holds = [&](const TContainer &Container) {
+        for (const TSlot &slot : Container.Placed) {
+            QMenu *sub = slot.Action->menu();
+            if (!sub)
+                return true;
+            const TContainer *inner = ContainerOf(MenuKey(sub->objectName()));
+            if (!inner || !inner->GreyWhenEmpty || holds(*inner))
+                return true;
+        }
+        return false;
+    };
+    for (const auto &container : FContainers)
+        if (container->GreyWhenEmpty)
+            if (auto *menu = qobject_cast<QMenu *>(container->Widget))
+                menu->menuAction()->setEnabled(holds(*container));
 }
 
 QAction *TCommandRegistry::Find(const QString &Name) const

@@ -185,6 +185,8 @@ private:
     void Remove(const QString &Name);
     // Places every item whose menu or bar exists now and that is not placed yet.
     void PlaceWaiting();
+    // Greys the skeleton's sub-menus that hold no command yet.
+    void GreyEmptyMenus();
     TContainer *ContainerOf(const QString &Key) const;
 
     QMainWindow &FWindow;

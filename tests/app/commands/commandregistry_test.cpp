@@ -270,6 +270,26 @@ TEST_F(CommandRegistryTest, MenusPlaceCommandsByPathAndOrder)
     EXPECT_EQ(Registry->Commands().front()->objectName(), u"actTrier") << "registration order";
 }
 
+// A sub-menu of the skeleton that no family filled yet is greyed, and so is one holding only
+// such sub-menus; the first command in it, however deep, makes the way to it reachable.
+TEST_F(CommandRegistryTest, EmptySubMenusAreGreyedUntilACommandComes)
+{
+    Registry->AddMenu(QStringLiteral("outils"), {}, QStringLiteral("outils"), u"Outils"_qs);
+    QMenu *enlever = Registry->AddMenu(QStringLiteral("outils/enlever"), QStringLiteral("outils"),
+        QStringLiteral("enlever"), u"Enlever"_qs, 10);
+    QMenu *espaces = Registry->AddMenu(QStringLiteral("outils/enlever/espaces"),
+        QStringLiteral("outils/enlever"), QStringLiteral("enleverEspaces"), u"Espaces"_qs, 10);
+    EXPECT_FALSE(enlever->menuAction()->isEnabled());
+    EXPECT_FALSE(espaces->menuAction()->isEnabled());
+    EXPECT_TRUE(Registry->Menu(QStringLiteral("outils"))->menuAction()->isEnabled())
+        << "a top-level menu is the window's to grey";
+
+    Registry->AddPlaceholder(
+        Command(QStringLiteral("actTabs"), QStringLiteral("outils/enlever/espaces"), 10));
+    EXPECT_TRUE(espaces->menuAction()->isEnabled());
+    EXPECT_TRUE(enlever->menuAction()->isEnabled());
+}
+
 TEST_F(CommandRegistryTest, ToolBarsPlaceCommandsByOrder)
 {
     auto *bar = new QToolBar(&Window);
