@@ -15,6 +15,7 @@
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -83,6 +84,7 @@ void TMainForm::FormCreate()
     CreateToolBars();
     CreateSessionCommands();
     CreatePropertiesCommand();
+    CreateUpdateCommands();
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
     FFrame = new TMainFrame(*this);
@@ -144,6 +146,13 @@ void TMainForm::FormShow()
 
     WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
         QStringLiteral("Chargement des plugins...")));
+    // The check runs off this thread: the start-up never waits for it.
+    if (Options.verifMAJ) {
+        WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilVerificationMAJ"),
+            QStringLiteral("Vérification mise à jour...")));
+        if (QAction *check = findChild<QAction *>(QStringLiteral("actVerifierMAJ")))
+            check->trigger();
+    }
     delete fAccueil.data();
     fAccueil = nullptr;
     demarrage = false;

@@ -333,6 +333,7 @@ private:
     void CreateEncodingActions();
     void CreateSessionCommands();
     void CreatePropertiesCommand();
+    void CreateUpdateCommands(); // app/update/mainform_update.cpp
     void InstallFileDrops();
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;

@@ -57,6 +57,7 @@ const TConfigKey kKeys[] = {
     {u"GENERAL", u"notifierModif", F::Bool, &C::notifierModif},
     {u"GENERAL", u"Theme", F::Text, &C::themeActif},
     {u"GENERAL", u"verifMAJ", F::Bool, &C::verifMAJ},
+    {u"GENERAL", u"adresseMAJ", F::Text, &C::adresseMAJ},
     {u"RECHERCHEINTERNET", u"NavigateurInterne", F::Bool, &C::RechInternetUseInternalBrowser},
     {u"RECHERCHEINTERNET", u"Moteur", F::Text, &C::RechInternetMoteur},
     {u"GIT", u"path", F::Text, &C::gitPath},

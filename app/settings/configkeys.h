@@ -49,6 +49,7 @@ struct TConfig
     bool notifierModif = true;
     QString themeActif = QStringLiteral("classique");
     bool verifMAJ = true;
+    QString adresseMAJ = QStringLiteral("https://korvex.org"); // the maker's site
     int ficVolumineuxTaille = 100;
     int ficVolumineuxNbLigne = 10000;
     bool ficVolumineuxSuppression = true;
