@@ -31,6 +31,8 @@ PACKAGES=(
     xvfb xdotool x11-utils imagemagick
     # desktop-file-validate: the desktop-entry tests check every entry written (skipped without).
     desktop-file-utils
+    # openssl: the download tests make a certificate for their local HTTPS server.
+    openssl
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

@@ -16,6 +16,8 @@ class TfMiseaJour;
 
 class TUpdateCommands : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TUpdateCommands(TMainForm &form);
     ~TUpdateCommands() override;

@@ -19,6 +19,8 @@ class QPushButton;
 
 class TfMiseaJour : public QWidget
 {
+    Q_OBJECT
+
 public:
     // `site`: the maker's site setting; `own`: this program's version.
     TfMiseaJour(const QString &site, const QString &own, QWidget *parent = nullptr);

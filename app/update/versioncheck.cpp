@@ -15,6 +15,13 @@ QStringView Significant(QStringView digits)
     return digits;
 }
 
+// One to four decimal numbers joined by ".".
+bool FormeVersion(const QString &version)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+(\\.[0-9]+){0,3}$"));
+    return form.match(version).hasMatch();
+}
+
 } // namespace
 
 QUrl AdresseSurSite(const QString &site, const QString &path)
@@ -54,8 +61,7 @@ QString LireVersionPubliee(const QByteArray &reply)
     if (cr >= 0)
         line = line.first(cr);
     const QString version = QString::fromUtf8(line).trimmed();
-    static const QRegularExpression form(QStringLiteral("^[0-9]+(\\.[0-9]+){0,3}$"));
-    return form.match(version).hasMatch() ? version : kVersionInconnue;
+    return FormeVersion(version) ? version : kVersionInconnue;
 }
 
 int ComparerVersions(const QString &a, const QString &b)
@@ -75,7 +81,7 @@ int ComparerVersions(const QString &a, const QString &b)
 
 TVerdictVersion Verdict(const QString &own, const QString &published)
 {
-    if (LireVersionPubliee(published.toUtf8()) != published)
+    if (!FormeVersion(published))
         return TVerdictVersion::Erreur;
     const int order = ComparerVersions(own, published);
     return order == 0 ? TVerdictVersion::AJour

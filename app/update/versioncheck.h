@@ -57,6 +57,8 @@ TResultatVerification VerifierVersion(const QString &url, const QString &own, in
 // owns the object. Destroying or abandoning it stops the fetch at once and drops its result.
 class TVerificationMAJ : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TVerificationMAJ(QObject *parent = nullptr);
     ~TVerificationMAJ() override;

@@ -104,7 +104,7 @@ TEST_F(MainFormTest, StartsWithNoSettingsFile)
 
 TEST_F(MainFormTest, WelcomeOffAndWindowNotMaximised)
 {
-    Settings("[General]\r\naccueil=0\r\ndemarrerPleinEcran=0\r\n");
+    Settings("[General]\r\naccueil=0\r\nverifMAJ=0\r\ndemarrerPleinEcran=0\r\n");
     TMainForm form({});
     EXPECT_FALSE(form.fAccueil);
     form.show();
