@@ -6,7 +6,9 @@ show with the check on and a server that never answers, beside the check off.
 Usage: bench/updatecheck.py <build bin folder> [runs]
 
 (1) korvex_updatecheck <site> <own version> (the check's own code over the shared HTTP client)
-and `curl -s <site>/vkorvex.txt`, alternated, `runs` times each (default 40); medians.
+and `curl -s <site>/vkorvex.txt`, alternated, `runs` times each (default 40); medians of two
+figures: the whole process as started, and the transfer alone inside an initialised process
+(ours: a check timed after an untimed one; curl: its own `%{time_total}`).
 (2) korvex under a private Xvfb (1280 x 1024) with a fresh home, timed from its start to the
 status file its first show writes once the window is laid out (KORVEX_STATUS_FILE), alternating
 the check off (verifMAJ=0) and on against a server that accepts and never answers; `runs / 4`
@@ -16,6 +18,7 @@ starts each (at least 5); medians. The server is Python's http.server on 127.0.0
 import http.server
 import os
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -37,19 +40,23 @@ def serve():
                 while self.rfile.read(1):
                     pass
                 return
+            # One write with Nagle off: the server's own packet timing stays out of the figures.
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             body = b"2.31.0.100\r\n"
-            self.send_response(200)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+            self.wfile.write(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body)
 
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, "http://127.0.0.1:%d" % server.server_address[1]
+    # Answers come from one thread (no thread started per request); the silent route needs
+    # a server of its own that holds each request on a thread.
+    answering = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    silent = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    silent.daemon_threads = True
+    for server in (answering, silent):
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    return [answering, silent], ["http://127.0.0.1:%d" % server.server_address[1]
+                                 for server in (answering, silent)]
 
 
 def timed(command, env=None):
@@ -60,19 +67,24 @@ def timed(command, env=None):
 
 
 def check_beside_curl(bin_dir, site, runs):
-    ours = []
-    curl = []
+    ours, curl, ours_inner, curl_inner = [], [], [], []
     env = dict(os.environ)
     for name in ("http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"):
         env.pop(name, None)
+    check = os.path.join(bin_dir, "korvex_updatecheck")
     for _ in range(runs):
-        t, done = timed([os.path.join(bin_dir, "korvex_updatecheck"), site, "2.30.0.115"], env)
+        t, done = timed([check, site, "2.30.0.115"], env)
         assert done.stdout.split()[0] == b"2.31.0.100", done.stdout
         ours.append(t)
         t, done = timed(["curl", "-s", site + "/vkorvex.txt"], env)
         assert done.stdout.startswith(b"2.31.0.100"), done.stdout
         curl.append(t)
-    return statistics.median(ours), statistics.median(curl)
+        _, done = timed([check, site, "2.30.0.115", "timed"], env)
+        ours_inner.append(float(done.stdout.split()[2]) / 1000)
+        _, done = timed(["curl", "-s", "-o", "/dev/null", "-w", "%{time_total}",
+                         site + "/vkorvex.txt"], env)
+        curl_inner.append(float(done.stdout))
+    return [statistics.median(v) for v in (ours, curl, ours_inner, curl_inner)]
 
 
 def first_show(korvex, display, root, settings):
@@ -123,14 +135,17 @@ def main():
         if not shutil.which(tool):
             print(tool + " missing (scripts/install-deps.sh bench installs it)")
             return 1
-    server, site = serve()
-    ours, curl = check_beside_curl(bin_dir, site, runs)
-    print("check, median of %d: korvex_updatecheck %.1f ms, curl -s %.1f ms, ratio %.2f"
-          % (runs, ours * 1000, curl * 1000, ours / curl))
-    on, off = startup(bin_dir, site, max(5, runs // 4))
+    servers, (site, silent_site) = serve()
+    ours, curl, ours_inner, curl_inner = check_beside_curl(bin_dir, site, runs)
+    print("check, median of %d: transfer alone: ours %.2f ms, curl %.2f ms, ratio %.2f; "
+          "whole process: korvex_updatecheck %.1f ms, curl -s %.1f ms, ratio %.2f"
+          % (runs, ours_inner * 1000, curl_inner * 1000, ours_inner / curl_inner,
+             ours * 1000, curl * 1000, ours / curl))
+    on, off = startup(bin_dir, silent_site, max(5, runs // 4))
     print("first show, median of %d: check on (silent server) %.0f ms, check off %.0f ms, "
           "ratio %.3f" % (max(5, runs // 4), on * 1000, off * 1000, on / off))
-    server.shutdown()
+    for server in servers:
+        server.shutdown()
     return 0
 
 
