@@ -43,6 +43,8 @@ protected:
         Form = std::make_unique<TMainForm>(QStringList {});
         Update = Form->findChild<TUpdateCommands *>();
         ASSERT_TRUE(Update);
+        // The program's own version is the build's; the tests give theirs.
+        EXPECT_EQ(Update->VersionPropre, QStringLiteral(KORVEX_VERSION));
         Update->VersionPropre = QStringLiteral("2.30.0.115");
         Update->AnnoncerNouvelleVersion = [this](const QString &title, const QString &text) {
             Announced << title + u'|' + text;
@@ -139,7 +141,7 @@ TEST_F(UpdateCommandsTest, ControlerVersionOpensTheUpdateWindow)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Controler la version..."));
-    window->FormActivate();
+    // Its activation runs the check.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->debut; }, 30000));
     EXPECT_EQ(window->Label3->text(), QStringLiteral("2.30.0.115"));
     EXPECT_EQ(window->Label4->text(), QStringLiteral("2.31.0.100"));
