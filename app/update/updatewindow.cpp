@@ -35,7 +35,6 @@ TfMiseaJour::TfMiseaJour(const QString &site, const QString &own, QWidget *paren
       FAnimation(new QPropertyAnimation(this, "pos", this))
 {
     setObjectName(QStringLiteral("fMiseaJour"));
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
