@@ -13,11 +13,7 @@
 
 namespace {
 
-QString Libelle(const char *key, const char16_t *builtIn)
-{
-    return UiText(
-        QStringLiteral("Libelles"), QString::fromLatin1(key), QString::fromUtf16(builtIn));
-}
+const QString kLibelles = QStringLiteral("Libelles");
 
 constexpr int kLargeur = 373;
 constexpr int kHauteurMin = 73;
@@ -39,8 +35,12 @@ TfMiseaJour::TfMiseaJour(const QString &site, const QString &own, QWidget *paren
     setBackgroundRole(QPalette::ToolTipBase);
     setForegroundRole(QPalette::ToolTipText);
 
-    Label1 = new QLabel(Libelle("versionPoste", u"Votre version de Korvex :"), this);
-    Label2 = new QLabel(Libelle("versionDisponible", u"Version disponible sur Internet :"), this);
+    Label1 = new QLabel(UiText(kLibelles, QStringLiteral("versionPoste"),
+                            QStringLiteral("Votre version de Korvex :")),
+        this);
+    Label2 = new QLabel(UiText(kLibelles, QStringLiteral("versionDisponible"),
+                            QStringLiteral("Version disponible sur Internet :")),
+        this);
     Label3 = new QLabel(this);
     Label4 = new QLabel(this);
     Label5 = new QLabel(this);
@@ -85,7 +85,8 @@ TfMiseaJour::TfMiseaJour(const QString &site, const QString &own, QWidget *paren
     });
     connect(Button2, &QPushButton::clicked, this, [this] { Telecharger(); });
     FCheck->OnConnecte = [this] {
-        Label4->setText(Libelle("versionRecuperation", u"Récupération n° de version..."));
+        Label4->setText(UiText(kLibelles, QStringLiteral("versionRecuperation"),
+            QStringLiteral("Récupération n° de version...")));
     };
     FCheck->OnTermine = [this](const TResultatVerification &result) { Resultat(result); };
     FAnimation->setDuration(250);
@@ -131,7 +132,8 @@ void TfMiseaJour::FormActivate()
         return;
     setCursor(Qt::BusyCursor);
     Label3->setText(Num);
-    Label4->setText(Libelle("versionConnexion", u"Connexion au site Tamrel..."));
+    Label4->setText(UiText(kLibelles, QStringLiteral("versionConnexion"),
+        QStringLiteral("Connexion au site Tamrel...")));
     Label5->clear();
     FCheck->Demarrer(AdresseVersion(FSite), Num);
 }
@@ -140,8 +142,10 @@ void TfMiseaJour::Resultat(const TResultatVerification &result)
 {
     unsetCursor();
     if (!result.Connecte) {
-        Label4->setText(Libelle("versionErreur", u"Impossible de vérifier la version."));
-        Label5->setText(Libelle("versionErreurComplement", u"Vérifiez votre connexion Internet."));
+        Label4->setText(UiText(kLibelles, QStringLiteral("versionErreur"),
+            QStringLiteral("Impossible de vérifier la version.")));
+        Label5->setText(UiText(kLibelles, QStringLiteral("versionErreurComplement"),
+            QStringLiteral("Vérifiez votre connexion Internet.")));
         return; // debut stays: the next activation tries again
     }
     verInternet = result.Publiee;
@@ -150,20 +154,23 @@ void TfMiseaJour::Resultat(const TResultatVerification &result)
     switch (result.Verdict) {
     case TVerdictVersion::AJour:
         Button2->setEnabled(false);
-        Label5->setText(Libelle("versionOk", u"Votre version est à jour."));
+        Label5->setText(UiText(
+            kLibelles, QStringLiteral("versionOk"), QStringLiteral("Votre version est à jour.")));
         break;
     case TVerdictVersion::Erreur:
         Button2->setEnabled(true);
-        Label5->setText(Libelle("versionErreur", u"Impossible de vérifier la version."));
+        Label5->setText(UiText(kLibelles, QStringLiteral("versionErreur"),
+            QStringLiteral("Impossible de vérifier la version.")));
         break;
     case TVerdictVersion::Nouvelle:
         Button2->setEnabled(true);
-        Label5->setText(Libelle("versionEnCours", u"Une nouvelle version est disponible."));
+        Label5->setText(UiText(kLibelles, QStringLiteral("versionEnCours"),
+            QStringLiteral("Une nouvelle version est disponible.")));
         break;
     case TVerdictVersion::Beta:
         Button2->setEnabled(true);
-        Label5->setText(
-            Libelle("versionBeta", u"Votre version est plus récente que la version publiée."));
+        Label5->setText(UiText(kLibelles, QStringLiteral("versionBeta"),
+            QStringLiteral("Votre version est plus récente que la version publiée.")));
         break;
     }
     debut = false;
