@@ -152,7 +152,8 @@ public:
         QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
         QFile settings(SettingsFilePath());
         settings.open(QIODevice::WriteOnly);
-        settings.write("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nnotifierModif=0\r\n");
+        settings.write(
+            "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nnotifierModif=0\r\n");
         settings.close();
         const QByteArray text = DocumentText().left(40000).toUtf8();
         for (int i = 0; i < Count; ++i) {

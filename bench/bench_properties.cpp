@@ -40,7 +40,7 @@ struct TPropertiesEnvironment
         QDir().mkpath(Dir.filePath(QStringLiteral("config/korvex")));
         QFile settings(Dir.filePath(QStringLiteral("config/korvex/korvex.ini")));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+            settings.write("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
         File = Dir.filePath(QStringLiteral("texte.cpp"));
         QFile file(File);
         if (file.open(QIODevice::WriteOnly))

@@ -1,8 +1,8 @@
 // Korvexc: the console batch tool's entry point.
 
+#include "common/download.h"
 #include "console/consoleoutput.h"
 #include "console/consoleprogram.h"
-#include "console/download.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,6 +13,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Korvexc"));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    TDownloadOptions options;
+    options.UserAgent = QByteArrayLiteral("Korvexc/" KORVEX_VERSION);
     return ExecuterKorvexc(
-        arguments, [](const QString &ligne) { EcrireLigneConsole(stdout, ligne); }, TelechargerUrl);
+        arguments, [](const QString &ligne) { EcrireLigneConsole(stdout, ligne); },
+        [&options](
+            const QString &url, QIODevice &sortie) { TelechargerUrl(url, sortie, options); });
 }

@@ -31,6 +31,8 @@ PACKAGES=(
     xvfb xdotool x11-utils imagemagick
     # desktop-file-validate: the desktop-entry tests check every entry written (skipped without).
     desktop-file-utils
+    # openssl: the download tests make a certificate for their local HTTPS server.
+    openssl
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then
@@ -38,9 +40,9 @@ if [[ "${1:-}" == "fuzz" ]]; then
 fi
 # The benchmarks compare our analysis with two command-line highlighters, the editor
 # control with a reference editor component, the spell checker with hunspell, and the opening
-# of a document window with Geany.
+# of a document window with Geany; the update check is timed beside curl.
 if [[ "${1:-}" == "bench" ]]; then
-    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr geany)
+    PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr geany curl)
 fi
 
 missing=()

@@ -17,6 +17,7 @@
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -107,6 +108,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
+    CreateUpdateCommands();
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
     FFrame = new TMainFrame(*this);
@@ -169,6 +171,13 @@ void TMainForm::FormShow()
 
     WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
         QStringLiteral("Chargement des plugins...")));
+    // The check runs off this thread: the start-up never waits for it.
+    if (Options.verifMAJ) {
+        WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilVerificationMAJ"),
+            QStringLiteral("Vérification mise à jour...")));
+        if (QAction *check = findChild<QAction *>(QStringLiteral("actVerifierMAJ")))
+            check->trigger();
+    }
     delete fAccueil.data();
     fAccueil = nullptr;
     demarrage = false;

@@ -341,6 +341,7 @@ private:
     void CreateEncodingActions();
     void CreateSessionCommands();
     void CreatePropertiesCommand();
+    void CreateUpdateCommands(); // app/update/mainform_update.cpp
     void InstallFileDrops();
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;

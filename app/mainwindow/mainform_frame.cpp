@@ -138,6 +138,7 @@ void TMainForm::CreateActions()
     about.Caption = QStringLiteral("&A propos");
     about.Menu = QStringLiteral("aide");
     about.MenuOrder = 10;
+    about.SeparatorBefore = true; // after the update commands
     about.ToolBar = 3;
     about.ToolBarOrder = 50;
     about.Enabled = CommandAlwaysEnabled;

@@ -71,6 +71,8 @@ const TConfigKey kKeys[] = {
     R(u"GENERAL", u"notifierModif", &C::notifierModif, u"1",
         "chkNotifierModif", M::Plain, kD, &D::notifierModif),
     R(u"GENERAL", u"verifMAJ", &C::verifMAJ, u"1", "chkVerifMAJ", M::Plain, kD),
+    // The maker's site: the published version and the download are read below it.
+    R(u"GENERAL", u"adresseMAJ", &C::adresseMAJ, u"https://korvex.org", nullptr, M::Plain, kN),
     R(u"GENERAL", u"ficVolumineuxTaille", &C::ficVolumineuxTaille, u"100",
         "spinFicVolumineuxTaille", M::Plain, kD),
     R(u"GENERAL", u"ficVolumineuxNbLigne", &C::ficVolumineuxNbLigne, u"10000",

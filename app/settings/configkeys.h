@@ -53,6 +53,7 @@ struct TConfig
     bool notifierModif {};
     QString themeActif;
     bool verifMAJ {};
+    QString adresseMAJ;
     int ficVolumineuxTaille {};
     int ficVolumineuxNbLigne {};
     bool ficVolumineuxSuppression {};

@@ -1,6 +1,6 @@
+#include "common/download.h"
 #include "console/consoleoutput.h"
 #include "console/consoleprogram.h"
-#include "console/download.h"
 #include "support/testenv.h"
 
 #include <QBuffer>

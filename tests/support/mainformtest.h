@@ -45,7 +45,8 @@ protected:
         FOldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", TempFile("data").toLocal8Bit());
         QDir().mkpath(TempFile("data"));
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+        WriteFileBytes(
+            SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
         Form = std::make_unique<TMainForm>(QStringList {});
         BeforeShow();
         Form->show();

@@ -130,6 +130,12 @@ void IsolateEnvironment()
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());
+    // No test reaches a real site: every address but the loopback goes to a proxy on a local
+    // port where nothing listens, and fails at once.
+    for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, "http://127.0.0.1:9");
+    for (const char *name : {"no_proxy", "NO_PROXY"})
+        qputenv(name, "127.0.0.1,::1,localhost");
 }
 
 } // namespace korvex::test

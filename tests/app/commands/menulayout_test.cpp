@@ -147,6 +147,9 @@ Affichage
   Barre de &statut [actBarreStatut] (check)
 Internet (off)
 Aide
+  &Nouveautés [actNouveautes]
+  &Controler la version... [actControlerVersion]
+  -
   A propos... [HelpAbout1]
 bar0: FileNew1 FileOpen1 FileSave1 actSaveAll FileClose1
 bar1:

@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<TMainForm> Form()
     {
         WriteFileBytes(SettingsFilePath(),
-            "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nficVolumineuxTaille=1\r\n"
+            "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nficVolumineuxTaille=1\r\n"
             "ficVolumineuxNbLigne=1000\r\nrepTemp="
                 + Temp().toUtf8() + "\r\n");
         auto form = std::make_unique<TMainForm>(QStringList {});
@@ -205,8 +205,8 @@ TEST_F(LargeFileTest, TheThresholdIsReadWithinTheDialogsRange)
     // Opened with the value -1, a small file is not cut.
     const QString small = TempFile(QStringLiteral("files/small.txt"));
     WriteFileBytes(small, "small");
-    WriteFileBytes(
-        SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nficVolumineuxTaille=-1\r\n");
+    WriteFileBytes(SettingsFilePath(),
+        "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nficVolumineuxTaille=-1\r\n");
     TMainForm form(QStringList {});
     form.show();
     form.CreateMDIChild(small);

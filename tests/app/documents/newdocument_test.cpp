@@ -33,7 +33,8 @@ protected:
     }
     std::unique_ptr<TMainForm> Start(const QByteArray &settings, const QStringList &params)
     {
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n" + settings);
+        WriteFileBytes(SettingsFilePath(),
+            "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n" + settings);
         auto form = std::make_unique<TMainForm>(params);
         form->show();
         return form;

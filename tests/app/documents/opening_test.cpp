@@ -80,8 +80,8 @@ protected:
     // A shown main window with no welcome window and no untitled document unless asked.
     std::unique_ptr<TMainForm> Form(bool untitled = false, const QStringList &params = {})
     {
-        Settings(QByteArray("[GENERAL]\r\naccueil=0\r\nnouveauDoc=") + (untitled ? "1" : "0")
-            + "\r\n" + FExtraSettings);
+        Settings(QByteArray("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=")
+            + (untitled ? "1" : "0") + "\r\n" + FExtraSettings);
         auto form = std::make_unique<TMainForm>(params);
         form->show();
         return form;

@@ -30,7 +30,8 @@ class DropsTest : public korvex::test::QuietFormTest
 protected:
     std::unique_ptr<TMainForm> Form()
     {
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+        WriteFileBytes(
+            SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
         auto form = std::make_unique<TMainForm>(QStringList());
         form->show();
         return form;

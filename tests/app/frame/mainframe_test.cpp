@@ -539,7 +539,8 @@ namespace {
 TEST_F(MainFrameTest, TheSettingsShowOrHideTheTabSet)
 {
     Form.reset();
-    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nOnglets=0\r\n");
+    WriteFileBytes(SettingsFilePath(),
+        "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nOnglets=0\r\n");
     Form = std::make_unique<TMainForm>(QStringList {});
     Frame = Form->Frame();
     Form->show();

@@ -253,8 +253,8 @@ protected:
     std::unique_ptr<TMainForm> Form(const QString &Theme = QStringLiteral("sombre"))
     {
         WriteFileBytes(SettingsFilePath(),
-            QStringLiteral(
-                "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=%2\r\n")
+            QStringLiteral("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nrepSurligneur=%"
+                           "1\r\nTheme=%2\r\n")
                 .arg(TempFile("lex/x").chopped(2), Theme)
                 .toUtf8());
         auto form = std::make_unique<TMainForm>(QStringList());
@@ -413,8 +413,8 @@ TEST_F(MainLexersTest, LoadedOnceAtStartAndAgainOnlyForANewTheme)
     EXPECT_EQ(form->Lexers()->LoadCount(), 1);
 
     WriteFileBytes(SettingsFilePath(),
-        QStringLiteral(
-            "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nrepSurligneur=%1\r\nTheme=classique\r\n")
+        QStringLiteral("[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nrepSurligneur=%"
+                       "1\r\nTheme=classique\r\n")
             .arg(TempFile("lex/x").chopped(2))
             .toUtf8());
     form->AppliquerConfig();

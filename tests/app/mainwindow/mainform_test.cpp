@@ -71,7 +71,10 @@ TEST_F(MainFormTest, StartsWithNoSettingsFile)
     form.show();
     EXPECT_FALSE(form.demarrage);
     EXPECT_FALSE(form.fAccueil);
-    EXPECT_EQ(form.WelcomeSteps(), QStringList({"Configuration...", "Chargement des plugins..."}));
+    // The update check is on by default (it goes nowhere: tests have no way out of the machine).
+    EXPECT_EQ(form.WelcomeSteps(),
+        QStringList({"Configuration...", "Chargement des plugins...",
+            QString::fromUtf8("Vérification mise à jour...")}));
     EXPECT_TRUE(form.isMaximized());
     EXPECT_TRUE(form.OpenedRequests().isEmpty());
     EXPECT_EQ(form.KorvexPath.back(), QLatin1Char('/'));
@@ -104,7 +107,7 @@ TEST_F(MainFormTest, StartsWithNoSettingsFile)
 
 TEST_F(MainFormTest, WelcomeOffAndWindowNotMaximised)
 {
-    Settings("[General]\r\naccueil=0\r\ndemarrerPleinEcran=0\r\n");
+    Settings("[General]\r\naccueil=0\r\nverifMAJ=0\r\ndemarrerPleinEcran=0\r\n");
     TMainForm form({});
     EXPECT_FALSE(form.fAccueil);
     form.show();

@@ -97,7 +97,8 @@ protected:
     {
         TempDirTest::SetUp();
         SetDocumentAsk([](QWidget *, TDocQuestion, const QString &) { return TDocAnswer::No; });
-        WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+        WriteFileBytes(
+            SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
         Form = std::make_unique<TMainForm>(QStringList());
         Form->show();
         Form->ShowProperties = [this](TfPropriete &dialog) {

@@ -32,7 +32,7 @@ protected:
     {
         if (!QFile::exists(SettingsFilePath()))
             WriteFileBytes(SettingsFilePath(),
-                "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\nOnglets=0\r\n" + extra);
+                "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\nOnglets=0\r\n" + extra);
         auto form = std::make_unique<TMainForm>(QStringList());
         form->resize(1000, 800);
         form->show();
@@ -388,7 +388,7 @@ TEST_F(SessionsTest, OpeningAndSavingFeedTheListsWhichTheSettingsKeep)
 {
     const QString a = File("docs/a.txt"), b = File("docs/b.txt");
     WriteFileBytes(SettingsFilePath(),
-        "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n[FicRecent]\r\n"
+        "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n[FicRecent]\r\n"
         "FicRecent0=/old/one.txt\r\nFicRecent1=\r\nFicRecent2="
             + a.toUtf8() + "\r\n");
     {

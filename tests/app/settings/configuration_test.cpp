@@ -531,7 +531,7 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
 // language in use and the font's name show, and the language stays unset.
 TEST_F(ConfigurationMainFormTest, OkWithNothingChangedKeepsLexersLanguageAndShortcuts)
 {
-    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nnouveauDoc=0\r\n");
+    WriteFileBytes(SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
     WriteFileBytes(TempFile("files/a.c"), "int main(void) { return 0; }\n");
     QStringList lexers;
     QString lexerOfC;
