@@ -128,8 +128,8 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
     Child.AdvOfficeTabSet1()->setTabText(
         1, UiText(QStringLiteral("Libelles"), QStringLiteral("hexa"), QStringLiteral("Hexa")));
     Child.Setnomfic(Name);
-    Child.SetNewFile(
-        !FileExistsNotDir(Name) && FilePart(Name).contains(Fsanstitre, Qt::CaseInsensitive));
+    Child.SetNewFile(!FileExistsNotDir(Name)
+        && FilePart(Name).contains(FOpening.Fsanstitre, Qt::CaseInsensitive));
     Child.OnTitleChanged = [this](TMDIChild &Sender) { TitreDocumentModifie(Sender); };
     Child.Settitre(FilePart(Name));
     Child.setWindowTitle(Name);
@@ -141,14 +141,15 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
             sub->showMaximized();
         } else {
             sub->showNormal();
-            if (posFenTop != -1053)
-                sub->setGeometry(posFenLeft, posFenTop, posFenWidth, posFenHeight);
+            if (FOpening.posFenTop != -1053)
+                sub->setGeometry(FOpening.posFenLeft, FOpening.posFenTop, FOpening.posFenWidth,
+                    FOpening.posFenHeight);
         }
     }
 
-    Child.SetSynchroAFaire(DocumentSettings.minicarte);
-    ApplyDefaultEncoding(Child, DocumentSettings.EncodageDefaut);
-    Child.TextSource()->Lines()->TextFormat = FormatOfSetting(DocumentSettings.formatDefaut);
+    Child.SetSynchroAFaire(FSettings.Documents.minicarte);
+    ApplyDefaultEncoding(Child, FSettings.Documents.EncodageDefaut);
+    Child.TextSource()->Lines()->TextFormat = FormatOfSetting(FSettings.Documents.formatDefaut);
     TitreDocumentModifie(Child);
 }
 
@@ -157,9 +158,9 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     TWaitCursor wait;
     TSyntaxMemo *editor = Child.Editeur();
     TSyntMemoStrings *lines = editor->Lines();
-    if (DocumentSettings.notifierModif)
+    if (FSettings.Documents.notifierModif)
         Child.StopNotif();
-    const TLargeFileCut *cut = Pieces.Find(&Child);
+    const TLargeFileCut *cut = FLargeFiles->PieceCut(Child);
     // Opened once: its head decides the coding, then the same open file is loaded and copied.
     const std::unique_ptr<QFile> file = OpenDocumentForRead(Name);
     // A piece is read in its large file's coding: only the file's first bytes had a mark.
@@ -189,18 +190,18 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     SetStatusBarImage(9, readOnly ? 61 : 94);
     Child.Setnomfic(Name);
     Child.Setnomficori(Requested);
-    if (DocumentSettings.notifierModif)
+    if (FSettings.Documents.notifierModif)
         Child.StartNotif();
     // Where the user was in this file last time (does nothing with the setting off).
     Child.SetchargeHistorique(true);
     ChargerHistorique(Child, TEditingHistory(TEditingHistory::DefaultFolder()));
     Child.SetchargeHistorique(false);
 
-    if (OpeningOptions.sauvegardeOri) {
+    if (FSettings.Opening.sauvegardeOri) {
         // The copy as the file is now; a failure to write it is reported, the opening goes on.
-        const QString copy = Name + OpeningOptions.extensionOrigine;
+        const QString copy = Name + FSettings.Opening.extensionOrigine;
         if (cut)
-            OwnTempFiles.Add(copy); // a piece's copy is in the temporary folder too
+            FLargeFiles->AddOwnTempFile(copy); // a piece's copy is in the temporary folder too
         // The copy's name is made up here: a link or another user's file at it is refused.
         Guarded(
             [&] {
@@ -242,16 +243,16 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
 
 void TMainForm::GoToPendingLine(TMDIChild &Child)
 {
-    if (paramAllerALg.trimmed().isEmpty())
+    if (FOpening.paramAllerALg.trimmed().isEmpty())
         return;
     bool ok = false;
-    const int n = paramAllerALg.trimmed().toInt(&ok);
+    const int n = FOpening.paramAllerALg.trimmed().toInt(&ok);
     QPoint target(0, std::max(0, (ok ? n : 0) - 1));
     TSyntaxMemo *editor = Child.Editeur();
     editor->ExecCommand(int(TEditorCommand::GotoXY), &target);
     editor->setFocus();
     editor->SetSelLength(0);
-    paramAllerALg.clear();
+    FOpening.paramAllerALg.clear();
 }
 
 void TMainForm::CreateMDIChild(const QString &Name)
@@ -262,7 +263,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
         if (std::uncaught_exceptions() == 0)
             WriteStatusDump();
     });
-    DocumentSettings.nbDecoupe = 0;
+    FSettings.Documents.nbDecoupe = 0;
     // Only a regular file becomes a document: opening a pipe blocks until a writer comes, a
     // device never ends, and the window would save into it.
     if (IsSpecialFile(Name)) {
@@ -271,20 +272,20 @@ void TMainForm::CreateMDIChild(const QString &Name)
                 QStringLiteral("$1 n'est pas un fichier ordinaire : il ne peut pas être ouvert "
                                "comme document."),
                 QDir::toNativeSeparators(Name)));
-        paramAllerALg.clear();
+        FOpening.paramAllerALg.clear();
         return;
     }
     const QString requested = Name;
     // Read before any window moves: a document window that changes state reports it back.
-    const bool maximised = Options.FenetresPleinEcran;
-    FquitterYestoAll = FquitterNotoAll = false;
+    const bool maximised = FSettings.Options.FenetresPleinEcran;
+    FOpening.FquitterYestoAll = FOpening.FquitterNotoAll = false;
 
     // Already open: brought forward, and read again when the user wants it. The new path is
     // resolved once, each window keeps its own.
     const QString comparable = TMDIChild::ComparablePath(Name);
     for (TMDIChild *window : DocumentWindows()) {
         // A window showing a piece of this large file shows the file.
-        const TLargeFileCut *shown = Pieces.Find(window);
+        const TLargeFileCut *shown = FLargeFiles->PieceCut(*window);
         if (!window->IsTheComparableFile(comparable)
             && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
@@ -295,7 +296,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
                 QStringLiteral("Le fichier $1 est déjà ouvert. Voulez-vous le recharger ?"), Name);
         if (DocumentAsk(window, TDocQuestion::YesNo, question) == TDocAnswer::Yes)
             ReloadDocument(*window);
-        paramAllerALg.clear();
+        FOpening.paramAllerALg.clear();
         return;
     }
 
@@ -304,10 +305,12 @@ void TMainForm::CreateMDIChild(const QString &Name)
     QString name = Name;
     std::optional<TLargeFileCut> cut;
     if (IsLargeFileSize(QFileInfo(Name).isFile() ? QFileInfo(Name).size() : 0,
-            OpeningOptions.ficVolumineuxTaille)) {
-        cut = CutForOpening(Name);
+            FSettings.Opening.ficVolumineuxTaille)) {
+        cut = FLargeFiles->CutForOpening(
+            Name, FPaths.repTemp, FSettings.Opening.ficVolumineuxNbLigne);
+        FSettings.Documents.nbDecoupe = cut ? cut->LastPiece : 0;
         if (!cut) {
-            paramAllerALg.clear();
+            FOpening.paramAllerALg.clear();
             return;
         }
         name = cut->PiecePath(0);
@@ -328,7 +331,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
     ConfigureDocumentWindow(*child, name, maximised);
     child->pnlVolumineux()->setVisible(cut && cut->LastPiece > 0);
     if (cut)
-        RememberPiece(*child, std::move(*cut));
+        FLargeFiles->RememberPiece(*child, std::move(*cut));
     FSessionOpened = SubWindowOf(*child);
     if (QMdiSubWindow *sub = FSessionOpened; sub && FRestoringSession) {
         FLastActive = sub;
@@ -351,7 +354,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
         if (!LoadDocument(*child, name, requested)) {
             UnbindFailedDocument(*child, untitled, maximised);
             FSessionOpened = nullptr;
-            paramAllerALg.clear();
+            FOpening.paramAllerALg.clear();
             UpdateDocumentActions();
             return;
         }
@@ -393,7 +396,7 @@ void TMainForm::SettleLayouts()
 // window closes, a reused untitled one is untitled again.
 void TMainForm::UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised)
 {
-    Pieces.Forget(&Child);
+    FLargeFiles->Forget(Child);
     Child.Editeur()->Lines()->Clear();
     Child.Setmodifie(false);
     if (!Untitled.isEmpty()) {

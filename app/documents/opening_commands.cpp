@@ -82,19 +82,18 @@ void TMainForm::UpdateDocumentActions()
     const bool active = ActiveChild() != nullptr;
     for (QAction *action : FDocumentActions) {
         const bool restore = action->objectName() == u"actRestoreOri";
-        action->setEnabled(active && (!restore || OpeningOptions.sauvegardeOri));
+        action->setEnabled(active && (!restore || FSettings.Opening.sauvegardeOri));
     }
 }
 
 void TMainForm::FileNew1Execute()
 {
-    ++nbSansTitre;
-    CreateMDIChild(Fsanstitre + QLatin1Char(' ') + QString::number(nbSansTitre));
+    CreateMDIChild(FOpening.NextUntitledName());
 }
 
 void TMainForm::FileOpen1Execute()
 {
-    const QStringList files = OpeningHooks.OpenFileNames(this,
+    const QStringList files = FHooks.Opening.OpenFileNames(this,
         UiText(QStringLiteral("Libelles"), QStringLiteral("ouvrir"), QStringLiteral("Ouvrir")),
         QtFileFilter(kAllFiles));
     for (const QString &file : files)
@@ -120,7 +119,7 @@ void TMainForm::actOuvrirFichierSelectionneExecute()
 
 void TMainForm::actOuvrirRepertoireExecute()
 {
-    const QString folder = OpeningHooks.ExistingDirectory(this,
+    const QString folder = FHooks.Opening.ExistingDirectory(this,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirRepertoire"),
             QStringLiteral("Ouvrir un répertoire..."))
             .remove(u'&'));
@@ -135,7 +134,7 @@ void TMainForm::actOuvrirRepExplorateurExecute()
     if (!active || active->IsNewFile())
         return;
     const QString folder = QFileInfo(active->nomfic()).absolutePath();
-    OpeningHooks.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
+    FHooks.Opening.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
         if (form)
             form->ShowError(UiText(QStringLiteral("Messages"),
                 QStringLiteral("explorateurIndisponible"),
@@ -147,7 +146,7 @@ void TMainForm::actOuvrirRepExplorateurExecute()
 void TMainForm::actOuvrirURLExecute()
 {
     QString address;
-    if (!OpeningHooks.Text(this,
+    if (!FHooks.Opening.Text(this,
             UiText(QStringLiteral("Query"), QStringLiteral("ouvrirURL"),
                 QStringLiteral("Ouvrir une URL")),
             UiText(QStringLiteral("Query"), QStringLiteral("OuvrirURLLibelle"),
@@ -156,12 +155,12 @@ void TMainForm::actOuvrirURLExecute()
         return;
     if (address.trimmed().isEmpty())
         return;
-    CreateMDIChild(DownloadToNewFile(address, repTemp));
+    CreateMDIChild(DownloadToNewFile(address, FPaths.repTemp));
 }
 
 void TMainForm::actOuvrirLogExecute()
 {
-    const QStringList files = OpeningHooks.OpenFileNames(this,
+    const QStringList files = FHooks.Opening.OpenFileNames(this,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirLog"),
             QStringLiteral("Ouvrir un log..."))
             .remove(u'&'),
@@ -195,9 +194,9 @@ void TMainForm::actRechargerFichierExecute()
 void TMainForm::actRestoreOriExecute()
 {
     TMDIChild *active = ActiveChild();
-    if (!active || !OpeningOptions.sauvegardeOri)
+    if (!active || !FSettings.Opening.sauvegardeOri)
         return;
-    const QString original = active->nomfic() + OpeningOptions.extensionOrigine;
+    const QString original = active->nomfic() + FSettings.Opening.extensionOrigine;
     if (!FileExistsNotDir(original))
         return;
     // The copy's text under the document's own name: saving writes it over the file.
@@ -208,5 +207,5 @@ void TMainForm::actRestoreOriExecute()
 
 void TMainForm::actNewWindowExecute()
 {
-    OpeningHooks.NewInstance({QStringLiteral("-np")});
+    FHooks.Opening.NewInstance({QStringLiteral("-np")});
 }

@@ -293,7 +293,7 @@ void TMainFrame::StatusReadOnlyClick()
     if (!active || active->nomfic().trimmed().isEmpty())
         return;
     // A piece is as writable as the large file its save rebuilds.
-    const TLargeFileCut *cut = FForm.Pieces.Find(active);
+    const TLargeFileCut *cut = FForm.PieceCut(*active);
     const QString file = cut ? cut->Original : active->nomfic();
     const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
     const auto setWritable = Hooks.SetWritable ? Hooks.SetWritable : [](const QString &F, bool W) {
@@ -490,18 +490,18 @@ void TMainFrame::actBarreStatutExecute()
 
 void TMainFrame::actFullScreenExecute()
 {
-    if (!FForm.FullScreen) {
+    if (!FFullScreen) {
         for (int i = 0; i < 4; ++i)
             FForm.ToolBarPanel(i)->hide();
         FMainformState = FForm.windowState();
         // The window without its frame over the whole screen: the desktop's full-screen state.
         FForm.setWindowState(FMainformState | Qt::WindowFullScreen);
-        FForm.FullScreen = true;
+        FFullScreen = true;
     } else {
         for (int i = 0; i < 4; ++i)
             FForm.ToolBarPanel(i)->show();
         FForm.setWindowState(FMainformState & ~Qt::WindowFullScreen);
-        FForm.FullScreen = false;
+        FFullScreen = false;
     }
     UpdateBarActions();
 }
@@ -659,7 +659,7 @@ void TMainFrame::Edit2Change()
         FTrackBar->setValue(ok ? typed : 100);
     }
     active->Editeur()->SetZoom(FTrackBar->value());
-    FForm.Zoom = FTrackBar->value();
+    Q_EMIT ZoomChanged(FTrackBar->value());
     const QString shown = QString::number(FTrackBar->value());
     if (FEdit2->text() != shown) {
         const QSignalBlocker block(FEdit2);
@@ -724,7 +724,7 @@ void TMainFrame::TrayIcon1Click()
 void TMainFrame::ApplicationEvents1Minimize()
 {
     // Hidden only when the tray icon shows: otherwise nothing would bring the window back.
-    if (FForm.Config.CacherReduction && FTrayIcon->isVisible())
+    if (FForm.MainSettings().Config.CacherReduction && FTrayIcon->isVisible())
         FForm.hide();
 }
 

@@ -74,6 +74,8 @@ public:
     void ApplyTraySetting(bool Shown);
 
     Qt::WindowStates MainformState() const { return FMainformState; }
+    // True while actFullScreen shows the window over the whole screen.
+    bool FullScreen() const { return FFullScreen; }
 
     // The commands, as their actions run them.
     void actBarreEditionExecute();
@@ -102,6 +104,10 @@ public:
     // The active document's editor takes the keys when they would go nowhere: after a menu
     // closed (the menu bar keeps them after Escape), after a dialog gave the window back.
     void FocusEditorIfKeysGoNowhere();
+
+Q_SIGNALS:
+    // The user set the active document's zoom (the box or the slider): what the session keeps.
+    void ZoomChanged(int Zoom);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<QPrinter> FPrinter;
     Qt::WindowStates FMainformState;
     bool FTrayWanted = false;
+    bool FFullScreen = false;
     // Lock keys as the key events showed them; unknown until one tells.
     bool FCapsLock = false;
     bool FNumLock = false;

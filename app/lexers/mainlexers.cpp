@@ -248,10 +248,8 @@ void TMainLexers::actNouveauModeleExecute(QObject *Sender)
 
 void TMainLexers::OpenSample(TSyntAnalyzer *lexer)
 {
-    ++FForm.nbSansTitre;
     const QString extension = lexer->Extentions().section(u' ', 0, 0);
-    const QString title
-        = FForm.sanstitre() + u' ' + QString::number(FForm.nbSansTitre) + u'.' + extension;
+    const QString title = FForm.Opening().NextUntitledName() + u'.' + extension;
     FForm.CreateMDIChild(title);
     TMDIChild *child = FForm.ActiveChild();
     if (!child)

@@ -289,8 +289,8 @@ void TThemeColors::Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QStr
         couleurBlock = roles.MarkedBlock;
     const bool classic = IsClassicTheme(Theme);
     if (CouleurThemeGoutiere) {
-        Form.DocumentSettings.couleurpoliceMarge = classic ? MakeColor(0x8B8D8F) : roles.Text;
-        Form.DocumentSettings.couleurMarge = classic ? clBtnFace : roles.Background;
+        Form.SetGutterColours(
+            classic ? MakeColor(0x8B8D8F) : roles.Text, classic ? clBtnFace : roles.Background);
         if (Flag)
             return;
     }

@@ -30,6 +30,8 @@
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
 {
+    FLargeFiles = std::make_unique<TLargeFiles>(*this, FHooks.LargeFiles);
+    FEncodings = std::make_unique<TEncodingCommands>(static_cast<IEncodingHost &>(*this));
     FormCreate();
 }
 
@@ -51,15 +53,14 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     TWaitCursor wait;
-    paramAllerALg.clear();
+    FOpening.paramAllerALg.clear();
     // The embedded browser here has no emulation mode to choose: nothing is written for it.
-    demarrage = true;
-    FquitterYestoAll = FquitterNotoAll = false;
-    posFenTop = -1053;
-    posFenLeft = posFenWidth = posFenHeight = 0;
+    FDemarrage = true;
+    FOpening.FquitterYestoAll = FOpening.FquitterNotoAll = false;
+    FOpening.posFenTop = -1053;
+    FOpening.posFenLeft = FOpening.posFenWidth = FOpening.posFenHeight = 0;
     FLastMacro = -1;
-    FullScreen = false;
-    KorvexPath = ExecutableDir() + QLatin1Char('/');
+    FPaths.KorvexPath = ExecutableDir() + QLatin1Char('/');
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Korvex"));
@@ -78,6 +79,7 @@ void TMainForm::FormCreate()
     CreateOpeningActions();
     CreateSavingActions();
     CreateEncodingActions();
+    FEncodings->SetPanels(FStatusPanel6, FStatusPanel7);
     CreateMenus();
     CreateConfigurationActions();
     CreateToolBars();
@@ -86,15 +88,21 @@ void TMainForm::FormCreate()
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
     FFrame = new TMainFrame(*this);
+    connect(FFrame, &TMainFrame::ZoomChanged, this, [this](int Zoom) { FSettings.Zoom = Zoom; });
     ApplyCommandIcons(*this);
     AppliquerConfig();
 
-    if (Options.accueil) {
-        fAccueil = new Taccueil(Taccueil::Welcome, this);
-        fAccueil->show();
-        fAccueil->repaint();
+    if (FSettings.Options.accueil) {
+        FAccueil = new Taccueil(Taccueil::Welcome, this);
+        FAccueil->show();
+        FAccueil->repaint();
     }
-    nbSansTitre = 0;
+    FOpening.nbSansTitre = 0;
+}
+
+Taccueil *TMainForm::Accueil() const
+{
+    return FAccueil;
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -110,8 +118,8 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::WelcomeStatus(const QString &text)
 {
     FWelcomeSteps << text;
-    if (fAccueil)
-        fAccueil->SetStatus(text);
+    if (FAccueil)
+        FAccueil->SetStatus(text);
 }
 
 void TMainForm::FormShow()
@@ -128,25 +136,25 @@ void TMainForm::FormShow()
     FLexers->ChargerSurligneurs();
     OpenPlan(ReadCommandLine(FParams, QDir::currentPath()));
 
-    if (Options.savePosFen) {
+    if (FSettings.Options.savePosFen) {
         QFile layout(DockLayoutPath());
         if (layout.open(QIODevice::ReadOnly))
             restoreState(layout.readAll());
     }
     SyncDockActions();
 
-    if (DocumentWindows().isEmpty() && Options.nouveauDoc)
+    if (DocumentWindows().isEmpty() && FSettings.Options.nouveauDoc)
         FileNew1Execute();
 
-    if (Options.demarrerPleinEcran)
+    if (FSettings.Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);
     FLexers->CreerMenuNouveau();
 
     WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
         QStringLiteral("Chargement des plugins...")));
-    delete fAccueil.data();
-    fAccueil = nullptr;
-    demarrage = false;
+    delete FAccueil.data();
+    FAccueil = nullptr;
+    FDemarrage = false;
     // Once the window is laid out, for the end-to-end test's view.
     QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
 }
@@ -155,7 +163,7 @@ void TMainForm::OpenPlan(const TOpenPlan &plan)
 {
     for (const TOpenRequest &request : plan.Opens)
         OpenRequest(request);
-    paramAllerALg = plan.PendingLine;
+    FOpening.paramAllerALg = plan.PendingLine;
 }
 
 void TMainForm::OpenRequest(const TOpenRequest &request)
@@ -163,17 +171,17 @@ void TMainForm::OpenRequest(const TOpenRequest &request)
     // A line given with the request wins; otherwise a line still pending is taken once.
     TOpenRequest effective = request;
     if (effective.Line.isEmpty())
-        effective.Line = paramAllerALg;
-    paramAllerALg.clear();
-    FquitterYestoAll = FquitterNotoAll = false;
+        effective.Line = FOpening.paramAllerALg;
+    FOpening.paramAllerALg.clear();
+    FOpening.FquitterYestoAll = FOpening.FquitterNotoAll = false;
     FOpened.append(effective);
-    if (OnOpenDocument) {
-        OnOpenDocument(effective);
+    if (FHooks.OpenDocument) {
+        FHooks.OpenDocument(effective);
         return;
     }
-    paramAllerALg = effective.Line;
+    FOpening.paramAllerALg = effective.Line;
     Guarded([this, &effective] { CreateMDIChild(effective.Path); }, this);
-    paramAllerALg.clear();
+    FOpening.paramAllerALg.clear();
 }
 
 void TMainForm::ecSingleInstance1AcceptInstInfo(const QString &S)
@@ -222,20 +230,20 @@ void TMainForm::FormClose()
     Guarded(
         [this] {
             TSettingsFile settings(SettingsFilePath());
-            WriteCloseKeys(settings, Options);
+            WriteCloseKeys(settings, FSettings.Options);
         },
         this);
-    if (Options.savePosFen)
+    if (FSettings.Options.savePosFen)
         Guarded([this] { SaveDockLayout(); }, this);
     QMdiSubWindow *active = FMdiArea->activeSubWindow();
-    Options.FenetresPleinEcran = !active || active->isMaximized();
+    FSettings.Options.FenetresPleinEcran = !active || active->isMaximized();
 
     // The state the exit writer records, taken while the window still shows it.
-    Options.NormalRect = normalGeometry();
-    Options.PleinEcran = isMaximized();
-    Options.BarreEdition = !FToolBars[0]->isHidden();
-    Options.BarreStatut = !statusBar()->isHidden();
-    Options.Onglets = FFrame->TabsVisible();
+    FSettings.Options.NormalRect = normalGeometry();
+    FSettings.Options.PleinEcran = isMaximized();
+    FSettings.Options.BarreEdition = !FToolBars[0]->isHidden();
+    FSettings.Options.BarreStatut = !statusBar()->isHidden();
+    FSettings.Options.Onglets = FFrame->TabsVisible();
     FClosed = true;
 }
 
@@ -254,6 +262,6 @@ void TMainForm::FormDestroy()
 {
     if (FClosed)
         EnregistrerConfig();
-    if (Options.ficVolumineuxSuppression)
-        SupprimerDecoupes();
+    if (FSettings.Options.ficVolumineuxSuppression)
+        FLargeFiles->SupprimerDecoupes();
 }

@@ -40,7 +40,7 @@ void TMainForm::BringToFront(TMDIChild &Window)
 
 IMainWindowServices::TSaveResult TMainForm::FileSave1(TMDIChild &Window)
 {
-    return OnSaveDocument ? OnSaveDocument(Window) : FSaving->FileSave1(Window);
+    return FHooks.SaveDocument ? FHooks.SaveDocument(Window) : FSaving->FileSave1(Window);
 }
 
 // Also reached from the file watcher's timer: a failed read is reported here, never thrown
@@ -71,7 +71,7 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
 
 int TMainForm::LastPieceOf(const TMDIChild &Window) const
 {
-    const TLargeFileCut *cut = Pieces.Find(&Window);
+    const TLargeFileCut *cut = FLargeFiles->PieceCut(Window);
     return cut ? cut->LastPiece : -1;
 }
 
@@ -89,14 +89,37 @@ void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *Editor)
         LibelleFormatFichier();
     } else {
         // No document: the line-end and coding panels are emptied with the others.
-        FStatusTexts.remove(6);
-        FStatusTexts.remove(7);
-        if (FStatusPanel6) {
-            FStatusPanel6->setText(QString());
-            FStatusPanel7->setText(QString());
-        }
+        FEncodings->ClearPanels();
     }
     WriteStatusDump();
+}
+
+QString TMainForm::StatusBarText(int Panel) const
+{
+    if (Panel == 6 || Panel == 7)
+        return FEncodings->StatusText(Panel);
+    return FFrame ? FFrame->StatusText(Panel) : QString();
+}
+
+TLargeFileCut *TMainForm::PieceCut(const TMDIChild &Window)
+{
+    return FLargeFiles->PieceCut(Window);
+}
+
+// The window keeps painting while a large file is rebuilt; input waits for the end, so
+// nothing the user does runs in the middle of the save.
+TCutProgress TMainForm::RebuildProgress()
+{
+    return [](int) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
+void TMainForm::SetGutterColours(TColor Font, TColor Background)
+{
+    FSettings.Documents.couleurpoliceMarge = Font;
+    FSettings.Documents.couleurMarge = Background;
 }
 
 void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)

@@ -81,7 +81,7 @@ void TMainForm::AddRecentFile(const QString &FileName)
 void TMainForm::actSessionSaveExecute()
 {
     QAction *command = findChild<QAction *>(QStringLiteral("actSessionSave"));
-    QString name = SessionHooks.AskSaveName(this, command->text().remove(u'&'));
+    QString name = FHooks.Sessions.AskSaveName(this, command->text().remove(u'&'));
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -110,7 +110,7 @@ void TMainForm::SaveSession(const QString &FileName)
         if (!child)
             continue;
         TSessionLine line;
-        line.FileName = SessionPath(*child);
+        line.FileName = FLargeFiles->SessionPath(*child);
         line.Maximised = sub->isMaximized();
         const QRect at = sub->geometry();
         line.Top = at.top();
@@ -125,7 +125,7 @@ void TMainForm::SaveSession(const QString &FileName)
 void TMainForm::actSessionOuvrirExecute()
 {
     QAction *command = findChild<QAction *>(QStringLiteral("actSessionOuvrir"));
-    const QString name = SessionHooks.AskOpenName(this, command->text().remove(u'&'));
+    const QString name = FHooks.Sessions.AskOpenName(this, command->text().remove(u'&'));
     if (!name.isEmpty())
         OpenSession(name);
 }
@@ -146,11 +146,11 @@ void TMainForm::OpenSession(const QString &FileName)
         try {
             for (const TSessionLine &line : lines) {
                 // The placement stays for the documents opened after the session.
-                Options.FenetresPleinEcran = line.Maximised;
-                posFenTop = line.Top;
-                posFenLeft = line.Left;
-                posFenWidth = line.Width;
-                posFenHeight = line.Height;
+                FSettings.Options.FenetresPleinEcran = line.Maximised;
+                FOpening.posFenTop = line.Top;
+                FOpening.posFenLeft = line.Left;
+                FOpening.posFenWidth = line.Width;
+                FOpening.posFenHeight = line.Height;
                 if (!FileExistsNotDir(line.FileName))
                     continue;
                 FSessionOpened = nullptr;
@@ -176,9 +176,9 @@ void TMainForm::PlaceSessionWindows(
     // order, each shown disabled (a window that shows activates itself); only the session's
     // first one is activated, last. A window reports its state as it changes: the last
     // line's placement is what stays.
-    const QScopedValueRollback keepMaximised(Options.FenetresPleinEcran);
-    const QScopedValueRollback keepTop(posFenTop), keepLeft(posFenLeft), keepWidth(posFenWidth),
-        keepHeight(posFenHeight);
+    const QScopedValueRollback keepMaximised(FSettings.Options.FenetresPleinEcran);
+    const QScopedValueRollback keepTop(FOpening.posFenTop), keepLeft(FOpening.posFenLeft),
+        keepWidth(FOpening.posFenWidth), keepHeight(FOpening.posFenHeight);
     const bool rule = !FMdiArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     for (auto it = Placed.crbegin(); it != Placed.crend(); ++it) {

@@ -385,11 +385,11 @@ TEST_F(MainFrameTest, FullScreenTwiceReturnsToTheStateBefore)
         SCOPED_TRACE(maximised);
         Form->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
         Trigger("actFullScreen");
-        EXPECT_TRUE(Form->FullScreen);
+        EXPECT_TRUE(Form->Frame()->FullScreen());
         EXPECT_TRUE(Form->windowState() & Qt::WindowFullScreen);
         EXPECT_TRUE(Form->ToolBarPanel(0)->isHidden());
         Trigger("actFullScreen");
-        EXPECT_FALSE(Form->FullScreen);
+        EXPECT_FALSE(Form->Frame()->FullScreen());
         EXPECT_EQ(Form->windowState(), maximised ? Qt::WindowMaximized : Qt::WindowNoState);
         EXPECT_FALSE(Form->ToolBarPanel(0)->isHidden());
     }

@@ -107,14 +107,14 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
     QRect placeA, placeB;
     {
         auto form = Form();
-        form->Options.FenetresPleinEcran = false;
-        form->posFenTop = 10, form->posFenLeft = 20, form->posFenWidth = 300,
-        form->posFenHeight = 200;
+        form->SetFenetresPleinEcran(false);
+        form->Opening().posFenTop = 10, form->Opening().posFenLeft = 20,
+        form->Opening().posFenWidth = 300, form->Opening().posFenHeight = 200;
         form->CreateMDIChild(a);
-        form->posFenTop = 50, form->posFenLeft = 120, form->posFenWidth = 350,
-        form->posFenHeight = 250;
+        form->Opening().posFenTop = 50, form->Opening().posFenLeft = 120,
+        form->Opening().posFenWidth = 350, form->Opening().posFenHeight = 250;
         form->CreateMDIChild(b);
-        form->Options.FenetresPleinEcran = true;
+        form->SetFenetresPleinEcran(true);
         form->CreateMDIChild(c);
         QCoreApplication::processEvents();
         ASSERT_EQ(form->DocumentWindows().size(), 3);
@@ -122,7 +122,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         placeB = form->SubWindowOf(*form->DocumentWindows()[1])->geometry();
         EXPECT_EQ(placeA, QRect(20, 10, 300, 200));
 
-        form->SessionHooks.SaveName
+        form->Hooks().Sessions.SaveName
             = [&](QWidget *, const QString &caption, const QString &filter) {
                   EXPECT_EQ(caption, "Enregistrer la session...");
                   EXPECT_EQ(filter, "Sessions Korvex (*.ksession)");
@@ -136,7 +136,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         EXPECT_TRUE(lines[2].startsWith(c + ";1;"));
     }
     auto form = Form();
-    form->SessionHooks.OpenName
+    form->Hooks().Sessions.OpenName
         = [&](QWidget *, const QString &, const QString &) { return session; };
     form->actSessionOuvrirExecute();
     QCoreApplication::processEvents();
@@ -153,7 +153,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         }
     }
     // The last line's placement stays for what opens next.
-    EXPECT_FALSE(form->Options.FenetresPleinEcran);
+    EXPECT_FALSE(form->MainSettings().Options.FenetresPleinEcran);
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
@@ -197,7 +197,7 @@ TEST_F(SessionsTest, WindowsAreFittedInsideTheDocumentArea)
     ASSERT_EQ(form->DocumentWindows().size(), 1);
     const QRect at = form->SubWindowOf(*form->DocumentWindows()[0])->geometry();
     EXPECT_TRUE(inside.contains(at)) << at.width() << 'x' << at.height();
-    EXPECT_LE(form->posFenWidth, inside.width());
+    EXPECT_LE(form->Opening().posFenWidth, inside.width());
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
@@ -210,8 +210,9 @@ TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
     auto form = Form();
     form->OpenSession(session);
     EXPECT_EQ(form->DocumentWindows().size(), 1);
-    EXPECT_FALSE(form->Options.FenetresPleinEcran);
-    EXPECT_EQ(QRect(form->posFenLeft, form->posFenTop, form->posFenWidth, form->posFenHeight),
+    EXPECT_FALSE(form->MainSettings().Options.FenetresPleinEcran);
+    EXPECT_EQ(QRect(form->Opening().posFenLeft, form->Opening().posFenTop,
+                  form->Opening().posFenWidth, form->Opening().posFenHeight),
         QRect(50, 40, 200, 100));
     EXPECT_THROW(form->OpenSession(TempFile("missing.ksession")), EFOpenError);
 }
