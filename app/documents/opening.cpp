@@ -136,7 +136,7 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
 
     QMdiSubWindow *sub = SubWindowOf(Child);
     // A session places and shows its windows once all are open.
-    if (sub && !FRestoringSession) {
+    if (sub && !FSessions->Restoring()) {
         if (Maximised) {
             sub->showMaximized();
         } else {
@@ -333,7 +333,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
     if (cut)
         FLargeFiles->RememberPiece(*child, std::move(*cut));
     FSessionOpened = SubWindowOf(*child);
-    if (QMdiSubWindow *sub = FSessionOpened; sub && FRestoringSession) {
+    if (QMdiSubWindow *sub = FSessionOpened; sub && FSessions->Restoring()) {
         FLastActive = sub;
     } else if (sub) {
         FMdiArea->setActiveSubWindow(sub);
@@ -379,7 +379,7 @@ void TMainForm::CreateMDIChild(const QString &Name)
     SettleLayouts();
     // The document opened takes the keys, also when it took the place of the untitled one
     // (no new activation then).
-    if (!FRestoringSession && ActiveChild() == child)
+    if (!FSessions->Restoring() && ActiveChild() == child)
         child->FocusEditor();
 }
 

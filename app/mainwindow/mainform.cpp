@@ -32,6 +32,8 @@ TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstanc
 {
     FLargeFiles = std::make_unique<TLargeFiles>(*this, FHooks.LargeFiles);
     FEncodings = std::make_unique<TEncodingCommands>(static_cast<IEncodingHost &>(*this));
+    FSessions = std::make_unique<TSessionCommands>(
+        *this, static_cast<ISessionHost &>(*this), FHooks.Sessions);
     FormCreate();
 }
 

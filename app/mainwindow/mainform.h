@@ -12,6 +12,7 @@
 #include "app/mainwindow/mainpaths.h"
 #include "app/mainwindow/mainsettings.h"
 #include "app/mainwindow/mainwindowhooks.h"
+#include "app/sessions/sessioncommands.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
 #include "engine/text/chars/textcoding.h"
@@ -35,7 +36,6 @@ class QToolBar;
 class QToolButton;
 class Taccueil;
 class TMainFrame;
-struct TSessionLine;
 class TMainLexers;
 class TecSingleInstance;
 class TRecentFiles;
@@ -43,7 +43,8 @@ class TRecentFiles;
 class TMainForm : public QMainWindow,
                   public IMainWindowServices,
                   public IDocumentHost,
-                  private IEncodingHost
+                  private IEncodingHost,
+                  private ISessionHost
 {
     Q_OBJECT
 
@@ -89,6 +90,7 @@ public:
     TLargeFiles &LargeFiles() { return *FLargeFiles; }
     const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
     TEncodingCommands &Encodings() { return *FEncodings; }
+    TSessionCommands &Sessions() { return *FSessions; }
     // What tests put in place of the user's answers and the desktop; the program leaves it
     // empty.
     TMainWindowHooks &Hooks() { return FHooks; }
@@ -223,12 +225,8 @@ public:
     // --- sessions and recent files (mainform_sessions.cpp) ---
     TRecentFiles *RecentFiles() const { return FRecent; }
     QMenu *Advpmemouvrir() const { return FOpenMenu; }
-    void actSessionSaveExecute();
-    void actSessionOuvrirExecute();
-    // The open documents in the tabs' order, written to FileName (replaced).
-    void SaveSession(const QString &FileName);
-    // Each line's placement becomes the opening's, then its file opens when it exists.
-    void OpenSession(const QString &FileName);
+    void actSessionSaveExecute() { FSessions->actSessionSaveExecute(); }
+    void actSessionOuvrirExecute() { FSessions->actSessionOuvrirExecute(); }
 
     // --- document properties and drops (mainform_properties.cpp) ---
     void actProprietesExecute();
@@ -300,11 +298,14 @@ private:
     TMainFrame *FFrame = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
-    // While a session opens: its windows are neither shown nor activated one by one (each
-    // activation moves the maximised window's buttons through the menu bar, walking every open
-    // window's widgets); FSessionOpened is the window each opening ended on.
-    bool FRestoringSession = false;
-    void PlaceSessionWindows(const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed);
+    // The session commands' view of the window (mainform_sessions.cpp).
+    QMdiArea &DocumentArea() const override;
+    QList<QMdiSubWindow *> WindowsInTabOrder() const override;
+    QString SessionPath(const TMDIChild &Window) const override;
+    TSessionLine NextPlacement() const override;
+    void SetNextPlacement(const TSessionLine &Placement) override;
+    QMdiSubWindow *OpenForSession(const QString &FileName) override;
+    // The window each opening ended on (what a session places).
     QPointer<QMdiSubWindow> FSessionOpened;
     QMap<int, int> FStatusImages;
 
@@ -314,6 +315,7 @@ private:
     TMainWindowHooks FHooks;
     std::unique_ptr<TLargeFiles> FLargeFiles;
     std::unique_ptr<TEncodingCommands> FEncodings;
+    std::unique_ptr<TSessionCommands> FSessions;
     bool FDemarrage = false;
     QPointer<Taccueil> FAccueil;
     int FLastMacro = -1;

@@ -192,7 +192,7 @@ TEST_F(SessionsTest, WindowsAreFittedInsideTheDocumentArea)
     auto form = Form();
     QCoreApplication::processEvents(); // the frame laid out
     const QRect inside = form->findChild<QMdiArea *>()->viewport()->rect();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     QCoreApplication::processEvents();
     ASSERT_EQ(form->DocumentWindows().size(), 1);
     const QRect at = form->SubWindowOf(*form->DocumentWindows()[0])->geometry();
@@ -208,13 +208,13 @@ TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
         ("/nowhere/x.txt;0;1;2;3;4\r\n" + a + ";1;7;8;9;10\r\n/d/a;b.txt;0;40;50;200;100\r\n")
             .toUtf8());
     auto form = Form();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     EXPECT_EQ(form->DocumentWindows().size(), 1);
     EXPECT_FALSE(form->MainSettings().Options.FenetresPleinEcran);
     EXPECT_EQ(QRect(form->Opening().posFenLeft, form->Opening().posFenTop,
                   form->Opening().posFenWidth, form->Opening().posFenHeight),
         QRect(50, 40, 200, 100));
-    EXPECT_THROW(form->OpenSession(TempFile("missing.ksession")), EFOpenError);
+    EXPECT_THROW(form->Sessions().OpenSession(TempFile("missing.ksession")), EFOpenError);
 }
 
 // A restored session ends as it was saved: its first document active, each window in its
@@ -257,7 +257,7 @@ TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
             if (sub)
                 ++activations;
         });
-        form->OpenSession(session);
+        form->Sessions().OpenSession(session);
         QCoreApplication::processEvents();
 
         const QList<TMDIChild *> windows = form->DocumentWindows();
@@ -291,7 +291,7 @@ TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
         }
         // Saved again: the same lines in the same order.
         const QString again = TempFile(QStringLiteral("r%1-again.ksession").arg(round));
-        form->SaveSession(again);
+        form->Sessions().SaveSession(again);
         const QList<TSessionLine> lines = ReadSessionFile(again);
         ASSERT_EQ(lines.size(), names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -333,7 +333,7 @@ TEST_F(SessionsTest, ASessionKeepsTheTabsOrder)
             form->BringToFront(*windows[i]);
         QCoreApplication::processEvents();
         ASSERT_EQ(tabNames(*form), expected);
-        form->SaveSession(session);
+        form->Sessions().SaveSession(session);
     }
     QStringList saved;
     for (const TSessionLine &line : ReadSessionFile(session))
@@ -341,7 +341,7 @@ TEST_F(SessionsTest, ASessionKeepsTheTabsOrder)
     EXPECT_EQ(saved, expected);
 
     auto form = Form();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     QCoreApplication::processEvents();
     EXPECT_EQ(tabNames(*form), expected);
     ASSERT_TRUE(form->ActiveChild());
