@@ -1,10 +1,10 @@
 #include "app/frame/mainframe.h"
 
+#include "app/documents/cutting.h"
+#include "app/documents/openinghooks.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/statuspanels.h"
 #include "app/frame/statustexts.h"
-#include "app/lexers/mainlexers.h"
-#include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/export/htmlexport.h"
 #include "engine/services/export/rtfexport.h"
@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -49,6 +50,16 @@ QString Divers(const char *Key, const char16_t *French)
     return UiText(QStringLiteral("Divers"), QString::fromLatin1(Key), QString::fromUtf16(French));
 }
 
+// The menu that lists Action; null when none does.
+QMenu *MenuHolding(QAction *Action)
+{
+    if (Action)
+        for (QObject *holder : Action->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(holder))
+                return menu;
+    return nullptr;
+}
+
 // A menu made of the form's commands that exist when it opens, in this order.
 void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const char *> Names)
 {
@@ -65,18 +76,19 @@ void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const ch
 
 } // namespace
 
-TMainFrame::TMainFrame(TMainForm &Form) : QObject(&Form), FForm(Form)
+TMainFrame::TMainFrame(QMainWindow &Window, IFrameHost &Host)
+    : QObject(&Window), FWindow(Window), FHost(Host)
 {
     setObjectName(QStringLiteral("MainFrame"));
-    FMainformState = Form.windowState();
+    FMainformState = Window.windowState();
     CreateCentralArea();
     CreateStatusPanels();
     CreateActions();
     CreateMenus();
     CreateZoom();
     CreateTray();
-    Form.installEventFilter(this);
-    FStatusBar = Form.statusBar();
+    Window.installEventFilter(this);
+    FStatusBar = Window.statusBar();
     FStatusBar->installEventFilter(this);
     qApp->installEventFilter(this);
     UpdateBarActions();
@@ -99,28 +111,28 @@ QPrinter &TMainFrame::Printer()
 
 void TMainFrame::CreateCentralArea()
 {
-    QMdiArea *area = FForm.MdiArea();
+    QMdiArea *area = FHost.MdiArea();
     // Sub-windows that may be maximised or not; the tabs above are ours.
     area->setViewMode(QMdiArea::SubWindowView);
     area->setObjectName(QStringLiteral("MDIClient"));
-    auto *central = new QWidget(&FForm);
+    auto *central = new QWidget(&FWindow);
     central->setObjectName(QStringLiteral("CentralArea"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     FTabs = new TDocumentTabs(*area, central);
-    FForm.takeCentralWidget();
+    FWindow.takeCentralWidget();
     layout->addWidget(FTabs);
     layout->addWidget(area, 1);
-    FForm.setCentralWidget(central);
+    FWindow.setCentralWidget(central);
 
-    FTabs->OnClose = [this](QMdiSubWindow *Sub) { Guarded([&] { CloseTab(Sub); }, &FForm); };
-    FTabs->OnInsert = [this] { Guarded([&] { OngletsTabInsert(); }, &FForm); };
+    FTabs->OnClose = [this](QMdiSubWindow *Sub) { Guarded([&] { CloseTab(Sub); }, &FWindow); };
+    FTabs->OnInsert = [this] { Guarded([&] { OngletsTabInsert(); }, &FWindow); };
     FTabs->OnDoubleClick = [this](QMdiSubWindow *) { OngletsTabDblClick(); };
-    FOngletMenu = new QMenu(&FForm);
+    FOngletMenu = new QMenu(&FWindow);
     FOngletMenu->setObjectName(QStringLiteral("pmemOnglet"));
     connect(FOngletMenu, &QMenu::aboutToShow, this, [this] {
-        FillWithCommands(*FOngletMenu, FForm,
+        FillWithCommands(*FOngletMenu, FWindow,
             {"FileNew1", "FileOpen1", "", "actSynchroAffichage", "", "actCloseAll",
                 "actCloseAllExcept"});
     });
@@ -129,11 +141,11 @@ void TMainFrame::CreateCentralArea()
         UpdateDocumentCommands();
         // The panels show the document now in front. A window just made is still being
         // filled: only the panels follow here, the opening reports its end itself.
-        if (TMDIChild *active = FForm.ActiveChild()) {
+        if (TMDIChild *active = FHost.ActiveChild()) {
             UpdateStatusBar(active->Editeur());
-            FForm.Lexers()->UpdateLexerPanel();
+            FHost.UpdateLexerPanel();
         } else {
-            FForm.UpdateStatusBar(nullptr);
+            FHost.UpdateStatusBar(nullptr);
         }
     });
 }
@@ -145,29 +157,29 @@ void TMainFrame::CloseTab(QMdiSubWindow *Sub)
     if (!child)
         return;
     // A tab behind closed by its button leaves the document in front where it was.
-    const QPointer<QMdiSubWindow> front = FForm.MdiArea()->currentSubWindow();
-    FForm.BringToFront(*child);
-    FForm.Saving()->FileClose1();
+    const QPointer<QMdiSubWindow> front = FHost.MdiArea()->currentSubWindow();
+    FHost.BringToFront(*child);
+    FHost.CloseActiveDocument();
     FTabs->Sync();
     if (front && front != Sub && FTabs->IndexOf(front) >= 0
-        && FForm.MdiArea()->currentSubWindow() != front)
+        && FHost.MdiArea()->currentSubWindow() != front)
         FTabs->Activate(front);
 }
 
 void TMainFrame::OngletsTabInsert()
 {
-    const QList<TMDIChild *> windows = FForm.DocumentWindows();
+    const QList<TMDIChild *> windows = FHost.DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie())
-        FForm.BringToFront(*windows[0]);
+        FHost.BringToFront(*windows[0]);
     else
-        FForm.FileNew1Execute();
+        FHost.NewDocument();
     FTabs->Sync();
 }
 
 void TMainFrame::OngletsTabDblClick()
 {
-    TMDIChild *active = FForm.ActiveChild();
-    QMdiSubWindow *sub = active ? FForm.SubWindowOf(*active) : nullptr;
+    TMDIChild *active = FHost.ActiveChild();
+    QMdiSubWindow *sub = active ? FHost.SubWindowOf(*active) : nullptr;
     if (!sub)
         return;
     if (sub->isMaximized())
@@ -198,19 +210,19 @@ void TMainFrame::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
 
 void TMainFrame::CreateStatusPanels()
 {
-    QStatusBar *bar = FForm.statusBar();
+    QStatusBar *bar = FWindow.statusBar();
     FPanels = new TStatusPanels(*bar, bar->findChild<QWidget *>(QStringLiteral("StatusBarLexer")),
-        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel6")),
-        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
+        FWindow.findChild<QWidget *>(QStringLiteral("StatusPanel6")),
+        FWindow.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
     connect(FPanels->ReadOnlyButton(), &QToolButton::clicked, this,
-        [this] { Guarded([this] { StatusReadOnlyClick(); }, &FForm); });
+        [this] { Guarded([this] { StatusReadOnlyClick(); }, &FWindow); });
     FPanels->Panel(0)->setToolTip(Divers("positionCurseur", u"Position du curseur"));
 }
 
 void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
-    TMDIChild *active = FForm.ActiveChild();
-    QStatusBar *bar = FForm.statusBar();
+    TMDIChild *active = FHost.ActiveChild();
+    QStatusBar *bar = FWindow.statusBar();
     // Called at every key release: only what changed is set, so a panel repaints when its own
     // text or picture changed and the bar as a whole never does.
     const auto setToolTip = [bar](const QString &Text) {
@@ -235,13 +247,13 @@ void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
     FPanels->SetText(10, CharPanelText(*Editor));
     switch (active->TypeSelection()) {
     case TCustomSyntaxMemo::msColumn:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 123);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 123);
         break;
     case TCustomSyntaxMemo::msLine:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 33);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 33);
         break;
     default:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
         break;
     }
     // The slider and its box show the document's zoom without setting it back; they are
@@ -273,7 +285,7 @@ void TMainFrame::SetStatusSimpleText(bool Simple, const QString &Text)
 
 void TMainFrame::MoveZoomBy(int Delta)
 {
-    if (!FForm.ActiveChild())
+    if (!FHost.ActiveChild())
         return;
     // Within the slider's range, as its own change would keep it.
     const int zoom = std::clamp(FTrackBar->value() + Delta, kZoomMin, kZoomMax);
@@ -289,11 +301,11 @@ void TMainFrame::SetStatusImage(int Panel, int Image)
 
 void TMainFrame::StatusReadOnlyClick()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active || active->nomfic().trimmed().isEmpty())
         return;
     // A piece is as writable as the large file its save rebuilds.
-    const TLargeFileCut *cut = FForm.PieceCut(*active);
+    const TLargeFileCut *cut = FHost.PieceCut(*active);
     const QString file = cut ? cut->Original : active->nomfic();
     const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
     const auto setWritable = Hooks.SetWritable ? Hooks.SetWritable : [](const QString &F, bool W) {
@@ -312,12 +324,12 @@ void TMainFrame::StatusReadOnlyClick()
                       : UiText(QStringLiteral("Messages"), QStringLiteral("mettreLectureSeule"),
                           QStringLiteral("Impossible de mettre le fichier $1 en lecture seule."),
                           native));
-        FForm.statusBar()->update();
+        FWindow.statusBar()->update();
         return;
     }
     active->Editeur()->SetReadOnly(!readOnly);
-    FForm.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
-    FForm.statusBar()->update();
+    FHost.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
+    FWindow.statusBar()->update();
 }
 
 void TMainFrame::Warn(const QString &Text)
@@ -326,7 +338,7 @@ void TMainFrame::Warn(const QString &Text)
         Hooks.Warning(Text);
         return;
     }
-    QMessageBox::warning(&FForm, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
+    QMessageBox::warning(&FWindow, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -336,17 +348,17 @@ QAction *TMainFrame::Action(
 {
     // A stand-in the menus already list becomes the command itself.
     const QString name = QString::fromLatin1(Name);
-    QAction *action = FForm.findChild<QAction *>(name);
+    QAction *action = FWindow.findChild<QAction *>(name);
     if (!action) {
         action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FForm);
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FWindow);
         action->setObjectName(name);
         action->setStatusTip(action->text().remove(u'&'));
         action->setToolTip(action->statusTip());
     }
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
-        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FForm); });
+        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FWindow); });
     return action;
 }
 
@@ -373,8 +385,8 @@ void TMainFrame::CreateActions()
         &TMainFrame::actConfigurerImprimanteExecute);
     FDocumentCommands << Action("actExportHTML", u"HTML", &TMainFrame::actExportHTMLExecute)
                       << Action("actExportRTF", u"RTF", &TMainFrame::actExportRTFExecute);
-    for (QToolBar *bar : {FForm.ToolBarPanel(0), FForm.ToolBarPanel(1), FForm.ToolBarPanel(2),
-             FForm.ToolBarPanel(3)})
+    for (QToolBar *bar : {FHost.ToolBarPanel(0), FHost.ToolBarPanel(1), FHost.ToolBarPanel(2),
+             FHost.ToolBarPanel(3)})
         connect(bar, &QToolBar::visibilityChanged, this, [this] { UpdateBarActions(); });
 
     // The selection modes of the active document, one checked.
@@ -384,7 +396,7 @@ void TMainFrame::CreateActions()
         const char16_t *Caption;
         TCustomSyntaxMemo::TSyntSelectionMode Mode;
     };
-    FTypeSel = new QMenu(&FForm);
+    FTypeSel = new QMenu(&FWindow);
     FTypeSel->setObjectName(QStringLiteral("AdvpmemTypeSel"));
     auto *group = new QActionGroup(FTypeSel);
     for (const TMode &mode : {TMode {"actSelNormale", u"&Normale", TCustomSyntaxMemo::msNormal},
@@ -392,7 +404,7 @@ void TMainFrame::CreateActions()
              TMode {"actSelColonne", u"&Colonne", TCustomSyntaxMemo::msColumn}}) {
         const QString name = QString::fromLatin1(mode.Name);
         auto *action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FForm);
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FWindow);
         action->setObjectName(name);
         action->setCheckable(true);
         action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
@@ -401,7 +413,7 @@ void TMainFrame::CreateActions()
         FDocumentCommands << action;
         const auto value = mode.Mode;
         connect(action, &QAction::triggered, this, [this, value] {
-            TMDIChild *active = FForm.ActiveChild();
+            TMDIChild *active = FHost.ActiveChild();
             if (!active)
                 return;
             // The mode of the next selections; one already made keeps its own until it changes.
@@ -416,7 +428,7 @@ void TMainFrame::CreateActions()
 
 void TMainFrame::UpdateDocumentCommands()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     for (QAction *action : FDocumentCommands)
         action->setEnabled(active != nullptr);
     if (!active)
@@ -424,56 +436,55 @@ void TMainFrame::UpdateDocumentCommands()
     const char *name = active->TypeSelection() == TCustomSyntaxMemo::msColumn ? "actSelColonne"
         : active->TypeSelection() == TCustomSyntaxMemo::msLine                ? "actSelLigne"
                                                                               : "actSelNormale";
-    if (QAction *mode = FForm.findChild<QAction *>(QString::fromLatin1(name)))
+    if (QAction *mode = FWindow.findChild<QAction *>(QString::fromLatin1(name)))
         mode->setChecked(true);
 }
 
 void TMainFrame::CreateMenus()
 {
-    QMenu *view
-        = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+    QMenu *view = MenuHolding(FWindow.findChild<QAction *>(QStringLiteral("actPleinEcran")));
     if (view) {
         // One "Plein écran" in the menu: the full screen it names. Maximising the window stays
         // in the tray menu beside "Réduction".
-        view->removeAction(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
-        view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
+        view->removeAction(FWindow.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+        view->addAction(FWindow.findChild<QAction *>(QStringLiteral("actFullScreen")));
         for (const char *name :
             {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
-            view->addAction(FForm.findChild<QAction *>(QString::fromLatin1(name)));
+            view->addAction(FWindow.findChild<QAction *>(QString::fromLatin1(name)));
         view->addSeparator();
         view->addAction(FBarreEdition);
         view->addAction(FBarreOnglet);
         view->addAction(FBarreStatut);
         connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
     }
-    QMenu *file = TMainForm::MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
+    QMenu *file = MenuHolding(FWindow.findChild<QAction *>(QStringLiteral("FileSave1")));
     if (file) {
-        QAction *before = FForm.findChild<QAction *>(QStringLiteral("FileExit1"));
+        QAction *before = FWindow.findChild<QAction *>(QStringLiteral("FileExit1"));
         auto *exporter = new QMenu(
             UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
             file);
         exporter->setObjectName(QStringLiteral("Exporter1"));
-        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportHTML")));
-        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportRTF")));
+        exporter->addAction(FWindow.findChild<QAction *>(QStringLiteral("actExportHTML")));
+        exporter->addAction(FWindow.findChild<QAction *>(QStringLiteral("actExportRTF")));
         file->insertMenu(before, exporter);
         file->insertAction(
-            before, FForm.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
+            before, FWindow.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
         file->insertSeparator(before);
     }
 }
 
 void TMainFrame::UpdateBarActions()
 {
-    FBarreEdition->setChecked(!FForm.ToolBarPanel(0)->isHidden());
+    FBarreEdition->setChecked(!FHost.ToolBarPanel(0)->isHidden());
     FBarreOnglet->setChecked(!FTabs->isHidden());
-    FBarreStatut->setChecked(!FForm.statusBar()->isHidden());
+    FBarreStatut->setChecked(!FWindow.statusBar()->isHidden());
 }
 
 void TMainFrame::actBarreEditionExecute()
 {
-    const bool shown = !FForm.ToolBarPanel(0)->isHidden();
+    const bool shown = !FHost.ToolBarPanel(0)->isHidden();
     for (int i = 0; i < 4; ++i)
-        FForm.ToolBarPanel(i)->setVisible(!shown);
+        FHost.ToolBarPanel(i)->setVisible(!shown);
     UpdateBarActions();
 }
 
@@ -484,7 +495,7 @@ void TMainFrame::actBarreOngletExecute()
 
 void TMainFrame::actBarreStatutExecute()
 {
-    FForm.statusBar()->setVisible(FForm.statusBar()->isHidden());
+    FWindow.statusBar()->setVisible(FWindow.statusBar()->isHidden());
     UpdateBarActions();
 }
 
@@ -492,15 +503,15 @@ void TMainFrame::actFullScreenExecute()
 {
     if (!FFullScreen) {
         for (int i = 0; i < 4; ++i)
-            FForm.ToolBarPanel(i)->hide();
-        FMainformState = FForm.windowState();
+            FHost.ToolBarPanel(i)->hide();
+        FMainformState = FWindow.windowState();
         // The window without its frame over the whole screen: the desktop's full-screen state.
-        FForm.setWindowState(FMainformState | Qt::WindowFullScreen);
+        FWindow.setWindowState(FMainformState | Qt::WindowFullScreen);
         FFullScreen = true;
     } else {
         for (int i = 0; i < 4; ++i)
-            FForm.ToolBarPanel(i)->show();
-        FForm.setWindowState(FMainformState & ~Qt::WindowFullScreen);
+            FHost.ToolBarPanel(i)->show();
+        FWindow.setWindowState(FMainformState & ~Qt::WindowFullScreen);
         FFullScreen = false;
     }
     UpdateBarActions();
@@ -508,41 +519,41 @@ void TMainFrame::actFullScreenExecute()
 
 void TMainFrame::actPleinEcranExecute()
 {
-    FForm.setWindowState((FForm.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    FWindow.setWindowState((FWindow.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void TMainFrame::actReductionExecute()
 {
-    FForm.setWindowState(FForm.windowState() | Qt::WindowMinimized);
+    FWindow.setWindowState(FWindow.windowState() | Qt::WindowMinimized);
 }
 
 void TMainFrame::actPremierPlanExecute()
 {
-    if (FForm.isHidden())
-        FForm.show();
-    FForm.setWindowState(FForm.windowState() & ~Qt::WindowMinimized);
-    FForm.raise();
-    FForm.activateWindow();
+    if (FWindow.isHidden())
+        FWindow.show();
+    FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMinimized);
+    FWindow.raise();
+    FWindow.activateWindow();
 }
 
 void TMainFrame::actToujoursVisibleExecute()
 {
     // Changing the flag hides the window: shown again where it was.
-    const QRect where = FForm.geometry();
-    const bool shown = FForm.isVisible();
-    FForm.setWindowFlag(Qt::WindowStaysOnTopHint, FToujoursVisible->isChecked());
-    FForm.setGeometry(where);
+    const QRect where = FWindow.geometry();
+    const bool shown = FWindow.isVisible();
+    FWindow.setWindowFlag(Qt::WindowStaysOnTopHint, FToujoursVisible->isChecked());
+    FWindow.setGeometry(where);
     if (shown)
-        FForm.show();
+        FWindow.show();
 }
 
 void TMainFrame::actAfficherMenuExecute()
 {
     // The application menu: the first menu of the menu bar.
-    const QList<QAction *> menus = FForm.menuBar()->actions();
+    const QList<QAction *> menus = FWindow.menuBar()->actions();
     if (menus.isEmpty() || !menus.first()->menu())
         return;
-    menus.first()->menu()->popup(FForm.geometry().topLeft() + QPoint(2, 60));
+    menus.first()->menu()->popup(FWindow.geometry().topLeft() + QPoint(2, 60));
 }
 
 void TMainFrame::actConfigurerImprimanteExecute()
@@ -551,7 +562,7 @@ void TMainFrame::actConfigurerImprimanteExecute()
         Hooks.PageSetup(Printer());
         return;
     }
-    QPageSetupDialog dialog(&Printer(), &FForm);
+    QPageSetupDialog dialog(&Printer(), &FWindow);
     dialog.exec();
 }
 
@@ -567,7 +578,7 @@ void TMainFrame::actExportRTFExecute()
 
 void TMainFrame::Export(bool Html)
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     TSyntaxMemo *editor = active->Editeur();
@@ -595,7 +606,7 @@ void TMainFrame::Export(bool Html)
     if (Hooks.ExportFileName)
         name = Hooks.ExportFileName(title, filter);
     else {
-        QFileDialog dialog(&FForm, title, QString(), QtFileFilter(filter));
+        QFileDialog dialog(&FWindow, title, QString(), QtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(suffix);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -613,7 +624,7 @@ void TMainFrame::Export(bool Html)
 
 void TMainFrame::CreateZoom()
 {
-    QToolBar *bar = FForm.ToolBarPanel(3);
+    QToolBar *bar = FHost.ToolBarPanel(3);
     bar->addSeparator();
     FImage1 = new QToolButton(bar);
     FImage1->setObjectName(QStringLiteral("Image1"));
@@ -643,13 +654,13 @@ void TMainFrame::CreateZoom()
 
 void TMainFrame::AdvTrackBar1Change()
 {
-    if (FForm.ActiveChild())
+    if (FHost.ActiveChild())
         FEdit2->setText(QString::number(FTrackBar->value()));
 }
 
 void TMainFrame::Edit2Change()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     bool ok = false;
@@ -689,20 +700,20 @@ void TMainFrame::Image2Click()
 
 void TMainFrame::CreateTray()
 {
-    FTrayMenu = new QMenu(&FForm);
+    FTrayMenu = new QMenu(&FWindow);
     FTrayMenu->setObjectName(QStringLiteral("pmemTrayIcon"));
     connect(FTrayMenu, &QMenu::aboutToShow, this, [this] {
-        FillWithCommands(*FTrayMenu, FForm,
+        FillWithCommands(*FTrayMenu, FWindow,
             {"actPremierPlan", "actToujoursVisible", "actPleinEcran", "actReduction", "",
                 "actNewWindow", "FileOpen1", "actOuvrirURL", "actSessionOuvrir", "",
                 "actFTPConnecter", "actFTPDeconnecter", "", "FileExit1"});
     });
-    FTrayIcon = new QSystemTrayIcon(&FForm);
+    FTrayIcon = new QSystemTrayIcon(&FWindow);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon1"));
     FTrayIcon->setToolTip(QStringLiteral("Korvex"));
-    FTrayIcon->setIcon(FForm.windowIcon().isNull()
+    FTrayIcon->setIcon(FWindow.windowIcon().isNull()
             ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
-            : FForm.windowIcon());
+            : FWindow.windowIcon());
     connect(FTrayIcon, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason Reason) {
             if (Reason == QSystemTrayIcon::Trigger || Reason == QSystemTrayIcon::Context)
@@ -724,8 +735,8 @@ void TMainFrame::TrayIcon1Click()
 void TMainFrame::ApplicationEvents1Minimize()
 {
     // Hidden only when the tray icon shows: otherwise nothing would bring the window back.
-    if (FForm.MainSettings().Config.CacherReduction && FTrayIcon->isVisible())
-        FForm.hide();
+    if (FHost.HideWhenMinimised() && FTrayIcon->isVisible())
+        FWindow.hide();
 }
 
 // --- lock keys -----------------------------------------------------------------------------
@@ -768,17 +779,17 @@ void TMainFrame::WatchLockKeys(const QKeyEvent &Key)
 void TMainFrame::FocusEditorIfKeysGoNowhere()
 {
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
-        || !FForm.isActiveWindow())
+        || !FWindow.isActiveWindow())
         return;
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     // Keys stay with a widget that takes them (a dock's field, the zoom box, the path box);
     // the window itself, its menu bar, the document area and the tab bars take none.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != &FForm && focus != FForm.menuBar() && !qobject_cast<QMdiArea *>(focus)
+    if (focus && focus != &FWindow && focus != FWindow.menuBar() && !qobject_cast<QMdiArea *>(focus)
         && !qobject_cast<QMdiSubWindow *>(focus) && !qobject_cast<QTabBar *>(focus)
-        && focus->window() == &FForm && focus != FForm.MdiArea()->viewport())
+        && focus->window() == &FWindow && focus != FHost.MdiArea()->viewport())
         return;
     active->FocusEditor();
 }
@@ -792,14 +803,14 @@ bool TMainFrame::eventFilter(QObject *Watched, QEvent *Event)
             QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
         break;
     case QEvent::WindowActivate:
-        if (Watched == &FForm)
+        if (Watched == &FWindow)
             QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
         break;
     case QEvent::KeyPress:
         WatchLockKeys(*static_cast<QKeyEvent *>(Event));
         break;
     case QEvent::WindowStateChange:
-        if (Watched == &FForm && FForm.isMinimized())
+        if (Watched == &FWindow && FWindow.isMinimized())
             ApplicationEvents1Minimize();
         break;
     case QEvent::ShowToParent:

@@ -20,15 +20,46 @@ class QSystemTrayIcon;
 class QToolButton;
 class TCustomSyntaxMemo;
 class TDocumentTabs;
-class TMainForm;
+class QMainWindow;
+class QMdiArea;
+class QToolBar;
+class TMDIChild;
 class TStatusPanels;
+struct TLargeFileCut;
+
+// What the frame asks of the main window beyond its bars and state.
+class IFrameHost
+{
+public:
+    virtual ~IFrameHost() = default;
+    virtual QMdiArea *MdiArea() const = 0;
+    virtual QToolBar *ToolBarPanel(int Index) const = 0; // 0 to 3
+    virtual TMDIChild *ActiveChild() const = 0;
+    virtual QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const = 0;
+    virtual QList<TMDIChild *> DocumentWindows() const = 0;
+    virtual void BringToFront(TMDIChild &Window) = 0;
+    // The whole status bar for the editor (null: no document), the lexer's panel included.
+    virtual void UpdateStatusBar(TCustomSyntaxMemo *Editor) = 0;
+    virtual void UpdateLexerPanel() = 0;
+    virtual void SetStatusBarImage(int Panel, int ImageIndex) = 0;
+    // The cut of the piece the window shows (its save rebuilds the large file).
+    virtual TLargeFileCut *PieceCut(const TMDIChild &Window) = 0;
+    // Closes the active document with its questions (the command "Fermer").
+    virtual void CloseActiveDocument() = 0;
+    // A new untitled document (the command "Nouveau").
+    virtual void NewDocument() = 0;
+    // The settings' "hide when minimised" (only while the tray icon shows).
+    virtual bool HideWhenMinimised() const = 0;
+};
 
 class TMainFrame : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMainFrame(TMainForm &Form);
+    // Window: the main window whose bars, menus and state the frame handles; it parents the
+    // frame.
+    TMainFrame(QMainWindow &Window, IFrameHost &Host);
     ~TMainFrame() override;
 
     // What the frame asks the desktop; tests replace them.
@@ -126,7 +157,8 @@ private:
     void UpdateDocumentCommands();
     QList<QAction *> FDocumentCommands; // enabled only while a document is active
 
-    TMainForm &FForm;
+    QMainWindow &FWindow;
+    IFrameHost &FHost;
     QPointer<QWidget> FStatusBar;
     TStatusPanels *FPanels = nullptr;
     TDocumentTabs *FTabs = nullptr;

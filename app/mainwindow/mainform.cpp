@@ -89,7 +89,7 @@ void TMainForm::FormCreate()
     CreatePropertiesCommand();
     InstallFileDrops();
     FLexers = new TMainLexers(*this);
-    FFrame = new TMainFrame(*this);
+    FFrame = new TMainFrame(*this, static_cast<IFrameHost &>(*this));
     connect(FFrame, &TMainFrame::ZoomChanged, this, [this](int Zoom) { FSettings.Zoom = Zoom; });
     ApplyCommandIcons(*this);
     AppliquerConfig();

@@ -9,6 +9,7 @@
 #include "app/documents/saving.h"
 #include "app/drops/filedrops.h"
 #include "app/encodings/encodingmenu.h"
+#include "app/frame/mainframe.h"
 #include "app/mainwindow/mainpaths.h"
 #include "app/mainwindow/mainsettings.h"
 #include "app/mainwindow/mainwindowhooks.h"
@@ -35,7 +36,6 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
-class TMainFrame;
 class TMainLexers;
 class TecSingleInstance;
 class TRecentFiles;
@@ -44,7 +44,8 @@ class TMainForm : public QMainWindow,
                   public IMainWindowServices,
                   public IDocumentHost,
                   private IEncodingHost,
-                  private ISessionHost
+                  private ISessionHost,
+                  private IFrameHost
 {
     Q_OBJECT
 
@@ -76,8 +77,8 @@ public:
     QDockWidget *Dock(TDockId id) const { return FDocks[id]; }
     // The command that shows or hides a dock; none for the two search windows.
     QAction *DockAction(TDockId id) const { return FDockActions[id]; }
-    QToolBar *ToolBarPanel(int index) const { return FToolBars[index]; } // 0 to 3
-    QMdiArea *MdiArea() const { return FMdiArea; }
+    QToolBar *ToolBarPanel(int index) const override { return FToolBars[index]; } // 0 to 3
+    QMdiArea *MdiArea() const override { return FMdiArea; }
     // The menu that lists Action, to put a command's neighbours beside it; null when none does.
     static QMenu *MenuHolding(QAction *Action);
 
@@ -141,8 +142,8 @@ public:
     void ActiveFichier(const QString &nomfic);
     // A document's title changed: its tab and caption follow.
     void TitreDocumentModifie(TMDIChild &Window);
-    TMDIChild *ActiveChild() const;
-    QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const;
+    TMDIChild *ActiveChild() const override;
+    QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
     void FileNew1Execute();
     void FileOpen1Execute();
     void actOuvrirFichierSelectionneExecute();
@@ -298,6 +299,11 @@ private:
     TMainFrame *FFrame = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
+    // The frame's view of the window (mainform_services.cpp).
+    void UpdateLexerPanel() override;
+    void CloseActiveDocument() override;
+    void NewDocument() override { FileNew1Execute(); }
+    bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
     // The session commands' view of the window (mainform_sessions.cpp).
     QMdiArea &DocumentArea() const override;
     QList<QMdiSubWindow *> WindowsInTabOrder() const override;

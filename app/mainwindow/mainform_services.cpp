@@ -122,6 +122,17 @@ void TMainForm::SetGutterColours(TColor Font, TColor Background)
     FSettings.Documents.couleurMarge = Background;
 }
 
+void TMainForm::UpdateLexerPanel()
+{
+    if (FLexers)
+        FLexers->UpdateLexerPanel();
+}
+
+void TMainForm::CloseActiveDocument()
+{
+    FSaving->FileClose1();
+}
+
 void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)
 {
     FStatusImages[Panel] = ImageIndex;
