@@ -1,9 +1,9 @@
 #include "app/lexers/mainlexers.h"
 
 #include "app/lexers/librarytext.h"
-#include "app/mainwindow/mainform.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
+#include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/services/popups/autocomplete.h"
@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,7 +34,8 @@ const QString kEditeur = QStringLiteral("EDITEUR");
 
 } // namespace
 
-TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
+TMainLexers::TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILexersHost &Host)
+    : QObject(&Window), FWindow(Window), FServices(Services), FHost(Host)
 {
     setObjectName(QStringLiteral("MainLexers"));
     // The lexers are owned by the library's owner: this object's own component.
@@ -46,28 +48,28 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     FLibrary->OnLexerChanged = [this](QObject *) { SyntaxManager1LexerChanged(); };
 
     // The lexer popup of the status bar: one item, the library's menu.
-    FLexersPopup = new QMenu(&Form);
+    FLexersPopup = new QMenu(&Window);
     FLexersPopup->setObjectName(QStringLiteral("advpmemSurligneur"));
     FLexersMenu = FLexersPopup->addMenu(UiText(
         QStringLiteral("Menus"), QStringLiteral("surligneurs"), QStringLiteral("Surligneur")));
     FLexersMenu->setObjectName(QStringLiteral("Surligneur2"));
     FLibrary->SetLexersMenu(FLexersMenu);
 
-    FPanel4 = new QToolButton(Form.statusBar());
+    FPanel4 = new QToolButton(Window.statusBar());
     FPanel4->setObjectName(QStringLiteral("StatusBarLexer"));
     FPanel4->setAutoRaise(true);
     FPanel4->setPopupMode(QToolButton::InstantPopup);
     FPanel4->setMenu(FLexersPopup);
-    Form.statusBar()->addPermanentWidget(FPanel4);
+    Window.statusBar()->addPermanentWidget(FPanel4);
 
     FRefresh = new QAction(UiText(QStringLiteral("Actions"), QStringLiteral("actRefreshSurligneur"),
                                QStringLiteral("Recharger les surligneurs")),
-        &Form);
+        &Window);
     FRefresh->setObjectName(QStringLiteral("actRefreshSurligneur"));
     connect(FRefresh, &QAction::triggered, this,
-        [this] { Guarded([this] { ChargerSurligneurs(); }, &FForm); });
+        [this] { Guarded([this] { ChargerSurligneurs(); }, &FWindow); });
     // Beside the configuration command, in the options' menu.
-    if (QAction *options = Form.findChild<QAction *>(QStringLiteral("actConfiguration")))
+    if (QAction *options = Window.findChild<QAction *>(QStringLiteral("actConfiguration")))
         for (QObject *holder : options->associatedObjects())
             if (auto *menu = qobject_cast<QMenu *>(holder)) {
                 menu->addAction(FRefresh);
@@ -75,21 +77,21 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
             }
 
     FNouveauModele = new QAction(
-        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Form);
+        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Window);
     FNouveauModele->setObjectName(QStringLiteral("actNouveauModele"));
     // The command itself is no menu item: triggered on its own it does nothing.
     connect(FNouveauModele, &QAction::triggered, this,
-        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm); });
+        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FWindow); });
 
-    FNouveau = new QMenu(&Form);
+    FNouveau = new QMenu(&Window);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));
     for (const char *name : {"FileNew1", "actNewWindow"})
-        if (QAction *action = Form.findChild<QAction *>(QString::fromLatin1(name)))
+        if (QAction *action = Window.findChild<QAction *>(QString::fromLatin1(name)))
             FNouveau->addAction(action);
     FNouveau->addSeparator();
-    if (QAction *fileNew = Form.findChild<QAction *>(QStringLiteral("FileNew1")))
+    if (QAction *fileNew = Window.findChild<QAction *>(QStringLiteral("FileNew1")))
         if (auto *button
-            = qobject_cast<QToolButton *>(Form.ToolBarPanel(0)->widgetForAction(fileNew))) {
+            = qobject_cast<QToolButton *>(FHost.ToolBarPanel(0)->widgetForAction(fileNew))) {
             button->setMenu(FNouveau);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
@@ -138,14 +140,14 @@ void TMainLexers::ChargerSurligneurs()
     const QStringList files = ListLexerFiles(repSurligneur, &hasDefault);
     const QString text = BuildLibraryText(repSurligneur, files, hasDefault);
 
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (active)
         active->SetchargeHistorique(true);
-    Guarded([&] { LoadLibraryText(*FLibrary, text); }, &FForm);
+    Guarded([&] { LoadLibraryText(*FLibrary, text); }, &FWindow);
     if (active)
         active->SetchargeHistorique(false);
 
-    const QList<TMDIChild *> windows = FForm.DocumentWindows();
+    const QList<TMDIChild *> windows = FServices.DocumentWindows();
     for (TMDIChild *window : windows) {
         TSyntAnalyzer *lexer = nullptr;
         if (!window->nomfic().trimmed().isEmpty())
@@ -157,7 +159,7 @@ void TMainLexers::ChargerSurligneurs()
         window->TextSource()->SetSyntaxAnalyzer(lexer);
         FLibrary->SetCurrentLexer(lexer);
         BindEditorServices(*window);
-        FForm.SyncMapData();
+        FServices.SyncMapData();
     }
     // The active document's lexer is the current one again, whatever the order of the windows.
     if (active && windows.contains(active)) {
@@ -170,15 +172,15 @@ void TMainLexers::ChargerSurligneurs()
 void TMainLexers::BindEditorServices(TMDIChild &Child)
 {
     TSyntaxMemo *editor = Child.Editeur();
-    if (TAutoCompletePopup *popup = FForm.AutoCompletePopup1())
+    if (TAutoCompletePopup *popup = FServices.AutoCompletePopup1())
         popup->SetSyntMemo(editor);
     if (FLibrary->CurrentLexer())
-        FForm.RefreshAutoComplete(FLibrary->CurrentLexer()->LexerName());
-    if (TParamCompletion *popup = FForm.ParamCompletion1())
+        FServices.RefreshAutoComplete(FLibrary->CurrentLexer()->LexerName());
+    if (TParamCompletion *popup = FServices.ParamCompletion1())
         popup->SetSyntMemo(editor);
-    if (TTemplatePopup *popup = FForm.TemplatePopup1())
+    if (TTemplatePopup *popup = FServices.TemplatePopup1())
         popup->SetSyntMemo(editor);
-    if (TecSelCharPopup *popup = FForm.ecSelCharPopup1())
+    if (TecSelCharPopup *popup = FServices.ecSelCharPopup1())
         popup->SetSyntMemo(editor);
 }
 
@@ -208,7 +210,7 @@ void TMainLexers::CreerMenuNouveau()
         auto *item = new QAction(caption.replace(u'&', QStringLiteral("&&")), FNouveau);
         item->setObjectName(QStringLiteral("nouveau%1").arg(i));
         connect(item, &QAction::triggered, this,
-            [this, item] { Guarded([this, item] { NouveauDocumentClick(item); }, &FForm); });
+            [this, item] { Guarded([this, item] { NouveauDocumentClick(item); }, &FWindow); });
         FNouveau->addAction(item);
     }
 }
@@ -249,37 +251,36 @@ void TMainLexers::actNouveauModeleExecute(QObject *Sender)
 void TMainLexers::OpenSample(TSyntAnalyzer *lexer)
 {
     const QString extension = lexer->Extentions().section(u' ', 0, 0);
-    const QString title = FForm.Opening().NextUntitledName() + u'.' + extension;
-    FForm.CreateMDIChild(title);
-    TMDIChild *child = FForm.ActiveChild();
+    FHost.NewUntitled(extension);
+    TMDIChild *child = FHost.ActiveChild();
     if (!child)
         return;
     child->Editeur()->Lines()->SetTextStr(lexer->SampleText().join(QStringLiteral("\r\n")));
     child->TextSource()->SetSyntaxAnalyzer(lexer);
     FLibrary->SetCurrentLexer(lexer);
     BindEditorServices(*child);
-    FForm.UpdateStatusBar(child->Editeur());
+    FServices.UpdateStatusBar(child->Editeur());
     child->Setmodifie(true);
     UpdateLexerPanel();
 }
 
 void TMainLexers::SyntaxManager1LexerChanged()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     TSyntaxMemo *editor = active->Editeur();
     if (surligneur) {
         TSyntAnalyzer *lexer = FLibrary->CurrentLexer();
         active->TextSource()->SetSyntaxAnalyzer(lexer);
-        if (TParamCompletion *popup = FForm.ParamCompletion1())
+        if (TParamCompletion *popup = FServices.ParamCompletion1())
             popup->SetSyntMemo(editor);
-        if (TTemplatePopup *popup = FForm.TemplatePopup1())
+        if (TTemplatePopup *popup = FServices.TemplatePopup1())
             popup->SetSyntMemo(editor);
-        if (TAutoCompletePopup *popup = FForm.AutoCompletePopup1())
+        if (TAutoCompletePopup *popup = FServices.AutoCompletePopup1())
             popup->SetSyntMemo(editor);
         if (lexer) {
-            FForm.RefreshAutoComplete(lexer->LexerName());
+            FServices.RefreshAutoComplete(lexer->LexerName());
             bool background = false, activeLine = false;
             for (int i = 0; i < lexer->Formats()->Count() && !(background && activeLine); ++i) {
                 const TSyntaxFormat *style = lexer->Formats()->Items(i);
@@ -295,17 +296,17 @@ void TMainLexers::SyntaxManager1LexerChanged()
             mettreAJourCouleursFenetres(false);
         }
     }
-    if (TecSelCharPopup *popup = FForm.ecSelCharPopup1())
+    if (TecSelCharPopup *popup = FServices.ecSelCharPopup1())
         popup->SetSyntMemo(editor);
-    FForm.BindCodeExplorer(FForm.Dock(TMainForm::dkNavigateur)->isVisible() ? editor : nullptr);
-    if (FForm.MapPanelVisible())
-        FForm.SyncMapData();
+    FServices.BindCodeExplorer(FHost.CodeExplorerShown() ? editor : nullptr);
+    if (FServices.MapPanelVisible())
+        FServices.SyncMapData();
     UpdateLexerPanel();
 }
 
 QString TMainLexers::LexerPanelText() const
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return QString();
     const TSyntAnalyzer *lexer = active->TextSource()->SyntaxAnalyzer();
@@ -321,9 +322,9 @@ void TMainLexers::UpdateLexerPanel()
 
 void TMainLexers::mettreAJourCouleursFenetres(bool Flag)
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
-    FColors.Apply(
-        FForm, active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
+    FColors.Apply(FWindow, FHost, FServices.DocumentWindows(),
+        active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
 }

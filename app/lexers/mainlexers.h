@@ -12,19 +12,40 @@
 #include <QString>
 #include <QToolButton>
 
+class IMainWindowServices;
 class QAction;
-class TMainForm;
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
 class TMDIChild;
 class TSettingsFile;
 class TSyntAnalyzer;
 class TSyntaxManager;
+
+// What the lexers and the colour themes ask of the main window beyond the documents' services.
+class ILexersHost
+{
+public:
+    virtual ~ILexersHost() = default;
+    virtual TMDIChild *ActiveChild() const = 0;
+    virtual QToolBar *ToolBarPanel(int Index) const = 0; // 0 to 3
+    // The docked tool windows (the themes paint them).
+    virtual QList<QDockWidget *> DockWidgets() const = 0;
+    virtual bool CodeExplorerShown() const = 0;
+    // Opens a new untitled document, its name ended by "." and Extension.
+    virtual void NewUntitled(const QString &Extension) = 0;
+    // The gutter's colours the theme gives the documents.
+    virtual void SetGutterColours(TColor Font, TColor Background) = 0;
+};
 
 class TMainLexers : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMainLexers(TMainForm &Form);
+    // Window: the main window whose status bar, menus and commands the lexers join; it parents
+    // this object. Services: the documents' view of it (their popups, map and code explorer).
+    TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILexersHost &Host);
     ~TMainLexers() override;
 
     TSyntaxManager *SyntaxManager1() const { return FLibrary; }
@@ -75,7 +96,9 @@ private:
     bool FLoaded = false;
     int FLoadCount = 0;
 
-    TMainForm &FForm;
+    QMainWindow &FWindow;
+    IMainWindowServices &FServices;
+    ILexersHost &FHost;
     TSyntaxManager *FLibrary = nullptr;
     QPointer<QMenu> FNouveau;
     QPointer<QMenu> FLexersMenu;

@@ -88,7 +88,8 @@ void TMainForm::FormCreate()
     CreateSessionCommands();
     CreatePropertiesCommand();
     InstallFileDrops();
-    FLexers = new TMainLexers(*this);
+    FLexers = new TMainLexers(
+        *this, static_cast<IMainWindowServices &>(*this), static_cast<ILexersHost &>(*this));
     FFrame = new TMainFrame(*this, static_cast<IFrameHost &>(*this));
     connect(FFrame, &TMainFrame::ZoomChanged, this, [this](int Zoom) { FSettings.Zoom = Zoom; });
     ApplyCommandIcons(*this);

@@ -10,6 +10,7 @@
 #include "app/drops/filedrops.h"
 #include "app/encodings/encodingmenu.h"
 #include "app/frame/mainframe.h"
+#include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainpaths.h"
 #include "app/mainwindow/mainsettings.h"
 #include "app/mainwindow/mainwindowhooks.h"
@@ -36,7 +37,6 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
-class TMainLexers;
 class TecSingleInstance;
 class TRecentFiles;
 
@@ -45,7 +45,8 @@ class TMainForm : public QMainWindow,
                   public IDocumentHost,
                   private IEncodingHost,
                   private ISessionHost,
-                  private IFrameHost
+                  private IFrameHost,
+                  private ILexersHost
 {
     Q_OBJECT
 
@@ -179,7 +180,7 @@ public:
     void AddRecentFile(const QString &FileName) override; // mainform_sessions.cpp
     const TDocumentSettings &Settings() const override { return FSettings.Documents; }
     // The gutter's colours the colour theme gives the documents.
-    void SetGutterColours(TColor Font, TColor Background);
+    void SetGutterColours(TColor Font, TColor Background) override;
     QString sanstitre() const override { return FOpening.Fsanstitre; }
     bool quitterYestoAll() const override { return FOpening.FquitterYestoAll; }
     void SetquitterYestoAll(bool Value) override { FOpening.FquitterYestoAll = Value; }
@@ -304,6 +305,10 @@ private:
     void CloseActiveDocument() override;
     void NewDocument() override { FileNew1Execute(); }
     bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
+    // The lexers' view of the window (app/lexers/mainform_lexers.cpp).
+    QList<QDockWidget *> DockWidgets() const override;
+    bool CodeExplorerShown() const override;
+    void NewUntitled(const QString &Extension) override;
     // The session commands' view of the window (mainform_sessions.cpp).
     QMdiArea &DocumentArea() const override;
     QList<QMdiSubWindow *> WindowsInTabOrder() const override;
