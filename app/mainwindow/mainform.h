@@ -210,7 +210,7 @@ public:
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}
     void SyncMapData() override {}
-    void mettreAJourCouleursFenetres(bool Flag) override; // app/lexers/mainform_lexers.cpp
+    void mettreAJourCouleursFenetres(bool Flag) override; // mainform_lexers.cpp
     void BindCodeExplorer(TCustomSyntaxMemo *) override {}
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
     void RefreshTodo() override {}
@@ -305,7 +305,7 @@ private:
     void CloseActiveDocument() override;
     void NewDocument() override { FileNew1Execute(); }
     bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
-    // The lexers' view of the window (app/lexers/mainform_lexers.cpp).
+    // The lexers' view of the window (mainform_lexers.cpp).
     QList<QDockWidget *> DockWidgets() const override;
     bool CodeExplorerShown() const override;
     void NewUntitled(const QString &Extension) override;
