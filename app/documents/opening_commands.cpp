@@ -88,7 +88,7 @@ void TMainForm::UpdateDocumentActions()
 
 void TMainForm::FileNew1Execute()
 {
-    CreateMDIChild(FOpening.NextUntitledName());
+    CreateMDIChild(FDocuments->State().NextUntitledName());
 }
 
 void TMainForm::FileOpen1Execute()

@@ -2,12 +2,14 @@
 
 #include "app/documents/openingoptions.h"
 #include "app/frame/commandicons.h"
+#include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "common/language.h"
+#include "documents/window/mdichild.h"
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
@@ -23,13 +25,18 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSaveFile>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
 {
+    FDocuments = std::make_unique<TDocumentOpening>(
+        *this, static_cast<IOpeningHost &>(*this), static_cast<IMainWindowServices &>(*this));
     FLargeFiles = std::make_unique<TLargeFiles>(*this, FHooks.LargeFiles);
     FEncodings = std::make_unique<TEncodingCommands>(static_cast<IEncodingHost &>(*this));
     FSessions = std::make_unique<TSessionCommands>(
@@ -55,12 +62,13 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate()
 {
     TWaitCursor wait;
-    FOpening.paramAllerALg.clear();
+    FDocuments->State().paramAllerALg.clear();
     // The embedded browser here has no emulation mode to choose: nothing is written for it.
     FDemarrage = true;
-    FOpening.FquitterYestoAll = FOpening.FquitterNotoAll = false;
-    FOpening.posFenTop = -1053;
-    FOpening.posFenLeft = FOpening.posFenWidth = FOpening.posFenHeight = 0;
+    FDocuments->State().FquitterYestoAll = FDocuments->State().FquitterNotoAll = false;
+    FDocuments->State().posFenTop = -1053;
+    FDocuments->State().posFenLeft = FDocuments->State().posFenWidth
+        = FDocuments->State().posFenHeight = 0;
     FLastMacro = -1;
     FPaths.KorvexPath = ExecutableDir() + QLatin1Char('/');
 
@@ -100,7 +108,7 @@ void TMainForm::FormCreate()
         FAccueil->show();
         FAccueil->repaint();
     }
-    FOpening.nbSansTitre = 0;
+    FDocuments->State().nbSansTitre = 0;
 }
 
 Taccueil *TMainForm::Accueil() const
@@ -115,7 +123,7 @@ void TMainForm::showEvent(QShowEvent *event)
         FShown = true;
         Guarded([this] { FormShow(); }, this);
     }
-    SettleLayouts();
+    TDocumentOpening::SettleLayouts();
 }
 
 void TMainForm::WelcomeStatus(const QString &text)
@@ -166,7 +174,7 @@ void TMainForm::OpenPlan(const TOpenPlan &plan)
 {
     for (const TOpenRequest &request : plan.Opens)
         OpenRequest(request);
-    FOpening.paramAllerALg = plan.PendingLine;
+    FDocuments->State().paramAllerALg = plan.PendingLine;
 }
 
 void TMainForm::OpenRequest(const TOpenRequest &request)
@@ -174,17 +182,17 @@ void TMainForm::OpenRequest(const TOpenRequest &request)
     // A line given with the request wins; otherwise a line still pending is taken once.
     TOpenRequest effective = request;
     if (effective.Line.isEmpty())
-        effective.Line = FOpening.paramAllerALg;
-    FOpening.paramAllerALg.clear();
-    FOpening.FquitterYestoAll = FOpening.FquitterNotoAll = false;
+        effective.Line = FDocuments->State().paramAllerALg;
+    FDocuments->State().paramAllerALg.clear();
+    FDocuments->State().FquitterYestoAll = FDocuments->State().FquitterNotoAll = false;
     FOpened.append(effective);
     if (FHooks.OpenDocument) {
         FHooks.OpenDocument(effective);
         return;
     }
-    FOpening.paramAllerALg = effective.Line;
+    FDocuments->State().paramAllerALg = effective.Line;
     Guarded([this, &effective] { CreateMDIChild(effective.Path); }, this);
-    FOpening.paramAllerALg.clear();
+    FDocuments->State().paramAllerALg.clear();
 }
 
 void TMainForm::ecSingleInstance1AcceptInstInfo(const QString &S)
@@ -267,4 +275,69 @@ void TMainForm::FormDestroy()
         EnregistrerConfig();
     if (FSettings.Options.ficVolumineuxSuppression)
         FLargeFiles->SupprimerDecoupes();
+}
+
+void TMainForm::WriteStatusDump()
+{
+    // The end-to-end test's view of the program: which documents are open, where the caret is.
+    const QString path = qEnvironmentVariable("KORVEX_STATUS_FILE");
+    if (path.isEmpty())
+        return;
+    QString text;
+    const QList<TMDIChild *> windows = DocumentWindows();
+    text += QStringLiteral("documents=%1\n").arg(windows.size());
+    for (TMDIChild *window : windows)
+        text += QStringLiteral("document=%1\n").arg(window->nomfic());
+    if (TMDIChild *active = ActiveChild()) {
+        text += QStringLiteral("active=%1\n").arg(active->nomfic());
+        text += QStringLiteral("line=%1\n").arg(active->Editeur()->CaretPos().y() + 1);
+        text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
+        text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
+        text += QStringLiteral("lexer=%1\n").arg(Lexers()->LexerPanelText());
+        text += QStringLiteral("top=%1\n").arg(active->Editeur()->TopLine());
+        text += QStringLiteral("zoom=%1\n").arg(active->Editeur()->Zoom());
+        text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
+    }
+    text += QStringLiteral("title=%1\n").arg(windowTitle());
+    if (FFrame) {
+        for (int panel : {0, 1, 2})
+            text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));
+        const QTabBar *tabs = FFrame->Tabs()->Bar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect rect = tabs->tabRect(i);
+            const QPoint at = tabs->mapToGlobal(rect.topLeft());
+            text += QStringLiteral("tab%1=%2,%3,%4,%5\n")
+                        .arg(i)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(rect.width())
+                        .arg(rect.height());
+        }
+    }
+    if (const QMenuBar *bar = menuBar(); bar && !bar->actions().isEmpty()) {
+        const QRect first = bar->actionGeometry(bar->actions().first());
+        const QPoint at = bar->mapToGlobal(first.topLeft());
+        text += QStringLiteral("menu=%1,%2,%3,%4\n")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(first.width())
+                    .arg(first.height());
+    }
+    for (int i = 0; i < dkCount; ++i) {
+        const QDockWidget *dock = Dock(TDockId(i));
+        if (dock->isHidden())
+            continue;
+        const QPoint at = dock->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("dock.%1=%2,%3,%4,%5\n")
+                    .arg(dock->objectName())
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(dock->width())
+                    .arg(dock->height());
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        file.commit();
+    }
 }

@@ -5,7 +5,7 @@
 // closing writes the dock layout and its destruction the settings of the session.
 
 #include "app/documents/largefiles.h"
-#include "app/documents/openingstate.h"
+#include "app/documents/opening.h"
 #include "app/documents/saving.h"
 #include "app/drops/filedrops.h"
 #include "app/encodings/encodingmenu.h"
@@ -46,7 +46,8 @@ class TMainForm : public QMainWindow,
                   private IEncodingHost,
                   private ISessionHost,
                   private IFrameHost,
-                  private ILexersHost
+                  private ILexersHost,
+                  private IOpeningHost
 {
     Q_OBJECT
 
@@ -85,11 +86,11 @@ public:
 
     // The state the window keeps, each part behind its owner. Only the window writes the
     // paths and the settings; the opening's state is the documents' and the tests'.
-    const TMainPaths &Paths() const { return FPaths; }
-    const TMainSettings &MainSettings() const { return FSettings; }
-    TOpeningState &Opening() { return FOpening; }
-    const TOpeningState &Opening() const { return FOpening; }
-    TLargeFiles &LargeFiles() { return *FLargeFiles; }
+    const TMainPaths &Paths() const override { return FPaths; }
+    const TMainSettings &MainSettings() const override { return FSettings; }
+    TOpeningState &Opening() { return FDocuments->State(); }
+    const TOpeningState &Opening() const { return FDocuments->State(); }
+    TLargeFiles &LargeFiles() override { return *FLargeFiles; }
     const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
     TEncodingCommands &Encodings() { return *FEncodings; }
     TSessionCommands &Sessions() { return *FSessions; }
@@ -138,11 +139,11 @@ public:
     // --- opening documents (app/documents/opening*.cpp) ---
     // Opens the file Name in a document window (a new document when no such file exists), or
     // brings forward the window that already shows it.
-    void CreateMDIChild(const QString &Name);
+    void CreateMDIChild(const QString &Name) override { FDocuments->CreateMDIChild(Name); }
     // Makes the document of nomfic the active one, opening it when needed.
-    void ActiveFichier(const QString &nomfic);
+    void ActiveFichier(const QString &nomfic) { FDocuments->ActiveFichier(nomfic); }
     // A document's title changed: its tab and caption follow.
-    void TitreDocumentModifie(TMDIChild &Window);
+    void TitreDocumentModifie(TMDIChild &Window) { FDocuments->TitreDocumentModifie(Window); }
     TMDIChild *ActiveChild() const override;
     QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
     void FileNew1Execute();
@@ -181,11 +182,11 @@ public:
     const TDocumentSettings &Settings() const override { return FSettings.Documents; }
     // The gutter's colours the colour theme gives the documents.
     void SetGutterColours(TColor Font, TColor Background) override;
-    QString sanstitre() const override { return FOpening.Fsanstitre; }
-    bool quitterYestoAll() const override { return FOpening.FquitterYestoAll; }
-    void SetquitterYestoAll(bool Value) override { FOpening.FquitterYestoAll = Value; }
-    bool quitterNotoAll() const override { return FOpening.FquitterNotoAll; }
-    void SetquitterNotoAll(bool Value) override { FOpening.FquitterNotoAll = Value; }
+    QString sanstitre() const override { return FDocuments->State().Fsanstitre; }
+    bool quitterYestoAll() const override { return FDocuments->State().FquitterYestoAll; }
+    void SetquitterYestoAll(bool Value) override { FDocuments->State().FquitterYestoAll = Value; }
+    bool quitterNotoAll() const override { return FDocuments->State().FquitterNotoAll; }
+    void SetquitterNotoAll(bool Value) override { FDocuments->State().FquitterNotoAll = Value; }
     void SetFenetresPleinEcran(bool Value) override
     {
         FSettings.Options.FenetresPleinEcran = Value;
@@ -264,14 +265,8 @@ private:
     // Opening (app/documents/opening*.cpp).
     void CreateOpeningActions();
     void CreateSavingActions();
-    void UpdateDocumentActions();
-    TMDIChild *NewDocumentWindow(const QString &Name);
-    void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
-    // False when the file could not be loaded (the user was told which and why).
-    bool LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
-    void UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised);
-    void GoToPendingLine(TMDIChild &Child);
-    void ReloadDocument(TMDIChild &Child) override;
+    void UpdateDocumentActions() override;
+    void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
     void CreateEncodingActions();
     // The encoding commands as the window's menus run them.
     void ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
@@ -291,10 +286,7 @@ private:
     QToolButton *FStatusPanel7 = nullptr;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
-    void WriteStatusDump();
-    // Runs the layout requests waiting in the event queue, so the next paint shows the final
-    // layout.
-    static void SettleLayouts();
+    void WriteStatusDump() override;
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;
@@ -316,13 +308,19 @@ private:
     TSessionLine NextPlacement() const override;
     void SetNextPlacement(const TSessionLine &Placement) override;
     QMdiSubWindow *OpenForSession(const QString &FileName) override;
-    // The window each opening ended on (what a session places).
-    QPointer<QMdiSubWindow> FSessionOpened;
+    // The opening's view of the window (mainform_services.cpp).
+    void SetLastActive(QMdiSubWindow *Sub) override;
+    void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
+    bool RestoringSession() const override { return FSessions->Restoring(); }
+    bool FileExplorerShown() const override;
+    bool TodoShown() const override;
+    void AttachLexer(TMDIChild &Child, const QString &Name) override;
+    void SetTabHint(QMdiSubWindow *Sub, const QString &Hint) override;
     QMap<int, int> FStatusImages;
 
     TMainPaths FPaths;
     TMainSettings FSettings;
-    TOpeningState FOpening;
+    std::unique_ptr<TDocumentOpening> FDocuments;
     TMainWindowHooks FHooks;
     std::unique_ptr<TLargeFiles> FLargeFiles;
     std::unique_ptr<TEncodingCommands> FEncodings;

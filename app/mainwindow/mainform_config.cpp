@@ -198,7 +198,7 @@ void TMainForm::ApplyInterfaceTexts()
             action->setToolTip(caption);
             action->setStatusTip(caption);
         }
-    FOpening.Fsanstitre = FSettings.Texts.Field(QStringLiteral("sanstitre"));
+    FDocuments->State().Fsanstitre = FSettings.Texts.Field(QStringLiteral("sanstitre"));
 }
 
 void TMainForm::EnregistrerConfig()

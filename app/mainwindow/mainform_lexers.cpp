@@ -29,5 +29,5 @@ bool TMainForm::CodeExplorerShown() const
 
 void TMainForm::NewUntitled(const QString &Extension)
 {
-    CreateMDIChild(FOpening.NextUntitledName() + u'.' + Extension);
+    CreateMDIChild(FDocuments->State().NextUntitledName() + u'.' + Extension);
 }

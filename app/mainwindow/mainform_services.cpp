@@ -171,3 +171,45 @@ void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
         SyncDockActions();
     }
 }
+
+TMDIChild *TMainForm::ActiveChild() const
+{
+    QMdiSubWindow *sub = FMdiArea->currentSubWindow();
+    if (!sub && FLastActive && FMdiArea->subWindowList().contains(FLastActive.data()))
+        sub = FLastActive;
+    return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
+}
+
+QMdiSubWindow *TMainForm::SubWindowOf(const TMDIChild &Window) const
+{
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (sub->widget() == &Window)
+            return sub;
+    return nullptr;
+}
+
+bool TMainForm::FileExplorerShown() const
+{
+    return Dock(dkExplorateurFic)->isVisible();
+}
+
+bool TMainForm::TodoShown() const
+{
+    return Dock(dkTodo)->isVisible();
+}
+
+void TMainForm::AttachLexer(TMDIChild &Child, const QString &Name)
+{
+    FLexers->AttachOnOpen(Child, Name);
+}
+
+void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
+{
+    if (FFrame)
+        FFrame->SetTabHint(Sub, Hint);
+}
+
+void TMainForm::SetLastActive(QMdiSubWindow *Sub)
+{
+    FLastActive = Sub;
+}

@@ -105,25 +105,24 @@ TSessionLine TMainForm::NextPlacement() const
 {
     TSessionLine placement;
     placement.Maximised = FSettings.Options.FenetresPleinEcran;
-    placement.Top = FOpening.posFenTop;
-    placement.Left = FOpening.posFenLeft;
-    placement.Width = FOpening.posFenWidth;
-    placement.Height = FOpening.posFenHeight;
+    placement.Top = FDocuments->State().posFenTop;
+    placement.Left = FDocuments->State().posFenLeft;
+    placement.Width = FDocuments->State().posFenWidth;
+    placement.Height = FDocuments->State().posFenHeight;
     return placement;
 }
 
 void TMainForm::SetNextPlacement(const TSessionLine &Placement)
 {
     FSettings.Options.FenetresPleinEcran = Placement.Maximised;
-    FOpening.posFenTop = Placement.Top;
-    FOpening.posFenLeft = Placement.Left;
-    FOpening.posFenWidth = Placement.Width;
-    FOpening.posFenHeight = Placement.Height;
+    FDocuments->State().posFenTop = Placement.Top;
+    FDocuments->State().posFenLeft = Placement.Left;
+    FDocuments->State().posFenWidth = Placement.Width;
+    FDocuments->State().posFenHeight = Placement.Height;
 }
 
 QMdiSubWindow *TMainForm::OpenForSession(const QString &FileName)
 {
-    FSessionOpened = nullptr;
     CreateMDIChild(FileName);
-    return FSessionOpened;
+    return FDocuments->LastOpened();
 }
