@@ -94,8 +94,8 @@ void ApplyDefaultEncoding(TMDIChild &Child, int EncodageDefaut)
 } // namespace
 
 TDocumentOpening::TDocumentOpening(
-    QWidget &Window, IOpeningHost &Host, IMainWindowServices &Services)
-    : FWindow(Window), FHost(Host), FServices(Services)
+    QWidget &Window, IOpeningHost &Host, IMainWindowServices &Services, const TOpeningHooks &Hooks)
+    : FWindow(Window), FHost(Host), FServices(Services), FHooks(Hooks)
 {}
 
 TMDIChild *TDocumentOpening::NewDocumentWindow(const QString &Name)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class IMainWindowServices;
+struct TOpeningHooks;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -40,6 +41,7 @@ public:
     virtual bool FileExplorerShown() const = 0;
     virtual bool TodoShown() const = 0;
     virtual void AddRecentFile(const QString &FileName) = 0;
+    virtual void ShowError(const QString &Text) = 0;
     virtual void AttachLexer(TMDIChild &Child, const QString &Name) = 0;
     virtual void SetTabHint(QMdiSubWindow *Sub, const QString &Hint) = 0;
     // The commands enabled only while a document is active follow.
@@ -51,8 +53,9 @@ public:
 class TDocumentOpening
 {
 public:
-    // Window: where reports and the new windows show.
-    TDocumentOpening(QWidget &Window, IOpeningHost &Host, IMainWindowServices &Services);
+    // Window: where reports, dialogs and the new windows show. Hooks: the tests' dialogs.
+    TDocumentOpening(QWidget &Window, IOpeningHost &Host, IMainWindowServices &Services,
+        const TOpeningHooks &Hooks);
     TDocumentOpening(const TDocumentOpening &) = delete;
     TDocumentOpening &operator=(const TDocumentOpening &) = delete;
 
@@ -70,6 +73,18 @@ public:
     void TitreDocumentModifie(TMDIChild &Window);
     // Reads the window's file again in its own coding and line ends; throws when it cannot.
     void ReloadDocument(TMDIChild &Child);
+    // The opening commands (opening_commands.cpp).
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    void actOuvrirFichierSelectionneExecute();
+    void actOuvrirRepertoireExecute();
+    void actOuvrirRepExplorateurExecute();
+    void actOuvrirURLExecute();
+    void actOuvrirLogExecute();
+    void actRechargerFichierExecute();
+    void actRestoreOriExecute();
+    void actNewWindowExecute();
+
     // Runs the layout requests waiting in the event queue, so the next paint shows the final
     // layout.
     static void SettleLayouts();
@@ -85,6 +100,7 @@ private:
     QWidget &FWindow;
     IOpeningHost &FHost;
     IMainWindowServices &FServices;
+    const TOpeningHooks &FHooks;
     TOpeningState FState;
     QPointer<QMdiSubWindow> FLastOpened;
 };

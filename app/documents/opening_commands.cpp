@@ -1,8 +1,14 @@
-// The opening commands of the main window: New, Open, the selected name, a folder, the file
-// manager, an address, a log, reload, the copy kept at opening and a new instance.
+// The opening commands: New, Open, the selected name, a folder, the file manager, an address,
+// a log, reload, the copy kept at opening and a new instance; and their actions on the main
+// window.
 
+#include "app/documents/opening.h"
+
+#include "app/documents/openinghooks.h"
 #include "app/documents/openingurl.h"
 #include "app/mainwindow/mainform.h"
+#include "app/mainwindow/mainpaths.h"
+#include "app/mainwindow/mainsettings.h"
 #include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
@@ -86,23 +92,23 @@ void TMainForm::UpdateDocumentActions()
     }
 }
 
-void TMainForm::FileNew1Execute()
+void TDocumentOpening::FileNew1Execute()
 {
-    CreateMDIChild(FDocuments->State().NextUntitledName());
+    CreateMDIChild(FState.NextUntitledName());
 }
 
-void TMainForm::FileOpen1Execute()
+void TDocumentOpening::FileOpen1Execute()
 {
-    const QStringList files = FHooks.Opening.OpenFileNames(this,
+    const QStringList files = FHooks.OpenFileNames(&FWindow,
         UiText(QStringLiteral("Libelles"), QStringLiteral("ouvrir"), QStringLiteral("Ouvrir")),
         QtFileFilter(kAllFiles));
     for (const QString &file : files)
         CreateMDIChild(file);
 }
 
-void TMainForm::actOuvrirFichierSelectionneExecute()
+void TDocumentOpening::actOuvrirFichierSelectionneExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     const QString name = active->Editeur()->SelText().trimmed();
@@ -117,36 +123,37 @@ void TMainForm::actOuvrirFichierSelectionneExecute()
         CreateMDIChild(QDir::cleanPath(path));
 }
 
-void TMainForm::actOuvrirRepertoireExecute()
+void TDocumentOpening::actOuvrirRepertoireExecute()
 {
-    const QString folder = FHooks.Opening.ExistingDirectory(this,
+    const QString folder = FHooks.ExistingDirectory(&FWindow,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirRepertoire"),
             QStringLiteral("Ouvrir un répertoire..."))
             .remove(u'&'));
     if (folder.isEmpty())
         return;
-    FileExplorerOpenPath(folder, true);
+    FServices.FileExplorerOpenPath(folder, true);
 }
 
-void TMainForm::actOuvrirRepExplorateurExecute()
+void TDocumentOpening::actOuvrirRepExplorateurExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active || active->IsNewFile())
         return;
     const QString folder = QFileInfo(active->nomfic()).absolutePath();
-    FHooks.Opening.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
-        if (form)
-            form->ShowError(UiText(QStringLiteral("Messages"),
+    // The window may be gone when the desktop's opener answers.
+    FHooks.OpenFolder(folder, [this, window = QPointer<QWidget>(&FWindow), folder] {
+        if (window)
+            FHost.ShowError(UiText(QStringLiteral("Messages"),
                 QStringLiteral("explorateurIndisponible"),
                 QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
                 QDir::toNativeSeparators(folder)));
     });
 }
 
-void TMainForm::actOuvrirURLExecute()
+void TDocumentOpening::actOuvrirURLExecute()
 {
     QString address;
-    if (!FHooks.Opening.Text(this,
+    if (!FHooks.Text(&FWindow,
             UiText(QStringLiteral("Query"), QStringLiteral("ouvrirURL"),
                 QStringLiteral("Ouvrir une URL")),
             UiText(QStringLiteral("Query"), QStringLiteral("OuvrirURLLibelle"),
@@ -155,12 +162,12 @@ void TMainForm::actOuvrirURLExecute()
         return;
     if (address.trimmed().isEmpty())
         return;
-    CreateMDIChild(DownloadToNewFile(address, FPaths.repTemp));
+    CreateMDIChild(DownloadToNewFile(address, FHost.Paths().repTemp));
 }
 
-void TMainForm::actOuvrirLogExecute()
+void TDocumentOpening::actOuvrirLogExecute()
 {
-    const QStringList files = FHooks.Opening.OpenFileNames(this,
+    const QStringList files = FHooks.OpenFileNames(&FWindow,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirLog"),
             QStringLiteral("Ouvrir un log..."))
             .remove(u'&'),
@@ -168,13 +175,13 @@ void TMainForm::actOuvrirLogExecute()
     if (files.isEmpty())
         return;
     CreateMDIChild(files.first());
-    if (TMDIChild *active = ActiveChild())
+    if (TMDIChild *active = FHost.ActiveChild())
         active->StartLogFollow();
 }
 
-void TMainForm::actRechargerFichierExecute()
+void TDocumentOpening::actRechargerFichierExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     // Reading the file again replaces the text and its undo history: edits go only on the
@@ -188,15 +195,15 @@ void TMainForm::actRechargerFichierExecute()
                    active->nomfic()))
             != TDocAnswer::Yes)
         return;
-    actRechargerFichier(*active);
+    FServices.actRechargerFichier(*active);
 }
 
-void TMainForm::actRestoreOriExecute()
+void TDocumentOpening::actRestoreOriExecute()
 {
-    TMDIChild *active = ActiveChild();
-    if (!active || !FSettings.Opening.sauvegardeOri)
+    TMDIChild *active = FHost.ActiveChild();
+    if (!active || !FHost.MainSettings().Opening.sauvegardeOri)
         return;
-    const QString original = active->nomfic() + FSettings.Opening.extensionOrigine;
+    const QString original = active->nomfic() + FHost.MainSettings().Opening.extensionOrigine;
     if (!FileExistsNotDir(original))
         return;
     // The copy's text under the document's own name: saving writes it over the file.
@@ -205,7 +212,7 @@ void TMainForm::actRestoreOriExecute()
     active->Setmodifie(true);
 }
 
-void TMainForm::actNewWindowExecute()
+void TDocumentOpening::actNewWindowExecute()
 {
-    FHooks.Opening.NewInstance({QStringLiteral("-np")});
+    FHooks.NewInstance({QStringLiteral("-np")});
 }

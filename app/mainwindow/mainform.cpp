@@ -35,8 +35,8 @@
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
 {
-    FDocuments = std::make_unique<TDocumentOpening>(
-        *this, static_cast<IOpeningHost &>(*this), static_cast<IMainWindowServices &>(*this));
+    FDocuments = std::make_unique<TDocumentOpening>(*this, static_cast<IOpeningHost &>(*this),
+        static_cast<IMainWindowServices &>(*this), FHooks.Opening);
     FLargeFiles = std::make_unique<TLargeFiles>(*this, FHooks.LargeFiles);
     FEncodings = std::make_unique<TEncodingCommands>(static_cast<IEncodingHost &>(*this));
     FSessions = std::make_unique<TSessionCommands>(

@@ -146,16 +146,17 @@ public:
     void TitreDocumentModifie(TMDIChild &Window) { FDocuments->TitreDocumentModifie(Window); }
     TMDIChild *ActiveChild() const override;
     QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
-    void FileNew1Execute();
-    void FileOpen1Execute();
-    void actOuvrirFichierSelectionneExecute();
-    void actOuvrirRepertoireExecute();
-    void actOuvrirRepExplorateurExecute();
-    void actOuvrirURLExecute();
-    void actOuvrirLogExecute();
-    void actRechargerFichierExecute();
-    void actRestoreOriExecute();
-    void actNewWindowExecute();
+    // The opening commands (TDocumentOpening).
+    void FileNew1Execute() { FDocuments->FileNew1Execute(); }
+    void FileOpen1Execute() { FDocuments->FileOpen1Execute(); }
+    void actOuvrirFichierSelectionneExecute() { FDocuments->actOuvrirFichierSelectionneExecute(); }
+    void actOuvrirRepertoireExecute() { FDocuments->actOuvrirRepertoireExecute(); }
+    void actOuvrirRepExplorateurExecute() { FDocuments->actOuvrirRepExplorateurExecute(); }
+    void actOuvrirURLExecute() { FDocuments->actOuvrirURLExecute(); }
+    void actOuvrirLogExecute() { FDocuments->actOuvrirLogExecute(); }
+    void actRechargerFichierExecute() { FDocuments->actRechargerFichierExecute(); }
+    void actRestoreOriExecute() { FDocuments->actRestoreOriExecute(); }
+    void actNewWindowExecute() { FDocuments->actNewWindowExecute(); }
     // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
