@@ -136,7 +136,7 @@ public:
     // The status bar's panels, the tab set and the window commands (app/frame/).
     TMainFrame *Frame() const { return FFrame; }
 
-    // --- opening documents (app/documents/opening*.cpp) ---
+    // --- opening documents (TDocumentOpening, app/documents/opening*.cpp) ---
     // Opens the file Name in a document window (a new document when no such file exists), or
     // brings forward the window that already shows it.
     void CreateMDIChild(const QString &Name) override { FDocuments->CreateMDIChild(Name); }
@@ -263,11 +263,11 @@ private:
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
     QAction *MakeAction(const QString &name, const QString &caption, bool enabled);
-    // Opening (app/documents/opening*.cpp).
+    // The commands of each part (opening_commands.cpp, mainform_saving.cpp, encodingmenu.cpp,
+    // mainform_sessions.cpp, mainform_properties.cpp).
     void CreateOpeningActions();
     void CreateSavingActions();
     void UpdateDocumentActions() override;
-    void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
     void CreateEncodingActions();
     // The encoding commands as the window's menus run them.
     void ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
@@ -279,6 +279,36 @@ private:
     void CreateSessionCommands();
     void CreatePropertiesCommand();
     void InstallFileDrops();
+
+    // What the window's parts ask of it: each sees only its own interface.
+    // The opening's (mainform_services.cpp).
+    void SetLastActive(QMdiSubWindow *Sub) override;
+    void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
+    bool RestoringSession() const override { return FSessions->Restoring(); }
+    bool FileExplorerShown() const override;
+    bool TodoShown() const override;
+    void AttachLexer(TMDIChild &Child, const QString &Name) override;
+    void SetTabHint(QMdiSubWindow *Sub, const QString &Hint) override;
+    void WriteStatusDump() override;
+    // The encoding commands' (a reload keeps the document's coding and line ends).
+    void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
+    // The frame's (mainform_services.cpp).
+    void UpdateLexerPanel() override;
+    void CloseActiveDocument() override;
+    void NewDocument() override { FileNew1Execute(); }
+    bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
+    // The lexers' (mainform_lexers.cpp).
+    QList<QDockWidget *> DockWidgets() const override;
+    bool CodeExplorerShown() const override;
+    void NewUntitled(const QString &Extension) override;
+    // The session commands' (mainform_sessions.cpp).
+    QMdiArea &DocumentArea() const override;
+    QList<QMdiSubWindow *> WindowsInTabOrder() const override;
+    QString SessionPath(const TMDIChild &Window) const override;
+    TSessionLine NextPlacement() const override;
+    void SetNextPlacement(const TSessionLine &Placement) override;
+    QMdiSubWindow *OpenForSession(const QString &FileName) override;
+
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;
     QMenu *FEncodingMenu = nullptr;
@@ -287,36 +317,11 @@ private:
     QToolButton *FStatusPanel7 = nullptr;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
-    void WriteStatusDump() override;
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;
     QList<QAction *> FDocumentActions; // enabled only while a document is active
     QPointer<QMdiSubWindow> FLastActive;
-    // The frame's view of the window (mainform_services.cpp).
-    void UpdateLexerPanel() override;
-    void CloseActiveDocument() override;
-    void NewDocument() override { FileNew1Execute(); }
-    bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
-    // The lexers' view of the window (mainform_lexers.cpp).
-    QList<QDockWidget *> DockWidgets() const override;
-    bool CodeExplorerShown() const override;
-    void NewUntitled(const QString &Extension) override;
-    // The session commands' view of the window (mainform_sessions.cpp).
-    QMdiArea &DocumentArea() const override;
-    QList<QMdiSubWindow *> WindowsInTabOrder() const override;
-    QString SessionPath(const TMDIChild &Window) const override;
-    TSessionLine NextPlacement() const override;
-    void SetNextPlacement(const TSessionLine &Placement) override;
-    QMdiSubWindow *OpenForSession(const QString &FileName) override;
-    // The opening's view of the window (mainform_services.cpp).
-    void SetLastActive(QMdiSubWindow *Sub) override;
-    void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
-    bool RestoringSession() const override { return FSessions->Restoring(); }
-    bool FileExplorerShown() const override;
-    bool TodoShown() const override;
-    void AttachLexer(TMDIChild &Child, const QString &Name) override;
-    void SetTabHint(QMdiSubWindow *Sub, const QString &Hint) override;
     QMap<int, int> FStatusImages;
 
     TMainPaths FPaths;
