@@ -76,8 +76,8 @@ void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const ch
 
 } // namespace
 
-TMainFrame::TMainFrame(QMainWindow &Window, IFrameHost &Host)
-    : QObject(&Window), FWindow(Window), FHost(Host)
+TMainFrame::TMainFrame(QMainWindow &Window, IFrameHost &Host, const THooks &Hooks)
+    : QObject(&Window), FWindow(Window), FHost(Host), FHooks(Hooks)
 {
     setObjectName(QStringLiteral("MainFrame"));
     FMainformState = Window.windowState();
@@ -308,15 +308,16 @@ void TMainFrame::StatusReadOnlyClick()
     const TLargeFileCut *cut = FHost.PieceCut(*active);
     const QString file = cut ? cut->Original : active->nomfic();
     const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
-    const auto setWritable = Hooks.SetWritable ? Hooks.SetWritable : [](const QString &F, bool W) {
-        QFile::Permissions p = QFileInfo(F).permissions();
-        if (W)
-            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        else
-            p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
-                | QFileDevice::WriteOther);
-        return QFile::setPermissions(F, p);
-    };
+    const auto setWritable
+        = FHooks.SetWritable ? FHooks.SetWritable : [](const QString &F, bool W) {
+              QFile::Permissions p = QFileInfo(F).permissions();
+              if (W)
+                  p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+              else
+                  p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                      | QFileDevice::WriteOther);
+              return QFile::setPermissions(F, p);
+          };
     if (!setWritable(file, readOnly)) {
         const QString native = QDir::toNativeSeparators(file);
         Warn(readOnly ? UiText(QStringLiteral("Messages"), QStringLiteral("enleverLectureSeule"),
@@ -334,8 +335,8 @@ void TMainFrame::StatusReadOnlyClick()
 
 void TMainFrame::Warn(const QString &Text)
 {
-    if (Hooks.Warning) {
-        Hooks.Warning(Text);
+    if (FHooks.Warning) {
+        FHooks.Warning(Text);
         return;
     }
     QMessageBox::warning(&FWindow, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
@@ -558,8 +559,8 @@ void TMainFrame::actAfficherMenuExecute()
 
 void TMainFrame::actConfigurerImprimanteExecute()
 {
-    if (Hooks.PageSetup) {
-        Hooks.PageSetup(Printer());
+    if (FHooks.PageSetup) {
+        FHooks.PageSetup(Printer());
         return;
     }
     QPageSetupDialog dialog(&Printer(), &FWindow);
@@ -603,8 +604,8 @@ void TMainFrame::Export(bool Html)
         UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
         format);
     QString name;
-    if (Hooks.ExportFileName)
-        name = Hooks.ExportFileName(title, filter);
+    if (FHooks.ExportFileName)
+        name = FHooks.ExportFileName(title, filter);
     else {
         QFileDialog dialog(&FWindow, title, QString(), QtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);

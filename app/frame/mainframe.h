@@ -57,11 +57,6 @@ class TMainFrame : public QObject
     Q_OBJECT
 
 public:
-    // Window: the main window whose bars, menus and state the frame handles; it parents the
-    // frame.
-    TMainFrame(QMainWindow &Window, IFrameHost &Host);
-    ~TMainFrame() override;
-
     // What the frame asks the desktop; tests replace them.
     struct THooks
     {
@@ -74,7 +69,12 @@ public:
         std::function<bool(const QString &File, bool Writable)> SetWritable;
         // The printer set-up dialog; unset, the system's.
         std::function<void(QPrinter &)> PageSetup;
-    } Hooks;
+    };
+
+    // Window: the main window whose bars, menus and state the frame handles; it parents the
+    // frame. Hooks: the tests' replacements, read when used.
+    TMainFrame(QMainWindow &Window, IFrameHost &Host, const THooks &Hooks);
+    ~TMainFrame() override;
 
     TStatusPanels *Panels() const { return FPanels; }
     TDocumentTabs *Tabs() const { return FTabs; }
@@ -159,6 +159,7 @@ private:
 
     QMainWindow &FWindow;
     IFrameHost &FHost;
+    const THooks &FHooks;
     QPointer<QWidget> FStatusBar;
     TStatusPanels *FPanels = nullptr;
     TDocumentTabs *FTabs = nullptr;

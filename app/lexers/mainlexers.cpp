@@ -95,7 +95,7 @@ TMainLexers::TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILe
             button->setMenu(FNouveau);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-    repSurligneurOrigine = LexerFolderSetting(QString());
+    FrepSurligneurOrigine = LexerFolderSetting(QString());
 }
 
 TMainLexers::~TMainLexers()
@@ -109,13 +109,13 @@ void TMainLexers::ReadSettings(TSettingsFile &Settings)
         = LexerFolderSetting(Settings.ReadString(kGeneral, QStringLiteral("repSurligneur"), {}));
     const QString theme
         = Settings.ReadString(kGeneral, QStringLiteral("Theme"), QStringLiteral("classique"));
-    surligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);
-    couleurThemeGoutiere
+    Fsurligneur = Settings.ReadBool(kEditeur, QStringLiteral("surligneur"), true);
+    FcouleurThemeGoutiere
         = Settings.ReadBool(kEditeur, QStringLiteral("couleurThemeGoutiere"), false);
-    const bool changed = origine != repSurligneurOrigine || theme != FConfiguredTheme;
-    repSurligneurOrigine = origine;
+    const bool changed = origine != FrepSurligneurOrigine || theme != FConfiguredTheme;
+    FrepSurligneurOrigine = origine;
     FConfiguredTheme = theme;
-    themeActif = theme;
+    FthemeActif = theme;
     // Before the first load the start-up loads once; afterwards a new theme reloads the lexers,
     // and the same theme only refreshes the gutter colours.
     if (!FLoaded)
@@ -132,13 +132,13 @@ void TMainLexers::ChargerSurligneurs()
 {
     FLoaded = true;
     ++FLoadCount;
-    themeActif = FConfiguredTheme;
-    const TLexerFolder folder = ResolveLexerFolder(repSurligneurOrigine, themeActif);
-    repSurligneur = folder.Folder;
-    themeActif = folder.Theme;
+    FthemeActif = FConfiguredTheme;
+    const TLexerFolder folder = ResolveLexerFolder(FrepSurligneurOrigine, FthemeActif);
+    FrepSurligneur = folder.Folder;
+    FthemeActif = folder.Theme;
     bool hasDefault = false;
-    const QStringList files = ListLexerFiles(repSurligneur, &hasDefault);
-    const QString text = BuildLibraryText(repSurligneur, files, hasDefault);
+    const QStringList files = ListLexerFiles(FrepSurligneur, &hasDefault);
+    const QString text = BuildLibraryText(FrepSurligneur, files, hasDefault);
 
     TMDIChild *active = FHost.ActiveChild();
     if (active)
@@ -187,7 +187,7 @@ void TMainLexers::BindEditorServices(TMDIChild &Child)
 void TMainLexers::AttachOnOpen(TMDIChild &Child, const QString &Name)
 {
     TecEmbeddedObjects *source = Child.TextSource();
-    if (surligneur) {
+    if (Fsurligneur) {
         TSyntAnalyzer *lexer = FLibrary->AnalyzerForFile(Name);
         source->SetSyntaxAnalyzer(lexer);
         FLibrary->SetCurrentLexer(lexer);
@@ -270,7 +270,7 @@ void TMainLexers::SyntaxManager1LexerChanged()
     if (!active)
         return;
     TSyntaxMemo *editor = active->Editeur();
-    if (surligneur) {
+    if (Fsurligneur) {
         TSyntAnalyzer *lexer = FLibrary->CurrentLexer();
         active->TextSource()->SetSyntaxAnalyzer(lexer);
         if (TParamCompletion *popup = FServices.ParamCompletion1())
@@ -326,5 +326,5 @@ void TMainLexers::mettreAJourCouleursFenetres(bool Flag)
     if (!active)
         return;
     FColors.Apply(FWindow, FHost, FServices.DocumentWindows(),
-        active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
+        active->TextSource()->SyntaxAnalyzer(), FthemeActif, FcouleurThemeGoutiere, Flag);
 }

@@ -55,11 +55,10 @@ public:
     void ReadSettings(TSettingsFile &Settings);
     // How many times the library was loaded (the start-up loads it once).
     int LoadCount() const { return FLoadCount; }
-    QString repSurligneurOrigine;
-    QString repSurligneur;
-    QString themeActif = QStringLiteral("classique");
-    bool surligneur = true;
-    bool couleurThemeGoutiere = false;
+    // The lexer folder as the settings name it, and the one the theme resolved it to.
+    const QString &repSurligneurOrigine() const { return FrepSurligneurOrigine; }
+    const QString &repSurligneur() const { return FrepSurligneur; }
+    const QString &themeActif() const { return FthemeActif; }
 
     // Builds the library text from the theme's lexer files, loads it and re-binds every open
     // document. The library stays as it was when no text could be built.
@@ -106,4 +105,9 @@ private:
     QPointer<QToolButton> FPanel4;
     QAction *FRefresh = nullptr;
     TThemeColors FColors;
+    QString FrepSurligneurOrigine;
+    QString FrepSurligneur;
+    QString FthemeActif = QStringLiteral("classique");
+    bool Fsurligneur = true;
+    bool FcouleurThemeGoutiere = false;
 };

@@ -98,7 +98,7 @@ void TMainForm::FormCreate()
     InstallFileDrops();
     FLexers = new TMainLexers(
         *this, static_cast<IMainWindowServices &>(*this), static_cast<ILexersHost &>(*this));
-    FFrame = new TMainFrame(*this, static_cast<IFrameHost &>(*this));
+    FFrame = new TMainFrame(*this, static_cast<IFrameHost &>(*this), FHooks.Frame);
     connect(FFrame, &TMainFrame::ZoomChanged, this, [this](int Zoom) { FSettings.Zoom = Zoom; });
     ApplyCommandIcons(*this);
     AppliquerConfig();

@@ -58,7 +58,7 @@ void TMainForm::OpenConfiguration(bool userTools)
         = std::make_shared<TDropTemplateFile>(SideFilePath(QStringLiteral("dragdrop.ini")));
     host.LanguesDir = ShippedDataPath() + QStringLiteral("langues");
     host.LangueActive = QFileInfo(FPaths.fichierLangue).fileName();
-    host.repSurligneurOrigine = FLexers->repSurligneurOrigine;
+    host.repSurligneurOrigine = FLexers->repSurligneurOrigine();
     host.ThemeFoldersOnly = userTools;
     // The window's own commands; menu items (lexers, encodings) are not commands.
     for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
@@ -89,7 +89,7 @@ void TMainForm::OpenConfiguration(bool userTools)
             host.PageSetup = [setup] { setup->trigger(); };
 
     host.Lexers = FLexers->SyntaxManager1();
-    host.repSurligneur = FLexers->repSurligneur;
+    host.repSurligneur = FLexers->repSurligneur();
     if (QAction *save = findChild<QAction *>(QStringLiteral("FileSave1")))
         host.SaveCaption = save->text();
     host.Desktop.ProgramPath = QCoreApplication::applicationFilePath();

@@ -6,6 +6,7 @@
 #include "app/documents/largefiles.h"
 #include "app/documents/openinghooks.h"
 #include "app/documents/saving.h"
+#include "app/frame/mainframe.h"
 #include "app/sessions/sessionhooks.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
@@ -57,6 +58,7 @@ struct TMainWindowHooks
     TLargeFileHooks LargeFiles; // the cut's stop question and its progress
     TConfigHooks Config;        // the system language, the shared shortcuts
     TConfigDialogHooks ConfigDialog;
+    TMainFrame::THooks Frame; // the frame's warnings, export names, permissions, page setup
     // Takes an opening from the command line or a hand-over in place of CreateMDIChild (the
     // request is recorded either way).
     std::function<void(const TOpenRequest &)> OpenDocument;

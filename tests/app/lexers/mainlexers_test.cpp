@@ -285,7 +285,7 @@ TEST_F(MainLexersTest, OpenedDocumentsGetTheLexerOfTheirExtension)
     ASSERT_TRUE(form->SyntaxManager1());
     EXPECT_EQ(LexerNames(*form->SyntaxManager1()),
         (QStringList {"Defaut", "Web::CSS", "Web::PHP", "Vide", "Outils::R&D"}));
-    EXPECT_EQ(lexers->themeActif, QStringLiteral("sombre"));
+    EXPECT_EQ(lexers->themeActif(), QStringLiteral("sombre"));
 
     form->CreateMDIChild(File("a.scss"));
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Web::CSS"));
