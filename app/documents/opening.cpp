@@ -19,13 +19,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>

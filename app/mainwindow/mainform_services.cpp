@@ -1,6 +1,7 @@
 // The main window as the document windows see it: their settings, the list of documents, the
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
-// shared components not built yet do nothing or answer null.
+// shared components not built yet do nothing or answer null. Also what the opening and the
+// frame ask of the window through their own interfaces.
 
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
