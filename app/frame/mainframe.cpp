@@ -76,19 +76,19 @@ void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const ch
 
 } // namespace
 
-TMainFrame::TMainFrame(QMainWindow &Window, IFrameHost &Host, const THooks &Hooks)
-    : QObject(&Window), FWindow(Window), FHost(Host), FHooks(Hooks)
+TMainFrame::TMainFrame(QMainWindow &Form, IFrameHost &Host, const THooks &Hooks)
+    : QObject(&Form), FForm(Form), FHost(Host), FHooks(Hooks)
 {
     setObjectName(QStringLiteral("MainFrame"));
-    FMainformState = Window.windowState();
+    FMainformState = Form.windowState();
     CreateCentralArea();
     CreateStatusPanels();
     CreateActions();
     CreateMenus();
     CreateZoom();
     CreateTray();
-    Window.installEventFilter(this);
-    FStatusBar = Window.statusBar();
+    Form.installEventFilter(this);
+    FStatusBar = Form.statusBar();
     FStatusBar->installEventFilter(this);
     qApp->installEventFilter(this);
     UpdateBarActions();
@@ -115,24 +115,24 @@ void TMainFrame::CreateCentralArea()
     // Sub-windows that may be maximised or not; the tabs above are ours.
     area->setViewMode(QMdiArea::SubWindowView);
     area->setObjectName(QStringLiteral("MDIClient"));
-    auto *central = new QWidget(&FWindow);
+    auto *central = new QWidget(&FForm);
     central->setObjectName(QStringLiteral("CentralArea"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     FTabs = new TDocumentTabs(*area, central);
-    FWindow.takeCentralWidget();
+    FForm.takeCentralWidget();
     layout->addWidget(FTabs);
     layout->addWidget(area, 1);
-    FWindow.setCentralWidget(central);
+    FForm.setCentralWidget(central);
 
-    FTabs->OnClose = [this](QMdiSubWindow *Sub) { Guarded([&] { CloseTab(Sub); }, &FWindow); };
-    FTabs->OnInsert = [this] { Guarded([&] { OngletsTabInsert(); }, &FWindow); };
+    FTabs->OnClose = [this](QMdiSubWindow *Sub) { Guarded([&] { CloseTab(Sub); }, &FForm); };
+    FTabs->OnInsert = [this] { Guarded([&] { OngletsTabInsert(); }, &FForm); };
     FTabs->OnDoubleClick = [this](QMdiSubWindow *) { OngletsTabDblClick(); };
-    FOngletMenu = new QMenu(&FWindow);
+    FOngletMenu = new QMenu(&FForm);
     FOngletMenu->setObjectName(QStringLiteral("pmemOnglet"));
     connect(FOngletMenu, &QMenu::aboutToShow, this, [this] {
-        FillWithCommands(*FOngletMenu, FWindow,
+        FillWithCommands(*FOngletMenu, FForm,
             {"FileNew1", "FileOpen1", "", "actSynchroAffichage", "", "actCloseAll",
                 "actCloseAllExcept"});
     });
@@ -210,19 +210,19 @@ void TMainFrame::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
 
 void TMainFrame::CreateStatusPanels()
 {
-    QStatusBar *bar = FWindow.statusBar();
+    QStatusBar *bar = FForm.statusBar();
     FPanels = new TStatusPanels(*bar, bar->findChild<QWidget *>(QStringLiteral("StatusBarLexer")),
-        FWindow.findChild<QWidget *>(QStringLiteral("StatusPanel6")),
-        FWindow.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
+        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel6")),
+        FForm.findChild<QWidget *>(QStringLiteral("StatusPanel7")));
     connect(FPanels->ReadOnlyButton(), &QToolButton::clicked, this,
-        [this] { Guarded([this] { StatusReadOnlyClick(); }, &FWindow); });
+        [this] { Guarded([this] { StatusReadOnlyClick(); }, &FForm); });
     FPanels->Panel(0)->setToolTip(Divers("positionCurseur", u"Position du curseur"));
 }
 
 void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
     TMDIChild *active = FHost.ActiveChild();
-    QStatusBar *bar = FWindow.statusBar();
+    QStatusBar *bar = FForm.statusBar();
     // Called at every key release: only what changed is set, so a panel repaints when its own
     // text or picture changed and the bar as a whole never does.
     const auto setToolTip = [bar](const QString &Text) {
@@ -325,12 +325,12 @@ void TMainFrame::StatusReadOnlyClick()
                       : UiText(QStringLiteral("Messages"), QStringLiteral("mettreLectureSeule"),
                           QStringLiteral("Impossible de mettre le fichier $1 en lecture seule."),
                           native));
-        FWindow.statusBar()->update();
+        FForm.statusBar()->update();
         return;
     }
     active->Editeur()->SetReadOnly(!readOnly);
     FHost.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
-    FWindow.statusBar()->update();
+    FForm.statusBar()->update();
 }
 
 void TMainFrame::Warn(const QString &Text)
@@ -339,7 +339,7 @@ void TMainFrame::Warn(const QString &Text)
         FHooks.Warning(Text);
         return;
     }
-    QMessageBox::warning(&FWindow, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
+    QMessageBox::warning(&FForm, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -349,17 +349,17 @@ QAction *TMainFrame::Action(
 {
     // A stand-in the menus already list becomes the command itself.
     const QString name = QString::fromLatin1(Name);
-    QAction *action = FWindow.findChild<QAction *>(name);
+    QAction *action = FForm.findChild<QAction *>(name);
     if (!action) {
         action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FWindow);
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(Caption)), &FForm);
         action->setObjectName(name);
         action->setStatusTip(action->text().remove(u'&'));
         action->setToolTip(action->statusTip());
     }
     action->setEnabled(true);
     connect(action, &QAction::triggered, this,
-        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FWindow); });
+        [this, Execute] { Guarded([this, Execute] { (this->*Execute)(); }, &FForm); });
     return action;
 }
 
@@ -397,7 +397,7 @@ void TMainFrame::CreateActions()
         const char16_t *Caption;
         TCustomSyntaxMemo::TSyntSelectionMode Mode;
     };
-    FTypeSel = new QMenu(&FWindow);
+    FTypeSel = new QMenu(&FForm);
     FTypeSel->setObjectName(QStringLiteral("AdvpmemTypeSel"));
     auto *group = new QActionGroup(FTypeSel);
     for (const TMode &mode : {TMode {"actSelNormale", u"&Normale", TCustomSyntaxMemo::msNormal},
@@ -405,7 +405,7 @@ void TMainFrame::CreateActions()
              TMode {"actSelColonne", u"&Colonne", TCustomSyntaxMemo::msColumn}}) {
         const QString name = QString::fromLatin1(mode.Name);
         auto *action = new QAction(
-            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FWindow);
+            UiText(QStringLiteral("Actions"), name, QString::fromUtf16(mode.Caption)), &FForm);
         action->setObjectName(name);
         action->setCheckable(true);
         action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
@@ -437,39 +437,39 @@ void TMainFrame::UpdateDocumentCommands()
     const char *name = active->TypeSelection() == TCustomSyntaxMemo::msColumn ? "actSelColonne"
         : active->TypeSelection() == TCustomSyntaxMemo::msLine                ? "actSelLigne"
                                                                               : "actSelNormale";
-    if (QAction *mode = FWindow.findChild<QAction *>(QString::fromLatin1(name)))
+    if (QAction *mode = FForm.findChild<QAction *>(QString::fromLatin1(name)))
         mode->setChecked(true);
 }
 
 void TMainFrame::CreateMenus()
 {
-    QMenu *view = MenuHolding(FWindow.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+    QMenu *view = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
     if (view) {
         // One "Plein écran" in the menu: the full screen it names. Maximising the window stays
         // in the tray menu beside "Réduction".
-        view->removeAction(FWindow.findChild<QAction *>(QStringLiteral("actPleinEcran")));
-        view->addAction(FWindow.findChild<QAction *>(QStringLiteral("actFullScreen")));
+        view->removeAction(FForm.findChild<QAction *>(QStringLiteral("actPleinEcran")));
+        view->addAction(FForm.findChild<QAction *>(QStringLiteral("actFullScreen")));
         for (const char *name :
             {"actToujoursVisible", "actPremierPlan", "actReduction", "actAfficherMenu"})
-            view->addAction(FWindow.findChild<QAction *>(QString::fromLatin1(name)));
+            view->addAction(FForm.findChild<QAction *>(QString::fromLatin1(name)));
         view->addSeparator();
         view->addAction(FBarreEdition);
         view->addAction(FBarreOnglet);
         view->addAction(FBarreStatut);
         connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
     }
-    QMenu *file = MenuHolding(FWindow.findChild<QAction *>(QStringLiteral("FileSave1")));
+    QMenu *file = MenuHolding(FForm.findChild<QAction *>(QStringLiteral("FileSave1")));
     if (file) {
-        QAction *before = FWindow.findChild<QAction *>(QStringLiteral("FileExit1"));
+        QAction *before = FForm.findChild<QAction *>(QStringLiteral("FileExit1"));
         auto *exporter = new QMenu(
             UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
             file);
         exporter->setObjectName(QStringLiteral("Exporter1"));
-        exporter->addAction(FWindow.findChild<QAction *>(QStringLiteral("actExportHTML")));
-        exporter->addAction(FWindow.findChild<QAction *>(QStringLiteral("actExportRTF")));
+        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportHTML")));
+        exporter->addAction(FForm.findChild<QAction *>(QStringLiteral("actExportRTF")));
         file->insertMenu(before, exporter);
         file->insertAction(
-            before, FWindow.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
+            before, FForm.findChild<QAction *>(QStringLiteral("actConfigurerImprimante")));
         file->insertSeparator(before);
     }
 }
@@ -478,7 +478,7 @@ void TMainFrame::UpdateBarActions()
 {
     FBarreEdition->setChecked(!FHost.ToolBarPanel(0)->isHidden());
     FBarreOnglet->setChecked(!FTabs->isHidden());
-    FBarreStatut->setChecked(!FWindow.statusBar()->isHidden());
+    FBarreStatut->setChecked(!FForm.statusBar()->isHidden());
 }
 
 void TMainFrame::actBarreEditionExecute()
@@ -496,7 +496,7 @@ void TMainFrame::actBarreOngletExecute()
 
 void TMainFrame::actBarreStatutExecute()
 {
-    FWindow.statusBar()->setVisible(FWindow.statusBar()->isHidden());
+    FForm.statusBar()->setVisible(FForm.statusBar()->isHidden());
     UpdateBarActions();
 }
 
@@ -505,14 +505,14 @@ void TMainFrame::actFullScreenExecute()
     if (!FFullScreen) {
         for (int i = 0; i < 4; ++i)
             FHost.ToolBarPanel(i)->hide();
-        FMainformState = FWindow.windowState();
+        FMainformState = FForm.windowState();
         // The window without its frame over the whole screen: the desktop's full-screen state.
-        FWindow.setWindowState(FMainformState | Qt::WindowFullScreen);
+        FForm.setWindowState(FMainformState | Qt::WindowFullScreen);
         FFullScreen = true;
     } else {
         for (int i = 0; i < 4; ++i)
             FHost.ToolBarPanel(i)->show();
-        FWindow.setWindowState(FMainformState & ~Qt::WindowFullScreen);
+        FForm.setWindowState(FMainformState & ~Qt::WindowFullScreen);
         FFullScreen = false;
     }
     UpdateBarActions();
@@ -520,41 +520,41 @@ void TMainFrame::actFullScreenExecute()
 
 void TMainFrame::actPleinEcranExecute()
 {
-    FWindow.setWindowState((FWindow.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    FForm.setWindowState((FForm.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void TMainFrame::actReductionExecute()
 {
-    FWindow.setWindowState(FWindow.windowState() | Qt::WindowMinimized);
+    FForm.setWindowState(FForm.windowState() | Qt::WindowMinimized);
 }
 
 void TMainFrame::actPremierPlanExecute()
 {
-    if (FWindow.isHidden())
-        FWindow.show();
-    FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMinimized);
-    FWindow.raise();
-    FWindow.activateWindow();
+    if (FForm.isHidden())
+        FForm.show();
+    FForm.setWindowState(FForm.windowState() & ~Qt::WindowMinimized);
+    FForm.raise();
+    FForm.activateWindow();
 }
 
 void TMainFrame::actToujoursVisibleExecute()
 {
     // Changing the flag hides the window: shown again where it was.
-    const QRect where = FWindow.geometry();
-    const bool shown = FWindow.isVisible();
-    FWindow.setWindowFlag(Qt::WindowStaysOnTopHint, FToujoursVisible->isChecked());
-    FWindow.setGeometry(where);
+    const QRect where = FForm.geometry();
+    const bool shown = FForm.isVisible();
+    FForm.setWindowFlag(Qt::WindowStaysOnTopHint, FToujoursVisible->isChecked());
+    FForm.setGeometry(where);
     if (shown)
-        FWindow.show();
+        FForm.show();
 }
 
 void TMainFrame::actAfficherMenuExecute()
 {
     // The application menu: the first menu of the menu bar.
-    const QList<QAction *> menus = FWindow.menuBar()->actions();
+    const QList<QAction *> menus = FForm.menuBar()->actions();
     if (menus.isEmpty() || !menus.first()->menu())
         return;
-    menus.first()->menu()->popup(FWindow.geometry().topLeft() + QPoint(2, 60));
+    menus.first()->menu()->popup(FForm.geometry().topLeft() + QPoint(2, 60));
 }
 
 void TMainFrame::actConfigurerImprimanteExecute()
@@ -563,7 +563,7 @@ void TMainFrame::actConfigurerImprimanteExecute()
         FHooks.PageSetup(Printer());
         return;
     }
-    QPageSetupDialog dialog(&Printer(), &FWindow);
+    QPageSetupDialog dialog(&Printer(), &FForm);
     dialog.exec();
 }
 
@@ -607,7 +607,7 @@ void TMainFrame::Export(bool Html)
     if (FHooks.ExportFileName)
         name = FHooks.ExportFileName(title, filter);
     else {
-        QFileDialog dialog(&FWindow, title, QString(), QtFileFilter(filter));
+        QFileDialog dialog(&FForm, title, QString(), QtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(suffix);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -701,20 +701,20 @@ void TMainFrame::Image2Click()
 
 void TMainFrame::CreateTray()
 {
-    FTrayMenu = new QMenu(&FWindow);
+    FTrayMenu = new QMenu(&FForm);
     FTrayMenu->setObjectName(QStringLiteral("pmemTrayIcon"));
     connect(FTrayMenu, &QMenu::aboutToShow, this, [this] {
-        FillWithCommands(*FTrayMenu, FWindow,
+        FillWithCommands(*FTrayMenu, FForm,
             {"actPremierPlan", "actToujoursVisible", "actPleinEcran", "actReduction", "",
                 "actNewWindow", "FileOpen1", "actOuvrirURL", "actSessionOuvrir", "",
                 "actFTPConnecter", "actFTPDeconnecter", "", "FileExit1"});
     });
-    FTrayIcon = new QSystemTrayIcon(&FWindow);
+    FTrayIcon = new QSystemTrayIcon(&FForm);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon1"));
     FTrayIcon->setToolTip(QStringLiteral("Korvex"));
-    FTrayIcon->setIcon(FWindow.windowIcon().isNull()
+    FTrayIcon->setIcon(FForm.windowIcon().isNull()
             ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
-            : FWindow.windowIcon());
+            : FForm.windowIcon());
     connect(FTrayIcon, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason Reason) {
             if (Reason == QSystemTrayIcon::Trigger || Reason == QSystemTrayIcon::Context)
@@ -737,7 +737,7 @@ void TMainFrame::ApplicationEvents1Minimize()
 {
     // Hidden only when the tray icon shows: otherwise nothing would bring the window back.
     if (FHost.HideWhenMinimised() && FTrayIcon->isVisible())
-        FWindow.hide();
+        FForm.hide();
 }
 
 // --- lock keys -----------------------------------------------------------------------------
@@ -780,7 +780,7 @@ void TMainFrame::WatchLockKeys(const QKeyEvent &Key)
 void TMainFrame::FocusEditorIfKeysGoNowhere()
 {
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
-        || !FWindow.isActiveWindow())
+        || !FForm.isActiveWindow())
         return;
     TMDIChild *active = FHost.ActiveChild();
     if (!active)
@@ -788,9 +788,9 @@ void TMainFrame::FocusEditorIfKeysGoNowhere()
     // Keys stay with a widget that takes them (a dock's field, the zoom box, the path box);
     // the window itself, its menu bar, the document area and the tab bars take none.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != &FWindow && focus != FWindow.menuBar() && !qobject_cast<QMdiArea *>(focus)
+    if (focus && focus != &FForm && focus != FForm.menuBar() && !qobject_cast<QMdiArea *>(focus)
         && !qobject_cast<QMdiSubWindow *>(focus) && !qobject_cast<QTabBar *>(focus)
-        && focus->window() == &FWindow && focus != FHost.MdiArea()->viewport())
+        && focus->window() == &FForm && focus != FHost.MdiArea()->viewport())
         return;
     active->FocusEditor();
 }
@@ -804,14 +804,14 @@ bool TMainFrame::eventFilter(QObject *Watched, QEvent *Event)
             QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
         break;
     case QEvent::WindowActivate:
-        if (Watched == &FWindow)
+        if (Watched == &FForm)
             QTimer::singleShot(0, this, [this] { FocusEditorIfKeysGoNowhere(); });
         break;
     case QEvent::KeyPress:
         WatchLockKeys(*static_cast<QKeyEvent *>(Event));
         break;
     case QEvent::WindowStateChange:
-        if (Watched == &FWindow && FWindow.isMinimized())
+        if (Watched == &FForm && FForm.isMinimized())
             ApplicationEvents1Minimize();
         break;
     case QEvent::ShowToParent:

@@ -71,9 +71,9 @@ public:
         std::function<void(QPrinter &)> PageSetup;
     };
 
-    // Window: the main window whose bars, menus and state the frame handles; it parents the
+    // Form: the main window whose bars, menus and state the frame handles; it parents the
     // frame. Hooks: the tests' replacements, read when used.
-    TMainFrame(QMainWindow &Window, IFrameHost &Host, const THooks &Hooks);
+    TMainFrame(QMainWindow &Form, IFrameHost &Host, const THooks &Hooks);
     ~TMainFrame() override;
 
     TStatusPanels *Panels() const { return FPanels; }
@@ -157,7 +157,7 @@ private:
     void UpdateDocumentCommands();
     QList<QAction *> FDocumentCommands; // enabled only while a document is active
 
-    QMainWindow &FWindow;
+    QMainWindow &FForm;
     IFrameHost &FHost;
     const THooks &FHooks;
     QPointer<QWidget> FStatusBar;

@@ -34,8 +34,8 @@ const QString kEditeur = QStringLiteral("EDITEUR");
 
 } // namespace
 
-TMainLexers::TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILexersHost &Host)
-    : QObject(&Window), FWindow(Window), FServices(Services), FHost(Host)
+TMainLexers::TMainLexers(QMainWindow &Form, IMainWindowServices &Services, ILexersHost &Host)
+    : QObject(&Form), FForm(Form), FServices(Services), FHost(Host)
 {
     setObjectName(QStringLiteral("MainLexers"));
     // The lexers are owned by the library's owner: this object's own component.
@@ -48,28 +48,28 @@ TMainLexers::TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILe
     FLibrary->OnLexerChanged = [this](QObject *) { SyntaxManager1LexerChanged(); };
 
     // The lexer popup of the status bar: one item, the library's menu.
-    FLexersPopup = new QMenu(&Window);
+    FLexersPopup = new QMenu(&Form);
     FLexersPopup->setObjectName(QStringLiteral("advpmemSurligneur"));
     FLexersMenu = FLexersPopup->addMenu(UiText(
         QStringLiteral("Menus"), QStringLiteral("surligneurs"), QStringLiteral("Surligneur")));
     FLexersMenu->setObjectName(QStringLiteral("Surligneur2"));
     FLibrary->SetLexersMenu(FLexersMenu);
 
-    FPanel4 = new QToolButton(Window.statusBar());
+    FPanel4 = new QToolButton(Form.statusBar());
     FPanel4->setObjectName(QStringLiteral("StatusBarLexer"));
     FPanel4->setAutoRaise(true);
     FPanel4->setPopupMode(QToolButton::InstantPopup);
     FPanel4->setMenu(FLexersPopup);
-    Window.statusBar()->addPermanentWidget(FPanel4);
+    Form.statusBar()->addPermanentWidget(FPanel4);
 
     FRefresh = new QAction(UiText(QStringLiteral("Actions"), QStringLiteral("actRefreshSurligneur"),
                                QStringLiteral("Recharger les surligneurs")),
-        &Window);
+        &Form);
     FRefresh->setObjectName(QStringLiteral("actRefreshSurligneur"));
     connect(FRefresh, &QAction::triggered, this,
-        [this] { Guarded([this] { ChargerSurligneurs(); }, &FWindow); });
+        [this] { Guarded([this] { ChargerSurligneurs(); }, &FForm); });
     // Beside the configuration command, in the options' menu.
-    if (QAction *options = Window.findChild<QAction *>(QStringLiteral("actConfiguration")))
+    if (QAction *options = Form.findChild<QAction *>(QStringLiteral("actConfiguration")))
         for (QObject *holder : options->associatedObjects())
             if (auto *menu = qobject_cast<QMenu *>(holder)) {
                 menu->addAction(FRefresh);
@@ -77,19 +77,19 @@ TMainLexers::TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILe
             }
 
     FNouveauModele = new QAction(
-        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Window);
+        UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString()), &Form);
     FNouveauModele->setObjectName(QStringLiteral("actNouveauModele"));
     // The command itself is no menu item: triggered on its own it does nothing.
     connect(FNouveauModele, &QAction::triggered, this,
-        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FWindow); });
+        [this] { Guarded([this] { actNouveauModeleExecute(FNouveauModele); }, &FForm); });
 
-    FNouveau = new QMenu(&Window);
+    FNouveau = new QMenu(&Form);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));
     for (const char *name : {"FileNew1", "actNewWindow"})
-        if (QAction *action = Window.findChild<QAction *>(QString::fromLatin1(name)))
+        if (QAction *action = Form.findChild<QAction *>(QString::fromLatin1(name)))
             FNouveau->addAction(action);
     FNouveau->addSeparator();
-    if (QAction *fileNew = Window.findChild<QAction *>(QStringLiteral("FileNew1")))
+    if (QAction *fileNew = Form.findChild<QAction *>(QStringLiteral("FileNew1")))
         if (auto *button
             = qobject_cast<QToolButton *>(FHost.ToolBarPanel(0)->widgetForAction(fileNew))) {
             button->setMenu(FNouveau);
@@ -143,7 +143,7 @@ void TMainLexers::ChargerSurligneurs()
     TMDIChild *active = FHost.ActiveChild();
     if (active)
         active->SetchargeHistorique(true);
-    Guarded([&] { LoadLibraryText(*FLibrary, text); }, &FWindow);
+    Guarded([&] { LoadLibraryText(*FLibrary, text); }, &FForm);
     if (active)
         active->SetchargeHistorique(false);
 
@@ -210,7 +210,7 @@ void TMainLexers::CreerMenuNouveau()
         auto *item = new QAction(caption.replace(u'&', QStringLiteral("&&")), FNouveau);
         item->setObjectName(QStringLiteral("nouveau%1").arg(i));
         connect(item, &QAction::triggered, this,
-            [this, item] { Guarded([this, item] { NouveauDocumentClick(item); }, &FWindow); });
+            [this, item] { Guarded([this, item] { NouveauDocumentClick(item); }, &FForm); });
         FNouveau->addAction(item);
     }
 }
@@ -325,6 +325,6 @@ void TMainLexers::mettreAJourCouleursFenetres(bool Flag)
     TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
-    FColors.Apply(FWindow, FHost, FServices.DocumentWindows(),
-        active->TextSource()->SyntaxAnalyzer(), FthemeActif, FcouleurThemeGoutiere, Flag);
+    FColors.Apply(FForm, FHost, FServices.DocumentWindows(), active->TextSource()->SyntaxAnalyzer(),
+        FthemeActif, FcouleurThemeGoutiere, Flag);
 }

@@ -43,9 +43,9 @@ class TMainLexers : public QObject
     Q_OBJECT
 
 public:
-    // Window: the main window whose status bar, menus and commands the lexers join; it parents
+    // Form: the main window whose status bar, menus and commands the lexers join; it parents
     // this object. Services: the documents' view of it (their popups, map and code explorer).
-    TMainLexers(QMainWindow &Window, IMainWindowServices &Services, ILexersHost &Host);
+    TMainLexers(QMainWindow &Form, IMainWindowServices &Services, ILexersHost &Host);
     ~TMainLexers() override;
 
     TSyntaxManager *SyntaxManager1() const { return FLibrary; }
@@ -95,7 +95,7 @@ private:
     bool FLoaded = false;
     int FLoadCount = 0;
 
-    QMainWindow &FWindow;
+    QMainWindow &FForm;
     IMainWindowServices &FServices;
     ILexersHost &FHost;
     TSyntaxManager *FLibrary = nullptr;
