@@ -261,7 +261,7 @@ void BM_LexerSessionRestore_Korvex(benchmark::State &State)
         State.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        form->OpenSession(session);
+        form->Sessions().OpenSession(session);
         QCoreApplication::processEvents();
         total += double(clock.nsecsElapsed()) / 1e6;
         if (form->DocumentWindows().size() != count)

@@ -1,12 +1,6 @@
-// Large files in the main window: the cut with its wait window, the pieces each document
-// shows, and the deletion at exit of the files the program made. The rebuild is the saving's
-// (saving.cpp), from the cut kept here for the document.
-
 #include "app/documents/largefiles.h"
 
-#include "app/documents/cutting.h"
 #include "app/documents/waitwindow.h"
-#include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "engine/text/support/waitcursor.h"
 #include "platform/core/uitext.h"
@@ -23,34 +17,33 @@ bool IsLargeFileSize(qint64 Size, int ThresholdMiB)
     return Size > threshold * 1048576;
 }
 
-TLargeFileCut *TMainForm::PieceCut(const TMDIChild &Window)
+TLargeFiles::TLargeFiles(QWidget &Parent, const TLargeFileHooks &Hooks)
+    : FParent(Parent), FHooks(Hooks)
+{}
+
+TLargeFileCut *TLargeFiles::PieceCut(const TMDIChild &Window)
 {
-    return Pieces.Find(&Window);
+    return FPieces.Find(&Window);
 }
 
-// The window keeps painting while a large file is rebuilt; input waits for the end, so
-// nothing the user does runs in the middle of the save.
-TCutProgress TMainForm::RebuildProgress()
+const TLargeFileCut *TLargeFiles::PieceCut(const TMDIChild &Window) const
 {
-    return [](int) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    };
+    return FPieces.Find(&Window);
 }
 
-QString TMainForm::SessionPath(const TMDIChild &Window) const
+QString TLargeFiles::SessionPath(const TMDIChild &Window) const
 {
-    return Pieces.SessionPath(&Window, Window.nomfic());
+    return FPieces.SessionPath(&Window, Window.nomfic());
 }
 
-bool TMainForm::AskAbortCut()
+bool TLargeFiles::AskAbortCut()
 {
     const QString text = UiText(QStringLiteral("Messages"), QStringLiteral("aborter"),
         QStringLiteral("Voulez-vous interrompre le découpage ?"));
-    if (LargeFileHooks.ConfirmAbort)
-        return LargeFileHooks.ConfirmAbort(text);
+    if (FHooks.ConfirmAbort)
+        return FHooks.ConfirmAbort(text);
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
-        QMessageBox::NoButton, this);
+        QMessageBox::NoButton, &FParent);
     QPushButton *yes = box.addButton(QMessageBox::Yes);
     yes->setText(UiText(QStringLiteral("Boutons"), QStringLiteral("oui"), QStringLiteral("Oui")));
     box.addButton(QMessageBox::No)
@@ -59,22 +52,23 @@ bool TMainForm::AskAbortCut()
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<TLargeFileCut> TMainForm::DecouperFichier(TfAttente &Wait, const QString &Name)
+std::optional<TLargeFileCut> TLargeFiles::DecouperFichier(
+    TfAttente &Wait, const QString &Name, const QString &Folder, int LinesPerPiece)
 {
     TWaitCursor busy;
     // Another large file of the same name whose pieces are shown keeps them.
-    const QString stem = Pieces.FreeStem(Name, repTemp);
-    Wait.Label2()->setText(PieceFileName(repTemp, stem, 0));
+    const QString stem = FPieces.FreeStem(Name, Folder);
+    Wait.Label2()->setText(PieceFileName(Folder, stem, 0));
     Wait.repaint();
     int shown = 0;
     const auto progress = [&](int piece) {
         if (piece != shown) {
             shown = piece;
-            Wait.Label2()->setText(PieceFileName(repTemp, stem, piece));
+            Wait.Label2()->setText(PieceFileName(Folder, stem, piece));
             Wait.repaint();
         }
-        if (LargeFileHooks.OnProgress)
-            LargeFileHooks.OnProgress(Wait, piece);
+        if (FHooks.OnProgress)
+            FHooks.OnProgress(Wait, piece);
         QCoreApplication::processEvents();
         if (!Wait.interrompre)
             return true;
@@ -82,17 +76,16 @@ std::optional<TLargeFileCut> TMainForm::DecouperFichier(TfAttente &Wait, const Q
         Wait.interrompre = false;
         return !stop;
     };
-    std::optional<TLargeFileCut> cut
-        = CutLargeFile(Name, repTemp, OpeningOptions.ficVolumineuxNbLigne, progress, stem);
-    DocumentSettings.nbDecoupe = cut ? cut->LastPiece : 0;
+    std::optional<TLargeFileCut> cut = CutLargeFile(Name, Folder, LinesPerPiece, progress, stem);
     if (cut)
-        OwnTempFiles.Add(*cut);
+        FOwnTempFiles.Add(*cut);
     return cut;
 }
 
-std::optional<TLargeFileCut> TMainForm::CutForOpening(const QString &Name)
+std::optional<TLargeFileCut> TLargeFiles::CutForOpening(
+    const QString &Name, const QString &Folder, int LinesPerPiece)
 {
-    TfAttente wait(this);
+    TfAttente wait(&FParent);
     // Input goes to the wait window only: nothing else may run while the cut lets events in.
     wait.setWindowModality(Qt::ApplicationModal);
     wait.Button1()->setText(
@@ -101,18 +94,28 @@ std::optional<TLargeFileCut> TMainForm::CutForOpening(const QString &Name)
         QStringLiteral("Découpage en cours :")));
     wait.Label2()->clear();
     wait.ShowCentred();
-    std::optional<TLargeFileCut> cut = DecouperFichier(wait, Name);
+    std::optional<TLargeFileCut> cut = DecouperFichier(wait, Name, Folder, LinesPerPiece);
     wait.hide();
     return cut;
 }
 
-void TMainForm::RememberPiece(TMDIChild &Window, TLargeFileCut Cut)
+void TLargeFiles::RememberPiece(TMDIChild &Window, TLargeFileCut Cut)
 {
-    Pieces.Set(&Window, std::move(Cut));
+    FPieces.Set(&Window, std::move(Cut));
 }
 
-void TMainForm::SupprimerDecoupes()
+void TLargeFiles::Forget(const TMDIChild &Window)
+{
+    FPieces.Forget(&Window);
+}
+
+void TLargeFiles::AddOwnTempFile(const QString &Path)
+{
+    FOwnTempFiles.Add(Path);
+}
+
+void TLargeFiles::SupprimerDecoupes()
 {
     TWaitCursor busy;
-    OwnTempFiles.DeleteAll();
+    FOwnTempFiles.DeleteAll();
 }

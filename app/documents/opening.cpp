@@ -1,13 +1,12 @@
-// Getting a text into a document window: every way ends in CreateMDIChild. The file is read
-// once: its encoding is decided from its beginning before the load.
+#include "app/documents/opening.h"
 
+#include "app/documents/largefiles.h"
 #include "app/documents/openingencoding.h"
-#include "app/frame/documenttabs.h"
-#include "app/frame/mainframe.h"
-#include "app/lexers/mainlexers.h"
-#include "app/mainwindow/mainform.h"
+#include "app/mainwindow/mainpaths.h"
+#include "app/mainwindow/mainsettings.h"
 #include "documents/fileroutines.h"
 #include "documents/history/editinghistory.h"
+#include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
 #include "engine/memo/keys/editorcommands.h"
@@ -20,14 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
@@ -95,27 +91,16 @@ void ApplyDefaultEncoding(TMDIChild &Child, int EncodageDefaut)
 
 } // namespace
 
-TMDIChild *TMainForm::ActiveChild() const
-{
-    QMdiSubWindow *sub = FMdiArea->currentSubWindow();
-    if (!sub && FLastActive && FMdiArea->subWindowList().contains(FLastActive.data()))
-        sub = FLastActive;
-    return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
-}
+TDocumentOpening::TDocumentOpening(
+    QWidget &Window, IOpeningHost &Host, IMainWindowServices &Services, const TOpeningHooks &Hooks)
+    : FWindow(Window), FHost(Host), FServices(Services), FHooks(Hooks)
+{}
 
-QMdiSubWindow *TMainForm::SubWindowOf(const TMDIChild &Window) const
+TMDIChild *TDocumentOpening::NewDocumentWindow(const QString &Name)
 {
-    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
-        if (sub->widget() == &Window)
-            return sub;
-    return nullptr;
-}
-
-TMDIChild *TMainForm::NewDocumentWindow(const QString &Name)
-{
-    auto *child = new TMDIChild(*this);
+    auto *child = new TMDIChild(FServices);
     child->CreateLists();
-    QMdiSubWindow *sub = FMdiArea->addSubWindow(child);
+    QMdiSubWindow *sub = FHost.MdiArea()->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(FilePart(Name));
     // Ctrl+W is the command that copies the current word; the window menu's "Close" keeps
@@ -132,7 +117,8 @@ TMDIChild *TMainForm::NewDocumentWindow(const QString &Name)
     return child;
 }
 
-void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised)
+void TDocumentOpening::ConfigureDocumentWindow(
+    TMDIChild &Child, const QString &Name, bool Maximised)
 {
     Child.SetSynchroAffichage(false);
     Child.AdvOfficeTabSet1()->setTabText(
@@ -141,39 +127,41 @@ void TMainForm::ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, b
         1, UiText(QStringLiteral("Libelles"), QStringLiteral("hexa"), QStringLiteral("Hexa")));
     Child.Setnomfic(Name);
     Child.SetNewFile(
-        !FileExistsNotDir(Name) && FilePart(Name).contains(Fsanstitre, Qt::CaseInsensitive));
+        !FileExistsNotDir(Name) && FilePart(Name).contains(FState.Fsanstitre, Qt::CaseInsensitive));
     Child.OnTitleChanged = [this](TMDIChild &Sender) { TitreDocumentModifie(Sender); };
     // The text/hex switch: the commands that depend on the page follow.
-    connect(&Child, &TMDIChild::AdvOfficeTabSet1Click, this, [this] { UpdateDocumentActions(); });
+    QObject::connect(&Child, &TMDIChild::AdvOfficeTabSet1Click, &Child,
+        [this] { FHost.UpdateDocumentActions(); });
     Child.Settitre(FilePart(Name));
     Child.setWindowTitle(Name);
 
-    QMdiSubWindow *sub = SubWindowOf(Child);
+    QMdiSubWindow *sub = FHost.SubWindowOf(Child);
     // A session places and shows its windows once all are open.
-    if (sub && !FRestoringSession) {
+    if (sub && !FHost.RestoringSession()) {
         if (Maximised) {
             sub->showMaximized();
         } else {
             sub->showNormal();
-            if (posFenTop != -1053)
-                sub->setGeometry(posFenLeft, posFenTop, posFenWidth, posFenHeight);
+            if (FState.posFenTop != -1053)
+                sub->setGeometry(
+                    FState.posFenLeft, FState.posFenTop, FState.posFenWidth, FState.posFenHeight);
         }
     }
 
-    Child.SetSynchroAFaire(DocumentSettings.minicarte);
-    ApplyDefaultEncoding(Child, DocumentSettings.EncodageDefaut);
-    Child.TextSource()->Lines()->TextFormat = FormatOfSetting(DocumentSettings.formatDefaut);
+    Child.SetSynchroAFaire(FServices.Settings().minicarte);
+    ApplyDefaultEncoding(Child, FServices.Settings().EncodageDefaut);
+    Child.TextSource()->Lines()->TextFormat = FormatOfSetting(FServices.Settings().formatDefaut);
     TitreDocumentModifie(Child);
 }
 
-bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested)
+bool TDocumentOpening::LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested)
 {
     TWaitCursor wait;
     TSyntaxMemo *editor = Child.Editeur();
     TSyntMemoStrings *lines = editor->Lines();
-    if (DocumentSettings.notifierModif)
+    if (FServices.Settings().notifierModif)
         Child.StopNotif();
-    const TLargeFileCut *cut = Pieces.Find(&Child);
+    const TLargeFileCut *cut = FHost.LargeFiles().PieceCut(Child);
     // Opened once: its head decides the coding, then the same open file is loaded and copied.
     const std::unique_ptr<QFile> file = OpenDocumentForRead(Name);
     // A piece is read in its large file's coding: only the file's first bytes had a mark.
@@ -200,21 +188,22 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
     const bool readOnly
         = !(QFileInfo(cut ? cut->Original : Name).permissions() & QFileDevice::WriteOwner);
     editor->SetReadOnly(readOnly);
-    SetStatusBarImage(9, readOnly ? 61 : 94);
+    FServices.SetStatusBarImage(9, readOnly ? 61 : 94);
     Child.Setnomfic(Name);
     Child.Setnomficori(Requested);
-    if (DocumentSettings.notifierModif)
+    if (FServices.Settings().notifierModif)
         Child.StartNotif();
     // Where the user was in this file last time (does nothing with the setting off).
     Child.SetchargeHistorique(true);
     ChargerHistorique(Child, TEditingHistory(TEditingHistory::DefaultFolder()));
     Child.SetchargeHistorique(false);
 
-    if (OpeningOptions.sauvegardeOri) {
+    if (FHost.MainSettings().Opening.sauvegardeOri) {
         // The copy as the file is now; a failure to write it is reported, the opening goes on.
-        const QString copy = Name + OpeningOptions.extensionOrigine;
+        const QString copy = Name + FHost.MainSettings().Opening.extensionOrigine;
+        // A piece's copy is in the temporary folder too.
         if (cut)
-            OwnTempFiles.Add(copy); // a piece's copy is in the temporary folder too
+            FHost.LargeFiles().AddOwnTempFile(copy);
         // The copy's name is made up here: a link or another user's file at it is refused.
         Guarded(
             [&] {
@@ -242,74 +231,75 @@ bool TMainForm::LoadDocument(TMDIChild &Child, const QString &Name, const QStrin
                         + u'\n'
                         + (source.error() != QFileDevice::NoError ? source.errorString() : error));
             },
-            this);
+            &FWindow);
     }
 
-    if (Dock(dkNavigateur)->isVisible())
-        BindCodeExplorer(editor);
-    if (Dock(dkExplorateurFic)->isVisible())
-        FileExplorerOpenPath(QFileInfo(Name).absolutePath(), false);
-    if (Dock(dkTodo)->isVisible())
-        RefreshTodo();
+    if (FHost.CodeExplorerShown())
+        FServices.BindCodeExplorer(editor);
+    if (FHost.FileExplorerShown())
+        FServices.FileExplorerOpenPath(QFileInfo(Name).absolutePath(), false);
+    if (FHost.TodoShown())
+        FServices.RefreshTodo();
     return true;
 }
 
-void TMainForm::GoToPendingLine(TMDIChild &Child)
+void TDocumentOpening::GoToPendingLine(TMDIChild &Child)
 {
-    if (paramAllerALg.trimmed().isEmpty())
+    if (FState.paramAllerALg.trimmed().isEmpty())
         return;
     bool ok = false;
-    const int n = paramAllerALg.trimmed().toInt(&ok);
+    const int n = FState.paramAllerALg.trimmed().toInt(&ok);
     QPoint target(0, std::max(0, (ok ? n : 0) - 1));
     TSyntaxMemo *editor = Child.Editeur();
     editor->ExecCommand(int(TEditorCommand::GotoXY), &target);
     editor->setFocus();
     editor->SetSelLength(0);
-    paramAllerALg.clear();
+    FState.paramAllerALg.clear();
 }
 
-void TMainForm::CreateMDIChild(const QString &Name)
+void TDocumentOpening::CreateMDIChild(const QString &Name)
 {
     // The end-to-end checks' view is written once, whichever way the opening ends (not while an
     // exception leaves it: the window may be half made).
     const auto dump = qScopeGuard([this] {
         if (std::uncaught_exceptions() == 0)
-            WriteStatusDump();
+            FHost.WriteStatusDump();
     });
-    DocumentSettings.nbDecoupe = 0;
+    FLastOpened = nullptr;
+    FHost.SetPieceCount(0);
     // Only a regular file becomes a document: opening a pipe blocks until a writer comes, a
     // device never ends, and the window would save into it.
     if (IsSpecialFile(Name)) {
-        DocumentReport(this,
+        DocumentReport(&FWindow,
             UiText(QStringLiteral("Messages"), QStringLiteral("pasFichierOrdinaire"),
                 QStringLiteral("$1 n'est pas un fichier ordinaire : il ne peut pas être ouvert "
                                "comme document."),
                 QDir::toNativeSeparators(Name)));
-        paramAllerALg.clear();
+        FState.paramAllerALg.clear();
         return;
     }
     const QString requested = Name;
     // Read before any window moves: a document window that changes state reports it back.
-    const bool maximised = Options.FenetresPleinEcran;
-    FquitterYestoAll = FquitterNotoAll = false;
+    const bool maximised = FHost.MainSettings().Options.FenetresPleinEcran;
+    FState.FquitterYestoAll = FState.FquitterNotoAll = false;
 
     // Already open: brought forward, and read again when the user wants it. The new path is
     // resolved once, each window keeps its own.
     const QString comparable = TMDIChild::ComparablePath(Name);
-    for (TMDIChild *window : DocumentWindows()) {
+    for (TMDIChild *window : FServices.DocumentWindows()) {
         // A window showing a piece of this large file shows the file.
-        const TLargeFileCut *shown = Pieces.Find(window);
+        const TLargeFileCut *shown = FHost.LargeFiles().PieceCut(*window);
         if (!window->IsTheComparableFile(comparable)
             && !(shown && shown->Original.compare(Name, Qt::CaseInsensitive) == 0))
             continue;
-        BringToFront(*window);
-        FSessionOpened = SubWindowOf(*window);
+        FServices.BringToFront(*window);
+        FLastOpened = FHost.SubWindowOf(*window);
         const QString question
             = UiText(QStringLiteral("Messages"), QStringLiteral("rechargerFichier"),
                 QStringLiteral("Le fichier $1 est déjà ouvert. Voulez-vous le recharger ?"), Name);
         if (DocumentAsk(window, TDocQuestion::YesNo, question) == TDocAnswer::Yes)
             ReloadDocument(*window);
-        paramAllerALg.clear();
+        FState.paramAllerALg.clear();
         return;
     }
 
@@ -318,10 +308,12 @@ void TMainForm::CreateMDIChild(const QString &Name)
     QString name = Name;
     std::optional<TLargeFileCut> cut;
     if (IsLargeFileSize(QFileInfo(Name).isFile() ? QFileInfo(Name).size() : 0,
-            OpeningOptions.ficVolumineuxTaille)) {
-        cut = CutForOpening(Name);
+            FHost.MainSettings().Opening.ficVolumineuxTaille)) {
+        cut = FHost.LargeFiles().CutForOpening(
+            Name, FHost.Paths().repTemp, FHost.MainSettings().Opening.ficVolumineuxNbLigne);
+        FHost.SetPieceCount(cut ? cut->LastPiece : 0);
         if (!cut) {
-            paramAllerALg.clear();
+            FState.paramAllerALg.clear();
             return;
         }
         name = cut->PiecePath(0);
@@ -330,11 +322,11 @@ void TMainForm::CreateMDIChild(const QString &Name)
     // One untitled, unmodified document takes the file in its place.
     TMDIChild *child = nullptr;
     QString untitled; // the reused window's name, put back when the file cannot be loaded
-    const QList<TMDIChild *> windows = DocumentWindows();
+    const QList<TMDIChild *> windows = FServices.DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie()) {
         child = windows[0];
         untitled = child->nomfic();
-        if (QMdiSubWindow *sub = SubWindowOf(*child))
+        if (QMdiSubWindow *sub = FHost.SubWindowOf(*child))
             sub->setWindowTitle(FilePart(name));
     } else {
         child = NewDocumentWindow(name);
@@ -342,13 +334,13 @@ void TMainForm::CreateMDIChild(const QString &Name)
     ConfigureDocumentWindow(*child, name, maximised);
     child->pnlVolumineux()->setVisible(cut && cut->LastPiece > 0);
     if (cut)
-        RememberPiece(*child, std::move(*cut));
-    FSessionOpened = SubWindowOf(*child);
-    if (QMdiSubWindow *sub = FSessionOpened; sub && FRestoringSession) {
-        FLastActive = sub;
+        FHost.LargeFiles().RememberPiece(*child, std::move(*cut));
+    FLastOpened = FHost.SubWindowOf(*child);
+    if (QMdiSubWindow *sub = FLastOpened; sub && FHost.RestoringSession()) {
+        FHost.SetLastActive(sub);
     } else if (sub) {
-        FMdiArea->setActiveSubWindow(sub);
-        FLastActive = sub;
+        FHost.MdiArea()->setActiveSubWindow(sub);
+        FHost.SetLastActive(sub);
         // Activation puts back the state of the window it left; the new one is maximised once
         // the frame has settled.
         if (maximised) {
@@ -364,37 +356,37 @@ void TMainForm::CreateMDIChild(const QString &Name)
     if (FileExistsNotDir(name)) {
         if (!LoadDocument(*child, name, requested)) {
             UnbindFailedDocument(*child, untitled, maximised);
-            FSessionOpened = nullptr;
-            paramAllerALg.clear();
-            UpdateDocumentActions();
+            FLastOpened = nullptr;
+            FState.paramAllerALg.clear();
+            FHost.UpdateDocumentActions();
             return;
         }
-        AddRecentFile(requested);
+        FHost.AddRecentFile(requested);
     } else
         child->Setnomficori(requested);
     // The lexer lays the text out again and scrolls the caret into view: the top line the
     // history gave the view stays.
     const int top = child->Editeur()->TopLine();
-    Lexers()->AttachOnOpen(*child, Name);
+    FHost.AttachLexer(*child, Name);
     if (child->Editeur()->TopLine() != top)
         child->Editeur()->SetTopLine(top);
 
     GoToPendingLine(*child);
-    mettreAJourCouleursFenetres(false);
-    UpdateStatusBar(child->Editeur());
-    SyncMapData();
-    SyncMapPos();
+    FServices.mettreAJourCouleursFenetres(false);
+    FServices.UpdateStatusBar(child->Editeur());
+    FServices.SyncMapData();
+    FServices.SyncMapPos();
     child->MAJ();
     child->Setmodifie(false);
-    UpdateDocumentActions();
+    FHost.UpdateDocumentActions();
     SettleLayouts();
     // The document opened takes the keys, also when it took the place of the untitled one
     // (no new activation then).
-    if (!FRestoringSession && ActiveChild() == child)
+    if (!FHost.RestoringSession() && FHost.ActiveChild() == child)
         child->FocusEditor();
 }
 
-void TMainForm::SettleLayouts()
+void TDocumentOpening::SettleLayouts()
 {
     // A layout request posted while the window is filled (a new tab, a bar whose height
     // changed) would be run after the first paint, and the document would move under the
@@ -405,9 +397,10 @@ void TMainForm::SettleLayouts()
 
 // A window whose file could not be loaded shows nothing of it and must not save over it: a new
 // window closes, a reused untitled one is untitled again.
-void TMainForm::UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised)
+void TDocumentOpening::UnbindFailedDocument(
+    TMDIChild &Child, const QString &Untitled, bool Maximised)
 {
-    Pieces.Forget(&Child);
+    FHost.LargeFiles().Forget(Child);
     Child.Editeur()->Lines()->Clear();
     Child.Setmodifie(false);
     if (!Untitled.isEmpty()) {
@@ -416,26 +409,26 @@ void TMainForm::UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, 
         Child.Setmodifie(false);
         return;
     }
-    if (QMdiSubWindow *sub = SubWindowOf(Child))
+    if (QMdiSubWindow *sub = FHost.SubWindowOf(Child))
         sub->close();
 }
 
-void TMainForm::ActiveFichier(const QString &nomfic)
+void TDocumentOpening::ActiveFichier(const QString &nomfic)
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (active && !active->pnlVolumineux()->isHidden()) {
         // Another piece of the large file shown in the same window.
-        Guarded([&] { active->Editeur()->LoadFromFile(nomfic); }, this);
+        Guarded([&] { active->Editeur()->LoadFromFile(nomfic); }, &FWindow);
         active->Setnomfic(nomfic);
         active->Settitre(FilePart(nomfic));
-        if (QMdiSubWindow *sub = SubWindowOf(*active))
+        if (QMdiSubWindow *sub = FHost.SubWindowOf(*active))
             sub->setWindowTitle(active->titre());
         return;
     }
     const QString comparable = TMDIChild::ComparablePath(nomfic);
-    for (TMDIChild *window : DocumentWindows()) {
+    for (TMDIChild *window : FServices.DocumentWindows()) {
         if (window->IsTheComparableFile(comparable) || window->titre() == nomfic) {
-            BringToFront(*window);
+            FServices.BringToFront(*window);
             return;
         }
     }
@@ -445,18 +438,22 @@ void TMainForm::ActiveFichier(const QString &nomfic)
 
 // The sender's own tab follows its title, whichever window is active: a title changed in a
 // window behind must not rename the tab in front.
-void TMainForm::TitreDocumentModifie(TMDIChild &Window)
+void TDocumentOpening::TitreDocumentModifie(TMDIChild &Window)
 {
-    QMdiSubWindow *sub = SubWindowOf(Window);
+    QMdiSubWindow *sub = FHost.SubWindowOf(Window);
     if (!sub)
         return;
     sub->setWindowTitle(Window.titre());
     const QString hint = Window.nomfic().trimmed().isEmpty() ? Window.titre() : Window.nomfic();
-    if (FFrame)
-        FFrame->SetTabHint(sub, hint);
+    FHost.SetTabHint(sub, hint);
 }
 
-void TMainForm::ReloadDocument(TMDIChild &Child)
+QMdiSubWindow *TDocumentOpening::LastOpened() const
+{
+    return FLastOpened;
+}
+
+void TDocumentOpening::ReloadDocument(TMDIChild &Child)
 {
     if (!FileExistsNotDir(Child.nomfic()))
         return;
@@ -474,70 +471,5 @@ void TMainForm::ReloadDocument(TMDIChild &Child)
     lines->SkipSignature = skip;
     lines->TextFormat = format;
     Child.Setmodifie(false);
-    UpdateStatusBar(Child.Editeur());
-}
-
-void TMainForm::WriteStatusDump()
-{
-    // The end-to-end test's view of the program: which documents are open, where the caret is.
-    const QString path = qEnvironmentVariable("KORVEX_STATUS_FILE");
-    if (path.isEmpty())
-        return;
-    QString text;
-    const QList<TMDIChild *> windows = DocumentWindows();
-    text += QStringLiteral("documents=%1\n").arg(windows.size());
-    for (TMDIChild *window : windows)
-        text += QStringLiteral("document=%1\n").arg(window->nomfic());
-    if (TMDIChild *active = ActiveChild()) {
-        text += QStringLiteral("active=%1\n").arg(active->nomfic());
-        text += QStringLiteral("line=%1\n").arg(active->Editeur()->CaretPos().y() + 1);
-        text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
-        text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
-        text += QStringLiteral("lexer=%1\n").arg(Lexers()->LexerPanelText());
-        text += QStringLiteral("top=%1\n").arg(active->Editeur()->TopLine());
-        text += QStringLiteral("zoom=%1\n").arg(active->Editeur()->Zoom());
-        text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
-    }
-    text += QStringLiteral("title=%1\n").arg(windowTitle());
-    if (FFrame) {
-        for (int panel : {0, 1, 2})
-            text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));
-        const QTabBar *tabs = FFrame->Tabs()->Bar();
-        for (int i = 0; i < tabs->count(); ++i) {
-            const QRect rect = tabs->tabRect(i);
-            const QPoint at = tabs->mapToGlobal(rect.topLeft());
-            text += QStringLiteral("tab%1=%2,%3,%4,%5\n")
-                        .arg(i)
-                        .arg(at.x())
-                        .arg(at.y())
-                        .arg(rect.width())
-                        .arg(rect.height());
-        }
-    }
-    if (const QMenuBar *bar = menuBar(); bar && !bar->actions().isEmpty()) {
-        const QRect first = bar->actionGeometry(bar->actions().first());
-        const QPoint at = bar->mapToGlobal(first.topLeft());
-        text += QStringLiteral("menu=%1,%2,%3,%4\n")
-                    .arg(at.x())
-                    .arg(at.y())
-                    .arg(first.width())
-                    .arg(first.height());
-    }
-    for (int i = 0; i < dkCount; ++i) {
-        const QDockWidget *dock = Dock(TDockId(i));
-        if (dock->isHidden())
-            continue;
-        const QPoint at = dock->mapToGlobal(QPoint(0, 0));
-        text += QStringLiteral("dock.%1=%2,%3,%4,%5\n")
-                    .arg(dock->objectName())
-                    .arg(at.x())
-                    .arg(at.y())
-                    .arg(dock->width())
-                    .arg(dock->height());
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toUtf8());
-        file.commit();
-    }
+    FServices.UpdateStatusBar(Child.Editeur());
 }

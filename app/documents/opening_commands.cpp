@@ -1,9 +1,15 @@
-// The opening commands of the main window: New, Open, the selected name, a folder, the file
-// manager, an address, a log, reload, the copy kept at opening and a new instance.
+// The opening commands: New, Open, the selected name, a folder, the file manager, an address,
+// a log, reload, the copy kept at opening and a new instance; and their actions on the main
+// window.
+
+#include "app/documents/opening.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/documents/openinghooks.h"
 #include "app/documents/openingurl.h"
 #include "app/mainwindow/mainform.h"
+#include "app/mainwindow/mainpaths.h"
+#include "app/mainwindow/mainsettings.h"
 #include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
 #include "documents/window/windowprompts.h"
@@ -71,7 +77,7 @@ void TMainForm::CreateOpeningActions()
             command.Enabled = CommandAlwaysEnabled;
         // The copy kept at opening exists only when the options keep one.
         if (command.Name == u"actRestoreOri") {
-            command.Enabled = [this] { return ActiveChild() && OpeningOptions.sauvegardeOri; };
+            command.Enabled = [this] { return ActiveChild() && FSettings.Opening.sauvegardeOri; };
             command.EnabledOn = TCommandTrigger::ActiveDocument;
         }
         const auto execute = spec.Execute;
@@ -96,24 +102,23 @@ void TMainForm::UpdateDocumentActions()
     FCommands->UpdateState(CommandStateOf(ActiveChild()));
 }
 
-void TMainForm::FileNew1Execute()
+void TDocumentOpening::FileNew1Execute()
 {
-    ++nbSansTitre;
-    CreateMDIChild(Fsanstitre + QLatin1Char(' ') + QString::number(nbSansTitre));
+    CreateMDIChild(FState.NextUntitledName());
 }
 
-void TMainForm::FileOpen1Execute()
+void TDocumentOpening::FileOpen1Execute()
 {
-    const QStringList files = OpeningHooks.OpenFileNames(this,
+    const QStringList files = FHooks.OpenFileNames(&FWindow,
         UiText(QStringLiteral("Libelles"), QStringLiteral("ouvrir"), QStringLiteral("Ouvrir")),
         QtFileFilter(kAllFiles));
     for (const QString &file : files)
         CreateMDIChild(file);
 }
 
-void TMainForm::actOuvrirFichierSelectionneExecute()
+void TDocumentOpening::actOuvrirFichierSelectionneExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     const QString name = active->Editeur()->SelText().trimmed();
@@ -128,36 +133,37 @@ void TMainForm::actOuvrirFichierSelectionneExecute()
         CreateMDIChild(QDir::cleanPath(path));
 }
 
-void TMainForm::actOuvrirRepertoireExecute()
+void TDocumentOpening::actOuvrirRepertoireExecute()
 {
-    const QString folder = OpeningHooks.ExistingDirectory(this,
+    const QString folder = FHooks.ExistingDirectory(&FWindow,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirRepertoire"),
             QStringLiteral("Ouvrir un répertoire..."))
             .remove(u'&'));
     if (folder.isEmpty())
         return;
-    FileExplorerOpenPath(folder, true);
+    FServices.FileExplorerOpenPath(folder, true);
 }
 
-void TMainForm::actOuvrirRepExplorateurExecute()
+void TDocumentOpening::actOuvrirRepExplorateurExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active || active->IsNewFile())
         return;
     const QString folder = QFileInfo(active->nomfic()).absolutePath();
-    OpeningHooks.OpenFolder(folder, [form = QPointer<TMainForm>(this), folder] {
-        if (form)
-            form->ShowError(UiText(QStringLiteral("Messages"),
+    // The window may be gone when the desktop's opener answers.
+    FHooks.OpenFolder(folder, [this, window = QPointer<QWidget>(&FWindow), folder] {
+        if (window)
+            FHost.ShowError(UiText(QStringLiteral("Messages"),
                 QStringLiteral("explorateurIndisponible"),
                 QStringLiteral("Aucun gestionnaire de fichiers n'a pu ouvrir le répertoire $1."),
                 QDir::toNativeSeparators(folder)));
     });
 }
 
-void TMainForm::actOuvrirURLExecute()
+void TDocumentOpening::actOuvrirURLExecute()
 {
     QString address;
-    if (!OpeningHooks.Text(this,
+    if (!FHooks.Text(&FWindow,
             UiText(QStringLiteral("Query"), QStringLiteral("ouvrirURL"),
                 QStringLiteral("Ouvrir une URL")),
             UiText(QStringLiteral("Query"), QStringLiteral("OuvrirURLLibelle"),
@@ -166,12 +172,12 @@ void TMainForm::actOuvrirURLExecute()
         return;
     if (address.trimmed().isEmpty())
         return;
-    CreateMDIChild(DownloadToNewFile(address, repTemp));
+    CreateMDIChild(DownloadToNewFile(address, FHost.Paths().repTemp));
 }
 
-void TMainForm::actOuvrirLogExecute()
+void TDocumentOpening::actOuvrirLogExecute()
 {
-    const QStringList files = OpeningHooks.OpenFileNames(this,
+    const QStringList files = FHooks.OpenFileNames(&FWindow,
         UiText(QStringLiteral("Actions"), QStringLiteral("actOuvrirLog"),
             QStringLiteral("Ouvrir un log..."))
             .remove(u'&'),
@@ -179,13 +185,13 @@ void TMainForm::actOuvrirLogExecute()
     if (files.isEmpty())
         return;
     CreateMDIChild(files.first());
-    if (TMDIChild *active = ActiveChild())
+    if (TMDIChild *active = FHost.ActiveChild())
         active->StartLogFollow();
 }
 
-void TMainForm::actRechargerFichierExecute()
+void TDocumentOpening::actRechargerFichierExecute()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     // Reading the file again replaces the text and its undo history: edits go only on the
@@ -199,15 +205,15 @@ void TMainForm::actRechargerFichierExecute()
                    active->nomfic()))
             != TDocAnswer::Yes)
         return;
-    actRechargerFichier(*active);
+    FServices.actRechargerFichier(*active);
 }
 
-void TMainForm::actRestoreOriExecute()
+void TDocumentOpening::actRestoreOriExecute()
 {
-    TMDIChild *active = ActiveChild();
-    if (!active || !OpeningOptions.sauvegardeOri)
+    TMDIChild *active = FHost.ActiveChild();
+    if (!active || !FHost.MainSettings().Opening.sauvegardeOri)
         return;
-    const QString original = active->nomfic() + OpeningOptions.extensionOrigine;
+    const QString original = active->nomfic() + FHost.MainSettings().Opening.extensionOrigine;
     if (!FileExistsNotDir(original))
         return;
     // The copy's text under the document's own name: saving writes it over the file.
@@ -216,7 +222,7 @@ void TMainForm::actRestoreOriExecute()
     active->Setmodifie(true);
 }
 
-void TMainForm::actNewWindowExecute()
+void TDocumentOpening::actNewWindowExecute()
 {
-    OpeningHooks.NewInstance({QStringLiteral("-np")});
+    FHooks.NewInstance({QStringLiteral("-np")});
 }

@@ -1,10 +1,10 @@
-// The main window's encoding and line-end commands: the encoding codes applied to a
-// document's text store, the encoding menu and its code-page sub-menu, the line-end menu, and
-// the two status-bar panels that show them and open those menus.
+// The encoding and line-end commands on documents, and the main window's encoding menu with its
+// code-page sub-menu, its line-end menu and the two status-bar panels that open them.
+
+#include "app/encodings/encodingmenu.h"
 
 #include "app/encodings/encodingcodes.h"
 #include "app/encodings/encodinglabels.h"
-#include "app/frame/mainframe.h"
 #include "app/mainwindow/mainform.h"
 
 #include "app/commands/commandregistry.h"
@@ -47,7 +47,25 @@ bool RereadingReplaces(
 
 } // namespace
 
-void TMainForm::DefinirCodage(TMDIChild &Window, int Code)
+TEncodingCommands::TEncodingCommands(IEncodingHost &Window) : FWindow(Window) {}
+
+void TEncodingCommands::SetPanels(QToolButton *LineEnds, QToolButton *Coding)
+{
+    FPanel6 = LineEnds;
+    FPanel7 = Coding;
+}
+
+void TEncodingCommands::ClearPanels()
+{
+    FStatusTexts.remove(6);
+    FStatusTexts.remove(7);
+    if (FPanel6)
+        FPanel6->setText(QString());
+    if (FPanel7)
+        FPanel7->setText(QString());
+}
+
+void TEncodingCommands::DefinirCodage(TMDIChild &Window, int Code)
 {
     const TEncodingSetting setting = EncodingFromCode(Code);
     TSyntMemoStrings *lines = Window.TextSource()->Lines();
@@ -58,7 +76,7 @@ void TMainForm::DefinirCodage(TMDIChild &Window, int Code)
     Window.SetSkipSign(setting.NoBOM);
 }
 
-void TMainForm::DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor)
+void TEncodingCommands::DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor)
 {
     if (!Editor || !Editor->NonPrinted())
         return;
@@ -66,10 +84,10 @@ void TMainForm::DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor)
     Editor->NonPrinted()->SetTabChar(QChar(0x00BB));
 }
 
-void TMainForm::ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
+void TEncodingCommands::ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
 {
     // A piece keeps its large file's coding: the rebuild joins pieces byte for byte.
-    if (Pieces.Find(&Window))
+    if (FWindow.PieceCut(Window))
         return;
     const QString file = Window.nomfic();
     const bool unmodifiedFile
@@ -93,31 +111,31 @@ void TMainForm::ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
     DefinirCaracteresSpeciaux(Window.Editeur());
     DefinirCaracteresSpeciaux(Window.SyntaxMemo1());
     if (reread)
-        ReloadDocument(Window);
+        FWindow.ReloadDocument(Window);
     // The next save writes the new coding.
     if (!Reload || unmodifiedFile)
         Window.Setmodifie(true);
-    UpdateStatusBar(Window.Editeur());
+    FWindow.UpdateStatusBar(Window.Editeur());
 }
 
-void TMainForm::LibelleFormatFichier()
+void TEncodingCommands::LibelleFormatFichier()
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FWindow.ActiveDocument();
     if (!active)
         return;
     const TSyntMemoStrings *lines = active->TextSource()->Lines();
     FStatusTexts[6] = LineEndLabel(lines->TextFormat);
     FStatusTexts[7] = CodingLabel(
         lines->TextCoding, lines->CodePage, lines->TextCoding == tcUTF8 && active->SkipSign());
-    if (FStatusPanel6) {
-        FStatusPanel6->setText(FStatusTexts[6]);
-        FStatusPanel7->setText(FStatusTexts[7]);
-    }
+    if (FPanel6)
+        FPanel6->setText(FStatusTexts[6]);
+    if (FPanel7)
+        FPanel7->setText(FStatusTexts[7]);
 }
 
-void TMainForm::ChangerFinLigne(TTextFormat Target)
+void TEncodingCommands::ChangerFinLigne(TTextFormat Target)
 {
-    TMDIChild *active = ActiveChild();
+    TMDIChild *active = FWindow.ActiveDocument();
     if (!active)
         return;
     TSyntMemoStrings *lines = active->TextSource()->Lines();
@@ -145,14 +163,7 @@ void TMainForm::ChangerFinLigne(TTextFormat Target)
     }
     lines->TextFormat = Target;
     active->Setmodifie(true);
-    UpdateStatusBar(editor);
-}
-
-QString TMainForm::StatusBarText(int Panel) const
-{
-    if (Panel != 6 && Panel != 7 && FFrame)
-        return FFrame->StatusText(Panel);
-    return FStatusTexts.value(Panel);
+    FWindow.UpdateStatusBar(editor);
 }
 
 void TMainForm::CreateEncodingActions()

@@ -1,11 +1,11 @@
 #include "app/frame/mainframe.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/documents/cutting.h"
+#include "app/documents/openinghooks.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/statuspanels.h"
 #include "app/frame/statustexts.h"
-#include "app/lexers/mainlexers.h"
-#include "app/mainwindow/mainform.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/export/htmlexport.h"
 #include "engine/services/export/rtfexport.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -66,7 +67,8 @@ void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const ch
 
 } // namespace
 
-TMainFrame::TMainFrame(TMainForm &Form) : QObject(&Form), FForm(Form)
+TMainFrame::TMainFrame(QMainWindow &Form, IFrameHost &Host, const THooks &Hooks)
+    : QObject(&Form), FForm(Form), FHost(Host), FHooks(Hooks)
 {
     setObjectName(QStringLiteral("MainFrame"));
     FMainformState = Form.windowState();
@@ -100,7 +102,7 @@ QPrinter &TMainFrame::Printer()
 
 void TMainFrame::CreateCentralArea()
 {
-    QMdiArea *area = FForm.MdiArea();
+    QMdiArea *area = FHost.MdiArea();
     // Sub-windows that may be maximised or not; the tabs above are ours.
     area->setViewMode(QMdiArea::SubWindowView);
     area->setObjectName(QStringLiteral("MDIClient"));
@@ -130,11 +132,11 @@ void TMainFrame::CreateCentralArea()
         UpdateDocumentCommands();
         // The panels show the document now in front. A window just made is still being
         // filled: only the panels follow here, the opening reports its end itself.
-        if (TMDIChild *active = FForm.ActiveChild()) {
+        if (TMDIChild *active = FHost.ActiveChild()) {
             UpdateStatusBar(active->Editeur());
-            FForm.Lexers()->UpdateLexerPanel();
+            FHost.UpdateLexerPanel();
         } else {
-            FForm.UpdateStatusBar(nullptr);
+            FHost.UpdateStatusBar(nullptr);
         }
     });
 }
@@ -146,29 +148,29 @@ void TMainFrame::CloseTab(QMdiSubWindow *Sub)
     if (!child)
         return;
     // A tab behind closed by its button leaves the document in front where it was.
-    const QPointer<QMdiSubWindow> front = FForm.MdiArea()->currentSubWindow();
-    FForm.BringToFront(*child);
-    FForm.Saving()->FileClose1();
+    const QPointer<QMdiSubWindow> front = FHost.MdiArea()->currentSubWindow();
+    FHost.BringToFront(*child);
+    FHost.CloseActiveDocument();
     FTabs->Sync();
     if (front && front != Sub && FTabs->IndexOf(front) >= 0
-        && FForm.MdiArea()->currentSubWindow() != front)
+        && FHost.MdiArea()->currentSubWindow() != front)
         FTabs->Activate(front);
 }
 
 void TMainFrame::OngletsTabInsert()
 {
-    const QList<TMDIChild *> windows = FForm.DocumentWindows();
+    const QList<TMDIChild *> windows = FHost.DocumentWindows();
     if (windows.size() == 1 && windows[0]->IsNewFile() && !windows[0]->modifie())
-        FForm.BringToFront(*windows[0]);
+        FHost.BringToFront(*windows[0]);
     else
-        FForm.FileNew1Execute();
+        FHost.NewDocument();
     FTabs->Sync();
 }
 
 void TMainFrame::OngletsTabDblClick()
 {
-    TMDIChild *active = FForm.ActiveChild();
-    QMdiSubWindow *sub = active ? FForm.SubWindowOf(*active) : nullptr;
+    TMDIChild *active = FHost.ActiveChild();
+    QMdiSubWindow *sub = active ? FHost.SubWindowOf(*active) : nullptr;
     if (!sub)
         return;
     if (sub->isMaximized())
@@ -210,7 +212,7 @@ void TMainFrame::CreateStatusPanels()
 
 void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     QStatusBar *bar = FForm.statusBar();
     // Called at every key release: only what changed is set, so a panel repaints when its own
     // text or picture changed and the bar as a whole never does.
@@ -236,13 +238,13 @@ void TMainFrame::UpdateStatusBar(TCustomSyntaxMemo *Editor)
     FPanels->SetText(10, CharPanelText(*Editor));
     switch (active->TypeSelection()) {
     case TCustomSyntaxMemo::msColumn:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 123);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 123);
         break;
     case TCustomSyntaxMemo::msLine:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 33);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 33);
         break;
     default:
-        FForm.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
+        FHost.SetStatusBarImage(TStatusPanels::pnSelMode, 34);
         break;
     }
     // The slider and its box show the document's zoom without setting it back; they are
@@ -274,7 +276,7 @@ void TMainFrame::SetStatusSimpleText(bool Simple, const QString &Text)
 
 void TMainFrame::MoveZoomBy(int Delta)
 {
-    if (!FForm.ActiveChild())
+    if (!FHost.ActiveChild())
         return;
     // Within the slider's range, as its own change would keep it.
     const int zoom = std::clamp(FTrackBar->value() + Delta, kZoomMin, kZoomMax);
@@ -290,22 +292,23 @@ void TMainFrame::SetStatusImage(int Panel, int Image)
 
 void TMainFrame::StatusReadOnlyClick()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active || active->nomfic().trimmed().isEmpty())
         return;
     // A piece is as writable as the large file its save rebuilds.
-    const TLargeFileCut *cut = FForm.Pieces.Find(active);
+    const TLargeFileCut *cut = FHost.PieceCut(*active);
     const QString file = cut ? cut->Original : active->nomfic();
     const bool readOnly = !(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
-    const auto setWritable = Hooks.SetWritable ? Hooks.SetWritable : [](const QString &F, bool W) {
-        QFile::Permissions p = QFileInfo(F).permissions();
-        if (W)
-            p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-        else
-            p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
-                | QFileDevice::WriteOther);
-        return QFile::setPermissions(F, p);
-    };
+    const auto setWritable
+        = FHooks.SetWritable ? FHooks.SetWritable : [](const QString &F, bool W) {
+              QFile::Permissions p = QFileInfo(F).permissions();
+              if (W)
+                  p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+              else
+                  p &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                      | QFileDevice::WriteOther);
+              return QFile::setPermissions(F, p);
+          };
     if (!setWritable(file, readOnly)) {
         const QString native = QDir::toNativeSeparators(file);
         Warn(readOnly ? UiText(QStringLiteral("Messages"), QStringLiteral("enleverLectureSeule"),
@@ -317,14 +320,14 @@ void TMainFrame::StatusReadOnlyClick()
         return;
     }
     active->Editeur()->SetReadOnly(!readOnly);
-    FForm.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
+    FHost.SetStatusBarImage(TStatusPanels::pnReadOnly, readOnly ? 94 : 61);
     FForm.statusBar()->update();
 }
 
 void TMainFrame::Warn(const QString &Text)
 {
-    if (Hooks.Warning) {
-        Hooks.Warning(Text);
+    if (FHooks.Warning) {
+        FHooks.Warning(Text);
         return;
     }
     QMessageBox::warning(&FForm, QApplication::applicationDisplayName(), Text, QMessageBox::Ok);
@@ -383,7 +386,7 @@ QAction *TMainFrame::Action(
                 spec.Shortcut = QKeySequence(place.Shortcut);
         }
     spec.Execute = [this, Execute] { (this->*Execute)(); };
-    return FForm.Commands().Add(spec);
+    return FHost.Commands().Add(spec);
 }
 
 void TMainFrame::CreateActions()
@@ -404,8 +407,8 @@ void TMainFrame::CreateActions()
         &TMainFrame::actConfigurerImprimanteExecute);
     Action("actExportHTML", u"HTML", &TMainFrame::actExportHTMLExecute);
     Action("actExportRTF", u"RTF", &TMainFrame::actExportRTFExecute);
-    for (QToolBar *bar : {FForm.ToolBarPanel(0), FForm.ToolBarPanel(1), FForm.ToolBarPanel(2),
-             FForm.ToolBarPanel(3)})
+    for (QToolBar *bar : {FHost.ToolBarPanel(0), FHost.ToolBarPanel(1), FHost.ToolBarPanel(2),
+             FHost.ToolBarPanel(3)})
         connect(bar, &QToolBar::visibilityChanged, this, [this] { UpdateBarActions(); });
 
     // The selection modes of the active document, one checked, in the status bar's menu.
@@ -427,7 +430,7 @@ void TMainFrame::CreateActions()
         spec.Checkable = true;
         const auto value = mode.Mode;
         spec.Execute = [this, value] {
-            TMDIChild *active = FForm.ActiveChild();
+            TMDIChild *active = FHost.ActiveChild();
             if (!active)
                 return;
             // The mode of the next selections; one already made keeps its own until it changes.
@@ -435,7 +438,7 @@ void TMainFrame::CreateActions()
             active->Editeur()->SetSelectModeDefault(value);
             UpdateStatusBar(active->Editeur());
         };
-        QAction *action = FForm.Commands().Add(spec);
+        QAction *action = FHost.Commands().Add(spec);
         action->setChecked(mode.Mode == TCustomSyntaxMemo::msNormal);
         group->addAction(action);
         FTypeSel->addAction(action);
@@ -446,21 +449,21 @@ void TMainFrame::CreateActions()
 
 void TMainFrame::UpdateDocumentCommands()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     const char *name = active->TypeSelection() == TCustomSyntaxMemo::msColumn ? "actSelColonne"
         : active->TypeSelection() == TCustomSyntaxMemo::msLine                ? "actSelLigne"
                                                                               : "actSelNormale";
-    if (QAction *mode = FForm.Commands().Find(QString::fromLatin1(name)))
+    if (QAction *mode = FHost.Commands().Find(QString::fromLatin1(name)))
         mode->setChecked(true);
 }
 
 void TMainFrame::CreateMenus()
 {
-    if (QMenu *view = FForm.Commands().Menu(QStringLiteral("affichage")))
+    if (QMenu *view = FHost.Commands().Menu(QStringLiteral("affichage")))
         connect(view, &QMenu::aboutToShow, this, [this] { UpdateBarActions(); });
-    FForm.Commands()
+    FHost.Commands()
         .AddMenu(QStringLiteral("fichier/exporter"), QStringLiteral("fichier"),
             QStringLiteral("exporter"), QStringLiteral("Exporter"), 400, true)
         ->setObjectName(QStringLiteral("Exporter1"));
@@ -468,16 +471,16 @@ void TMainFrame::CreateMenus()
 
 void TMainFrame::UpdateBarActions()
 {
-    FBarreEdition->setChecked(!FForm.ToolBarPanel(0)->isHidden());
+    FBarreEdition->setChecked(!FHost.ToolBarPanel(0)->isHidden());
     FBarreOnglet->setChecked(!FTabs->isHidden());
     FBarreStatut->setChecked(!FForm.statusBar()->isHidden());
 }
 
 void TMainFrame::actBarreEditionExecute()
 {
-    const bool shown = !FForm.ToolBarPanel(0)->isHidden();
+    const bool shown = !FHost.ToolBarPanel(0)->isHidden();
     for (int i = 0; i < 4; ++i)
-        FForm.ToolBarPanel(i)->setVisible(!shown);
+        FHost.ToolBarPanel(i)->setVisible(!shown);
     UpdateBarActions();
 }
 
@@ -494,18 +497,18 @@ void TMainFrame::actBarreStatutExecute()
 
 void TMainFrame::actFullScreenExecute()
 {
-    if (!FForm.FullScreen) {
+    if (!FFullScreen) {
         for (int i = 0; i < 4; ++i)
-            FForm.ToolBarPanel(i)->hide();
+            FHost.ToolBarPanel(i)->hide();
         FMainformState = FForm.windowState();
         // The window without its frame over the whole screen: the desktop's full-screen state.
         FForm.setWindowState(FMainformState | Qt::WindowFullScreen);
-        FForm.FullScreen = true;
+        FFullScreen = true;
     } else {
         for (int i = 0; i < 4; ++i)
-            FForm.ToolBarPanel(i)->show();
+            FHost.ToolBarPanel(i)->show();
         FForm.setWindowState(FMainformState & ~Qt::WindowFullScreen);
-        FForm.FullScreen = false;
+        FFullScreen = false;
     }
     UpdateBarActions();
 }
@@ -551,8 +554,8 @@ void TMainFrame::actAfficherMenuExecute()
 
 void TMainFrame::actConfigurerImprimanteExecute()
 {
-    if (Hooks.PageSetup) {
-        Hooks.PageSetup(Printer());
+    if (FHooks.PageSetup) {
+        FHooks.PageSetup(Printer());
         return;
     }
     QPageSetupDialog dialog(&Printer(), &FForm);
@@ -571,7 +574,7 @@ void TMainFrame::actExportRTFExecute()
 
 void TMainFrame::Export(bool Html)
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     TSyntaxMemo *editor = active->Editeur();
@@ -596,8 +599,8 @@ void TMainFrame::Export(bool Html)
         UiText(QStringLiteral("Menus"), QStringLiteral("exporter"), QStringLiteral("Exporter")),
         format);
     QString name;
-    if (Hooks.ExportFileName)
-        name = Hooks.ExportFileName(title, filter);
+    if (FHooks.ExportFileName)
+        name = FHooks.ExportFileName(title, filter);
     else {
         QFileDialog dialog(&FForm, title, QString(), QtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -617,7 +620,7 @@ void TMainFrame::Export(bool Html)
 
 void TMainFrame::CreateZoom()
 {
-    QToolBar *bar = FForm.ToolBarPanel(3);
+    QToolBar *bar = FHost.ToolBarPanel(3);
     bar->addSeparator();
     FImage1 = new QToolButton(bar);
     FImage1->setObjectName(QStringLiteral("Image1"));
@@ -647,13 +650,13 @@ void TMainFrame::CreateZoom()
 
 void TMainFrame::AdvTrackBar1Change()
 {
-    if (FForm.ActiveChild())
+    if (FHost.ActiveChild())
         FEdit2->setText(QString::number(FTrackBar->value()));
 }
 
 void TMainFrame::Edit2Change()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     bool ok = false;
@@ -663,7 +666,7 @@ void TMainFrame::Edit2Change()
         FTrackBar->setValue(ok ? typed : 100);
     }
     active->Editeur()->SetZoom(FTrackBar->value());
-    FForm.Zoom = FTrackBar->value();
+    Q_EMIT ZoomChanged(FTrackBar->value());
     const QString shown = QString::number(FTrackBar->value());
     if (FEdit2->text() != shown) {
         const QSignalBlocker block(FEdit2);
@@ -728,7 +731,7 @@ void TMainFrame::TrayIcon1Click()
 void TMainFrame::ApplicationEvents1Minimize()
 {
     // Hidden only when the tray icon shows: otherwise nothing would bring the window back.
-    if (FForm.Config.CacherReduction && FTrayIcon->isVisible())
+    if (FHost.HideWhenMinimised() && FTrayIcon->isVisible())
         FForm.hide();
 }
 
@@ -774,7 +777,7 @@ void TMainFrame::FocusEditorIfKeysGoNowhere()
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
         || !FForm.isActiveWindow())
         return;
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     // Keys stay with a widget that takes them (a dock's field, the zoom box, the path box);
@@ -782,7 +785,7 @@ void TMainFrame::FocusEditorIfKeysGoNowhere()
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != &FForm && focus != FForm.menuBar() && !qobject_cast<QMdiArea *>(focus)
         && !qobject_cast<QMdiSubWindow *>(focus) && !qobject_cast<QTabBar *>(focus)
-        && focus->window() == &FForm && focus != FForm.MdiArea()->viewport())
+        && focus->window() == &FForm && focus != FHost.MdiArea()->viewport())
         return;
     active->FocusEditor();
 }

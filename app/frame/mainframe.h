@@ -20,17 +20,47 @@ class QSystemTrayIcon;
 class QToolButton;
 class TCustomSyntaxMemo;
 class TDocumentTabs;
-class TMainForm;
+class QMainWindow;
+class QMdiArea;
+class QToolBar;
+class TMDIChild;
 class TStatusPanels;
+struct TLargeFileCut;
+
+// What the frame asks of the main window beyond its bars and state.
+class TCommandRegistry;
+
+class IFrameHost
+{
+public:
+    virtual ~IFrameHost() = default;
+    virtual QMdiArea *MdiArea() const = 0;
+    virtual QToolBar *ToolBarPanel(int Index) const = 0; // 0 to 3
+    // The window's commands, menus and bars.
+    virtual TCommandRegistry &Commands() const = 0;
+    virtual TMDIChild *ActiveChild() const = 0;
+    virtual QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const = 0;
+    virtual QList<TMDIChild *> DocumentWindows() const = 0;
+    virtual void BringToFront(TMDIChild &Window) = 0;
+    // The whole status bar for the editor (null: no document), the lexer's panel included.
+    virtual void UpdateStatusBar(TCustomSyntaxMemo *Editor) = 0;
+    virtual void UpdateLexerPanel() = 0;
+    virtual void SetStatusBarImage(int Panel, int ImageIndex) = 0;
+    // The cut of the piece the window shows (its save rebuilds the large file).
+    virtual TLargeFileCut *PieceCut(const TMDIChild &Window) = 0;
+    // Closes the active document with its questions (the command "Fermer").
+    virtual void CloseActiveDocument() = 0;
+    // A new untitled document (the command "Nouveau").
+    virtual void NewDocument() = 0;
+    // The settings' "hide when minimised" (only while the tray icon shows).
+    virtual bool HideWhenMinimised() const = 0;
+};
 
 class TMainFrame : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMainFrame(TMainForm &Form);
-    ~TMainFrame() override;
-
     // What the frame asks the desktop; tests replace them.
     struct THooks
     {
@@ -43,7 +73,12 @@ public:
         std::function<bool(const QString &File, bool Writable)> SetWritable;
         // The printer set-up dialog; unset, the system's.
         std::function<void(QPrinter &)> PageSetup;
-    } Hooks;
+    };
+
+    // Form: the main window whose bars, menus and state the frame handles; it parents the
+    // frame. Hooks: the tests' replacements, read when used.
+    TMainFrame(QMainWindow &Form, IFrameHost &Host, const THooks &Hooks);
+    ~TMainFrame() override;
 
     TStatusPanels *Panels() const { return FPanels; }
     TDocumentTabs *Tabs() const { return FTabs; }
@@ -74,6 +109,8 @@ public:
     void ApplyTraySetting(bool Shown);
 
     Qt::WindowStates MainformState() const { return FMainformState; }
+    // True while actFullScreen shows the window over the whole screen.
+    bool FullScreen() const { return FFullScreen; }
 
     // The commands, as their actions run them.
     void actBarreEditionExecute();
@@ -103,6 +140,10 @@ public:
     // closed (the menu bar keeps them after Escape), after a dialog gave the window back.
     void FocusEditorIfKeysGoNowhere();
 
+Q_SIGNALS:
+    // The user set the active document's zoom (the box or the slider): what the session keeps.
+    void ZoomChanged(int Zoom);
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -119,7 +160,9 @@ private:
     void Warn(const QString &Text);
     void UpdateDocumentCommands();
 
-    TMainForm &FForm;
+    QMainWindow &FForm;
+    IFrameHost &FHost;
+    const THooks &FHooks;
     QPointer<QWidget> FStatusBar;
     TStatusPanels *FPanels = nullptr;
     TDocumentTabs *FTabs = nullptr;
@@ -138,6 +181,7 @@ private:
     std::unique_ptr<QPrinter> FPrinter;
     Qt::WindowStates FMainformState;
     bool FTrayWanted = false;
+    bool FFullScreen = false;
     // Lock keys as the key events showed them; unknown until one tells.
     bool FCapsLock = false;
     bool FNumLock = false;

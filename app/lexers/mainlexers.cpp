@@ -3,10 +3,10 @@
 #include "app/commands/commandregistry.h"
 
 #include "app/lexers/librarytext.h"
-#include "app/mainwindow/mainform.h"
 #include "app/settings/configkeys.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
+#include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/editing/syncedit.h"
 #include "engine/services/popups/autocomplete.h"
@@ -24,12 +24,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
-TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
+TMainLexers::TMainLexers(QMainWindow &Form, IMainWindowServices &Services, ILexersHost &Host)
+    : QObject(&Form), FForm(Form), FServices(Services), FHost(Host)
 {
     setObjectName(QStringLiteral("MainLexers"));
     // The lexers are owned by the library's owner: this object's own component.
@@ -64,7 +66,7 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     refresh.MenuOrder = 30;
     refresh.Enabled = CommandAlwaysEnabled;
     refresh.Execute = [this] { ChargerSurligneurs(); };
-    FRefresh = Form.Commands().Add(refresh);
+    FRefresh = Host.Commands().Add(refresh);
 
     // The command itself is no menu item: triggered on its own it does nothing.
     TCommandSpec model;
@@ -72,7 +74,7 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     model.Caption = UiText(QStringLiteral("Actions"), QStringLiteral("NouveauModele"), QString());
     model.Enabled = CommandAlwaysEnabled;
     model.Execute = [this] { actNouveauModeleExecute(FNouveauModele); };
-    FNouveauModele = Form.Commands().Add(model);
+    FNouveauModele = Host.Commands().Add(model);
 
     FNouveau = new QMenu(&Form);
     FNouveau->setObjectName(QStringLiteral("AdvpmemNouveau"));
@@ -82,11 +84,11 @@ TMainLexers::TMainLexers(TMainForm &Form) : QObject(&Form), FForm(Form)
     FNouveau->addSeparator();
     if (QAction *fileNew = Form.findChild<QAction *>(QStringLiteral("FileNew1")))
         if (auto *button
-            = qobject_cast<QToolButton *>(Form.ToolBarPanel(0)->widgetForAction(fileNew))) {
+            = qobject_cast<QToolButton *>(FHost.ToolBarPanel(0)->widgetForAction(fileNew))) {
             button->setMenu(FNouveau);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
-    repSurligneurOrigine = LexerFolderSetting(QString());
+    FrepSurligneurOrigine = LexerFolderSetting(QString());
 }
 
 TMainLexers::~TMainLexers()
@@ -98,12 +100,12 @@ void TMainLexers::ReadSettings(TSettingsFile &Settings)
 {
     const QString origine = LexerFolderSetting(ReadConfigValue(Settings, &TConfig::repSurligneur));
     const QString theme = ReadConfigValue(Settings, &TConfig::themeActif);
-    surligneur = ReadConfigValue(Settings, &TConfig::surligneur);
-    couleurThemeGoutiere = ReadConfigValue(Settings, &TConfig::couleurThemeGoutiere);
-    const bool changed = origine != repSurligneurOrigine || theme != FConfiguredTheme;
-    repSurligneurOrigine = origine;
+    Fsurligneur = ReadConfigValue(Settings, &TConfig::surligneur);
+    FcouleurThemeGoutiere = ReadConfigValue(Settings, &TConfig::couleurThemeGoutiere);
+    const bool changed = origine != FrepSurligneurOrigine || theme != FConfiguredTheme;
+    FrepSurligneurOrigine = origine;
     FConfiguredTheme = theme;
-    themeActif = theme;
+    FthemeActif = theme;
     // Before the first load the start-up loads once; afterwards a new theme reloads the lexers,
     // and the same theme only refreshes the gutter colours.
     if (!FLoaded)
@@ -120,22 +122,22 @@ void TMainLexers::ChargerSurligneurs()
 {
     FLoaded = true;
     ++FLoadCount;
-    themeActif = FConfiguredTheme;
-    const TLexerFolder folder = ResolveLexerFolder(repSurligneurOrigine, themeActif);
-    repSurligneur = folder.Folder;
-    themeActif = folder.Theme;
+    FthemeActif = FConfiguredTheme;
+    const TLexerFolder folder = ResolveLexerFolder(FrepSurligneurOrigine, FthemeActif);
+    FrepSurligneur = folder.Folder;
+    FthemeActif = folder.Theme;
     bool hasDefault = false;
-    const QStringList files = ListLexerFiles(repSurligneur, &hasDefault);
-    const QString text = BuildLibraryText(repSurligneur, files, hasDefault);
+    const QStringList files = ListLexerFiles(FrepSurligneur, &hasDefault);
+    const QString text = BuildLibraryText(FrepSurligneur, files, hasDefault);
 
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (active)
         active->SetchargeHistorique(true);
     Guarded([&] { LoadLibraryText(*FLibrary, text); }, &FForm);
     if (active)
         active->SetchargeHistorique(false);
 
-    const QList<TMDIChild *> windows = FForm.DocumentWindows();
+    const QList<TMDIChild *> windows = FServices.DocumentWindows();
     for (TMDIChild *window : windows) {
         TSyntAnalyzer *lexer = nullptr;
         if (!window->nomfic().trimmed().isEmpty())
@@ -147,7 +149,7 @@ void TMainLexers::ChargerSurligneurs()
         window->TextSource()->SetSyntaxAnalyzer(lexer);
         FLibrary->SetCurrentLexer(lexer);
         BindEditorServices(*window);
-        FForm.SyncMapData();
+        FServices.SyncMapData();
     }
     // The active document's lexer is the current one again, whatever the order of the windows.
     if (active && windows.contains(active)) {
@@ -160,22 +162,22 @@ void TMainLexers::ChargerSurligneurs()
 void TMainLexers::BindEditorServices(TMDIChild &Child)
 {
     TSyntaxMemo *editor = Child.Editeur();
-    if (TAutoCompletePopup *popup = FForm.AutoCompletePopup1())
+    if (TAutoCompletePopup *popup = FServices.AutoCompletePopup1())
         popup->SetSyntMemo(editor);
     if (FLibrary->CurrentLexer())
-        FForm.RefreshAutoComplete(FLibrary->CurrentLexer()->LexerName());
-    if (TParamCompletion *popup = FForm.ParamCompletion1())
+        FServices.RefreshAutoComplete(FLibrary->CurrentLexer()->LexerName());
+    if (TParamCompletion *popup = FServices.ParamCompletion1())
         popup->SetSyntMemo(editor);
-    if (TTemplatePopup *popup = FForm.TemplatePopup1())
+    if (TTemplatePopup *popup = FServices.TemplatePopup1())
         popup->SetSyntMemo(editor);
-    if (TecSelCharPopup *popup = FForm.ecSelCharPopup1())
+    if (TecSelCharPopup *popup = FServices.ecSelCharPopup1())
         popup->SetSyntMemo(editor);
 }
 
 void TMainLexers::AttachOnOpen(TMDIChild &Child, const QString &Name)
 {
     TecEmbeddedObjects *source = Child.TextSource();
-    if (surligneur) {
+    if (Fsurligneur) {
         TSyntAnalyzer *lexer = FLibrary->AnalyzerForFile(Name);
         source->SetSyntaxAnalyzer(lexer);
         FLibrary->SetCurrentLexer(lexer);
@@ -238,40 +240,37 @@ void TMainLexers::actNouveauModeleExecute(QObject *Sender)
 
 void TMainLexers::OpenSample(TSyntAnalyzer *lexer)
 {
-    ++FForm.nbSansTitre;
     const QString extension = lexer->Extentions().section(u' ', 0, 0);
-    const QString title
-        = FForm.sanstitre() + u' ' + QString::number(FForm.nbSansTitre) + u'.' + extension;
-    FForm.CreateMDIChild(title);
-    TMDIChild *child = FForm.ActiveChild();
+    FHost.NewUntitled(extension);
+    TMDIChild *child = FHost.ActiveChild();
     if (!child)
         return;
     child->Editeur()->Lines()->SetTextStr(lexer->SampleText().join(QStringLiteral("\r\n")));
     child->TextSource()->SetSyntaxAnalyzer(lexer);
     FLibrary->SetCurrentLexer(lexer);
     BindEditorServices(*child);
-    FForm.UpdateStatusBar(child->Editeur());
+    FServices.UpdateStatusBar(child->Editeur());
     child->Setmodifie(true);
     UpdateLexerPanel();
 }
 
 void TMainLexers::SyntaxManager1LexerChanged()
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
     TSyntaxMemo *editor = active->Editeur();
-    if (surligneur) {
+    if (Fsurligneur) {
         TSyntAnalyzer *lexer = FLibrary->CurrentLexer();
         active->TextSource()->SetSyntaxAnalyzer(lexer);
-        if (TParamCompletion *popup = FForm.ParamCompletion1())
+        if (TParamCompletion *popup = FServices.ParamCompletion1())
             popup->SetSyntMemo(editor);
-        if (TTemplatePopup *popup = FForm.TemplatePopup1())
+        if (TTemplatePopup *popup = FServices.TemplatePopup1())
             popup->SetSyntMemo(editor);
-        if (TAutoCompletePopup *popup = FForm.AutoCompletePopup1())
+        if (TAutoCompletePopup *popup = FServices.AutoCompletePopup1())
             popup->SetSyntMemo(editor);
         if (lexer) {
-            FForm.RefreshAutoComplete(lexer->LexerName());
+            FServices.RefreshAutoComplete(lexer->LexerName());
             bool background = false, activeLine = false;
             for (int i = 0; i < lexer->Formats()->Count() && !(background && activeLine); ++i) {
                 const TSyntaxFormat *style = lexer->Formats()->Items(i);
@@ -287,17 +286,17 @@ void TMainLexers::SyntaxManager1LexerChanged()
             mettreAJourCouleursFenetres(false);
         }
     }
-    if (TecSelCharPopup *popup = FForm.ecSelCharPopup1())
+    if (TecSelCharPopup *popup = FServices.ecSelCharPopup1())
         popup->SetSyntMemo(editor);
-    FForm.BindCodeExplorer(FForm.Dock(TMainForm::dkNavigateur)->isVisible() ? editor : nullptr);
-    if (FForm.MapPanelVisible())
-        FForm.SyncMapData();
+    FServices.BindCodeExplorer(FHost.CodeExplorerShown() ? editor : nullptr);
+    if (FServices.MapPanelVisible())
+        FServices.SyncMapData();
     UpdateLexerPanel();
 }
 
 QString TMainLexers::LexerPanelText() const
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return QString();
     const TSyntAnalyzer *lexer = active->TextSource()->SyntaxAnalyzer();
@@ -313,9 +312,9 @@ void TMainLexers::UpdateLexerPanel()
 
 void TMainLexers::mettreAJourCouleursFenetres(bool Flag)
 {
-    TMDIChild *active = FForm.ActiveChild();
+    TMDIChild *active = FHost.ActiveChild();
     if (!active)
         return;
-    FColors.Apply(
-        FForm, active->TextSource()->SyntaxAnalyzer(), themeActif, couleurThemeGoutiere, Flag);
+    FColors.Apply(FForm, FHost, FServices.DocumentWindows(), active->TextSource()->SyntaxAnalyzer(),
+        FthemeActif, FcouleurThemeGoutiere, Flag);
 }

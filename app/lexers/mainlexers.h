@@ -12,19 +12,44 @@
 #include <QString>
 #include <QToolButton>
 
+class IMainWindowServices;
 class QAction;
-class TMainForm;
+class QDockWidget;
+class QMainWindow;
+class QToolBar;
 class TMDIChild;
 class TSettingsFile;
 class TSyntAnalyzer;
 class TSyntaxManager;
+
+// What the lexers and the colour themes ask of the main window beyond the documents' services.
+class TCommandRegistry;
+
+class ILexersHost
+{
+public:
+    virtual ~ILexersHost() = default;
+    virtual TMDIChild *ActiveChild() const = 0;
+    virtual QToolBar *ToolBarPanel(int Index) const = 0; // 0 to 3
+    // The window's commands, menus and bars.
+    virtual TCommandRegistry &Commands() const = 0;
+    // The docked tool windows (the themes paint them).
+    virtual QList<QDockWidget *> DockWidgets() const = 0;
+    virtual bool CodeExplorerShown() const = 0;
+    // Opens a new untitled document, its name ended by "." and Extension.
+    virtual void NewUntitled(const QString &Extension) = 0;
+    // The gutter's colours the theme gives the documents.
+    virtual void SetGutterColours(TColor Font, TColor Background) = 0;
+};
 
 class TMainLexers : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMainLexers(TMainForm &Form);
+    // Form: the main window whose status bar, menus and commands the lexers join; it parents
+    // this object. Services: the documents' view of it (their popups, map and code explorer).
+    TMainLexers(QMainWindow &Form, IMainWindowServices &Services, ILexersHost &Host);
     ~TMainLexers() override;
 
     TSyntaxManager *SyntaxManager1() const { return FLibrary; }
@@ -34,11 +59,10 @@ public:
     void ReadSettings(TSettingsFile &Settings);
     // How many times the library was loaded (the start-up loads it once).
     int LoadCount() const { return FLoadCount; }
-    QString repSurligneurOrigine;
-    QString repSurligneur;
-    QString themeActif = QStringLiteral("classique");
-    bool surligneur = true;
-    bool couleurThemeGoutiere = false;
+    // The lexer folder as the settings name it, and the one the theme resolved it to.
+    const QString &repSurligneurOrigine() const { return FrepSurligneurOrigine; }
+    const QString &repSurligneur() const { return FrepSurligneur; }
+    const QString &themeActif() const { return FthemeActif; }
 
     // Builds the library text from the theme's lexer files, loads it and re-binds every open
     // document. The library stays as it was when no text could be built.
@@ -75,7 +99,9 @@ private:
     bool FLoaded = false;
     int FLoadCount = 0;
 
-    TMainForm &FForm;
+    QMainWindow &FForm;
+    IMainWindowServices &FServices;
+    ILexersHost &FHost;
     TSyntaxManager *FLibrary = nullptr;
     QPointer<QMenu> FNouveau;
     QPointer<QMenu> FLexersMenu;
@@ -83,4 +109,9 @@ private:
     QPointer<QToolButton> FPanel4;
     QAction *FRefresh = nullptr;
     TThemeColors FColors;
+    QString FrepSurligneurOrigine;
+    QString FrepSurligneur;
+    QString FthemeActif = QStringLiteral("classique");
+    bool Fsurligneur = true;
+    bool FcouleurThemeGoutiere = false;
 };

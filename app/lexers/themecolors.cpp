@@ -1,6 +1,6 @@
 #include "app/lexers/themecolors.h"
 
-#include "app/mainwindow/mainform.h"
+#include "app/lexers/mainlexers.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/control/syntaxmemo.h"
@@ -12,6 +12,7 @@
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -225,11 +226,10 @@ void TThemeColors::ApplyDocument(TMDIChild &Child, const TWindowColours &C)
     }
 }
 
-void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
+void TThemeColors::ApplyMain(QMainWindow &Window, ILexersHost &Host, const TWindowColours &C)
 {
-    Paint(&Form, C.WindowColor, C.WindowFont);
-    for (int i = 0; i < TMainForm::dkCount; ++i) {
-        QDockWidget *dock = Form.Dock(TMainForm::TDockId(i));
+    Paint(&Window, C.WindowColor, C.WindowFont);
+    for (QDockWidget *dock : Host.DockWidgets()) {
         const QString title = C.Classic
             ? QString()
             : QStringLiteral("QDockWidget { color: %3; } QDockWidget::title { background: "
@@ -246,7 +246,7 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
                          "QMenu::item:selected, QMenuBar::item:selected { background: %3; }"
                          "QMenu::item:disabled, QMenuBar::item:disabled { color: %4; }")
               .arg(Css(C.MenuBackground), Css(C.MenuFont), Css(C.StatusBorder), Disabled(C));
-    Paint(Form.menuBar(), C.WindowColor, C.WindowFont, menus);
+    Paint(Window.menuBar(), C.WindowColor, C.WindowFont, menus);
     const QString status = C.Classic
         ? QString()
         : QStringLiteral("QStatusBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, "
@@ -254,7 +254,7 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
                          "QStatusBar QToolButton { color: %3; }")
               .arg(
                   Css(C.StatusPanel), Css(C.StatusPanelTo), Css(C.StatusFont), Css(C.StatusBorder));
-    Paint(Form.statusBar(), C.WindowColor, C.WindowFont, status);
+    Paint(Window.statusBar(), C.WindowColor, C.WindowFont, status);
     for (int i = 0; i < 4; ++i) {
         const QString bar = C.Classic
             ? QString()
@@ -263,9 +263,9 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
                              "QToolButton { color: %4; } QToolButton:disabled { color: %5; }")
                   .arg(Css(C.ToolBar), Css(C.ToolBarTo), Css(C.ToolBarLine), Css(C.WindowFont),
                       Disabled(C));
-        Paint(Form.ToolBarPanel(i), C.ToolBar, C.WindowFont, bar);
+        Paint(Host.ToolBarPanel(i), C.ToolBar, C.WindowFont, bar);
     }
-    if (QTabBar *tabs = Form.findChild<QTabBar *>(QStringLiteral("Onglets"))) {
+    if (QTabBar *tabs = Window.findChild<QTabBar *>(QStringLiteral("Onglets"))) {
         const QString sheet = C.Classic
             ? QString()
             : QStringLiteral("QTabBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 "
@@ -281,7 +281,8 @@ void TThemeColors::ApplyMain(TMainForm &Form, const TWindowColours &C)
     }
 }
 
-void TThemeColors::Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QString &Theme,
+void TThemeColors::Apply(QMainWindow &Window, ILexersHost &Host,
+    const QList<TMDIChild *> &Documents, const TSyntAnalyzer *Lexer, const QString &Theme,
     bool CouleurThemeGoutiere, bool Flag)
 {
     const TColorRoles roles = ColorRolesOf(Lexer);
@@ -289,8 +290,8 @@ void TThemeColors::Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QStr
         couleurBlock = roles.MarkedBlock;
     const bool classic = IsClassicTheme(Theme);
     if (CouleurThemeGoutiere) {
-        Form.DocumentSettings.couleurpoliceMarge = classic ? MakeColor(0x8B8D8F) : roles.Text;
-        Form.DocumentSettings.couleurMarge = classic ? clBtnFace : roles.Background;
+        Host.SetGutterColours(
+            classic ? MakeColor(0x8B8D8F) : roles.Text, classic ? clBtnFace : roles.Background);
         if (Flag)
             return;
     }
@@ -303,7 +304,7 @@ void TThemeColors::Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QStr
                .arg(ColorValue(roles.Active))
                .arg(ColorValue(roles.Block))
                .arg(ColorValue(couleurBlock));
-    for (TMDIChild *child : Form.DocumentWindows())
+    for (TMDIChild *child : Documents)
         ApplyDocument(*child, colours);
-    ApplyMain(Form, colours);
+    ApplyMain(Window, Host, colours);
 }

@@ -7,10 +7,12 @@
 
 #include "platform/core/colors.h"
 
+#include <QList>
 #include <QString>
 
 class QWidget;
-class TMainForm;
+class ILexersHost;
+class QMainWindow;
 class TMDIChild;
 class TSyntAnalyzer;
 
@@ -67,12 +69,12 @@ public:
     int RecolouredDocuments = 0;
     int RecolouredWidgets = 0;
     // Applies the colours of Lexer under Theme to the open documents and the main window.
-    void Apply(TMainForm &Form, const TSyntAnalyzer *Lexer, const QString &Theme,
-        bool CouleurThemeGoutiere, bool Flag);
+    void Apply(QMainWindow &Window, ILexersHost &Host, const QList<TMDIChild *> &Documents,
+        const TSyntAnalyzer *Lexer, const QString &Theme, bool CouleurThemeGoutiere, bool Flag);
 
 private:
     void ApplyDocument(TMDIChild &Child, const TWindowColours &C);
-    void ApplyMain(TMainForm &Form, const TWindowColours &C);
+    void ApplyMain(QMainWindow &Window, ILexersHost &Host, const TWindowColours &C);
     // Sets the palette colours and style sheet of W unless it already has them.
     void Paint(QWidget *W, TColor Back, TColor Fore, const QString &Sheet = QString());
     bool FClassic = true;

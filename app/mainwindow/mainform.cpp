@@ -3,6 +3,7 @@
 #include "app/commands/commandregistry.h"
 #include "app/documents/openingoptions.h"
 #include "app/frame/commandicons.h"
+#include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/frame/statuspanels.h"
 #include "app/lexers/mainlexers.h"
@@ -10,6 +11,7 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "common/language.h"
+#include "documents/window/mdichild.h"
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
@@ -27,8 +29,11 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,6 +41,12 @@ TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstanc
     std::function<void(TCommandRegistry &)> installCommands)
     : QMainWindow(parent), FParams(params), FSingleInstance(singleInstance)
 {
+    FDocuments = std::make_unique<TDocumentOpening>(*this, static_cast<IOpeningHost &>(*this),
+        static_cast<IMainWindowServices &>(*this), FHooks.Opening);
+    FLargeFiles = std::make_unique<TLargeFiles>(*this, FHooks.LargeFiles);
+    FEncodings = std::make_unique<TEncodingCommands>(static_cast<IEncodingHost &>(*this));
+    FSessions = std::make_unique<TSessionCommands>(
+        *this, static_cast<ISessionHost &>(*this), FHooks.Sessions);
     FormCreate(installCommands);
 }
 
@@ -57,15 +68,15 @@ TMainForm::~TMainForm()
 void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &installCommands)
 {
     TWaitCursor wait;
-    paramAllerALg.clear();
+    FDocuments->State().paramAllerALg.clear();
     // The embedded browser here has no emulation mode to choose: nothing is written for it.
-    demarrage = true;
-    FquitterYestoAll = FquitterNotoAll = false;
-    posFenTop = -1053;
-    posFenLeft = posFenWidth = posFenHeight = 0;
+    FDemarrage = true;
+    FDocuments->State().FquitterYestoAll = FDocuments->State().FquitterNotoAll = false;
+    FDocuments->State().posFenTop = -1053;
+    FDocuments->State().posFenLeft = FDocuments->State().posFenWidth
+        = FDocuments->State().posFenHeight = 0;
     FLastMacro = -1;
-    FullScreen = false;
-    KorvexPath = ExecutableDir() + QLatin1Char('/');
+    FPaths.KorvexPath = ExecutableDir() + QLatin1Char('/');
 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Korvex"));
@@ -85,7 +96,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     commands.Services = this;
     commands.ActiveDocument = [this] { return ActiveChild(); };
     commands.StatusText = [this](const QString &Text) { statusBar()->showMessage(Text); };
-    commands.LanguageFile = [this] { return fichierLangue; };
+    commands.LanguageFile = [this] { return FPaths.fichierLangue; };
     commands.Progress = [this](int Position, int Maximum) {
         if (!FFrame || !FFrame->Panels())
             return;
@@ -93,8 +104,8 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
         bar->setRange(0, std::max(Maximum, 1));
         bar->setValue(Position);
     };
-    commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(Config); };
-    commands.Settings = [this] { return &Config; };
+    commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(FSettings.Config); };
+    commands.Settings = [this] { return &FSettings.Config; };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
@@ -105,23 +116,31 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateOpeningActions();
     CreateSavingActions();
     CreateEncodingActions();
+    FEncodings->SetPanels(FStatusPanel6, FStatusPanel7);
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
     CreateUpdateCommands();
     InstallFileDrops();
-    FLexers = new TMainLexers(*this);
-    FFrame = new TMainFrame(*this);
+    FLexers = new TMainLexers(
+        *this, static_cast<IMainWindowServices &>(*this), static_cast<ILexersHost &>(*this));
+    FFrame = new TMainFrame(*this, static_cast<IFrameHost &>(*this), FHooks.Frame);
+    connect(FFrame, &TMainFrame::ZoomChanged, this, [this](int Zoom) { FSettings.Zoom = Zoom; });
     if (installCommands)
         installCommands(*FCommands);
     AppliquerConfig();
 
-    if (Options.accueil) {
-        fAccueil = new Taccueil(Taccueil::Welcome, this);
-        fAccueil->show();
-        fAccueil->repaint();
+    if (FSettings.Options.accueil) {
+        FAccueil = new Taccueil(Taccueil::Welcome, this);
+        FAccueil->show();
+        FAccueil->repaint();
     }
-    nbSansTitre = 0;
+    FDocuments->State().nbSansTitre = 0;
+}
+
+Taccueil *TMainForm::Accueil() const
+{
+    return FAccueil;
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -131,14 +150,14 @@ void TMainForm::showEvent(QShowEvent *event)
         FShown = true;
         Guarded([this] { FormShow(); }, this);
     }
-    SettleLayouts();
+    TDocumentOpening::SettleLayouts();
 }
 
 void TMainForm::WelcomeStatus(const QString &text)
 {
     FWelcomeSteps << text;
-    if (fAccueil)
-        fAccueil->SetStatus(text);
+    if (FAccueil)
+        FAccueil->SetStatus(text);
 }
 
 void TMainForm::FormShow()
@@ -155,32 +174,32 @@ void TMainForm::FormShow()
     FLexers->ChargerSurligneurs();
     OpenPlan(ReadCommandLine(FParams, QDir::currentPath()));
 
-    if (Options.savePosFen) {
+    if (FSettings.Options.savePosFen) {
         QFile layout(DockLayoutPath());
         if (layout.open(QIODevice::ReadOnly))
             restoreState(layout.readAll());
     }
     SyncDockActions();
 
-    if (DocumentWindows().isEmpty() && Options.nouveauDoc)
+    if (DocumentWindows().isEmpty() && FSettings.Options.nouveauDoc)
         FileNew1Execute();
 
-    if (Options.demarrerPleinEcran)
+    if (FSettings.Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);
     FLexers->CreerMenuNouveau();
 
     WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilPlugins"),
         QStringLiteral("Chargement des plugins...")));
     // The check runs off this thread: the start-up never waits for it.
-    if (Options.verifMAJ) {
+    if (FSettings.Options.verifMAJ) {
         WelcomeStatus(UiText(QStringLiteral("Libelles"), QStringLiteral("accueilVerificationMAJ"),
             QStringLiteral("Vérification mise à jour...")));
         if (QAction *check = findChild<QAction *>(QStringLiteral("actVerifierMAJ")))
             check->trigger();
     }
-    delete fAccueil.data();
-    fAccueil = nullptr;
-    demarrage = false;
+    delete FAccueil.data();
+    FAccueil = nullptr;
+    FDemarrage = false;
     // Once the window is laid out, for the end-to-end test's view.
     QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
 }
@@ -189,7 +208,7 @@ void TMainForm::OpenPlan(const TOpenPlan &plan)
 {
     for (const TOpenRequest &request : plan.Opens)
         OpenRequest(request);
-    paramAllerALg = plan.PendingLine;
+    FDocuments->State().paramAllerALg = plan.PendingLine;
 }
 
 void TMainForm::OpenRequest(const TOpenRequest &request)
@@ -197,17 +216,17 @@ void TMainForm::OpenRequest(const TOpenRequest &request)
     // A line given with the request wins; otherwise a line still pending is taken once.
     TOpenRequest effective = request;
     if (effective.Line.isEmpty())
-        effective.Line = paramAllerALg;
-    paramAllerALg.clear();
-    FquitterYestoAll = FquitterNotoAll = false;
+        effective.Line = FDocuments->State().paramAllerALg;
+    FDocuments->State().paramAllerALg.clear();
+    FDocuments->State().FquitterYestoAll = FDocuments->State().FquitterNotoAll = false;
     FOpened.append(effective);
-    if (OnOpenDocument) {
-        OnOpenDocument(effective);
+    if (FHooks.OpenDocument) {
+        FHooks.OpenDocument(effective);
         return;
     }
-    paramAllerALg = effective.Line;
+    FDocuments->State().paramAllerALg = effective.Line;
     Guarded([this, &effective] { CreateMDIChild(effective.Path); }, this);
-    paramAllerALg.clear();
+    FDocuments->State().paramAllerALg.clear();
 }
 
 void TMainForm::ecSingleInstance1AcceptInstInfo(const QString &S)
@@ -256,20 +275,20 @@ void TMainForm::FormClose()
     Guarded(
         [this] {
             TSettingsFile settings(SettingsFilePath());
-            WriteCloseKeys(settings, Options);
+            WriteCloseKeys(settings, FSettings.Options);
         },
         this);
-    if (Options.savePosFen)
+    if (FSettings.Options.savePosFen)
         Guarded([this] { SaveDockLayout(); }, this);
     QMdiSubWindow *active = FMdiArea->activeSubWindow();
-    Options.FenetresPleinEcran = !active || active->isMaximized();
+    FSettings.Options.FenetresPleinEcran = !active || active->isMaximized();
 
     // The state the exit writer records, taken while the window still shows it.
-    Options.NormalRect = normalGeometry();
-    Options.PleinEcran = isMaximized();
-    Options.BarreEdition = !FToolBars[0]->isHidden();
-    Options.BarreStatut = !statusBar()->isHidden();
-    Options.Onglets = FFrame->TabsVisible();
+    FSettings.Options.NormalRect = normalGeometry();
+    FSettings.Options.PleinEcran = isMaximized();
+    FSettings.Options.BarreEdition = !FToolBars[0]->isHidden();
+    FSettings.Options.BarreStatut = !statusBar()->isHidden();
+    FSettings.Options.Onglets = FFrame->TabsVisible();
     FClosed = true;
 }
 
@@ -288,6 +307,71 @@ void TMainForm::FormDestroy()
 {
     if (FClosed)
         EnregistrerConfig();
-    if (Options.ficVolumineuxSuppression)
-        SupprimerDecoupes();
+    if (FSettings.Options.ficVolumineuxSuppression)
+        FLargeFiles->SupprimerDecoupes();
+}
+
+void TMainForm::WriteStatusDump()
+{
+    // The end-to-end test's view of the program: which documents are open, where the caret is.
+    const QString path = qEnvironmentVariable("KORVEX_STATUS_FILE");
+    if (path.isEmpty())
+        return;
+    QString text;
+    const QList<TMDIChild *> windows = DocumentWindows();
+    text += QStringLiteral("documents=%1\n").arg(windows.size());
+    for (TMDIChild *window : windows)
+        text += QStringLiteral("document=%1\n").arg(window->nomfic());
+    if (TMDIChild *active = ActiveChild()) {
+        text += QStringLiteral("active=%1\n").arg(active->nomfic());
+        text += QStringLiteral("line=%1\n").arg(active->Editeur()->CaretPos().y() + 1);
+        text += QStringLiteral("column=%1\n").arg(active->Editeur()->CaretPos().x() + 1);
+        text += QStringLiteral("readonly=%1\n").arg(active->Editeur()->ReadOnly() ? 1 : 0);
+        text += QStringLiteral("lexer=%1\n").arg(Lexers()->LexerPanelText());
+        text += QStringLiteral("top=%1\n").arg(active->Editeur()->TopLine());
+        text += QStringLiteral("zoom=%1\n").arg(active->Editeur()->Zoom());
+        text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
+    }
+    text += QStringLiteral("title=%1\n").arg(windowTitle());
+    if (FFrame) {
+        for (int panel : {0, 1, 2})
+            text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));
+        const QTabBar *tabs = FFrame->Tabs()->Bar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect rect = tabs->tabRect(i);
+            const QPoint at = tabs->mapToGlobal(rect.topLeft());
+            text += QStringLiteral("tab%1=%2,%3,%4,%5\n")
+                        .arg(i)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(rect.width())
+                        .arg(rect.height());
+        }
+    }
+    if (const QMenuBar *bar = menuBar(); bar && !bar->actions().isEmpty()) {
+        const QRect first = bar->actionGeometry(bar->actions().first());
+        const QPoint at = bar->mapToGlobal(first.topLeft());
+        text += QStringLiteral("menu=%1,%2,%3,%4\n")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(first.width())
+                    .arg(first.height());
+    }
+    for (int i = 0; i < dkCount; ++i) {
+        const QDockWidget *dock = Dock(TDockId(i));
+        if (dock->isHidden())
+            continue;
+        const QPoint at = dock->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("dock.%1=%2,%3,%4,%5\n")
+                    .arg(dock->objectName())
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(dock->width())
+                    .arg(dock->height());
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8());
+        file.commit();
+    }
 }

@@ -4,16 +4,17 @@
 // creation reads the settings file, its first showing opens what the command line names, its
 // closing writes the dock layout and its destruction the settings of the session.
 
-#include "app/documents/cutting.h"
 #include "app/documents/largefiles.h"
-#include "app/documents/openinghooks.h"
-#include "app/documents/openingoptions.h"
+#include "app/documents/opening.h"
 #include "app/documents/saving.h"
 #include "app/drops/filedrops.h"
-#include "app/language/interfacetexts.h"
-#include "app/sessions/sessionhooks.h"
-#include "app/settings/configkeys.h"
-#include "app/settings/mainoptions.h"
+#include "app/encodings/encodingmenu.h"
+#include "app/frame/mainframe.h"
+#include "app/lexers/mainlexers.h"
+#include "app/mainwindow/mainpaths.h"
+#include "app/mainwindow/mainsettings.h"
+#include "app/mainwindow/mainwindowhooks.h"
+#include "app/sessions/sessioncommands.h"
 #include "app/startup/commandline.h"
 #include "documents/window/mainwindowservices.h"
 #include "engine/text/chars/textcoding.h"
@@ -25,7 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -37,16 +38,17 @@ class QToolBar;
 class QToolButton;
 class Taccueil;
 class TCommandRegistry;
-class TMainFrame;
-struct TSessionLine;
-class TMainLexers;
 class TecSingleInstance;
-class TfAttente;
-class TfConfiguration;
-class TfPropriete;
 class TRecentFiles;
 
-class TMainForm : public QMainWindow, public IMainWindowServices, public IDocumentHost
+class TMainForm : public QMainWindow,
+                  public IMainWindowServices,
+                  public IDocumentHost,
+                  private IEncodingHost,
+                  private ISessionHost,
+                  private IFrameHost,
+                  private ILexersHost,
+                  private IOpeningHost
 {
     Q_OBJECT
 
@@ -80,31 +82,31 @@ public:
     QDockWidget *Dock(TDockId id) const { return FDocks[id]; }
     // The command that shows or hides a dock; none for the two search windows.
     QAction *DockAction(TDockId id) const { return FDockActions[id]; }
-    QToolBar *ToolBarPanel(int index) const { return FToolBars[index]; } // 0 to 3
-    QMdiArea *MdiArea() const { return FMdiArea; }
+    QToolBar *ToolBarPanel(int index) const override { return FToolBars[index]; } // 0 to 3
+    QMdiArea *MdiArea() const override { return FMdiArea; }
     // The menu that lists Action, to put a command's neighbours beside it; null when none does.
     static QMenu *MenuHolding(QAction *Action);
 
-    // Shared fields read by the rest of the main window.
-    QString KorvexPath; // the program's folder, with its trailing separator
-    QString repTemp;
-    QString repPlugin;
-    QString fichierLangue;
-    QString Fsanstitre = QStringLiteral("Sans titre");
-    int nbSansTitre = 0;
-    QString paramAllerALg;
-    bool demarrage = false;
-    bool FquitterYestoAll = false;
-    bool FquitterNotoAll = false;
-    int posFenTop = -1053, posFenLeft = 0, posFenWidth = 0, posFenHeight = 0;
-    bool FullScreen = false;
-    int FLastMacro = -1;
-    TMainOptions Options;
-    QPointer<Taccueil> fAccueil;
+    // The state the window keeps, each part behind its owner. Only the window writes the
+    // paths and the settings; the opening's state is the documents' and the tests'.
+    const TMainPaths &Paths() const override { return FPaths; }
+    const TMainSettings &MainSettings() const override { return FSettings; }
+    TOpeningState &Opening() { return FDocuments->State(); }
+    const TOpeningState &Opening() const { return FDocuments->State(); }
+    TLargeFiles &LargeFiles() override { return *FLargeFiles; }
+    const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
+    TEncodingCommands &Encodings() { return *FEncodings; }
+    TSessionCommands &Sessions() { return *FSessions; }
+    // What tests put in place of the user's answers and the desktop; the program leaves it
+    // empty.
+    TMainWindowHooks &Hooks() { return FHooks; }
+    // True from the creation until the first showing has opened the command line's files.
+    bool demarrage() const { return FDemarrage; }
+    // The welcome window while the start-up shows it.
+    Taccueil *Accueil() const;
 
     // Opening a document from the command line or a hand-over. Every request is recorded; a
-    // set `OnOpenDocument` takes it in place of CreateMDIChild.
-    std::function<void(const TOpenRequest &)> OnOpenDocument;
+    // set `Hooks().OpenDocument` takes it in place of CreateMDIChild.
     const QList<TOpenRequest> &OpenedRequests() const { return FOpened; }
 
     // What the welcome window showed, in order (for tests and the log).
@@ -117,19 +119,6 @@ public:
     void EnregistrerConfig();
 
     // --- settings and interface texts (mainform_config.cpp) ---
-    // Every key of the settings file as last applied; what other parts of the window read
-    // (theme, lexer folder, default coding and line ends, large-file sizes) is here.
-    TConfig Config;
-    // The interface texts of the last ChargerLangue, with the fields other windows copy.
-    TInterfaceTexts Texts;
-    int Zoom = 100;
-    struct TConfigHooks
-    {
-        // The system language's display name; unset, the system's.
-        std::function<QString()> SystemLanguage;
-        // Shortcuts several commands share (one line each); unset, a warning box.
-        std::function<void(const QStringList &)> ShortcutConflicts;
-    } ConfigHooks;
     void ChargerLangue();
     // The shortcuts found shared at the last application of the settings.
     const QStringList &ShortcutConflicts() const { return FShortcutConflicts; }
@@ -144,95 +133,51 @@ public:
     // applies the settings again.
     void actConfigurationExecute();
     void actGestionUtilisateurExecute();
-    struct TConfigDialogHooks
-    {
-        // Runs the prepared dialog in place of its modal loop (tests press OK or Cancel).
-        std::function<void(TfConfiguration &)> Run;
-        // The folder picker of the settings dialog; unset, the toolkit's.
-        std::function<std::optional<QString>(
-            const QString &caption, const QString &title, const QString &start, bool network)>
-            ChooseFolder;
-        // The page setup of the printing page; unset, its button is disabled.
-        std::function<void()> PageSetup;
-    } ConfigDialogHooks;
 
     // The window's commands, menus and bars: every family registers its commands here.
-    TCommandRegistry &Commands() const { return *FCommands; }
+    TCommandRegistry &Commands() const override { return *FCommands; }
 
     // The lexer library, the lexer menus and the colour themes (app/lexers/).
     TMainLexers *Lexers() const { return FLexers; }
     // The status bar's panels, the tab set and the window commands (app/frame/).
     TMainFrame *Frame() const { return FFrame; }
 
-    // --- opening documents (app/documents/opening*.cpp) ---
-    TOpeningOptions OpeningOptions;
-    // The dialogs and the desktop the opening commands use; tests replace them.
-    TOpeningHooks OpeningHooks;
+    // --- opening documents (TDocumentOpening, app/documents/opening*.cpp) ---
     // Opens the file Name in a document window (a new document when no such file exists), or
     // brings forward the window that already shows it.
-    void CreateMDIChild(const QString &Name);
+    void CreateMDIChild(const QString &Name) override { FDocuments->CreateMDIChild(Name); }
     // Makes the document of nomfic the active one, opening it when needed.
-    void ActiveFichier(const QString &nomfic);
+    void ActiveFichier(const QString &nomfic) { FDocuments->ActiveFichier(nomfic); }
     // A document's title changed: its tab and caption follow.
-    void TitreDocumentModifie(TMDIChild &Window);
-    TMDIChild *ActiveChild() const;
-    QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const;
-    void FileNew1Execute();
-    void FileOpen1Execute();
-    void actOuvrirFichierSelectionneExecute();
-    void actOuvrirRepertoireExecute();
-    void actOuvrirRepExplorateurExecute();
-    void actOuvrirURLExecute();
-    void actOuvrirLogExecute();
-    void actRechargerFichierExecute();
-    void actRestoreOriExecute();
-    void actNewWindowExecute();
+    void TitreDocumentModifie(TMDIChild &Window) { FDocuments->TitreDocumentModifie(Window); }
+    TMDIChild *ActiveChild() const override;
+    QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
+    // The opening commands (TDocumentOpening).
+    void FileNew1Execute() { FDocuments->FileNew1Execute(); }
+    void FileOpen1Execute() { FDocuments->FileOpen1Execute(); }
+    void actOuvrirFichierSelectionneExecute() { FDocuments->actOuvrirFichierSelectionneExecute(); }
+    void actOuvrirRepertoireExecute() { FDocuments->actOuvrirRepertoireExecute(); }
+    void actOuvrirRepExplorateurExecute() { FDocuments->actOuvrirRepExplorateurExecute(); }
+    void actOuvrirURLExecute() { FDocuments->actOuvrirURLExecute(); }
+    void actOuvrirLogExecute() { FDocuments->actOuvrirLogExecute(); }
+    void actRechargerFichierExecute() { FDocuments->actRechargerFichierExecute(); }
+    void actRestoreOriExecute() { FDocuments->actRestoreOriExecute(); }
+    void actNewWindowExecute() { FDocuments->actNewWindowExecute(); }
     // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
-    // --- large files cut into pieces (app/documents/largefiles.cpp) ---
-    TLargeFileHooks LargeFileHooks;
-    TPieceRegistry Pieces;      // the cut of each document that shows a piece
-    TOwnTempFiles OwnTempFiles; // what the exit may delete from the temporary folder
-    // Cuts Name into pieces in repTemp; none when the user stopped it (no piece left).
-    std::optional<TLargeFileCut> DecouperFichier(TfAttente &Wait, const QString &Name);
-    // Deletes the program's own temporary files (never the rest of the folder).
-    void SupprimerDecoupes();
-    // The name a session keeps for the document: the large file of a piece.
-    QString SessionPath(const TMDIChild &Window) const;
-
-    // --- encodings and line ends (app/encodings/encodingmenu.cpp) ---
-    // Sets the window's text store (coding, code page, mark) from an encoding code.
-    void DefinirCodage(TMDIChild &Window, int Code);
-    // A new coding for the window: an unmodified file without a byte-order mark is read again
-    // in it (asked first when that would replace bytes), any other text is kept and converted;
-    // the next save writes the new coding.
-    void ChangerEncodage(TMDIChild &Window, int Code, bool Reload);
-    void DefinirCaracteresSpeciaux(TCustomSyntaxMemo *Editor);
-    // Panels 6 and 7 from the active document.
-    void LibelleFormatFichier();
-    // actWindows, actUnix, actMAC: the active document's line ends, in memory, undoable.
-    void ChangerFinLigne(TTextFormat Target);
+    // --- encodings and line ends (the menus: app/encodings/encodingmenu.cpp) ---
+    // What a status-bar panel shows (6 and 7: the encodings').
     QString StatusBarText(int Panel) const;
     QMenu *AdvpmemeEncodage() const { return FEncodingMenu; }
     QMenu *pmemFinLigne() const { return FLineEndMenu; }
 
     // --- the document windows' services (mainform_services.cpp) ---
-    // A save of a document in place of the saving's own (tests); unset, the saving saves.
-    std::function<TSaveResult(TMDIChild &)> OnSaveDocument;
     TDocumentSaving *Saving() const { return FSaving; }
-    TSaveSettings SaveSettingsValues;
-    // The saving's questions and its Save As dialog; tests replace them (mainform_saving.cpp).
-    struct TSavingHooks
-    {
-        std::function<QString(TMDIChild &, const QString &Filter)> SaveAsName;
-        std::function<TSaveAnswer(TSaveQuestion, const QString &)> Ask;
-        std::function<void(const QString &)> Error;
-    } SavingHooks;
     // --- the saving's host (mainform_saving.cpp) ---
     TMDIChild *ActiveDocument() const override;
     bool CloseDocument(TMDIChild &Window) override;
-    const TSaveSettings &SaveSettings() const override { return SaveSettingsValues; }
+    const TSaveSettings &SaveSettings() const override { return FSettings.Saving; }
     QString AskSaveAsName(TMDIChild &Window, const QString &Filter) override;
     TSaveAnswer AskSave(TSaveQuestion Kind, const QString &Text) override;
     void ShowError(const QString &Text) override;
@@ -241,14 +186,20 @@ public:
     TLargeFileCut *PieceCut(const TMDIChild &Window) override;
     TCutProgress RebuildProgress() override;
     void AddRecentFile(const QString &FileName) override; // mainform_sessions.cpp
-    TDocumentSettings DocumentSettings;
-    const TDocumentSettings &Settings() const override { return DocumentSettings; }
-    QString sanstitre() const override { return Fsanstitre; }
-    bool quitterYestoAll() const override { return FquitterYestoAll; }
-    void SetquitterYestoAll(bool Value) override { FquitterYestoAll = Value; }
-    bool quitterNotoAll() const override { return FquitterNotoAll; }
-    void SetquitterNotoAll(bool Value) override { FquitterNotoAll = Value; }
-    void SetFenetresPleinEcran(bool Value) override { Options.FenetresPleinEcran = Value; }
+    const TDocumentSettings &Settings() const override { return FSettings.Documents; }
+    // The gutter's colours the colour theme gives the documents.
+    void SetGutterColours(TColor Font, TColor Background) override;
+    QString sanstitre() const override { return FDocuments->State().Fsanstitre; }
+    bool quitterYestoAll() const override { return FDocuments->State().FquitterYestoAll; }
+    void SetquitterYestoAll(bool Value) override { FDocuments->State().FquitterYestoAll = Value; }
+    bool quitterNotoAll() const override { return FDocuments->State().FquitterNotoAll; }
+    void SetquitterNotoAll(bool Value) override { FDocuments->State().FquitterNotoAll = Value; }
+    void SetFenetresPleinEcran(bool Value) override
+    {
+        FSettings.Options.FenetresPleinEcran = Value;
+    }
+    // The HTML preview's addresses, written at exit.
+    void SetlstSites(const QStringList &Sites) { FSettings.Options.lstSites = Sites; }
     bool SpellCheckChecked() const override { return false; }
     QList<TMDIChild *> DocumentWindows() const override;
     void BringToFront(TMDIChild &Window) override;
@@ -267,7 +218,7 @@ public:
     bool MapPanelVisible() const override;
     void SyncMapPos() override {}
     void SyncMapData() override {}
-    void mettreAJourCouleursFenetres(bool Flag) override; // app/lexers/mainform_lexers.cpp
+    void mettreAJourCouleursFenetres(bool Flag) override; // mainform_lexers.cpp
     void BindCodeExplorer(TCustomSyntaxMemo *) override {}
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
     void RefreshTodo() override {}
@@ -285,19 +236,12 @@ public:
     QMenu *EditorPopupMenu() const override { return nullptr; }
 
     // --- sessions and recent files (mainform_sessions.cpp) ---
-    TSessionHooks SessionHooks; // the two dialogs; tests replace them
     TRecentFiles *RecentFiles() const { return FRecent; }
     QMenu *Advpmemouvrir() const { return FOpenMenu; }
-    void actSessionSaveExecute();
-    void actSessionOuvrirExecute();
-    // The open documents in the tabs' order, written to FileName (replaced).
-    void SaveSession(const QString &FileName);
-    // Each line's placement becomes the opening's, then its file opens when it exists.
-    void OpenSession(const QString &FileName);
+    void actSessionSaveExecute() { FSessions->actSessionSaveExecute(); }
+    void actSessionOuvrirExecute() { FSessions->actSessionOuvrirExecute(); }
 
     // --- document properties and drops (mainform_properties.cpp) ---
-    // Shows the filled dialog in place of its modal run (tests); unset, the dialog runs.
-    std::function<void(TfPropriete &)> ShowProperties;
     void actProprietesExecute();
     // Files dropped from the desktop, in order (templates of "dragdrop.ini", or opened).
     void DropFiles(const QStringList &Files);
@@ -327,51 +271,79 @@ private:
     void WelcomeStatus(const QString &text);
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
-    // Opening (app/documents/opening*.cpp).
+    // The commands of each part (opening_commands.cpp, mainform_saving.cpp, encodingmenu.cpp,
+    // mainform_sessions.cpp, mainform_properties.cpp).
     void CreateOpeningActions();
     void CreateSavingActions();
-    void UpdateDocumentActions();
-    TMDIChild *NewDocumentWindow(const QString &Name);
-    void ConfigureDocumentWindow(TMDIChild &Child, const QString &Name, bool Maximised);
-    // False when the file could not be loaded (the user was told which and why).
-    bool LoadDocument(TMDIChild &Child, const QString &Name, const QString &Requested);
-    void UnbindFailedDocument(TMDIChild &Child, const QString &Untitled, bool Maximised);
-    void GoToPendingLine(TMDIChild &Child);
-    void ReloadDocument(TMDIChild &Child);
+    void UpdateDocumentActions() override;
     void CreateEncodingActions();
+    // The encoding commands as the window's menus run them.
+    void ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
+    {
+        FEncodings->ChangerEncodage(Window, Code, Reload);
+    }
+    void LibelleFormatFichier() { FEncodings->LibelleFormatFichier(); }
+    void ChangerFinLigne(TTextFormat Target) { FEncodings->ChangerFinLigne(Target); }
     void CreateSessionCommands();
     void CreatePropertiesCommand();
     void CreateUpdateCommands(); // app/update/mainform_update.cpp
     void InstallFileDrops();
+
+    // What the window's parts ask of it: each sees only its own interface.
+    // The opening's (mainform_services.cpp).
+    void SetLastActive(QMdiSubWindow *Sub) override;
+    void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
+    bool RestoringSession() const override { return FSessions->Restoring(); }
+    bool FileExplorerShown() const override;
+    bool TodoShown() const override;
+    void AttachLexer(TMDIChild &Child, const QString &Name) override;
+    void SetTabHint(QMdiSubWindow *Sub, const QString &Hint) override;
+    void WriteStatusDump() override;
+    // The encoding commands' (a reload keeps the document's coding and line ends).
+    void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
+    // The frame's (mainform_services.cpp).
+    void UpdateLexerPanel() override;
+    void CloseActiveDocument() override;
+    void NewDocument() override { FileNew1Execute(); }
+    bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
+    // The lexers' (mainform_lexers.cpp).
+    QList<QDockWidget *> DockWidgets() const override;
+    bool CodeExplorerShown() const override;
+    void NewUntitled(const QString &Extension) override;
+    // The session commands' (mainform_sessions.cpp).
+    QMdiArea &DocumentArea() const override;
+    QList<QMdiSubWindow *> WindowsInTabOrder() const override;
+    QString SessionPath(const TMDIChild &Window) const override;
+    TSessionLine NextPlacement() const override;
+    void SetNextPlacement(const TSessionLine &Placement) override;
+    QMdiSubWindow *OpenForSession(const QString &FileName) override;
+
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;
     QMenu *FEncodingMenu = nullptr;
     QMenu *FLineEndMenu = nullptr;
     QToolButton *FStatusPanel6 = nullptr;
     QToolButton *FStatusPanel7 = nullptr;
-    QMap<int, QString> FStatusTexts;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
-    std::optional<TLargeFileCut> CutForOpening(const QString &Name);
-    void RememberPiece(TMDIChild &Window, TLargeFileCut Cut);
-    bool AskAbortCut();
-    void WriteStatusDump();
-    // Runs the layout requests waiting in the event queue, so the next paint shows the final
-    // layout.
-    static void SettleLayouts();
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;
     TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;
     TSyntFindDialog *FFindDialog = nullptr;
-    // While a session opens: its windows are neither shown nor activated one by one (each
-    // activation moves the maximised window's buttons through the menu bar, walking every open
-    // window's widgets); FSessionOpened is the window each opening ended on.
-    bool FRestoringSession = false;
-    void PlaceSessionWindows(const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed);
-    QPointer<QMdiSubWindow> FSessionOpened;
     QMap<int, int> FStatusImages;
+
+    TMainPaths FPaths;
+    TMainSettings FSettings;
+    std::unique_ptr<TDocumentOpening> FDocuments;
+    TMainWindowHooks FHooks;
+    std::unique_ptr<TLargeFiles> FLargeFiles;
+    std::unique_ptr<TEncodingCommands> FEncodings;
+    std::unique_ptr<TSessionCommands> FSessions;
+    bool FDemarrage = false;
+    QPointer<Taccueil> FAccueil;
+    int FLastMacro = -1;
 
     QStringList FParams;
     QPointer<TecSingleInstance> FSingleInstance;

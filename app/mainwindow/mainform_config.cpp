@@ -1,8 +1,8 @@
 // Applying the settings file to the main window and its documents (AppliquerConfig), writing the
 // session's keys at exit (EnregistrerConfig), and putting the interface texts on the window
 // (ChargerLangue). The file is parsed once per application; each value then goes to the field
-// or window it drives. Parts of the window built elsewhere find their values in `Config` and
-// their texts in `Texts`.
+// or window it drives. Parts of the window built elsewhere find their values and texts in
+// MainSettings().
 
 #include "app/mainwindow/mainform.h"
 
@@ -47,41 +47,45 @@ int MenuBarIndexOfAppItem(int item)
 
 void TMainForm::AppliquerConfig()
 {
+    TConfig &Config = FSettings.Config;
     TWaitCursor wait;
     TSettingsFile settings = TSettingsFile::Snapshot(SettingsFilePath());
 
     ApplyShortcutSection(settings, FCommands->Commands());
     ReportShortcutConflicts();
 
-    ReadConfig(settings, Config, demarrage);
+    ReadConfig(settings, Config, FDemarrage);
     // Later applications keep the lists the session has grown (the file has them only at exit).
-    if (demarrage)
+    if (FDemarrage)
         FRecent->Fill(Config.FicRecent);
-    const bool zoomRead = demarrage;
+    const bool zoomRead = FDemarrage;
     Config.repSurligneur = LexerFolderSetting(Config.repSurligneur);
     if (Config.fichierMacro.isEmpty())
         Config.fichierMacro = QDir(UserDataDir()).filePath(QStringLiteral("macros.mkr"));
-    ToMainOptions(Config, Options);
-    OpeningOptions = ReadOpeningOptions(settings);
-    ToDocumentSettings(Config, DocumentSettings);
-    SaveSettingsValues = ReadSaveSettings(settings);
-    SaveSettingsValues.ConvertirHTMLSave = Config.ConvertirHTMLSave;
-    SaveSettingsValues.SupprEspaceFinLg = Config.SupprEspaceFinLg;
+    ToMainOptions(Config, FSettings.Options);
+    FSettings.Opening = ReadOpeningOptions(settings);
+    ToDocumentSettings(Config, FSettings.Documents);
+    FSettings.Saving = ReadSaveSettings(settings);
+    FSettings.Saving.ConvertirHTMLSave = Config.ConvertirHTMLSave;
+    FSettings.Saving.SupprEspaceFinLg = Config.SupprEspaceFinLg;
     if (FSaving)
         FSaving->ApplySettings();
 
-    repTemp = Config.repTemp.isEmpty() ? TempDir() : Config.repTemp;
-    QDir().mkpath(repTemp);
-    repPlugin = Config.repPlugin.isEmpty() ? QDir(UserDataDir()).filePath(QStringLiteral("plugins"))
-                                           : Config.repPlugin;
+    FPaths.repTemp = Config.repTemp.isEmpty() ? TempDir() : Config.repTemp;
+    QDir().mkpath(FPaths.repTemp);
+    FPaths.repPlugin = Config.repPlugin.isEmpty()
+        ? QDir(UserDataDir()).filePath(QStringLiteral("plugins"))
+        : Config.repPlugin;
     setWindowOpacity(Config.Transparence ? qBound(0, Config.niveauTransparence, 255) / 255.0 : 1.0);
 
-    fichierLangue = ChoisirFichierLangue(ShippedDataPath() + QStringLiteral("langues"),
-        Config.Langue, ConfigHooks.SystemLanguage ? ConfigHooks.SystemLanguage() : LangueSysteme());
+    FPaths.fichierLangue
+        = ChoisirFichierLangue(ShippedDataPath() + QStringLiteral("langues"), Config.Langue,
+            FHooks.Config.SystemLanguage ? FHooks.Config.SystemLanguage() : LangueSysteme());
     ChargerLangue();
 
     if (FSingleInstance)
-        FSingleInstance->SetActive(Options.uneInstance && !IsIndependentInstance(FParams));
+        FSingleInstance->SetActive(
+            FSettings.Options.uneInstance && !IsIndependentInstance(FParams));
 
     for (const auto &[name, checked] :
         {std::pair {"actCaracteresSpeciaux", Config.caracteresSpeciaux},
@@ -93,7 +97,7 @@ void TMainForm::AppliquerConfig()
             action->setChecked(checked);
         }
 
-    if (demarrage) {
+    if (FDemarrage) {
         if (Config.Largeur > 0 && Config.Hauteur > 0)
             setGeometry(Config.Gauche, Config.Haut, Config.Largeur, Config.Hauteur);
         else
@@ -101,7 +105,7 @@ void TMainForm::AppliquerConfig()
         if (zoomRead) {
             bool ok = false;
             const int zoom = Config.Zoom.trimmed().toInt(&ok);
-            Zoom = ok ? zoom : 100;
+            FSettings.Zoom = ok ? zoom : 100;
         }
     }
     for (QToolBar *bar : FToolBars)
@@ -126,8 +130,8 @@ void TMainForm::ReportShortcutConflicts()
     FShortcutConflicts = AmbiguousShortcuts(FCommands->Commands());
     if (FShortcutConflicts.isEmpty())
         return;
-    if (ConfigHooks.ShortcutConflicts) {
-        ConfigHooks.ShortcutConflicts(FShortcutConflicts);
+    if (FHooks.Config.ShortcutConflicts) {
+        FHooks.Config.ShortcutConflicts(FShortcutConflicts);
         return;
     }
     // Not modal: the window may still be in its creation.
@@ -146,10 +150,10 @@ void TMainForm::ReportShortcutConflicts()
 
 void TMainForm::ChargerLangue()
 {
-    Texts.ChargerLangue(fichierLangue);
-    SetUiTextLookup(Texts.Lookup());
+    FSettings.Texts.ChargerLangue(FPaths.fichierLangue);
+    SetUiTextLookup(FSettings.Texts.Lookup());
     // Qt's own dialogs and the dates speak the interface's language too.
-    ApplyQtLanguage(fichierLangue);
+    ApplyQtLanguage(FPaths.fichierLangue);
     ApplyInterfaceTexts();
     FRecent->ApplyTexts();
 }
@@ -165,7 +169,7 @@ void TMainForm::ApplyInterfaceTexts()
         docks.insert(dock->objectName(), dock);
     const QList<QAction *> bar = menuBar()->actions();
 
-    for (auto it = Texts.Values().cbegin(); it != Texts.Values().cend(); ++it) {
+    for (auto it = FSettings.Texts.Values().cbegin(); it != FSettings.Texts.Values().cend(); ++it) {
         const QString &target = it.key();
         const qsizetype colon = target.indexOf(u':');
         const QStringView kind = QStringView(target).left(colon);
@@ -192,34 +196,35 @@ void TMainForm::ApplyInterfaceTexts()
     // Commands no read names keep their caption; their hint follows it.
     for (QAction *action : actions)
         if (TInterfaceTexts::IsPlainAction(action->objectName())
-            && !Texts.Has(QStringLiteral("hint:") + action->objectName())) {
+            && !FSettings.Texts.Has(QStringLiteral("hint:") + action->objectName())) {
             const QString caption = action->text().remove(u'&');
             action->setToolTip(caption);
             action->setStatusTip(caption);
         }
-    Fsanstitre = Texts.Field(QStringLiteral("sanstitre"));
+    FDocuments->State().Fsanstitre = FSettings.Texts.Field(QStringLiteral("sanstitre"));
 }
 
 void TMainForm::EnregistrerConfig()
 {
+    TConfig &Config = FSettings.Config;
     TSettingsFile settings(SettingsFilePath());
     for (int i = 0; i < 4; ++i) {
         const QString section = QStringLiteral("TOOLBAR%1").arg(i + 1);
         settings.WriteBool(section, QStringLiteral("Visible"), !FToolBars[i]->isHidden());
         settings.WriteInteger(section, QStringLiteral("Zone"), int(toolBarArea(FToolBars[i])));
     }
-    Config.Gauche = Options.NormalRect.left();
-    Config.Haut = Options.NormalRect.top();
-    Config.Largeur = Options.NormalRect.width();
-    Config.Hauteur = Options.NormalRect.height();
-    Config.PleinEcran = Options.PleinEcran;
-    Config.BarreEdition = Options.BarreEdition;
-    Config.BarreStatut = Options.BarreStatut;
-    Config.Onglets = Options.Onglets;
-    Config.Zoom = QString::number(Zoom);
-    Config.fichierMacro
-        = Options.FichierMacro.isEmpty() ? Config.fichierMacro : Options.FichierMacro;
-    Config.FenetresPleinEcran = Options.FenetresPleinEcran;
+    Config.Gauche = FSettings.Options.NormalRect.left();
+    Config.Haut = FSettings.Options.NormalRect.top();
+    Config.Largeur = FSettings.Options.NormalRect.width();
+    Config.Hauteur = FSettings.Options.NormalRect.height();
+    Config.PleinEcran = FSettings.Options.PleinEcran;
+    Config.BarreEdition = FSettings.Options.BarreEdition;
+    Config.BarreStatut = FSettings.Options.BarreStatut;
+    Config.Onglets = FSettings.Options.Onglets;
+    Config.Zoom = QString::number(FSettings.Zoom);
+    Config.fichierMacro = FSettings.Options.FichierMacro.isEmpty() ? Config.fichierMacro
+                                                                   : FSettings.Options.FichierMacro;
+    Config.FenetresPleinEcran = FSettings.Options.FenetresPleinEcran;
     Config.FicRecent = FRecent->Entries();
     if (QAction *spell = FCommands->Find(QStringLiteral("actSpellCheck")))
         Config.verifOrthographe = spell->isChecked();

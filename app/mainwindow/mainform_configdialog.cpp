@@ -47,6 +47,7 @@ void TMainForm::actGestionUtilisateurExecute()
 
 void TMainForm::OpenConfiguration(bool userTools)
 {
+    TConfig &Config = FSettings.Config;
     TConfigurationHost host;
     host.SettingsFile = SettingsFilePath();
     host.CorrectionsFile = SideFilePath(QStringLiteral("corrections.ini"));
@@ -54,33 +55,33 @@ void TMainForm::OpenConfiguration(bool userTools)
     host.DropTemplates
         = std::make_shared<TDropTemplateFile>(SideFilePath(QStringLiteral("dragdrop.ini")));
     host.LanguesDir = ShippedDataPath() + QStringLiteral("langues");
-    host.LangueActive = QFileInfo(fichierLangue).fileName();
-    host.repSurligneurOrigine = FLexers->repSurligneurOrigine;
+    host.LangueActive = QFileInfo(FPaths.fichierLangue).fileName();
+    host.repSurligneurOrigine = FLexers->repSurligneurOrigine();
     host.ThemeFoldersOnly = userTools;
     // The registered commands; menu items (lexers, encodings) are not commands.
     host.Actions = FCommands->Commands();
-    host.Texts = &Texts;
+    host.Texts = &FSettings.Texts;
     host.BuiltInCaptions = userTools;
     if (QAction *configuration = findChild<QAction *>(QStringLiteral("actConfiguration")))
         host.ConfigurationCaption = configuration->text();
     host.Current = Config;
     host.FontChanged = [this](const QString &name, const QString &size) {
-        Config.nomPolice = name;
-        Config.taillePolice = size;
+        FSettings.Config.nomPolice = name;
+        FSettings.Config.taillePolice = size;
     };
     host.AlphaChanged = [this](int alpha) {
-        Config.niveauTransparence = alpha;
-        if (Config.Transparence)
+        FSettings.Config.niveauTransparence = alpha;
+        if (FSettings.Config.Transparence)
             setWindowOpacity(alpha / 255.0);
     };
-    host.PageSetup = ConfigDialogHooks.PageSetup;
+    host.PageSetup = FHooks.ConfigDialog.PageSetup;
     // The window's page-setup command, once the printing commands are on the window.
     if (!host.PageSetup)
         if (QAction *setup = findChild<QAction *>(QStringLiteral("ecPageSetupAction1")))
             host.PageSetup = [setup] { setup->trigger(); };
 
     host.Lexers = FLexers->SyntaxManager1();
-    host.repSurligneur = FLexers->repSurligneur;
+    host.repSurligneur = FLexers->repSurligneur();
     if (QAction *save = findChild<QAction *>(QStringLiteral("FileSave1")))
         host.SaveCaption = save->text();
     host.Desktop.ProgramPath = QCoreApplication::applicationFilePath();
@@ -92,15 +93,15 @@ void TMainForm::OpenConfiguration(bool userTools)
     };
 
     TfConfiguration dialog(std::move(host), this);
-    if (ConfigDialogHooks.ChooseFolder)
-        dialog.Dialogs.ChooseFolder = ConfigDialogHooks.ChooseFolder;
+    if (FHooks.ConfigDialog.ChooseFolder)
+        dialog.Dialogs.ChooseFolder = FHooks.ConfigDialog.ChooseFolder;
     if (userTools) {
         dialog.SelectPage(TfConfiguration::pgOutilsUtilisateur);
         dialog.pageActive = true;
     }
     dialog.FormShow();
-    if (ConfigDialogHooks.Run)
-        ConfigDialogHooks.Run(dialog);
+    if (FHooks.ConfigDialog.Run)
+        FHooks.ConfigDialog.Run(dialog);
     else
         dialog.exec();
     if (dialog.ok)

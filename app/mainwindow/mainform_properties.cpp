@@ -37,9 +37,9 @@ void TMainForm::actProprietesExecute()
     QAction *command = findChild<QAction *>(QStringLiteral("actProprietes"));
     dialog.setWindowTitle(command->text().remove(u'&'));
     dialog.Editeur = active;
-    if (ShowProperties) {
+    if (FHooks.ShowProperties) {
         dialog.FormShow();
-        ShowProperties(dialog);
+        FHooks.ShowProperties(dialog);
         return;
     }
     dialog.exec();
@@ -62,7 +62,7 @@ TFileDropTarget TMainForm::FileDropTarget()
         if (active && !active->Editeur()->ReadOnly())
             active->Editeur()->InsertText(Text);
     };
-    target.IniPath = DragDropIniPath(KorvexPath);
+    target.IniPath = DragDropIniPath(FPaths.KorvexPath);
     return target;
 }
 

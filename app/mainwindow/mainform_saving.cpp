@@ -1,5 +1,5 @@
 // The main window as the saving sees it, and the save and close commands. The questions and the
-// Save As dialog go through SavingHooks so tests never open a modal window.
+// Save As dialog go through FHooks.Saving so tests never open a modal window.
 
 #include "app/mainwindow/mainform.h"
 
@@ -46,8 +46,8 @@ bool TMainForm::CloseDocument(TMDIChild &Window)
 
 QString TMainForm::AskSaveAsName(TMDIChild &Window, const QString &Filter)
 {
-    if (SavingHooks.SaveAsName)
-        return SavingHooks.SaveAsName(Window, Filter);
+    if (FHooks.Saving.SaveAsName)
+        return FHooks.Saving.SaveAsName(Window, Filter);
     const QString start = Window.nomfic().isEmpty() ? QString() : Window.nomfic();
     return QFileDialog::getSaveFileName(this,
         UiText(QStringLiteral("Libelles"), QStringLiteral("enregistrerSous"),
@@ -57,8 +57,8 @@ QString TMainForm::AskSaveAsName(TMDIChild &Window, const QString &Filter)
 
 TSaveAnswer TMainForm::AskSave(TSaveQuestion Kind, const QString &Text)
 {
-    if (SavingHooks.Ask)
-        return SavingHooks.Ask(Kind, Text);
+    if (FHooks.Saving.Ask)
+        return FHooks.Saving.Ask(Kind, Text);
     if (Kind == TSaveQuestion::Overwrite)
         return TPieceMessageBoxes(this).AskSave(Text);
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text,
@@ -72,8 +72,8 @@ TSaveAnswer TMainForm::AskSave(TSaveQuestion Kind, const QString &Text)
 
 void TMainForm::ShowError(const QString &Text)
 {
-    if (SavingHooks.Error) {
-        SavingHooks.Error(Text);
+    if (FHooks.Saving.Error) {
+        FHooks.Saving.Error(Text);
         return;
     }
     TPieceMessageBoxes(this).ShowError(Text);
@@ -86,7 +86,7 @@ QString TMainForm::AutoSaveFolder() const
 
 QString TMainForm::TempFolder() const
 {
-    return repTemp;
+    return FPaths.repTemp;
 }
 
 void TMainForm::CreateSavingActions()

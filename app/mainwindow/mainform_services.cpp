@@ -1,6 +1,7 @@
 // The main window as the document windows see it: their settings, the list of documents, the
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
-// shared components not built yet do nothing or answer null.
+// shared components not built yet do nothing or answer null. Also what the opening and the
+// frame ask of the window through their own interfaces.
 
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
@@ -40,7 +41,7 @@ void TMainForm::BringToFront(TMDIChild &Window)
 
 IMainWindowServices::TSaveResult TMainForm::FileSave1(TMDIChild &Window)
 {
-    return OnSaveDocument ? OnSaveDocument(Window) : FSaving->FileSave1(Window);
+    return FHooks.SaveDocument ? FHooks.SaveDocument(Window) : FSaving->FileSave1(Window);
 }
 
 // Also reached from the file watcher's timer: a failed read is reported here, never thrown
@@ -71,7 +72,7 @@ void TMainForm::SetDocumentTabImage(TMDIChild &Window, int ImageIndex)
 
 int TMainForm::LastPieceOf(const TMDIChild &Window) const
 {
-    const TLargeFileCut *cut = Pieces.Find(&Window);
+    const TLargeFileCut *cut = FLargeFiles->PieceCut(Window);
     return cut ? cut->LastPiece : -1;
 }
 
@@ -91,14 +92,48 @@ void TMainForm::UpdateStatusBar(TCustomSyntaxMemo *Editor)
         LibelleFormatFichier();
     } else {
         // No document: the line-end and coding panels are emptied with the others.
-        FStatusTexts.remove(6);
-        FStatusTexts.remove(7);
-        if (FStatusPanel6) {
-            FStatusPanel6->setText(QString());
-            FStatusPanel7->setText(QString());
-        }
+        FEncodings->ClearPanels();
     }
     WriteStatusDump();
+}
+
+QString TMainForm::StatusBarText(int Panel) const
+{
+    if (Panel == 6 || Panel == 7)
+        return FEncodings->StatusText(Panel);
+    return FFrame ? FFrame->StatusText(Panel) : QString();
+}
+
+TLargeFileCut *TMainForm::PieceCut(const TMDIChild &Window)
+{
+    return FLargeFiles->PieceCut(Window);
+}
+
+// The window keeps painting while a large file is rebuilt; input waits for the end, so
+// nothing the user does runs in the middle of the save.
+TCutProgress TMainForm::RebuildProgress()
+{
+    return [](int) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
+void TMainForm::SetGutterColours(TColor Font, TColor Background)
+{
+    FSettings.Documents.couleurpoliceMarge = Font;
+    FSettings.Documents.couleurMarge = Background;
+}
+
+void TMainForm::UpdateLexerPanel()
+{
+    if (FLexers)
+        FLexers->UpdateLexerPanel();
+}
+
+void TMainForm::CloseActiveDocument()
+{
+    FSaving->FileClose1();
 }
 
 void TMainForm::SetStatusBarImage(int Panel, int ImageIndex)
@@ -138,4 +173,46 @@ void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
         Dock(dkExplorateurFic)->show();
         SyncDockActions();
     }
+}
+
+TMDIChild *TMainForm::ActiveChild() const
+{
+    QMdiSubWindow *sub = FMdiArea->currentSubWindow();
+    if (!sub && FLastActive && FMdiArea->subWindowList().contains(FLastActive.data()))
+        sub = FLastActive;
+    return sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr;
+}
+
+QMdiSubWindow *TMainForm::SubWindowOf(const TMDIChild &Window) const
+{
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList())
+        if (sub->widget() == &Window)
+            return sub;
+    return nullptr;
+}
+
+bool TMainForm::FileExplorerShown() const
+{
+    return Dock(dkExplorateurFic)->isVisible();
+}
+
+bool TMainForm::TodoShown() const
+{
+    return Dock(dkTodo)->isVisible();
+}
+
+void TMainForm::AttachLexer(TMDIChild &Child, const QString &Name)
+{
+    FLexers->AttachOnOpen(Child, Name);
+}
+
+void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
+{
+    if (FFrame)
+        FFrame->SetTabHint(Sub, Hint);
+}
+
+void TMainForm::SetLastActive(QMdiSubWindow *Sub)
+{
+    FLastActive = Sub;
 }

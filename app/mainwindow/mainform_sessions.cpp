@@ -1,5 +1,6 @@
-// Sessions and the recent-file lists of the main window: the two session commands with their
-// dialogs, the lists' place in the menus, and the name every opening and saving adds to them.
+// Sessions and the recent-file lists of the main window: the two session commands' place in
+// the menus and what they ask of the window, the recent lists, and the name every opening and
+// saving adds to them.
 
 #include "app/mainwindow/mainform.h"
 
@@ -8,21 +9,17 @@
 #include "app/frame/mainframe.h"
 #include "app/sessions/recentfiles.h"
 #include "app/sessions/sessionfile.h"
-#include "documents/fileroutines.h"
 #include "documents/window/mdichild.h"
 #include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
-#include <QScopedValueRollback>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <exception>
 
 void TMainForm::CreateSessionCommands()
 {
@@ -68,22 +65,13 @@ void TMainForm::AddRecentFile(const QString &FileName)
         FRecent->Add(FileName);
 }
 
-void TMainForm::actSessionSaveExecute()
+QMdiArea &TMainForm::DocumentArea() const
 {
-    QAction *command = findChild<QAction *>(QStringLiteral("actSessionSave"));
-    QString name = SessionHooks.AskSaveName(this, command->text().remove(u'&'));
-    if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".ksession");
-    SaveSession(name);
+    return *FMdiArea;
 }
 
-void TMainForm::SaveSession(const QString &FileName)
+QList<QMdiSubWindow *> TMainForm::WindowsInTabOrder() const
 {
-    QList<TSessionLine> lines;
-    // The tabs' order, as the user sees and arranges it: a restored session opens its lines in
-    // order, each new tab at the end, so the tabs come back as they were.
     QList<QMdiSubWindow *> order;
     if (FFrame) {
         TDocumentTabs *tabs = FFrame->Tabs();
@@ -95,107 +83,36 @@ void TMainForm::SaveSession(const QString &FileName)
     for (QMdiSubWindow *sub : FMdiArea->subWindowList())
         if (!order.contains(sub))
             order << sub;
-    for (QMdiSubWindow *sub : order) {
-        auto *child = qobject_cast<TMDIChild *>(sub->widget());
-        if (!child)
-            continue;
-        TSessionLine line;
-        line.FileName = SessionPath(*child);
-        line.Maximised = sub->isMaximized();
-        const QRect at = sub->geometry();
-        line.Top = at.top();
-        line.Left = at.left();
-        line.Width = at.width();
-        line.Height = at.height();
-        lines << line;
-    }
-    WriteSessionFile(FileName, lines);
+    return order;
 }
 
-void TMainForm::actSessionOuvrirExecute()
+QString TMainForm::SessionPath(const TMDIChild &Window) const
 {
-    QAction *command = findChild<QAction *>(QStringLiteral("actSessionOuvrir"));
-    const QString name = SessionHooks.AskOpenName(this, command->text().remove(u'&'));
-    if (!name.isEmpty())
-        OpenSession(name);
+    return FLargeFiles->SessionPath(Window);
 }
 
-void TMainForm::OpenSession(const QString &FileName)
+TSessionLine TMainForm::NextPlacement() const
 {
-    // A damaged or foreign session may name any size: each window stays inside the area.
-    QList<TSessionLine> lines = ReadSessionFile(FileName);
-    for (TSessionLine &line : lines)
-        line = FitSessionLine(line, FMdiArea->viewport()->size());
-    // Tabbed, the area shows only the active window: each opening activates its own.
-    const bool quiet = FMdiArea->viewMode() != QMdiArea::TabbedView;
-    QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> placed;
-    // An opening that fails still leaves the windows opened before it placed and shown.
-    std::exception_ptr failure;
-    {
-        const QScopedValueRollback restoring(FRestoringSession, quiet);
-        try {
-            for (const TSessionLine &line : lines) {
-                // The placement stays for the documents opened after the session.
-                Options.FenetresPleinEcran = line.Maximised;
-                posFenTop = line.Top;
-                posFenLeft = line.Left;
-                posFenWidth = line.Width;
-                posFenHeight = line.Height;
-                if (!FileExistsNotDir(line.FileName))
-                    continue;
-                FSessionOpened = nullptr;
-                CreateMDIChild(line.FileName);
-                if (FSessionOpened)
-                    placed.append({FSessionOpened, line});
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (!placed.isEmpty() && quiet)
-        PlaceSessionWindows(placed);
-    if (failure)
-        std::rethrow_exception(failure);
+    TSessionLine placement;
+    placement.Maximised = FSettings.Options.FenetresPleinEcran;
+    placement.Top = FDocuments->State().posFenTop;
+    placement.Left = FDocuments->State().posFenLeft;
+    placement.Width = FDocuments->State().posFenWidth;
+    placement.Height = FDocuments->State().posFenHeight;
+    return placement;
 }
 
-void TMainForm::PlaceSessionWindows(
-    const QList<std::pair<QPointer<QMdiSubWindow>, TSessionLine>> &Placed)
+void TMainForm::SetNextPlacement(const TSessionLine &Placement)
 {
-    // Activating a window while a maximised one is active maximises it too: the windows are
-    // placed without that rule, last line first so that the session's order is the stacking
-    // order, each shown disabled (a window that shows activates itself); only the session's
-    // first one is activated, last. A window reports its state as it changes: the last
-    // line's placement is what stays.
-    const QScopedValueRollback keepMaximised(Options.FenetresPleinEcran);
-    const QScopedValueRollback keepTop(posFenTop), keepLeft(posFenLeft), keepWidth(posFenWidth),
-        keepHeight(posFenHeight);
-    const bool rule = !FMdiArea->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    for (auto it = Placed.crbegin(); it != Placed.crend(); ++it) {
-        QMdiSubWindow *sub = it->first;
-        if (!sub)
-            continue;
-        const TSessionLine &line = it->second;
-        const bool enabled = sub->isEnabled();
-        sub->setEnabled(false);
-        if (line.Maximised) {
-            sub->showMaximized();
-        } else {
-            sub->showNormal();
-            if (line.Top != -1053)
-                sub->setGeometry(line.Left, line.Top, line.Width, line.Height);
-        }
-        sub->raise();
-        sub->setEnabled(enabled);
-    }
-    for (const auto &[first, line] : Placed) {
-        if (!first)
-            continue;
-        if (auto *child = qobject_cast<TMDIChild *>(first->widget()))
-            BringToFront(*child);
-        else
-            FMdiArea->setActiveSubWindow(first);
-        break;
-    }
-    FMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !rule);
+    FSettings.Options.FenetresPleinEcran = Placement.Maximised;
+    FDocuments->State().posFenTop = Placement.Top;
+    FDocuments->State().posFenLeft = Placement.Left;
+    FDocuments->State().posFenWidth = Placement.Width;
+    FDocuments->State().posFenHeight = Placement.Height;
+}
+
+QMdiSubWindow *TMainForm::OpenForSession(const QString &FileName)
+{
+    CreateMDIChild(FileName);
+    return FDocuments->LastOpened();
 }

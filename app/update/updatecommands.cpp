@@ -30,7 +30,7 @@ TfMiseaJour *TUpdateCommands::Fenetre() const
 
 QString TUpdateCommands::Site() const
 {
-    return FForm.Config.adresseMAJ;
+    return FForm.MainSettings().Config.adresseMAJ;
 }
 
 void TUpdateCommands::VerifierMAJ()
@@ -43,8 +43,8 @@ void TUpdateCommands::ResultatDemarrage(const TResultatVerification &result)
     // Dropped when the window has closed meanwhile; quiet unless a newer version exists.
     if (!FForm.isVisible() || !result.Connecte || result.Verdict != TVerdictVersion::Nouvelle)
         return;
-    if (FForm.fAccueil && FForm.fAccueil->isVisible())
-        FForm.fAccueil->close();
+    if (Taccueil *welcome = FForm.Accueil(); welcome && welcome->isVisible())
+        welcome->close();
     QString text = UiText(QStringLiteral("Libelles"), QStringLiteral("nouvelleVersionDispo"),
         QStringLiteral("La version % de Korvex est disponible sur le site."));
     text.replace(u'%', result.Publiee);

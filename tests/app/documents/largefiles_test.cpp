@@ -88,10 +88,10 @@ TEST_F(LargeFileTest, ALargeFileOpensItsFirstPieceAndSavingRebuildsItExactly)
     ASSERT_TRUE(child);
     EXPECT_EQ(QFileInfo(child->nomfic()).fileName(), QStringLiteral("decoupe_big.log.0"));
     EXPECT_EQ(child->nomficori(), large);
-    EXPECT_EQ(form->SessionPath(*child), large);
+    EXPECT_EQ(form->LargeFiles().SessionPath(*child), large);
     const int lines = int(original.count('\n')) + 1;
-    EXPECT_EQ(form->DocumentSettings.nbDecoupe, (lines - 1) / 1000);
-    EXPECT_EQ(PieceFiles().size(), form->DocumentSettings.nbDecoupe + 1);
+    EXPECT_EQ(form->Settings().nbDecoupe, (lines - 1) / 1000);
+    EXPECT_EQ(PieceFiles().size(), form->Settings().nbDecoupe + 1);
     EXPECT_FALSE(child->pnlVolumineux()->isHidden());
     EXPECT_TRUE(child->Editeur()->Lines()->Text().startsWith(u"entrée 0 "_qs));
     EXPECT_EQ(form->StatusBarText(6), QStringLiteral("UNIX"));
@@ -123,7 +123,7 @@ TEST_F(LargeFileTest, ALargeFileOpensItsFirstPieceAndSavingRebuildsItExactly)
     ASSERT_EQ(form->FileSave1(*other), IMainWindowServices::TSaveResult::Saved);
     EXPECT_EQ(ReadFileBytes(plain), QByteArray("abcd"));
     EXPECT_EQ(ReadFileBytes(large), "é" + original);
-    EXPECT_EQ(form->SessionPath(*other), plain);
+    EXPECT_EQ(form->LargeFiles().SessionPath(*other), plain);
 }
 
 // Cancel answered Yes opens nothing and leaves no piece; answered No, the cut goes on.
@@ -134,11 +134,11 @@ TEST_F(LargeFileTest, CancelStopsTheCutAndLeavesNoPiece)
     auto form = Form();
     QStringList asked;
     bool stop = true;
-    form->LargeFileHooks.ConfirmAbort = [&](const QString &text) {
+    form->Hooks().LargeFiles.ConfirmAbort = [&](const QString &text) {
         asked << text;
         return stop;
     };
-    form->LargeFileHooks.OnProgress = [](TfAttente &wait, int piece) {
+    form->Hooks().LargeFiles.OnProgress = [](TfAttente &wait, int piece) {
         EXPECT_FALSE(wait.isHidden());
         if (piece == 1 && !wait.interrompre)
             wait.Button1()->click();

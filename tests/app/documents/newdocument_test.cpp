@@ -102,8 +102,8 @@ TEST_F(NewDocumentTest, AnUntitledDocumentIsLfAndUtf8WithoutMark)
     EXPECT_TRUE(child->SkipSign());
     EXPECT_EQ(form->StatusBarText(6), QStringLiteral("UNIX"));
     EXPECT_EQ(form->StatusBarText(7), QStringLiteral("UTF8 sans BOM"));
-    EXPECT_EQ(form->Config.formatDefaut, 1);
-    EXPECT_EQ(form->Config.EncodageDefaut, 4);
+    EXPECT_EQ(form->MainSettings().Config.formatDefaut, 1);
+    EXPECT_EQ(form->MainSettings().Config.EncodageDefaut, 4);
 }
 
 } // namespace

@@ -264,7 +264,7 @@ TEST_F(OpeningTest, NoUntitledDocumentWhenTheCommandLineOpensOne)
     auto form = Form(true, {a});
     ASSERT_EQ(form->DocumentWindows().size(), 1);
     EXPECT_EQ(form->DocumentWindows()[0]->nomfic(), a);
-    EXPECT_EQ(form->nbSansTitre, 0);
+    EXPECT_EQ(form->Opening().nbSansTitre, 0);
 }
 
 // Files opened in one turn, maximised: the last one stays in front once the frame settles.
@@ -479,10 +479,10 @@ TEST_F(OpeningTest, PendingLinePlacesTheCaretAtTheStartOfThatLine)
     EXPECT_EQ(first->Editeur()->CaretPos(), QPoint(0, 24));
     EXPECT_EQ(form->DocumentWindows()[1]->Editeur()->CaretPos(), QPoint(0, 0));
 
-    form->paramAllerALg = "abc";
+    form->Opening().paramAllerALg = "abc";
     form->CreateMDIChild(c);
     EXPECT_EQ(form->ActiveChild()->Editeur()->CaretPos(), QPoint(0, 0));
-    EXPECT_EQ(form->paramAllerALg, "");
+    EXPECT_EQ(form->Opening().paramAllerALg, "");
 
     // A later start hands its file over at a line.
     const QString d = File("my_dir/x_y.txt", hundred);
@@ -497,7 +497,7 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     const QString a = File("a.txt", "a");
     const QString b = File("b.txt", "b");
     QString filterSeen;
-    form->OpeningHooks.GetOpenFileNames = [&](QWidget *, const QString &, const QString &f) {
+    form->Hooks().Opening.GetOpenFileNames = [&](QWidget *, const QString &, const QString &f) {
         filterSeen = f;
         return QStringList({b, a});
     };
@@ -508,7 +508,7 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     EXPECT_EQ(filterSeen, "Tous les fichiers (*)");
 
     QStringList started;
-    form->OpeningHooks.StartInstance = [&](const QStringList &args) {
+    form->Hooks().Opening.StartInstance = [&](const QStringList &args) {
         started = args;
         return true;
     };
@@ -518,8 +518,8 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
     QString shown;
     bool answered = true;
     QStringList errors;
-    form->SavingHooks.Error = [&](const QString &text) { errors << text; };
-    form->OpeningHooks.ShowFolder = [&](const QString &folder) {
+    form->Hooks().Saving.Error = [&](const QString &text) { errors << text; };
+    form->Hooks().Opening.ShowFolder = [&](const QString &folder) {
         shown = folder;
         return answered;
     };
@@ -536,7 +536,7 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
 
     // Without the hook, the desktop's opener: its failure, or its absence, is told too; a file
     // manager that took the folder says nothing.
-    form->OpeningHooks.ShowFolder = nullptr;
+    form->Hooks().Opening.ShowFolder = nullptr;
     const QByteArray path = qgetenv("PATH");
     const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
     for (const auto &[label, script, told] :
@@ -558,7 +558,7 @@ TEST_F(OpeningTest, CommandsUseTheInjectedDialogs)
             QTest::qWait(50);
         EXPECT_EQ(errors.size(), told);
     }
-    form->SavingHooks.Error = nullptr;
+    form->Hooks().Saving.Error = nullptr;
 
     // The selected text names a file beside the document.
     form->CreateMDIChild(File("names.txt", "see b.txt here"));
@@ -620,7 +620,7 @@ TEST_F(OpeningTest, AFollowedLogShowsItsCaretAtTheEndOnTheBar)
         text += "entry " + QByteArray::number(i) + "\n";
     const QString path = File("app.log", text);
     auto form = Form();
-    form->OpeningHooks.GetOpenFileNames
+    form->Hooks().Opening.GetOpenFileNames
         = [&](QWidget *, const QString &, const QString &) { return QStringList {path}; };
     form->findChild<QAction *>("actOuvrirLog")->trigger();
     TMDIChild *log = form->ActiveChild();
@@ -645,7 +645,7 @@ TEST_F(OpeningTest, SaveGoesThroughTheSavingOrTheHook)
     ASSERT_TRUE(child);
     // The untitled document asks for a name; cancelled, nothing is written.
     int asked = 0;
-    form->SavingHooks.SaveAsName = [&](TMDIChild &, const QString &) {
+    form->Hooks().Saving.SaveAsName = [&](TMDIChild &, const QString &) {
         ++asked;
         return QString();
     };
@@ -654,12 +654,12 @@ TEST_F(OpeningTest, SaveGoesThroughTheSavingOrTheHook)
     // Given a name, the saving writes the file.
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("neuf.txt"));
-    form->SavingHooks.SaveAsName = [&](TMDIChild &, const QString &) { return name; };
+    form->Hooks().Saving.SaveAsName = [&](TMDIChild &, const QString &) { return name; };
     EXPECT_EQ(form->FileSave1(*child), IMainWindowServices::TSaveResult::Saved);
     EXPECT_TRUE(QFileInfo::exists(name));
     EXPECT_FALSE(child->modifie());
     int calls = 0;
-    form->OnSaveDocument = [&](TMDIChild &) {
+    form->Hooks().SaveDocument = [&](TMDIChild &) {
         ++calls;
         return IMainWindowServices::TSaveResult::Saved;
     };
@@ -800,10 +800,11 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
     HttpServer server(TempFile("site"));
     auto form = Form();
     QString address;
-    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
-        value = address;
-        return true;
-    };
+    form->Hooks().Opening.GetText
+        = [&](QWidget *, const QString &, const QString &, QString &value) {
+              value = address;
+              return true;
+          };
     auto *open = form->findChild<QAction *>("actOuvrirURL");
 
     address = server.Url("/page.txt");
@@ -813,8 +814,8 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
     ASSERT_TRUE(first);
     EXPECT_EQ(Text(first), QString::fromUtf8("café page\n"));
     EXPECT_EQ(first->titre(), "page.txt");
-    EXPECT_TRUE(first->nomfic().startsWith(form->repTemp)) << first->nomfic().toStdString();
-    EXPECT_FALSE(first->nomfic().startsWith(form->KorvexPath));
+    EXPECT_TRUE(first->nomfic().startsWith(form->Paths().repTemp)) << first->nomfic().toStdString();
+    EXPECT_FALSE(first->nomfic().startsWith(form->Paths().KorvexPath));
 
     // The same name again: a second file, the first one untouched.
     WriteFileBytes(first->nomfic(), "kept");
@@ -837,7 +838,7 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join("\n").toStdString();
 
     const int windows = int(form->DocumentWindows().size());
-    const QStringList before = FolderEntries(form->repTemp);
+    const QStringList before = FolderEntries(form->Paths().repTemp);
     for (const QString &bad :
         {server.Url("/missing.txt"), QStringLiteral("file:///etc/hostname")}) {
         address = bad;
@@ -846,7 +847,7 @@ TEST_F(OpeningTest, OpenUrlDownloadsIntoANewFileOfTheTemporaryFolder)
         EXPECT_EQ(Reports.size(), 1) << bad.toStdString();
     }
     EXPECT_EQ(form->DocumentWindows().size(), windows);
-    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a failed request leaves no file";
+    EXPECT_EQ(FolderEntries(form->Paths().repTemp), before) << "a failed request leaves no file";
 }
 
 TEST_F(OpeningTest, OpenUrlOnAFullDiskOpensNothingAndSaysSo)
@@ -854,22 +855,23 @@ TEST_F(OpeningTest, OpenUrlOnAFullDiskOpensNothingAndSaysSo)
     WriteFileBytes(TempFile("site/big.txt"), QByteArray(200000, 'x'));
     HttpServer server(TempFile("site"));
     auto form = Form();
-    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
-        value = server.Url("/big.txt");
-        return true;
-    };
-    const QStringList before = FolderEntries(form->repTemp);
+    form->Hooks().Opening.GetText
+        = [&](QWidget *, const QString &, const QString &, QString &value) {
+              value = server.Url("/big.txt");
+              return true;
+          };
+    const QStringList before = FolderEntries(form->Paths().repTemp);
     {
         TSaveSpaceLimit disk(1000);
         form->findChild<QAction *>("actOuvrirURL")->trigger();
     }
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Impossible d'écrire le fichier ")
-        + QDir::toNativeSeparators(form->repTemp)))
+        + QDir::toNativeSeparators(form->Paths().repTemp)))
         << Reports[0].toStdString();
     EXPECT_TRUE(Reports[0].contains(QStringLiteral("big.txt"))) << Reports[0].toStdString();
     EXPECT_TRUE(form->DocumentWindows().isEmpty());
-    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a cut download leaves no file";
+    EXPECT_EQ(FolderEntries(form->Paths().repTemp), before) << "a cut download leaves no file";
 }
 
 TEST_F(OpeningTest, OpenUrlRefusesACertificateNoOneVouchesFor)
@@ -886,17 +888,18 @@ TEST_F(OpeningTest, OpenUrlRefusesACertificateNoOneVouchesFor)
     WriteFileBytes(TempFile("site/page.txt"), "secret\n");
     HttpServer server(TempFile("site"), {certificate, key});
     auto form = Form();
-    form->OpeningHooks.GetText = [&](QWidget *, const QString &, const QString &, QString &value) {
-        value = server.Url("/page.txt");
-        return true;
-    };
-    const QStringList before = FolderEntries(form->repTemp);
+    form->Hooks().Opening.GetText
+        = [&](QWidget *, const QString &, const QString &, QString &value) {
+              value = server.Url("/page.txt");
+              return true;
+          };
+    const QStringList before = FolderEntries(form->Paths().repTemp);
     form->findChild<QAction *>("actOuvrirURL")->trigger();
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_TRUE(Reports[0].contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
         << Reports[0].toStdString();
     EXPECT_TRUE(form->DocumentWindows().isEmpty());
-    EXPECT_EQ(FolderEntries(form->repTemp), before) << "a refused peer leaves no file";
+    EXPECT_EQ(FolderEntries(form->Paths().repTemp), before) << "a refused peer leaves no file";
 }
 
 } // namespace

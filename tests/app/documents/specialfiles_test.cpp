@@ -102,7 +102,7 @@ TEST_F(SpecialFilesTest, SessionsAndRecentEntriesPassOverPipes)
         (Fifo + QStringLiteral(";0;1;2;300;200\r\n/dev/zero;0;1;2;300;200\r\n") + regular
             + QStringLiteral(";0;1;2;300;200\r\n"))
             .toUtf8());
-    Form->OpenSession(session);
+    Form->Sessions().OpenSession(session);
     EXPECT_EQ(Opened(), QStringList({regular}));
 
     TRecentFiles recent(nullptr);

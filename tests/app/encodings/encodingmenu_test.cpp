@@ -135,7 +135,7 @@ TEST_F(EncodingMenuTest, EveryCodingCommandKeepsTheTextOrItsBytes)
             QStringDecoder::Flag::Stateless);
         return decoder(*rest);
     };
-    Form->SavingHooks.Error = [this](const QString &text) { Reports << text; };
+    Form->Hooks().Saving.Error = [this](const QString &text) { Reports << text; };
     int number = 0;
     for (const auto &document : documents)
         for (const auto &command : commands)

@@ -54,7 +54,7 @@ protected:
     void BeforeShow() override
     {
         Frame = Form->Frame();
-        Frame->Hooks.Warning = [this](const QString &Text) { Warnings << Text; };
+        Form->Hooks().Frame.Warning = [this](const QString &Text) { Warnings << Text; };
     }
     QAction *Command(const char *Name) const
     {
@@ -255,7 +255,7 @@ TEST_F(MainFrameTest, ReadOnlyPictureTogglesTheFilePermission)
     EXPECT_TRUE(Warnings.isEmpty());
 
     // A medium that refuses: setting fails, then clearing fails.
-    Frame->Hooks.SetWritable = [](const QString &, bool) { return false; };
+    Form->Hooks().Frame.SetWritable = [](const QString &, bool) { return false; };
     QTest::mouseClick(picture, Qt::LeftButton);
     ASSERT_EQ(Warnings.size(), 1);
     EXPECT_EQ(Warnings[0],
@@ -385,11 +385,11 @@ TEST_F(MainFrameTest, FullScreenTwiceReturnsToTheStateBefore)
         SCOPED_TRACE(maximised);
         Form->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
         Trigger("actFullScreen");
-        EXPECT_TRUE(Form->FullScreen);
+        EXPECT_TRUE(Form->Frame()->FullScreen());
         EXPECT_TRUE(Form->windowState() & Qt::WindowFullScreen);
         EXPECT_TRUE(Form->ToolBarPanel(0)->isHidden());
         Trigger("actFullScreen");
-        EXPECT_FALSE(Form->FullScreen);
+        EXPECT_FALSE(Form->Frame()->FullScreen());
         EXPECT_EQ(Form->windowState(), maximised ? Qt::WindowMaximized : Qt::WindowNoState);
         EXPECT_FALSE(Form->ToolBarPanel(0)->isHidden());
     }
@@ -448,7 +448,7 @@ TEST_F(MainFrameTest, ExportWritesTheSelectionOrTheWholeText)
     EXPECT_TRUE(Command("actExportHTML")->isEnabled());
     QStringList filters, titles;
     QString target;
-    Frame->Hooks.ExportFileName = [&](const QString &Title, const QString &Filter) {
+    Form->Hooks().Frame.ExportFileName = [&](const QString &Title, const QString &Filter) {
         titles << Title;
         filters << Filter;
         return target;

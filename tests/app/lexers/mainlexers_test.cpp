@@ -285,7 +285,7 @@ TEST_F(MainLexersTest, OpenedDocumentsGetTheLexerOfTheirExtension)
     ASSERT_TRUE(form->SyntaxManager1());
     EXPECT_EQ(LexerNames(*form->SyntaxManager1()),
         (QStringList {"Defaut", "Web::CSS", "Web::PHP", "Vide", "Outils::R&D"}));
-    EXPECT_EQ(lexers->themeActif, QStringLiteral("sombre"));
+    EXPECT_EQ(lexers->themeActif(), QStringLiteral("sombre"));
 
     form->CreateMDIChild(File("a.scss"));
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Web::CSS"));
@@ -294,7 +294,7 @@ TEST_F(MainLexersTest, OpenedDocumentsGetTheLexerOfTheirExtension)
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Defaut"));
 
     // Save As under another extension switches the lexer.
-    form->SavingHooks.SaveAsName
+    form->Hooks().Saving.SaveAsName
         = [this](TMDIChild &, const QString &) { return TempFile("files/b.php"); };
     form->Saving()->FileSaveAs1();
     EXPECT_EQ(LexerOf(form->ActiveChild()), QStringLiteral("Web::PHP"));
@@ -451,7 +451,7 @@ TEST_F(MainLexersTest, NouveauModeleOpensTheSampleOfTheMenuItemsLexerOnly)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(form->DocumentWindows().size(), before + 1);
     TMDIChild *child = form->ActiveChild();
-    EXPECT_EQ(child->titre(), QStringLiteral("Sans titre %1.php").arg(form->nbSansTitre));
+    EXPECT_EQ(child->titre(), QStringLiteral("Sans titre %1.php").arg(form->Opening().nbSansTitre));
     EXPECT_EQ(child->Editeur()->Lines()->Text(), QStringLiteral("<?php ?>"));
     EXPECT_EQ(LexerOf(child), QStringLiteral("Web::PHP"));
     EXPECT_EQ(form->SyntaxManager1()->CurrentLexer(), child->TextSource()->SyntaxAnalyzer());

@@ -64,10 +64,10 @@ TEST_F(MainFormConfigTest, AtExitTheFileHoldsTheExitKeysOnly)
     ASSERT_FALSE(QFile::exists(SettingsFilePath()));
     {
         TMainForm form({});
-        EXPECT_EQ(form.Config.nbIndent, 2);
-        EXPECT_EQ(form.DocumentSettings.nbIndent, 2) << "the documents get the defaults too";
-        EXPECT_TRUE(form.Config.correctionAuto);
-        EXPECT_EQ(form.Config.themeActif, QStringLiteral("classique"));
+        EXPECT_EQ(form.MainSettings().Config.nbIndent, 2);
+        EXPECT_EQ(form.Settings().nbIndent, 2) << "the documents get the defaults too";
+        EXPECT_TRUE(form.MainSettings().Config.correctionAuto);
+        EXPECT_EQ(form.MainSettings().Config.themeActif, QStringLiteral("classique"));
         form.show();
         form.close();
     }
@@ -88,8 +88,8 @@ TEST_F(MainFormConfigTest, AtExitTheFileHoldsTheExitKeysOnly)
 
     // The next start reads back what the exit wrote.
     TMainForm again({});
-    EXPECT_EQ(again.Config.BarreEdition, 1);
-    EXPECT_EQ(again.Zoom, 100);
+    EXPECT_EQ(again.MainSettings().Config.BarreEdition, 1);
+    EXPECT_EQ(again.MainSettings().Zoom, 100);
 }
 
 TEST_F(MainFormConfigTest, ShortcutsByCommandName)
@@ -105,7 +105,7 @@ TEST_F(MainFormConfigTest, ShortcutsByCommandName)
     EXPECT_TRUE(form.ShortcutConflicts().isEmpty());
 
     QStringList reported;
-    form.ConfigHooks.ShortcutConflicts = [&](const QStringList &lines) { reported = lines; };
+    form.Hooks().Config.ShortcutConflicts = [&](const QStringList &lines) { reported = lines; };
     Settings("[RACCOURCIS]\r\nFileExit1=F9\r\nactExplorateurCode=F9\r\n");
     form.AppliquerConfig();
     EXPECT_EQ(reported, QStringList({"F9 : FileExit1, actExplorateurCode"}));
@@ -145,7 +145,7 @@ TEST_F(MainFormConfigTest, WithoutLanguageFileCaptionsAreTheFrenchDefaults)
 TEST_F(MainFormConfigTest, LanguageFileChangesCaptionsAtTheNextApplication)
 {
     TMainForm form({});
-    EXPECT_TRUE(form.fichierLangue.endsWith(QStringLiteral("langues/francais.lng")));
+    EXPECT_TRUE(form.Paths().fichierLangue.endsWith(QStringLiteral("langues/francais.lng")));
     auto *file = form.findChild<QAction *>(QStringLiteral("FileNew1"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->text(), QStringLiteral("&Nouveau")) << "the shipped file gives accelerators";

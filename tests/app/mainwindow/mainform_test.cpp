@@ -66,19 +66,19 @@ TEST_F(MainFormTest, StartsWithNoSettingsFile)
 {
     ASSERT_FALSE(QFile::exists(SettingsFilePath()));
     TMainForm form({});
-    EXPECT_TRUE(form.demarrage);
-    ASSERT_TRUE(form.fAccueil); // the welcome window is on by default
+    EXPECT_TRUE(form.demarrage());
+    ASSERT_TRUE(form.Accueil()); // the welcome window is on by default
     form.show();
-    EXPECT_FALSE(form.demarrage);
-    EXPECT_FALSE(form.fAccueil);
+    EXPECT_FALSE(form.demarrage());
+    EXPECT_FALSE(form.Accueil());
     // The update check is on by default (it goes nowhere: tests have no way out of the machine).
     EXPECT_EQ(form.WelcomeSteps(),
         QStringList({"Configuration...", "Chargement des plugins...",
             QString::fromUtf8("Vérification mise à jour...")}));
     EXPECT_TRUE(form.isMaximized());
     EXPECT_TRUE(form.OpenedRequests().isEmpty());
-    EXPECT_EQ(form.KorvexPath.back(), QLatin1Char('/'));
-    EXPECT_TRUE(QDir(form.repTemp).exists());
+    EXPECT_EQ(form.Paths().KorvexPath.back(), QLatin1Char('/'));
+    EXPECT_TRUE(QDir(form.Paths().repTemp).exists());
     EXPECT_FALSE(QFile::exists(SettingsFilePath())) << "nothing is written before closing";
 
     EXPECT_EQ(DockTitles(form),
@@ -109,7 +109,7 @@ TEST_F(MainFormTest, WelcomeOffAndWindowNotMaximised)
 {
     Settings("[General]\r\naccueil=0\r\nverifMAJ=0\r\ndemarrerPleinEcran=0\r\n");
     TMainForm form({});
-    EXPECT_FALSE(form.fAccueil);
+    EXPECT_FALSE(form.Accueil());
     form.show();
     EXPECT_FALSE(form.isMaximized());
 }
@@ -121,21 +121,21 @@ TEST_F(MainFormTest, CommandLineOpensWithThePendingLine)
         form.show();
         EXPECT_EQ(form.OpenedRequests(),
             QList<TOpenRequest>({{File("a.txt"), "25"}, {File("b.txt"), ""}}));
-        EXPECT_EQ(form.paramAllerALg, "");
+        EXPECT_EQ(form.Opening().paramAllerALg, "");
     }
     {
         // No untitled document at start: it would take the waiting line.
         Settings("[GENERAL]\r\nnouveauDoc=0\r\n");
         TMainForm form({File("a.txt"), "-l:25"});
         QList<TOpenRequest> seen;
-        form.OnOpenDocument = [&](const TOpenRequest &r) { seen << r; };
+        form.Hooks().OpenDocument = [&](const TOpenRequest &r) { seen << r; };
         form.show();
         EXPECT_EQ(seen, QList<TOpenRequest>({{File("a.txt"), ""}}));
-        EXPECT_EQ(form.paramAllerALg, "25");
+        EXPECT_EQ(form.Opening().paramAllerALg, "25");
         // The next document opened, here one handed over, takes the waiting line.
         form.ecSingleInstance1AcceptInstInfo(File("b.txt"));
         EXPECT_EQ(seen.last(), TOpenRequest({File("b.txt"), "25"}));
-        EXPECT_EQ(form.paramAllerALg, "");
+        EXPECT_EQ(form.Opening().paramAllerALg, "");
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(MainFormTest, ShutdownWritesLayoutAndExitKeysAndTheNextStartRestoresThem)
     {
         TMainForm form({});
         form.show();
-        form.Options.lstSites = QStringList({"a", "", "  ", "b"});
+        form.SetlstSites(QStringList({"a", "", "  ", "b"}));
         form.DockAction(TMainForm::dkExplorateurFic)->trigger();
         form.DockAction(TMainForm::dkTableASCII)->trigger();
         EXPECT_TRUE(form.Dock(TMainForm::dkExplorateurFic)->isHidden());

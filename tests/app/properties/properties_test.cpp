@@ -101,7 +101,7 @@ protected:
             SettingsFilePath(), "[GENERAL]\r\naccueil=0\r\nverifMAJ=0\r\nnouveauDoc=0\r\n");
         Form = std::make_unique<TMainForm>(QStringList());
         Form->show();
-        Form->ShowProperties = [this](TfPropriete &dialog) {
+        Form->Hooks().ShowProperties = [this](TfPropriete &dialog) {
             Title = dialog.windowTitle();
             Values.clear();
             for (int row = 0; row < TfPropriete::kRows; ++row)

@@ -107,14 +107,14 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
     QRect placeA, placeB;
     {
         auto form = Form();
-        form->Options.FenetresPleinEcran = false;
-        form->posFenTop = 10, form->posFenLeft = 20, form->posFenWidth = 300,
-        form->posFenHeight = 200;
+        form->SetFenetresPleinEcran(false);
+        form->Opening().posFenTop = 10, form->Opening().posFenLeft = 20,
+        form->Opening().posFenWidth = 300, form->Opening().posFenHeight = 200;
         form->CreateMDIChild(a);
-        form->posFenTop = 50, form->posFenLeft = 120, form->posFenWidth = 350,
-        form->posFenHeight = 250;
+        form->Opening().posFenTop = 50, form->Opening().posFenLeft = 120,
+        form->Opening().posFenWidth = 350, form->Opening().posFenHeight = 250;
         form->CreateMDIChild(b);
-        form->Options.FenetresPleinEcran = true;
+        form->SetFenetresPleinEcran(true);
         form->CreateMDIChild(c);
         QCoreApplication::processEvents();
         ASSERT_EQ(form->DocumentWindows().size(), 3);
@@ -122,7 +122,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         placeB = form->SubWindowOf(*form->DocumentWindows()[1])->geometry();
         EXPECT_EQ(placeA, QRect(20, 10, 300, 200));
 
-        form->SessionHooks.SaveName
+        form->Hooks().Sessions.SaveName
             = [&](QWidget *, const QString &caption, const QString &filter) {
                   EXPECT_EQ(caption, "Enregistrer la session...");
                   EXPECT_EQ(filter, "Sessions Korvex (*.ksession)");
@@ -136,7 +136,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         EXPECT_TRUE(lines[2].startsWith(c + ";1;"));
     }
     auto form = Form();
-    form->SessionHooks.OpenName
+    form->Hooks().Sessions.OpenName
         = [&](QWidget *, const QString &, const QString &) { return session; };
     form->actSessionOuvrirExecute();
     QCoreApplication::processEvents();
@@ -153,7 +153,7 @@ TEST_F(SessionsTest, SessionRoundTripsThreeDocumentsOneMaximised)
         }
     }
     // The last line's placement stays for what opens next.
-    EXPECT_FALSE(form->Options.FenetresPleinEcran);
+    EXPECT_FALSE(form->MainSettings().Options.FenetresPleinEcran);
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
@@ -192,12 +192,12 @@ TEST_F(SessionsTest, WindowsAreFittedInsideTheDocumentArea)
     auto form = Form();
     QCoreApplication::processEvents(); // the frame laid out
     const QRect inside = form->findChild<QMdiArea *>()->viewport()->rect();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     QCoreApplication::processEvents();
     ASSERT_EQ(form->DocumentWindows().size(), 1);
     const QRect at = form->SubWindowOf(*form->DocumentWindows()[0])->geometry();
     EXPECT_TRUE(inside.contains(at)) << at.width() << 'x' << at.height();
-    EXPECT_LE(form->posFenWidth, inside.width());
+    EXPECT_LE(form->Opening().posFenWidth, inside.width());
     EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
 }
 
@@ -208,12 +208,13 @@ TEST_F(SessionsTest, LinesNamingNoFileAreSkippedButPlaceTheNextOpening)
         ("/nowhere/x.txt;0;1;2;3;4\r\n" + a + ";1;7;8;9;10\r\n/d/a;b.txt;0;40;50;200;100\r\n")
             .toUtf8());
     auto form = Form();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     EXPECT_EQ(form->DocumentWindows().size(), 1);
-    EXPECT_FALSE(form->Options.FenetresPleinEcran);
-    EXPECT_EQ(QRect(form->posFenLeft, form->posFenTop, form->posFenWidth, form->posFenHeight),
+    EXPECT_FALSE(form->MainSettings().Options.FenetresPleinEcran);
+    EXPECT_EQ(QRect(form->Opening().posFenLeft, form->Opening().posFenTop,
+                  form->Opening().posFenWidth, form->Opening().posFenHeight),
         QRect(50, 40, 200, 100));
-    EXPECT_THROW(form->OpenSession(TempFile("missing.ksession")), EFOpenError);
+    EXPECT_THROW(form->Sessions().OpenSession(TempFile("missing.ksession")), EFOpenError);
 }
 
 // A restored session ends as it was saved: its first document active, each window in its
@@ -256,7 +257,7 @@ TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
             if (sub)
                 ++activations;
         });
-        form->OpenSession(session);
+        form->Sessions().OpenSession(session);
         QCoreApplication::processEvents();
 
         const QList<TMDIChild *> windows = form->DocumentWindows();
@@ -290,7 +291,7 @@ TEST_F(SessionsTest, RestoredSessionEndsAsSavedActivatingOnlyItsFrontWindow)
         }
         // Saved again: the same lines in the same order.
         const QString again = TempFile(QStringLiteral("r%1-again.ksession").arg(round));
-        form->SaveSession(again);
+        form->Sessions().SaveSession(again);
         const QList<TSessionLine> lines = ReadSessionFile(again);
         ASSERT_EQ(lines.size(), names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -332,7 +333,7 @@ TEST_F(SessionsTest, ASessionKeepsTheTabsOrder)
             form->BringToFront(*windows[i]);
         QCoreApplication::processEvents();
         ASSERT_EQ(tabNames(*form), expected);
-        form->SaveSession(session);
+        form->Sessions().SaveSession(session);
     }
     QStringList saved;
     for (const TSessionLine &line : ReadSessionFile(session))
@@ -340,7 +341,7 @@ TEST_F(SessionsTest, ASessionKeepsTheTabsOrder)
     EXPECT_EQ(saved, expected);
 
     auto form = Form();
-    form->OpenSession(session);
+    form->Sessions().OpenSession(session);
     QCoreApplication::processEvents();
     EXPECT_EQ(tabNames(*form), expected);
     ASSERT_TRUE(form->ActiveChild());

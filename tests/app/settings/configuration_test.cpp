@@ -499,7 +499,7 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
     TMainForm form({});
     int page = -1;
     QString node, caption;
-    form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+    form.Hooks().ConfigDialog.Run = [&](TfConfiguration &dialog) {
         page = dialog.CurrentPage();
         node = dialog.TreeView1()->currentItem()->text(0);
         caption = dialog.findChild<QCheckBox *>(QStringLiteral("chkOutilRecupRes"))->text();
@@ -510,7 +510,7 @@ TEST_F(ConfigurationMainFormTest, UserToolsOpenOnPageFiveInFrenchWhateverTheLang
     EXPECT_EQ(node, u"Outils utilisateur");
     EXPECT_EQ(caption, u"Récupérer le résultat");
 
-    form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+    form.Hooks().ConfigDialog.Run = [&](TfConfiguration &dialog) {
         page = dialog.CurrentPage();
         node = dialog.TreeView1()->topLevelItem(5)->text(0);
         dialog.findChild<QCheckBox *>(QStringLiteral("chkTransparence"))->setChecked(false);
@@ -548,9 +548,10 @@ TEST_F(ConfigurationMainFormTest, OkWithNothingChangedKeepsLexersLanguageAndShor
         ASSERT_NE(lexerOfC, u"Defaut");
 
         QStringList conflicts;
-        form.ConfigHooks.ShortcutConflicts = [&](const QStringList &lines) { conflicts = lines; };
+        form.Hooks().Config.ShortcutConflicts
+            = [&](const QStringList &lines) { conflicts = lines; };
         QString langue, police;
-        form.ConfigDialogHooks.Run = [&](TfConfiguration &dialog) {
+        form.Hooks().ConfigDialog.Run = [&](TfConfiguration &dialog) {
             langue = dialog.findChild<QComboBox *>(QStringLiteral("cbLangue"))->currentText();
             police = dialog.findChild<QLabel *>(QStringLiteral("lblPoliceNom"))->text();
             dialog.btnOKClick();
