@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -181,6 +182,15 @@ void TMainForm::FormShow()
     delete fAccueil.data();
     fAccueil = nullptr;
     demarrage = false;
+    // The end-to-end test's view follows the commands' enabled state and their runs too.
+    if (!qEnvironmentVariableIsEmpty("KORVEX_STATUS_FILE")) {
+        for (QAction *command : FCommands->Commands()) {
+            connect(command, &QAction::changed, this, &TMainForm::ScheduleStatusDump);
+            connect(command, &QAction::triggered, this, &TMainForm::ScheduleStatusDump);
+        }
+        for (QMenu *menu : findChildren<QMenu *>())
+            connect(menu, &QMenu::aboutToShow, this, &TMainForm::ScheduleStatusDump);
+    }
     // Once the window is laid out, for the end-to-end test's view.
     QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
 }

@@ -356,6 +356,9 @@ private:
     void RememberPiece(TMDIChild &Window, TLargeFileCut Cut);
     bool AskAbortCut();
     void WriteStatusDump();
+    // Writes the dump once the event loop is back (only when the test asks for it).
+    void ScheduleStatusDump();
+    bool FStatusDumpPending = false;
     // Runs the layout requests waiting in the event queue, so the next paint shows the final
     // layout.
     static void SettleLayouts();
