@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSaveFile>
@@ -200,6 +201,15 @@ void TMainForm::FormShow()
     delete FAccueil.data();
     FAccueil = nullptr;
     FDemarrage = false;
+    // The end-to-end test's view follows the commands' enabled state and their runs too.
+    if (!qEnvironmentVariableIsEmpty("KORVEX_STATUS_FILE")) {
+        for (QAction *command : FCommands->Commands()) {
+            connect(command, &QAction::changed, this, &TMainForm::ScheduleStatusDump);
+            connect(command, &QAction::triggered, this, &TMainForm::ScheduleStatusDump);
+        }
+        for (QMenu *menu : findChildren<QMenu *>())
+            connect(menu, &QMenu::aboutToShow, this, &TMainForm::ScheduleStatusDump);
+    }
     // Once the window is laid out, for the end-to-end test's view.
     QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
 }
@@ -331,6 +341,16 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("top=%1\n").arg(active->Editeur()->TopLine());
         text += QStringLiteral("zoom=%1\n").arg(active->Editeur()->Zoom());
         text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
+        text += QStringLiteral("selection=%1,%2\n")
+                    .arg(active->Editeur()->SelStart())
+                    .arg(active->Editeur()->SelLength());
+    }
+    // Every command's enabled state, in registration order: name:1 or name:0.
+    if (FCommands) {
+        QStringList states;
+        for (const QAction *command : FCommands->Commands())
+            states << command->objectName() + (command->isEnabled() ? u":1"_qs : u":0"_qs);
+        text += QStringLiteral("enabled=%1\n").arg(states.join(u','));
     }
     text += QStringLiteral("title=%1\n").arg(windowTitle());
     if (FFrame) {
@@ -357,6 +377,32 @@ void TMainForm::WriteStatusDump()
                     .arg(first.width())
                     .arg(first.height());
     }
+    // Where the menu bar's menus and the items of the menus open now are, for the test's clicks:
+    // menubar.<menu id> and item.<command or sub-menu id>.
+    const auto place = [](const QWidget *Widget, const QRect &Rect) {
+        const QPoint at = Widget->mapToGlobal(Rect.topLeft());
+        return QStringLiteral("%1,%2,%3,%4\n")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(Rect.width())
+            .arg(Rect.height());
+    };
+    if (const QMenuBar *bar = menuBar()) {
+        for (QAction *entry : bar->actions())
+            if (entry->menu() && entry->isVisible())
+                text += QStringLiteral("menubar.%1=").arg(entry->menu()->objectName())
+                    + place(bar, bar->actionGeometry(entry));
+    }
+    for (const QMenu *menu : findChildren<QMenu *>()) {
+        if (!menu->isVisible())
+            continue;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QString name = item->menu() ? item->menu()->objectName() : item->objectName();
+            text += QStringLiteral("item.%1=").arg(name) + place(menu, menu->actionGeometry(item));
+        }
+    }
     for (int i = 0; i < dkCount; ++i) {
         const QDockWidget *dock = Dock(TDockId(i));
         if (dock->isHidden())
@@ -374,4 +420,15 @@ void TMainForm::WriteStatusDump()
         file.write(text.toUtf8());
         file.commit();
     }
+}
+void TMainForm::ScheduleStatusDump()
+{
+    // Many changes in one pass of the event loop make one write.
+    if (FStatusDumpPending)
+        return;
+    FStatusDumpPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FStatusDumpPending = false;
+        WriteStatusDump();
+    });
 }

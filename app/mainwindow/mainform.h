@@ -326,6 +326,9 @@ private:
     QToolButton *FStatusPanel7 = nullptr;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
+    // Writes the dump once the event loop is back (only when the test asks for it).
+    void ScheduleStatusDump();
+    bool FStatusDumpPending = false;
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;
