@@ -441,8 +441,8 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString &RepStr)
     // The insertion was placed in the text before the deletion.
     if (delCount > 0 && insPos > delPos)
         insPos = std::max(delPos, insPos - delCount);
-    // Before the deletion the text there is the same as after it: an insertion pushed past a
-    // CR LF onto the deletion's offset makes one step with it.
+    // The text before the deleted span stays as it is, so where an insertion there really goes
+    // is known now: one pushed past a CR LF onto the deletion's offset makes one step with it.
     if (insPos < delPos)
         insPos = InsertionPoint(insPos);
     if (text.isEmpty() || insPos == delPos) {
