@@ -325,7 +325,7 @@ void TLineWalk::GatherLineColours()
     M.Host->WalkLineHighlightEvent(Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
 }
 
-int TLineWalk::SegmentAt(int I) const
+inline int TLineWalk::SegmentAt(int I) const
 {
     for (int k = 0; k < int(Segments.size()); ++k)
         if (I >= Segments[size_t(k)].first && I < Segments[size_t(k)].second)
@@ -785,7 +785,7 @@ QPoint TLineWalk::Run()
     return LineEnd(!collapsed.isEmpty());
 }
 
-QString TLineWalk::TakeLinePart()
+inline QString TLineWalk::TakeLinePart()
 {
     TSyntMemoStrings *lines = M.Lines;
     Start = lines->LineIndex(Line) - 1;
@@ -818,7 +818,7 @@ QString TLineWalk::TakeLinePart()
     return collapsed;
 }
 
-void TLineWalk::TakeWalkFlags()
+inline void TLineWalk::TakeWalkFlags()
 {
     External = &C != M.OwnCanvas;
     Wrapping = External ? M.PrintWordWrap : M.WordWrap;
@@ -849,7 +849,7 @@ void TLineWalk::TakeWalkFlags()
     MouseOps = Op == lwMouseToText || Op == lwTestOverCollapsed || Op == lwTestOverImage;
 }
 
-void TLineWalk::TakeSelection()
+inline void TLineWalk::TakeSelection()
 {
     ColumnSel = SelDrawn && M.ColumnSelect && Line >= M.Block.top() && Line <= M.Block.bottom()
         && M.Block.left() < M.Block.right();
@@ -866,7 +866,7 @@ void TLineWalk::TakeSelection()
 }
 
 // Staples, markers and whole-line colours for drawing; the embedded objects for every walk.
-void TLineWalk::GatherDecorations()
+inline void TLineWalk::GatherDecorations()
 {
     Decorate = Drawing && M.Zoom >= 75;
     if (Decorate) {
@@ -891,7 +891,7 @@ void TLineWalk::GatherDecorations()
             Objects = *list;
 }
 
-void TLineWalk::StartAtSubLine()
+inline void TLineWalk::StartAtSubLine()
 {
     const int subCount = Info.LineCount();
     Y = R.top();
@@ -931,8 +931,11 @@ void TLineWalk::StartAtSubLine()
 }
 
 // --- the run cursor ---------------------------------------------------------------------------
+//
+// The steps of a walk are inline, the ones at every run forced: as calls of their own they made a
+// screen's layout spend 1 % more instructions.
 
-TLineWalk::TWalkRun TLineWalk::NextRun()
+[[gnu::always_inline]] inline TLineWalk::TWalkRun TLineWalk::NextRun()
 {
     ++LineWalkRuns;
     TWalkRun run;
@@ -984,7 +987,7 @@ TLineWalk::TWalkRun TLineWalk::NextRun()
 
 // Measuring a wrapped line finds the break in the run; the other walks end the run at the
 // sub-line's recorded break.
-void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
+inline void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
 {
     if (Measuring && Wrapping && Run.Seg < 0) {
         if (!FixedHeight)
@@ -1014,7 +1017,7 @@ void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
 }
 
 // Staples stand in the leading white space only.
-void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
+inline void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
 {
     Run.StartsWhite = Run.Count > 0 && IsSpaceChar(Text.at(Index));
     if (!StaplesPending())
@@ -1031,7 +1034,7 @@ void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
 
 // --- what the operations make of each run -----------------------------------------------------
 
-std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
+inline std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
 {
     if (Op == lwTextToMouse && Param.x() >= Index && Param.x() < Index + Run.Count)
         return QPoint(X, Y);
@@ -1077,7 +1080,7 @@ std::optional<QPoint> TLineWalk::TakeObject(const TWalkRun &Run)
     return std::nullopt;
 }
 
-std::optional<QPoint> TLineWalk::TakeText(const TWalkRun &Run)
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::TakeText(const TWalkRun &Run)
 {
     const int count = Run.Count, seg = Run.Seg;
     if (count <= 0)
@@ -1132,7 +1135,7 @@ std::optional<QPoint> TLineWalk::TakeText(const TWalkRun &Run)
     return PassText(Run, w, passedW >= 0 && !M.AllowZeroTab ? passedCol : -1);
 }
 
-void TLineWalk::DrawTextRun(const TWalkRun &Run, const QString &RunText, int Width)
+inline void TLineWalk::DrawTextRun(const TWalkRun &Run, const QString &RunText, int Width)
 {
     const int runX = X;
     DrawRun(RunText, Index, Run.Count, Width, Col);
@@ -1170,7 +1173,7 @@ std::optional<QPoint> TLineWalk::HitTextRun(const TWalkRun &Run, int Width)
     return std::nullopt;
 }
 
-std::optional<QPoint> TLineWalk::CaretInTextRun(const TWalkRun &Run, int Width)
+inline std::optional<QPoint> TLineWalk::CaretInTextRun(const TWalkRun &Run, int Width)
 {
     const int seg = Run.Seg, count = Run.Count;
     const int target = Param.x() - ObjectsPassed;
@@ -1189,7 +1192,7 @@ std::optional<QPoint> TLineWalk::CaretInTextRun(const TWalkRun &Run, int Width)
 
 // Moves past a consumed run of text; PassedCol: the column after it when already counted (-1:
 // counted here). A drawing walk unwrapped stops once past the clip.
-std::optional<QPoint> TLineWalk::PassText(const TWalkRun &Run, int Width, int PassedCol)
+inline std::optional<QPoint> TLineWalk::PassText(const TWalkRun &Run, int Width, int PassedCol)
 {
     const int count = Run.Count, seg = Run.Seg;
     X += Width;
@@ -1220,7 +1223,7 @@ std::optional<QPoint> TLineWalk::PassText(const TWalkRun &Run, int Width, int Pa
 
 // Where a run of text ends its sub-line: measuring closes the sub-line at the break it found;
 // the other walks cross the recorded break (or stop there).
-std::optional<QPoint> TLineWalk::EndRun(const TWalkRun &Run)
+inline std::optional<QPoint> TLineWalk::EndRun(const TWalkRun &Run)
 {
     if (Measuring && Wrapping && Run.Break >= 0 && Index == Run.Break) {
         if (Info.WordBreaks(SubLine) != Run.Break) {
@@ -1304,7 +1307,7 @@ std::optional<QPoint> TLineWalk::TakeCollapsedLabel(const QString &Label)
 
 // --- the line end -----------------------------------------------------------------------------
 
-QPoint TLineWalk::LineEnd(bool HasLabel)
+inline QPoint TLineWalk::LineEnd(bool HasLabel)
 {
     SetupStyle(Start + Len, false, true);
     int spaceW = External || MonoOwn ? Measure(QStringLiteral(" ")).width()
@@ -1349,7 +1352,7 @@ QPoint TLineWalk::LineEnd(bool HasLabel)
     return NoAnswer();
 }
 
-void TLineWalk::DrawPastLineEnd(int SpaceWidth)
+inline void TLineWalk::DrawPastLineEnd(int SpaceWidth)
 {
     int fillX = X;
     if (ColumnSel && SelTo > Len && !NoBackground) {
@@ -1381,7 +1384,7 @@ void TLineWalk::DrawPastLineEnd(int SpaceWidth)
     DrawLineEnd();
 }
 
-void TLineWalk::MeasureLineEnd(bool HasLabel)
+inline void TLineWalk::MeasureLineEnd(bool HasLabel)
 {
     if (Len == 0 && !HasLabel) {
         if (Styles.HiddenStyle())
