@@ -785,7 +785,7 @@ QPoint TLineWalk::Run()
     return LineEnd(!collapsed.isEmpty());
 }
 
-inline QString TLineWalk::TakeLinePart()
+[[gnu::always_inline]] inline QString TLineWalk::TakeLinePart()
 {
     TSyntMemoStrings *lines = M.Lines;
     Start = lines->LineIndex(Line) - 1;
@@ -932,8 +932,9 @@ inline void TLineWalk::StartAtSubLine()
 
 // --- the run cursor ---------------------------------------------------------------------------
 //
-// The steps of a walk are inline, the ones at every run forced: as calls of their own they made a
-// screen's layout spend 1 % more instructions.
+// The steps of a walk are inline, forced where a walk or a run takes them: as calls of their own
+// they made a screen's layout spend 1 % more instructions, and a run passed by reference to a
+// call is kept in memory rather than in registers.
 
 [[gnu::always_inline]] inline TLineWalk::TWalkRun TLineWalk::NextRun()
 {
@@ -987,7 +988,7 @@ inline void TLineWalk::StartAtSubLine()
 
 // Measuring a wrapped line finds the break in the run; the other walks end the run at the
 // sub-line's recorded break.
-inline void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
+[[gnu::always_inline]] inline void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
 {
     if (Measuring && Wrapping && Run.Seg < 0) {
         if (!FixedHeight)
@@ -1017,7 +1018,7 @@ inline void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
 }
 
 // Staples stand in the leading white space only.
-inline void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
+[[gnu::always_inline]] inline void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
 {
     Run.StartsWhite = Run.Count > 0 && IsSpaceChar(Text.at(Index));
     if (!StaplesPending())
@@ -1034,7 +1035,7 @@ inline void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
 
 // --- what the operations make of each run -----------------------------------------------------
 
-inline std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
 {
     if (Op == lwTextToMouse && Param.x() >= Index && Param.x() < Index + Run.Count)
         return QPoint(X, Y);
@@ -1046,7 +1047,7 @@ inline std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
     return std::nullopt;
 }
 
-std::optional<QPoint> TLineWalk::TakeObject(const TWalkRun &Run)
+inline std::optional<QPoint> TLineWalk::TakeObject(const TWalkRun &Run)
 {
     TecCustomEmbeddedObject *obj = Run.Embedded;
     const QSize size = obj->GetSize(M.Widget, &C);
@@ -1135,7 +1136,8 @@ std::optional<QPoint> TLineWalk::TakeObject(const TWalkRun &Run)
     return PassText(Run, w, passedW >= 0 && !M.AllowZeroTab ? passedCol : -1);
 }
 
-inline void TLineWalk::DrawTextRun(const TWalkRun &Run, const QString &RunText, int Width)
+[[gnu::always_inline]] inline void TLineWalk::DrawTextRun(
+    const TWalkRun &Run, const QString &RunText, int Width)
 {
     const int runX = X;
     DrawRun(RunText, Index, Run.Count, Width, Col);
@@ -1149,7 +1151,7 @@ inline void TLineWalk::DrawTextRun(const TWalkRun &Run, const QString &RunText, 
         M.Host->WalkDrawTokenEvent(QRect(X, Y, Width, SubH), QPoint(Index, Line), Run.Count);
 }
 
-std::optional<QPoint> TLineWalk::HitTextRun(const TWalkRun &Run, int Width)
+inline std::optional<QPoint> TLineWalk::HitTextRun(const TWalkRun &Run, int Width)
 {
     const int seg = Run.Seg;
     if (seg >= 0) {
@@ -1173,7 +1175,8 @@ std::optional<QPoint> TLineWalk::HitTextRun(const TWalkRun &Run, int Width)
     return std::nullopt;
 }
 
-inline std::optional<QPoint> TLineWalk::CaretInTextRun(const TWalkRun &Run, int Width)
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::CaretInTextRun(
+    const TWalkRun &Run, int Width)
 {
     const int seg = Run.Seg, count = Run.Count;
     const int target = Param.x() - ObjectsPassed;
@@ -1192,7 +1195,8 @@ inline std::optional<QPoint> TLineWalk::CaretInTextRun(const TWalkRun &Run, int 
 
 // Moves past a consumed run of text; PassedCol: the column after it when already counted (-1:
 // counted here). A drawing walk unwrapped stops once past the clip.
-inline std::optional<QPoint> TLineWalk::PassText(const TWalkRun &Run, int Width, int PassedCol)
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::PassText(
+    const TWalkRun &Run, int Width, int PassedCol)
 {
     const int count = Run.Count, seg = Run.Seg;
     X += Width;
@@ -1223,7 +1227,7 @@ inline std::optional<QPoint> TLineWalk::PassText(const TWalkRun &Run, int Width,
 
 // Where a run of text ends its sub-line: measuring closes the sub-line at the break it found;
 // the other walks cross the recorded break (or stop there).
-inline std::optional<QPoint> TLineWalk::EndRun(const TWalkRun &Run)
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::EndRun(const TWalkRun &Run)
 {
     if (Measuring && Wrapping && Run.Break >= 0 && Index == Run.Break) {
         if (Info.WordBreaks(SubLine) != Run.Break) {
@@ -1307,7 +1311,7 @@ std::optional<QPoint> TLineWalk::TakeCollapsedLabel(const QString &Label)
 
 // --- the line end -----------------------------------------------------------------------------
 
-inline QPoint TLineWalk::LineEnd(bool HasLabel)
+[[gnu::always_inline]] inline QPoint TLineWalk::LineEnd(bool HasLabel)
 {
     SetupStyle(Start + Len, false, true);
     int spaceW = External || MonoOwn ? Measure(QStringLiteral(" ")).width()
