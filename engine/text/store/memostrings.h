@@ -155,7 +155,8 @@ public:
     // list as it is.
     void InsertTxt(const QString &s, int Pos, TEditUndo Undo = euNone);
     void DeleteTxt(int Pos, int Count, TEditUndo Undo = euNone);
-    // Count characters at Pos replaced by s: one undo step, undone as one change.
+    // Count characters at Pos replaced by s, recorded as one record that undoes both (two when
+    // the text must go past the LF of a CR LF the deletion joined).
     void ReplaceTxt(int Pos, int Count, const QString &s, TEditUndo Undo = euNone);
     // Room for Length more characters in the buffer, so that a run of insertions (one per
     // caret) grows it at most once; the text does not change.
