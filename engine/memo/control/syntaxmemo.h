@@ -820,9 +820,11 @@ public:
     // True when some run of [Pos, Pos + Count) is writable; OnCanDelete decides last.
     virtual bool CanDeleteText(int Pos, int Count);
     bool CanClearSelection();
-    // The only two ways the text store's content changes.
-    virtual void DoInsertText(int Pos, const QString &S);
-    virtual void DoDeleteText(int Pos, int Count);
+    // The only ways the control changes the text store's content; the store records the
+    // change for undo as Undo says.
+    virtual void DoInsertText(int Pos, const QString &S, TEditUndo Undo);
+    virtual void DoDeleteText(int Pos, int Count, TEditUndo Undo);
+    void DoReplaceText(int Pos, int Count, const QString &S, TEditUndo Undo);
     // At the caret: typing (virtual space filled first) and deleting (Count < 0 backwards).
     void InsertText(const QString &S);
     void DeleteText(int Count);
@@ -1260,9 +1262,9 @@ private:
     void RepaintSyncEdit() override;
     TClientSyntAnalyzer *SyncAnalysis() const override { return SyntObj(); }
     bool SyncBeforeDelete(int &Pos, int &Count) override { return DoBeforeDelete(Pos, Count); }
-    void SyncDeleteText(int Pos, int Count) override { DoDeleteText(Pos, Count); }
+    void SyncDeleteText(int Pos, int Count) override { DoDeleteText(Pos, Count, euCaretBefore); }
     bool SyncBeforeInsert(int &Pos, QString &S) override { return DoBeforeInsert(Pos, S); }
-    void SyncInsertText(int Pos, const QString &S) override { DoInsertText(Pos, S); }
+    void SyncInsertText(int Pos, const QString &S) override { DoInsertText(Pos, S, euCaretAfter); }
     TSyntTextSource *AttributesSource() const override { return TextSource(); }
     bool ForEachSelectedSpan(const TSpanVisit &Visit) const override;
     void FormattingChanged(int StartPos, int EndPos) override;
@@ -1485,17 +1487,12 @@ private:
     QString VirtualPadding(QPoint Pos) const;
     bool SyncEditChange(int &Pos, int Count, const QString &S);
     void DeleteWritableRanges(const std::vector<TRange> &Ranges);
-    void AddUndo(TTextOperation Operation, const QString &InsText, const QString &DelText, int Pos,
-        bool CaretChanged);
-    // Inserts or deletes after the hooks agreed, with its undo record; true when it ran.
+    // Inserts after the hooks agreed, recorded for undo; true when it ran.
     bool InsertChecked(int &Pos, QString &S, bool CaretChanged);
     // Where the store really inserts at Pos: never between a CR and its LF.
     int InsertionPoint(int Pos) const;
 
-    // Undo and redo replays, bookmark look-up (control/editing/syntaxmemo_undo.cpp).
-    int UndoStep();
-    int RedoStep();
-    static bool CanGroupUndo(const TUndoRec &Older, const TUndoRec &Newer);
+    // Bookmark look-up (control/editing/syntaxmemo_undo.cpp).
     TBookmark *FindBookmark(int Index) const;
 
     // Command dispatch and navigation.

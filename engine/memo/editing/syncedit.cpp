@@ -394,7 +394,6 @@ bool TSyntSyncEdit::EditChange(int &Pos, int Count, const QString &S)
     const int delta = Count < 0 ? int(S.size()) + Count : int(S.size());
     if (TClientSyntAnalyzer *analysis = FOwner->SyncAnalysis())
         analysis->ChangedAtPos(positions.front());
-    TSyntMemoStrings *lines = FOwner->SyncText();
     const int requested = Pos;
     for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
         if (*it < requested)
@@ -402,7 +401,6 @@ bool TSyntSyncEdit::EditChange(int &Pos, int Count, const QString &S)
         if (Count < 0) {
             int at = *it, count = -Count;
             if (FOwner->SyncBeforeDelete(at, count) && count > 0) {
-                lines->AddUndo(toDelete, QString(), lines->SubString(at + 1, count), at, false);
                 FOwner->SyncDeleteText(at, count);
             }
         }
@@ -410,7 +408,6 @@ bool TSyntSyncEdit::EditChange(int &Pos, int Count, const QString &S)
             int at = *it;
             QString text = S;
             if (FOwner->SyncBeforeInsert(at, text)) {
-                lines->AddUndo(toInsert, text, QString(), at, true);
                 FOwner->SyncInsertText(at, text);
             }
         }

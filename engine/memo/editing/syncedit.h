@@ -44,7 +44,8 @@ public:
     // The analysis, told where a linked edit starts; nil without one.
     virtual TClientSyntAnalyzer *SyncAnalysis() const = 0;
     // The editor's own steps of one deletion and one insertion: the Before* events, which may
-    // refuse or change it, then the change.
+    // refuse or change it, then the change, recorded for undo (the caret stands before a
+    // deleted text and after an inserted one).
     virtual bool SyncBeforeDelete(int &Pos, int &Count) = 0;
     virtual void SyncDeleteText(int Pos, int Count) = 0;
     virtual bool SyncBeforeInsert(int &Pos, QString &S) = 0;

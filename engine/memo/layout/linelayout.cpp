@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #if defined(__SSE2__)
@@ -324,7 +325,7 @@ void TLineWalk::GatherLineColours()
     M.Host->WalkLineHighlightEvent(Line, LineAttr[1].InvSel, LineAttr[1].bg, LineAttr[1].fr);
 }
 
-int TLineWalk::SegmentAt(int I) const
+inline int TLineWalk::SegmentAt(int I) const
 {
     for (int k = 0; k < int(Segments.size()); ++k)
         if (I >= Segments[size_t(k)].first && I < Segments[size_t(k)].second)
@@ -739,14 +740,54 @@ void TLineWalk::LeaveCheckpoint()
     Info.AddCheckpoint({Index, Col, X - Origin, PrevSpace});
 }
 
+// --- the walk ---------------------------------------------------------------------------------
+//
+// A walk takes the line part and what shows on it (TakeLinePart, GatherDecorations), starts at
+// the sub-line its operation needs (StartAtSubLine), then goes over the line run by run: NextRun
+// cuts the next run where the merged styles change, at tab-free limits (MaxRunLength), at the
+// right-to-left segments, the embedded objects, the wrap points and the staples' white space,
+// and each kind of run is consumed by the operation's own small step (drawing, measuring,
+// hit testing or placing the caret). The collapsed label and the line end come last.
+
 QPoint TLineWalk::Run()
 {
-    QPoint result(Op == lwTestOverImage ? -1 : 0, 0);
-    TSyntMemoStrings *lines = M.Lines;
-    if (Line < 0 || Line >= lines->Count())
-        return result;
+    if (Line < 0 || Line >= M.Lines->Count())
+        return NoAnswer();
+    const QString collapsed = TakeLinePart();
+    GatherDecorations();
+    StartAtSubLine();
+    while (Index < Len && !SkipToEnd) {
+        if (Capped && Index >= LongLineMeasure && SubH > 0) {
+            EstimateRest();
+            break;
+        }
+        const TWalkRun run = NextRun();
+        std::optional<QPoint> answer;
+        switch (run.Kind) {
+        case TWalkRun::Hidden:
+            answer = PassHidden(run);
+            break;
+        case TWalkRun::Object:
+            answer = TakeObject(run);
+            break;
+        case TWalkRun::Text:
+            answer = TakeText(run);
+            if (!answer)
+                answer = EndRun(run);
+            break;
+        }
+        if (answer)
+            return *answer;
+    }
+    if (!collapsed.isEmpty())
+        if (const std::optional<QPoint> answer = TakeCollapsedLabel(collapsed))
+            return *answer;
+    return LineEnd(!collapsed.isEmpty());
+}
 
-    // The line part.
+[[gnu::always_inline]] inline QString TLineWalk::TakeLinePart()
+{
+    TSyntMemoStrings *lines = M.Lines;
     Start = lines->LineIndex(Line) - 1;
     const int lineLen = lines->LineLength(Line);
     Len = lineLen;
@@ -759,7 +800,26 @@ QPoint TLineWalk::Run()
     }
     Len = std::max(Len, 0);
     Text = lines->SubString(Start + 1, Len);
+    TakeWalkFlags();
+    TakeSelection();
 
+    // A folded line shows its label in place of the text after the cut.
+    QString collapsed;
+    int cut = -1;
+    if (!External && !M.DisableFolding) {
+        collapsed = CollapsedLabel(cut);
+        if (!collapsed.isEmpty() && cut >= Start && cut <= Start + Len)
+            Len = cut - Start;
+        else
+            collapsed.clear();
+    }
+    Segments = LineSegments(lineLen);
+    Text.truncate(Len);
+    return collapsed;
+}
+
+inline void TLineWalk::TakeWalkFlags()
+{
     External = &C != M.OwnCanvas;
     Wrapping = External ? M.PrintWordWrap : M.WordWrap;
     FixedHeight = !External && M.FixedLineHeight;
@@ -784,8 +844,13 @@ QPoint TLineWalk::Run()
     } else
         WrapEdge = M.WrapWidth + RLeft;
     M.Host->WalkLineStyleEvent(Line, LineStyle);
+    Drawing = Op == lwDrawing;
+    Measuring = Op == lwLineHeight;
+    MouseOps = Op == lwMouseToText || Op == lwTestOverCollapsed || Op == lwTestOverImage;
+}
 
-    // The selection in this line.
+inline void TLineWalk::TakeSelection()
+{
     ColumnSel = SelDrawn && M.ColumnSelect && Line >= M.Block.top() && Line <= M.Block.bottom()
         && M.Block.left() < M.Block.right();
     if (ColumnSel) {
@@ -798,22 +863,12 @@ QPoint TLineWalk::Run()
         SelFrom = std::max(0, M.SelStart - Start);
         SelTo = M.SelStart + M.SelLength - Start;
     }
+}
 
-    // A folded line shows its label in place of the text after the cut.
-    QString collapsed;
-    int cut = -1;
-    if (!External && !M.DisableFolding) {
-        collapsed = CollapsedLabel(cut);
-        if (!collapsed.isEmpty() && cut >= Start && cut <= Start + Len)
-            Len = cut - Start;
-        else
-            collapsed.clear();
-    }
-    Segments = LineSegments(lineLen);
-    Text.truncate(Len);
-
-    const bool drawing = Op == lwDrawing;
-    Decorate = drawing && M.Zoom >= 75;
+// Staples, markers and whole-line colours for drawing; the embedded objects for every walk.
+inline void TLineWalk::GatherDecorations()
+{
+    Decorate = Drawing && M.Zoom >= 75;
     if (Decorate) {
         if (TClientSyntAnalyzer *anal = M.Anal)
             if (!External || M.PrintBlockStaples)
@@ -834,15 +889,16 @@ QPoint TLineWalk::Run()
     if (TecEmbeddedObjects *objs = M.Objects)
         if (auto list = objs->GetObjectsInRange(Start, Start + Len))
             Objects = *list;
+}
 
-    const bool measuring = Op == lwLineHeight;
-    const bool mouseOps = Op == lwMouseToText || Op == lwTestOverCollapsed || Op == lwTestOverImage;
+inline void TLineWalk::StartAtSubLine()
+{
     const int subCount = Info.LineCount();
     Y = R.top();
-    if (!measuring && Objects.empty()) {
-        if (drawing && Param.x() >= 1 && Param.x() < subCount)
+    if (!Measuring && Objects.empty()) {
+        if (Drawing && Param.x() >= 1 && Param.x() < subCount)
             SubLine = Param.x();
-        else if (mouseOps)
+        else if (MouseOps)
             while (SubLine < subCount - 1 && Y + Info.Heights(SubLine) <= Param.y())
                 Y += Info.Heights(SubLine++);
         else if (Op == lwTextToMouse)
@@ -854,359 +910,414 @@ QPoint TLineWalk::Run()
         Col = ExpandedLength(*M.Tabs, QStringView(Text).left(Index), 0);
     }
     SubStart = Index;
-    SubH = measuring ? (FixedHeight ? CellSize().height() : 0) : Info.Heights(SubLine);
+    SubH = Measuring ? (FixedHeight ? CellSize().height() : 0) : Info.Heights(SubLine);
     X = SubLineLeft(SubLine);
     Origin = X;
-    if (drawing && !NoBackground && X > RLeft) {
+    if (Drawing && !NoBackground && X > RLeft) {
         SetupStyle(Start + Index);
         FillStretch(QRect(RLeft, Y, X - RLeft, SubH), true);
     }
     Checkpointing = CheckpointsApply();
-    if (Checkpointing && !measuring)
+    if (Checkpointing && !Measuring)
         JumpToCheckpoint();
     // What the control draws of a long line, for AnalysisProgress.
-    const bool trackDrawn = drawing && !External && Len > LongLineMeasure;
-    if (trackDrawn)
+    TrackDrawn = Drawing && !External && Len > LongLineMeasure;
+    if (TrackDrawn)
         M.Layout->NoteLongDrawnFrom(Start + Index);
-
-    bool unchanged = true;
-    bool skipToEnd = false;
-    // Measuring and placing the caret: the styles in force hold up to styleKept.
-    const bool keepStyles = measuring || Op == lwTextToMouse;
-    int styleKept = -1;
+    KeepStyles = Measuring || Op == lwTextToMouse;
     // An unwrapped long line is measured on its first part only (see EstimateRest).
-    const bool capped = measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
+    Capped = Measuring && !Wrapping && Objects.empty() && Len > LongLineMeasure
         && M.Alignment == TLineWalkContext::aLeft;
-    while (Index < Len && !skipToEnd) {
-        if (capped && Index >= LongLineMeasure && SubH > 0) {
-            EstimateRest();
-            break;
-        }
-        ++LineWalkRuns;
-        // A break inside a styled stretch leaves the canvas as it is for the rest of it.
-        const int styleEnd
-            = keepStyles && Index < styleKept ? styleKept : SetupStyle(Start + Index);
-        if (keepStyles)
-            styleKept = styleEnd;
-        int count = std::clamp(styleEnd - Index, 1, MaxRunLength);
-        count = std::min(count, Len - Index);
-        // Right-to-left segments are runs of their own.
-        const int seg = SegmentAt(Index);
-        if (seg >= 0)
-            count = std::min(count, Segments[size_t(seg)].second - Index);
-        else
-            for (const auto &s : Segments)
-                if (s.first > Index) {
-                    count = std::min(count, s.first - Index);
-                    break;
-                }
+}
 
-        if (Styles.HiddenStyle()) {
-            if (Op == lwTextToMouse && Param.x() >= Index && Param.x() < Index + count)
-                return {X, Y};
-            // The column moves by the hidden text's own expanded length, as the coordinate
-            // conversions count it, so tab stops after hidden text agree everywhere.
-            Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, count), Col);
-            Index += count;
-            LineWalkChars += count;
-            continue;
-        }
+// --- the run cursor ---------------------------------------------------------------------------
+//
+// The steps of a walk are inline, forced where a walk or a run takes them: as calls of their own
+// they made a screen's layout spend 1 % more instructions, and a run passed by reference to a
+// call is kept in memory rather than in registers.
 
-        // Embedded objects: one at this offset takes its cell; a later one ends the run.
-        bool objectHere = false;
-        for (TecCustomEmbeddedObject *obj : Objects) {
-            const int at = obj->Position() - Start;
-            if (at == Index) {
-                objectHere = true;
+[[gnu::always_inline]] inline TLineWalk::TWalkRun TLineWalk::NextRun()
+{
+    ++LineWalkRuns;
+    TWalkRun run;
+    // A break inside a styled stretch leaves the canvas as it is for the rest of it.
+    const int styleEnd = KeepStyles && Index < StyleKept ? StyleKept : SetupStyle(Start + Index);
+    if (KeepStyles)
+        StyleKept = styleEnd;
+    run.Count = std::clamp(styleEnd - Index, 1, MaxRunLength);
+    run.Count = std::min(run.Count, Len - Index);
+    // Right-to-left segments are runs of their own.
+    run.Seg = SegmentAt(Index);
+    if (run.Seg >= 0)
+        run.Count = std::min(run.Count, Segments[size_t(run.Seg)].second - Index);
+    else
+        for (const auto &s : Segments)
+            if (s.first > Index) {
+                run.Count = std::min(run.Count, s.first - Index);
                 break;
             }
-            if (at > Index && at < Index + count)
-                count = at - Index;
-        }
-        if (objectHere) {
-            TecCustomEmbeddedObject *obj = nullptr;
-            for (auto it = Objects.begin(); it != Objects.end(); ++it)
-                if ((*it)->Position() - Start == Index) {
-                    obj = *it;
-                    Objects.erase(it);
-                    break;
-                }
-            const QSize size = obj->GetSize(M.Widget, &C);
-            const int w = size.width();
-            switch (Op) {
-            case lwDrawing:
-                DrawObject(obj, w);
-                break;
-            case lwLineHeight:
-                if (!FixedHeight)
-                    SubH = std::max(SubH, size.height());
-                break;
-            case lwMouseToText:
-                if (Param.x() < X + w && Param.y() < Y + SubH)
-                    return {Index + ObjectsPassed + (Param.x() >= X + w / 2 ? 1 : 0), 0};
-                break;
-            case lwTextToMouse:
-                if (Param.x() == Index + ObjectsPassed)
-                    return {X, Y};
-                break;
-            case lwTestOverImage:
-                if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
-                    return {obj->Index(), 0};
-                break;
-            default:
-                break;
-            }
-            ++ObjectsPassed;
-            Carry.Index = -1; // no going back over an object
-            X += w;
-            continue;
-        }
-
-        if (seg < 0 && M.ExtractAnsiParts) {
-            Ascii = Text.at(Index).unicode() <= 0x7F;
-            for (int k = Index + 1; k < Index + count; ++k)
-                if ((Text.at(k).unicode() <= 0x7F) != Ascii) {
-                    count = k - Index;
-                    break;
-                }
-        } else
-            Ascii = false;
-
-        int brk = -1;
-        if (measuring && Wrapping && seg < 0) {
-            if (!FixedHeight)
-                SubH = std::max(SubH, CharHeight());
-            brk = FindBreak(Index, count);
-            if (brk == BackToCarry) {
-                // The sub-line ends at the earlier break: what follows it is measured again on
-                // the next one.
-                Index = brk = Carry.Index;
-                X = Carry.X;
-                Col = Carry.Col;
-                PrevSpace = true;
-                styleKept = -1;
-            }
-            if (brk >= 0 && SubLine >= 2 && brk == SubStart) {
-                ++brk;
-                BreakWidth = Measure(RunText(Index, brk - Index, Col)).width();
-            }
-            if (brk >= 0)
-                count = brk - Index;
-        } else if (!measuring && (Wrapping || Info.LineCount() > 1)) {
-            const int b = RecordedBreak(SubLine);
-            if (b > Index && b < Index + count)
-                count = b - Index;
-        }
-
-        // Staples stand in the leading white space only.
-        const bool startsWhite = count > 0 && IsSpaceChar(Text.at(Index));
-        if (StaplesPending()) {
-            if (startsWhite) {
-                int k = Index;
-                while (k < Index + count && IsSpaceChar(Text.at(k)))
-                    ++k;
-                count = k - Index;
-            } else
-                while (StaplesPending() && Staples[StaplesTo - 1].X - M.StapleOffset > X)
-                    --StaplesTo;
-        }
-
-        if (count > 0) {
-            if (seg >= 0 && Index == Segments[size_t(seg)].first) {
-                // The whole segment is measured once: its runs are placed inside it.
-                SegIndex = seg;
-                SegX = X;
-                SegCol = Col;
-                const auto [first, end] = Segments[size_t(seg)];
-                SegW = Measure(RunText(first, end - first, Col)).width();
-            }
-            if (M.Charset != DEFAULT_CHARSET && (!Ascii || !M.ExtractAnsiParts)
-                && C.Font().Charset() != M.Charset)
-                C.SetFontCharset(M.Charset);
-            // The break search has measured the run already.
-            const bool searched = measuring && Wrapping && seg < 0;
-            // A run the caret is beyond is only passed: its width is added up without its text.
-            int passedCol = Col;
-            const int passedW
-                = seg < 0 && Op == lwTextToMouse && Param.x() - ObjectsPassed >= Index + count
-                ? PlainRunWidth(Index, count, passedCol)
-                : -1;
-            const QString runText
-                = searched || passedW >= 0 ? QString() : RunText(Index, count, Col);
-            const QSize size = searched ? QSize(BreakWidth, CharHeight())
-                : passedW >= 0          ? QSize(passedW, 0)
-                                        : Measure(runText);
-            const int w = size.width();
-            const int runX = X;
-            switch (Op) {
-            case lwDrawing:
-                DrawRun(runText, Index, count, w, Col);
-                if (Decorate) {
-                    DrawMarkers(runX, Index, count, false);
-                    HandleStaples(runX, w, false, startsWhite);
-                }
-                if (!External && M.NonPrinted->Visible() && M.NonPrintedSpaces)
-                    DrawNonPrintedRun(Text.mid(Index, count), X, Col);
-                if (M.DrawTokenEvent)
-                    M.Host->WalkDrawTokenEvent(QRect(X, Y, w, SubH), QPoint(Index, Line), count);
-                break;
-            case lwLineHeight:
-                if (!FixedHeight)
-                    SubH = std::max(SubH, size.height());
-                if (MonoOwn && !Wrapping && !M.VariableHorzScrollBar) {
-                    SubH = CellSize().height();
-                    skipToEnd = true;
-                }
-                break;
-            case lwMouseToText:
-                if (seg >= 0) {
-                    if (Param.x() < SegX + SegW && Param.y() < Y + SubH) {
-                        // The nearest caret of the laid out segment; the first of equals wins.
-                        const std::vector<int> carets = SegmentCarets(seg);
-                        int best = 0;
-                        for (int k = 1; k < int(carets.size()); ++k)
-                            if (std::abs(carets[size_t(k)] - Param.x())
-                                < std::abs(carets[size_t(best)] - Param.x()))
-                                best = k;
-                        return {Segments[size_t(seg)].first + best + ObjectsPassed, 0};
-                    }
-                } else if (Param.x() < X + w && Param.y() < Y + SubH) {
-                    int n = count;
-                    while (n > 0 && X + Measure(RunText(Index, n, Col)).width() >= Param.x())
-                        --n;
-                    // n characters end left of the point: the point is in character n.
-                    return {Index + n + ObjectsPassed, 0};
-                }
-                break;
-            case lwTextToMouse: {
-                const int target = Param.x() - ObjectsPassed;
-                if (seg >= 0 && target >= Index && target <= Index + count
-                    && target < Segments[size_t(seg)].second)
-                    return {SegmentCarets(seg)[size_t(target - Segments[size_t(seg)].first)], Y};
-                if (target == Index + count) {
-                    if (target == RecordedBreak(SubLine))
-                        return {SubLineLeft(SubLine + 1), Y + SubH};
-                    return {seg >= 0 ? SegX + SegW : X + w, Y};
-                }
-                if (target >= Index && target < Index + count)
-                    return {X + Measure(RunText(Index, target - Index, Col)).width(), Y};
-                break;
-            }
-            default:
-                break;
-            }
-            X += w;
-            if (seg >= 0 && Index + count == Segments[size_t(seg)].second) {
-                X = SegX + SegW;
-                SegIndex = -1;
-            }
-            if (!startsWhite) {
-                DropStaples();
-                PassedText = true;
-            }
-            PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
-            // The run's column there as the walk counts it (zero tabs stay one cell).
-            if (passedW >= 0 && !M.AllowZeroTab)
-                Col = passedCol;
-            else
-                Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, count), Col);
-            Index += count;
-            LineWalkChars += count;
-            if (trackDrawn)
-                M.Layout->NoteLongDrawnTo(Start + Index);
-            if (Checkpointing)
-                LeaveCheckpoint();
-            if (drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
-                return result;
-        }
-
-        if (measuring && Wrapping && brk >= 0 && Index == brk) {
-            // Close the sub-line at the break.
-            if (Info.WordBreaks(SubLine) != brk) {
-                unchanged = false;
-                Info.SetWordBreaks(SubLine, brk);
-            }
-            Info.SetHeights(SubLine,
-                std::max(0, SubH + (SubLine == 0 ? M.LineSpacingBefore : 0) + M.LineSpacing));
-            Info.SetWidths(SubLine, X - RLeft);
-            ++SubLine;
-            SubStart = brk;
-            Carry.Index = -1;
-            X = RLeft;
-            SubH = FixedHeight ? CellSize().height() : 0;
-            if (unchanged && SubLine >= UnchangedSubLinesToStop)
-                return result;
-        } else if (!measuring && Index < Len && Index == RecordedBreak(SubLine)) {
-            if (Op == lwMouseToText && Param.y() < Y + SubH)
-                return {Index - 1 + ObjectsPassed, 0};
-            if (mouseOps && Param.y() < Y + SubH)
-                return result;
-            if (drawing) {
-                SetupStyle(Start + Index, true);
-                if (SelFrom >= 0 && Index > SelFrom && Index < SelTo)
-                    ApplySelectionLook(); // the selection goes on across the break
-                if (!NoBackground)
-                    FillStretch(QRect(X, Y, RRight - X, SubH), true);
-                DrawBorders(X, RRight, Index, Index, true);
-                if ((C.HasClip() && Y + SubH > C.ClipRect().bottom()) || SubLine == Param.y())
-                    return result;
-            }
-            Y += SubH;
-            ++SubLine;
-            SubStart = Index;
-            SubH = Info.Heights(SubLine);
-            X = SubLineLeft(SubLine);
-            DropStaples(); // staples stand in the first sub-line only
-        }
+    if (Styles.HiddenStyle()) {
+        run.Kind = TWalkRun::Hidden;
+        return run;
     }
-
-    // The collapsed label stands for the text after the cut.
-    if (!collapsed.isEmpty()) {
-        const bool wasDynamic = Dynamic;
-        Dynamic = false;
-        Mask &= ~TStyleMerger::gsDynamicRanges;
-        SetupStyle(Start + Len, false, true);
-        TClientSyntAnalyzer *anal = M.Anal;
-        TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
-        Styles.ApplyStyle(C,
-            lexer && lexer->CollapseStyle() ? lexer->CollapseStyle()
-                                            : M.DefaultStyles->CollapseMark(),
-            M.MonoFont);
-        Entries.Add(M.DefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
-        if (!ColumnSel && SelFrom >= 0 && Len >= SelFrom && Len < SelTo)
-            ApplySelectionLook();
-        Dynamic = wasDynamic;
-        const QSize size = Measure(collapsed);
-        const int w = size.width();
-        switch (Op) {
-        case lwDrawing:
-            DrawCollapsedLabel(collapsed, w);
-            break;
-        case lwLineHeight:
-            if (!FixedHeight)
-                SubH = std::max(SubH, CharHeight());
-            break;
-        case lwMouseToText:
-            return {Len + ObjectsPassed, 0};
-        case lwTestOverCollapsed:
-            if (Param.x() >= X && Param.x() < X + w)
-                return {w, SubH};
-            return {0, 0};
-        default:
-            break;
+    // Embedded objects: one at this offset takes its cell; a later one ends the run.
+    for (auto it = Objects.begin(); it != Objects.end(); ++it) {
+        const int at = (*it)->Position() - Start;
+        if (at == Index) {
+            run.Kind = TWalkRun::Object;
+            run.Embedded = *it;
+            Objects.erase(it);
+            return run;
         }
-        X += w;
-        Overhang = clNone;
+        if (at > Index && at < Index + run.Count)
+            run.Count = at - Index;
     }
+    if (run.Seg < 0 && M.ExtractAnsiParts) {
+        Ascii = Text.at(Index).unicode() <= 0x7F;
+        for (int k = Index + 1; k < Index + run.Count; ++k)
+            if ((Text.at(k).unicode() <= 0x7F) != Ascii) {
+                run.Count = k - Index;
+                break;
+            }
+    } else
+        Ascii = false;
+    CutAtWrapPoint(run);
+    CutAtStapleWhite(run);
+    return run;
+}
 
-    // Line end.
+// Measuring a wrapped line finds the break in the run; the other walks end the run at the
+// sub-line's recorded break.
+[[gnu::always_inline]] inline void TLineWalk::CutAtWrapPoint(TWalkRun &Run)
+{
+    if (Measuring && Wrapping && Run.Seg < 0) {
+        if (!FixedHeight)
+            SubH = std::max(SubH, CharHeight());
+        int brk = FindBreak(Index, Run.Count);
+        if (brk == BackToCarry) {
+            // The sub-line ends at the earlier break: what follows it is measured again on
+            // the next one.
+            Index = brk = Carry.Index;
+            X = Carry.X;
+            Col = Carry.Col;
+            PrevSpace = true;
+            StyleKept = -1;
+        }
+        if (brk >= 0 && SubLine >= 2 && brk == SubStart) {
+            ++brk;
+            BreakWidth = Measure(RunText(Index, brk - Index, Col)).width();
+        }
+        if (brk >= 0)
+            Run.Count = brk - Index;
+        Run.Break = brk;
+    } else if (!Measuring && (Wrapping || Info.LineCount() > 1)) {
+        const int b = RecordedBreak(SubLine);
+        if (b > Index && b < Index + Run.Count)
+            Run.Count = b - Index;
+    }
+}
+
+// Staples stand in the leading white space only.
+[[gnu::always_inline]] inline void TLineWalk::CutAtStapleWhite(TWalkRun &Run)
+{
+    Run.StartsWhite = Run.Count > 0 && IsSpaceChar(Text.at(Index));
+    if (!StaplesPending())
+        return;
+    if (Run.StartsWhite) {
+        int k = Index;
+        while (k < Index + Run.Count && IsSpaceChar(Text.at(k)))
+            ++k;
+        Run.Count = k - Index;
+    } else
+        while (StaplesPending() && Staples[StaplesTo - 1].X - M.StapleOffset > X)
+            --StaplesTo;
+}
+
+// --- what the operations make of each run -----------------------------------------------------
+
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::PassHidden(const TWalkRun &Run)
+{
+    if (Op == lwTextToMouse && Param.x() >= Index && Param.x() < Index + Run.Count)
+        return QPoint(X, Y);
+    // The column moves by the hidden text's own expanded length, as the coordinate
+    // conversions count it, so tab stops after hidden text agree everywhere.
+    Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, Run.Count), Col);
+    Index += Run.Count;
+    LineWalkChars += Run.Count;
+    return std::nullopt;
+}
+
+inline std::optional<QPoint> TLineWalk::TakeObject(const TWalkRun &Run)
+{
+    TecCustomEmbeddedObject *obj = Run.Embedded;
+    const QSize size = obj->GetSize(M.Widget, &C);
+    const int w = size.width();
+    switch (Op) {
+    case lwDrawing:
+        DrawObject(obj, w);
+        break;
+    case lwLineHeight:
+        if (!FixedHeight)
+            SubH = std::max(SubH, size.height());
+        break;
+    case lwMouseToText:
+        if (Param.x() < X + w && Param.y() < Y + SubH)
+            return QPoint(Index + ObjectsPassed + (Param.x() >= X + w / 2 ? 1 : 0), 0);
+        break;
+    case lwTextToMouse:
+        if (Param.x() == Index + ObjectsPassed)
+            return QPoint(X, Y);
+        break;
+    case lwTestOverImage:
+        if (Param.x() >= X && Param.x() < X + w && Param.y() >= Y && Param.y() < Y + SubH)
+            return QPoint(obj->Index(), 0);
+        break;
+    default:
+        break;
+    }
+    ++ObjectsPassed;
+    Carry.Index = -1; // no going back over an object
+    X += w;
+    return std::nullopt;
+}
+
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::TakeText(const TWalkRun &Run)
+{
+    const int count = Run.Count, seg = Run.Seg;
+    if (count <= 0)
+        return std::nullopt;
+    if (seg >= 0 && Index == Segments[size_t(seg)].first) {
+        // The whole segment is measured once: its runs are placed inside it.
+        SegIndex = seg;
+        SegX = X;
+        SegCol = Col;
+        const auto [first, end] = Segments[size_t(seg)];
+        SegW = Measure(RunText(first, end - first, Col)).width();
+    }
+    if (M.Charset != DEFAULT_CHARSET && (!Ascii || !M.ExtractAnsiParts)
+        && C.Font().Charset() != M.Charset)
+        C.SetFontCharset(M.Charset);
+    // The break search has measured the run already.
+    const bool searched = Measuring && Wrapping && seg < 0;
+    // A run the caret is beyond is only passed: its width is added up without its text.
+    int passedCol = Col;
+    const int passedW = seg < 0 && Op == lwTextToMouse && Param.x() - ObjectsPassed >= Index + count
+        ? PlainRunWidth(Index, count, passedCol)
+        : -1;
+    const QString runText = searched || passedW >= 0 ? QString() : RunText(Index, count, Col);
+    const QSize size = searched ? QSize(BreakWidth, CharHeight())
+        : passedW >= 0          ? QSize(passedW, 0)
+                                : Measure(runText);
+    const int w = size.width();
+    std::optional<QPoint> answer;
+    switch (Op) {
+    case lwDrawing:
+        DrawTextRun(Run, runText, w);
+        break;
+    case lwLineHeight:
+        if (!FixedHeight)
+            SubH = std::max(SubH, size.height());
+        if (MonoOwn && !Wrapping && !M.VariableHorzScrollBar) {
+            SubH = CellSize().height();
+            SkipToEnd = true;
+        }
+        break;
+    case lwMouseToText:
+        answer = HitTextRun(Run, w);
+        break;
+    case lwTextToMouse:
+        answer = CaretInTextRun(Run, w);
+        break;
+    default:
+        break;
+    }
+    if (answer)
+        return answer;
+    return PassText(Run, w, passedW >= 0 && !M.AllowZeroTab ? passedCol : -1);
+}
+
+[[gnu::always_inline]] inline void TLineWalk::DrawTextRun(
+    const TWalkRun &Run, const QString &RunText, int Width)
+{
+    const int runX = X;
+    DrawRun(RunText, Index, Run.Count, Width, Col);
+    if (Decorate) {
+        DrawMarkers(runX, Index, Run.Count, false);
+        HandleStaples(runX, Width, false, Run.StartsWhite);
+    }
+    if (!External && M.NonPrinted->Visible() && M.NonPrintedSpaces)
+        DrawNonPrintedRun(Text.mid(Index, Run.Count), X, Col);
+    if (M.DrawTokenEvent)
+        M.Host->WalkDrawTokenEvent(QRect(X, Y, Width, SubH), QPoint(Index, Line), Run.Count);
+}
+
+inline std::optional<QPoint> TLineWalk::HitTextRun(const TWalkRun &Run, int Width)
+{
+    const int seg = Run.Seg;
+    if (seg >= 0) {
+        if (Param.x() < SegX + SegW && Param.y() < Y + SubH) {
+            // The nearest caret of the laid out segment; the first of equals wins.
+            const std::vector<int> carets = SegmentCarets(seg);
+            int best = 0;
+            for (int k = 1; k < int(carets.size()); ++k)
+                if (std::abs(carets[size_t(k)] - Param.x())
+                    < std::abs(carets[size_t(best)] - Param.x()))
+                    best = k;
+            return QPoint(Segments[size_t(seg)].first + best + ObjectsPassed, 0);
+        }
+    } else if (Param.x() < X + Width && Param.y() < Y + SubH) {
+        int n = Run.Count;
+        while (n > 0 && X + Measure(RunText(Index, n, Col)).width() >= Param.x())
+            --n;
+        // n characters end left of the point: the point is in character n.
+        return QPoint(Index + n + ObjectsPassed, 0);
+    }
+    return std::nullopt;
+}
+
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::CaretInTextRun(
+    const TWalkRun &Run, int Width)
+{
+    const int seg = Run.Seg, count = Run.Count;
+    const int target = Param.x() - ObjectsPassed;
+    if (seg >= 0 && target >= Index && target <= Index + count
+        && target < Segments[size_t(seg)].second)
+        return QPoint(SegmentCarets(seg)[size_t(target - Segments[size_t(seg)].first)], Y);
+    if (target == Index + count) {
+        if (target == RecordedBreak(SubLine))
+            return QPoint(SubLineLeft(SubLine + 1), Y + SubH);
+        return QPoint(seg >= 0 ? SegX + SegW : X + Width, Y);
+    }
+    if (target >= Index && target < Index + count)
+        return QPoint(X + Measure(RunText(Index, target - Index, Col)).width(), Y);
+    return std::nullopt;
+}
+
+// Moves past a consumed run of text; PassedCol: the column after it when already counted (-1:
+// counted here). A drawing walk unwrapped stops once past the clip.
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::PassText(
+    const TWalkRun &Run, int Width, int PassedCol)
+{
+    const int count = Run.Count, seg = Run.Seg;
+    X += Width;
+    if (seg >= 0 && Index + count == Segments[size_t(seg)].second) {
+        X = SegX + SegW;
+        SegIndex = -1;
+    }
+    if (!Run.StartsWhite) {
+        DropStaples();
+        PassedText = true;
+    }
+    PrevSpace = IsSpaceChar(Text.at(Index + count - 1));
+    // The run's column there as the walk counts it (zero tabs stay one cell).
+    if (PassedCol >= 0)
+        Col = PassedCol;
+    else
+        Col += ExpandedLength(*M.Tabs, QStringView(Text).mid(Index, count), Col);
+    Index += count;
+    LineWalkChars += count;
+    if (TrackDrawn)
+        M.Layout->NoteLongDrawnTo(Start + Index);
+    if (Checkpointing)
+        LeaveCheckpoint();
+    if (Drawing && !Wrapping && C.HasClip() && X > C.ClipRect().x() + C.ClipRect().width())
+        return NoAnswer();
+    return std::nullopt;
+}
+
+// Where a run of text ends its sub-line: measuring closes the sub-line at the break it found;
+// the other walks cross the recorded break (or stop there).
+[[gnu::always_inline]] inline std::optional<QPoint> TLineWalk::EndRun(const TWalkRun &Run)
+{
+    if (Measuring && Wrapping && Run.Break >= 0 && Index == Run.Break) {
+        if (Info.WordBreaks(SubLine) != Run.Break) {
+            Unchanged = false;
+            Info.SetWordBreaks(SubLine, Run.Break);
+        }
+        Info.SetHeights(
+            SubLine, std::max(0, SubH + (SubLine == 0 ? M.LineSpacingBefore : 0) + M.LineSpacing));
+        Info.SetWidths(SubLine, X - RLeft);
+        ++SubLine;
+        SubStart = Run.Break;
+        Carry.Index = -1;
+        X = RLeft;
+        SubH = FixedHeight ? CellSize().height() : 0;
+        if (Unchanged && SubLine >= UnchangedSubLinesToStop)
+            return NoAnswer();
+    } else if (!Measuring && Index < Len && Index == RecordedBreak(SubLine)) {
+        if (Op == lwMouseToText && Param.y() < Y + SubH)
+            return QPoint(Index - 1 + ObjectsPassed, 0);
+        if (MouseOps && Param.y() < Y + SubH)
+            return NoAnswer();
+        if (Drawing) {
+            SetupStyle(Start + Index, true);
+            if (SelFrom >= 0 && Index > SelFrom && Index < SelTo)
+                ApplySelectionLook(); // the selection goes on across the break
+            if (!NoBackground)
+                FillStretch(QRect(X, Y, RRight - X, SubH), true);
+            DrawBorders(X, RRight, Index, Index, true);
+            if ((C.HasClip() && Y + SubH > C.ClipRect().bottom()) || SubLine == Param.y())
+                return NoAnswer();
+        }
+        Y += SubH;
+        ++SubLine;
+        SubStart = Index;
+        SubH = Info.Heights(SubLine);
+        X = SubLineLeft(SubLine);
+        DropStaples(); // staples stand in the first sub-line only
+    }
+    return std::nullopt;
+}
+
+// The collapsed label stands for the text after the cut.
+std::optional<QPoint> TLineWalk::TakeCollapsedLabel(const QString &Label)
+{
+    const bool wasDynamic = Dynamic;
+    Dynamic = false;
+    Mask &= ~TStyleMerger::gsDynamicRanges;
+    SetupStyle(Start + Len, false, true);
+    TClientSyntAnalyzer *anal = M.Anal;
+    TSyntAnalyzer *lexer = anal ? anal->Owner() : nullptr;
+    Styles.ApplyStyle(C,
+        lexer && lexer->CollapseStyle() ? lexer->CollapseStyle() : M.DefaultStyles->CollapseMark(),
+        M.MonoFont);
+    Entries.Add(M.DefaultStyles->CollapseMark(), Start + Len, Start + Len + 1);
+    if (!ColumnSel && SelFrom >= 0 && Len >= SelFrom && Len < SelTo)
+        ApplySelectionLook();
+    Dynamic = wasDynamic;
+    const QSize size = Measure(Label);
+    const int w = size.width();
+    switch (Op) {
+    case lwDrawing:
+        DrawCollapsedLabel(Label, w);
+        break;
+    case lwLineHeight:
+        if (!FixedHeight)
+            SubH = std::max(SubH, CharHeight());
+        break;
+    case lwMouseToText:
+        return QPoint(Len + ObjectsPassed, 0);
+    case lwTestOverCollapsed:
+        if (Param.x() >= X && Param.x() < X + w)
+            return QPoint(w, SubH);
+        return QPoint(0, 0);
+    default:
+        break;
+    }
+    X += w;
+    Overhang = clNone;
+    return std::nullopt;
+}
+
+// --- the line end -----------------------------------------------------------------------------
+
+[[gnu::always_inline]] inline QPoint TLineWalk::LineEnd(bool HasLabel)
+{
     SetupStyle(Start + Len, false, true);
     int spaceW = External || MonoOwn ? Measure(QStringLiteral(" ")).width()
                                      : C.TextExtent(QStringLiteral(" ")).width();
     if (spaceW <= 0)
         spaceW = 16;
-    const bool selToEnd
-        = !ColumnSel && SelTo > Len && !(M.NormalSelToLineEnd && M.NormalSelectMode);
     switch (Op) {
     case lwTextToMouse:
         for (TecCustomEmbeddedObject *obj : Objects) {
@@ -1221,7 +1332,7 @@ QPoint TLineWalk::Run()
                 return {obj->Index(), 0};
             X += w;
         }
-        return result;
+        break;
     case lwMouseToText: {
         int answer = Len + ObjectsPassed;
         for (TecCustomEmbeddedObject *obj : Objects) {
@@ -1233,61 +1344,69 @@ QPoint TLineWalk::Run()
         }
         return {answer + std::max(0, Param.x() - X) / spaceW, 0};
     }
-    case lwDrawing: {
-        int fillX = X;
-        if (ColumnSel && SelTo > Len && !NoBackground) {
-            // The column block goes on past the line end in whole space cells.
-            const int before = std::max(0, SelFrom - Len) * spaceW;
-            if (before > 0)
-                FillStretch(QRect(fillX, Y, before, SubH), true);
-            fillX += before;
-            ApplySelectionLook();
-            const int block = (SelTo - std::max(SelFrom, Len)) * spaceW;
-            FillStretch(QRect(fillX, Y, block, SubH), true);
-            fillX += block;
-            SetupStyle(Start + Len, false, true);
-        }
-        if (selToEnd)
-            ApplySelectionLook();
-        if (!NoBackground)
-            FillStretch(QRect(fillX, Y, RRight - fillX, SubH), true);
-        DrawBorders(X, RRight, Len, Len, true);
-        if (Decorate) {
-            DrawMarkers(X, Len, 0, true);
-            HandleStaples(X, 0, true, false);
-        }
-        for (TecCustomEmbeddedObject *obj : Objects) {
-            const int w = obj->GetSize(M.Widget, &C).width();
-            DrawObject(obj, w);
-            X += w;
-        }
-        DrawLineEnd();
+    case lwDrawing:
+        DrawPastLineEnd(spaceW);
         break;
-    }
-    case lwLineHeight: {
-        if (Len == 0 && collapsed.isEmpty()) {
-            if (Styles.HiddenStyle())
-                Info.SetRendererHidden(true);
-            else if (!FixedHeight)
-                SubH = std::max(SubH, CharHeight());
-        } else {
-            Info.SetRendererHidden(SubLine == 0 && SubH == 0);
-        }
-        if (!FixedHeight)
-            for (TecCustomEmbeddedObject *obj : Objects) {
-                const QSize size = obj->GetSize(M.Widget, &C);
-                SubH = std::max(SubH, size.height());
-                X += size.width();
-            }
-        const int h = SubH + std::max(0, SubLine == 0 ? M.LineSpacingBefore : 0)
-            + std::max(0, M.LineSpacingAfter) + std::max(0, M.LineSpacing);
-        Info.SetHeights(SubLine, std::max(0, h));
-        Info.SetWidths(SubLine, X - RLeft);
-        Info.KeepSubLines(SubLine + 1);
+    case lwLineHeight:
+        MeasureLineEnd(HasLabel);
         break;
-    }
     default:
         break;
     }
-    return result;
+    return NoAnswer();
+}
+
+inline void TLineWalk::DrawPastLineEnd(int SpaceWidth)
+{
+    int fillX = X;
+    if (ColumnSel && SelTo > Len && !NoBackground) {
+        // The column block goes on past the line end in whole space cells.
+        const int before = std::max(0, SelFrom - Len) * SpaceWidth;
+        if (before > 0)
+            FillStretch(QRect(fillX, Y, before, SubH), true);
+        fillX += before;
+        ApplySelectionLook();
+        const int block = (SelTo - std::max(SelFrom, Len)) * SpaceWidth;
+        FillStretch(QRect(fillX, Y, block, SubH), true);
+        fillX += block;
+        SetupStyle(Start + Len, false, true);
+    }
+    if (!ColumnSel && SelTo > Len && !(M.NormalSelToLineEnd && M.NormalSelectMode))
+        ApplySelectionLook();
+    if (!NoBackground)
+        FillStretch(QRect(fillX, Y, RRight - fillX, SubH), true);
+    DrawBorders(X, RRight, Len, Len, true);
+    if (Decorate) {
+        DrawMarkers(X, Len, 0, true);
+        HandleStaples(X, 0, true, false);
+    }
+    for (TecCustomEmbeddedObject *obj : Objects) {
+        const int w = obj->GetSize(M.Widget, &C).width();
+        DrawObject(obj, w);
+        X += w;
+    }
+    DrawLineEnd();
+}
+
+inline void TLineWalk::MeasureLineEnd(bool HasLabel)
+{
+    if (Len == 0 && !HasLabel) {
+        if (Styles.HiddenStyle())
+            Info.SetRendererHidden(true);
+        else if (!FixedHeight)
+            SubH = std::max(SubH, CharHeight());
+    } else {
+        Info.SetRendererHidden(SubLine == 0 && SubH == 0);
+    }
+    if (!FixedHeight)
+        for (TecCustomEmbeddedObject *obj : Objects) {
+            const QSize size = obj->GetSize(M.Widget, &C);
+            SubH = std::max(SubH, size.height());
+            X += size.width();
+        }
+    const int h = SubH + std::max(0, SubLine == 0 ? M.LineSpacingBefore : 0)
+        + std::max(0, M.LineSpacingAfter) + std::max(0, M.LineSpacing);
+    Info.SetHeights(SubLine, std::max(0, h));
+    Info.SetWidths(SubLine, X - RLeft);
+    Info.KeepSubLines(SubLine + 1);
 }

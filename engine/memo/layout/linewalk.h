@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -177,9 +178,54 @@ class TLineWalk
 public:
     TLineWalk(const TLineWalkContext &Context, TCanvas &Canvas, TLineInfo &Info, int Line,
         TLineWalkOp Op, const QRect &R, QPoint Param, int FromPos, int ToPos);
+    // Draws, measures or hit-tests the line as Op says; the answer of a hit test or caret
+    // placement (see TLineWalkOp).
     QPoint Run();
 
 private:
+    // One run as the cursor hands it out, starting at Index: text in one style (cut at a
+    // segment, an object, a wrap point, the staples' white space), text hidden by its style, or
+    // an embedded object.
+    struct TWalkRun
+    {
+        enum TKind : uint8_t {
+            Text,
+            Hidden,
+            Object
+        } Kind = Text;
+        int Count = 0;
+        int Seg = -1;   // the right-to-left segment it lies in
+        int Break = -1; // measuring a wrapped line: where the sub-line ends, -1 past this run
+        bool StartsWhite = false;
+        TecCustomEmbeddedObject *Embedded = nullptr;
+    };
+    // The answer of a walk that found nothing to answer.
+    QPoint NoAnswer() const { return {Op == lwTestOverImage ? -1 : 0, 0}; }
+    // Setting out: the line part (answers the collapsed label), the walk's flags, the selection
+    // in the line, what decorates it, the sub-line to start at.
+    QString TakeLinePart();
+    void TakeWalkFlags();
+    void TakeSelection();
+    void GatherDecorations();
+    void StartAtSubLine();
+    // The run cursor.
+    TWalkRun NextRun();
+    void CutAtWrapPoint(TWalkRun &Run);
+    void CutAtStapleWhite(TWalkRun &Run);
+    // The operations on a run; an answer ends the walk.
+    std::optional<QPoint> PassHidden(const TWalkRun &Run);
+    std::optional<QPoint> TakeObject(const TWalkRun &Run);
+    std::optional<QPoint> TakeText(const TWalkRun &Run);
+    void DrawTextRun(const TWalkRun &Run, const QString &RunText, int Width);
+    std::optional<QPoint> HitTextRun(const TWalkRun &Run, int Width);
+    std::optional<QPoint> CaretInTextRun(const TWalkRun &Run, int Width);
+    std::optional<QPoint> PassText(const TWalkRun &Run, int Width, int PassedCol);
+    std::optional<QPoint> EndRun(const TWalkRun &Run);
+    std::optional<QPoint> TakeCollapsedLabel(const QString &Label);
+    QPoint LineEnd(bool HasLabel);
+    void DrawPastLineEnd(int SpaceWidth);
+    void MeasureLineEnd(bool HasLabel);
+
     // Style setup at text offset Pos; answers the character index where the run must end.
     // SubLineEnd: the styles that begin at Pos are left out and no selection is cut.
     int SetupStyle(int Pos, bool SubLineEnd = false, bool AtLineEnd = false);
@@ -326,4 +372,13 @@ private:
     bool PassedText = false; // a run not starting white is behind: no staple is pending
     int ParsedTo = 0;
     int Origin = 0; // where the walk's first sub-line starts: checkpoints keep x from here
+    // What the operation asks of the walk.
+    bool Drawing = false, Measuring = false, MouseOps = false;
+    bool TrackDrawn = false; // a long line drawn on the control notes what it drew
+    bool Capped = false;     // measuring a long unwrapped line on its first part only
+    bool SkipToEnd = false;  // measured enough: straight to the line end
+    bool Unchanged = true;   // measuring: every sub-line closed so far kept its break
+    // Measuring and placing the caret: the styles in force hold up to StyleKept.
+    bool KeepStyles = false;
+    int StyleKept = -1;
 };

@@ -96,176 +96,18 @@ void TTextPainter::PaintGutterSeparator(TCanvas &Canvas, int Bottom)
 void TTextPainter::Paint(TCanvas &Canvas)
 {
     H.SetPaintCanvas(&Canvas);
-    const QRect client = H.ClientRect();
-    const int clientW = client.width();
-    const int clientH = client.height();
     if (H.Updating()) {
-        Canvas.ResetClip();
-        Canvas.SetBrushStyle(TBrush::bsSolid);
-        Canvas.SetBrushColor(H.Color());
-        Canvas.FillRect(client);
-        TFont font;
-        font.SetName(QStringLiteral("Tahoma"));
-        font.SetSize(9);
-        font.SetColor(H.Font().Color());
-        Canvas.SetFont(font);
-        Canvas.SetBrushStyle(TBrush::bsClear);
-        Canvas.TextOut(10, 10, H.WaitText());
+        PaintWaitText(Canvas);
         H.SetPaintCanvas(nullptr);
         return;
     }
-
-    // Qt clips to the dirty region itself; a canvas clipped by its caller narrows the paint.
-    const QRect clip = Canvas.HasClip() ? Canvas.ClipRect() & client : client;
-    const int clipBottom = clip.y() + clip.height();
-    const int clipRight = clip.x() + clip.width();
-    const int textRight = clientW - H.Margins().right();
-    const int textBottom = clientH - H.Margins().bottom();
-    const QRect textArea = Edges(H.Margins().left(), H.Margins().top(), textRight, textBottom);
-    // Transparent: the viewport composes over its parent (see SetTransparent), so nothing here
-    // paints the control's own colour where the text does not.
-    const bool transparent = H.Transparent();
-
-    // The animation frame is not stopped here: every paint draws it again on top, last.
-    Canvas.ResetClip();
-    if (!transparent) {
-        Canvas.SetBrushStyle(TBrush::bsSolid);
-        Canvas.SetBrushColor(H.Color());
-        Canvas.FillRect(Edges(H.Margins().left() - H.TextMargin(), H.Margins().top(),
-            H.Margins().left(), textBottom));
-    }
-    const QSize cell = H.Cell();
-    if (H.Ruler().Height() > 0 && H.Ruler().Visible() && clip.y() < H.Ruler().Height()
-        && Canvas.Painter()) {
-        TRulerGeometry g;
-        g.ClientWidth = clientW;
-        g.Left = H.Margins().left();
-        g.Right = textRight;
-        g.FirstColumn = H.ScrollX();
-        g.CellWidth = cell.width();
-        g.EditorColor = H.Color();
-        Canvas.Painter()->save();
-        H.Ruler().Paint(*Canvas.Painter(), g, &H.TextMargins(), false);
-        Canvas.Painter()->restore();
-    }
-    const bool paintGutter
-        = H.Gutter().Visible() && H.Gutter().Width() > 0 && H.Margins().left() >= clip.x();
-
-    Canvas.SetClipRect(textArea);
-    const bool defaultBackground = H.Background().IsDefault();
-    if (!defaultBackground) {
-        H.ResetCanvasStyle(Canvas);
-        if (Canvas.Painter())
-            H.Background().FillRect(*Canvas.Painter(), textArea, Canvas.Brush().Color());
-    }
-
-    QRect lineRect = Edges(H.Margins().left() - H.ScrollX() * cell.width(), H.Margins().top(),
-        clipRight, H.Margins().top());
-    const int count = H.Lines()->RealCount();
-    int line = std::min(H.NextShownLine(std::max(H.TopLine(), 0)), count);
+    const TPaintArea area = AreaOf(Canvas);
+    PaintBackdrop(Canvas, area);
     try {
-        while (lineRect.top() < clipBottom) {
-            if (line >= count || (line != 0 && !H.MultiLine()))
-                break;
-            H.AnalyseForLayout(line);
-            TLineInfo &info = H.LineInfo(line);
-            if (info.Hidden()) {
-                line = std::min(H.NextShownLine(line + 1), count);
-                continue;
-            }
-            const int firstSub
-                = line == H.TopLine() && H.TopSubLine() >= 1 && H.TopSubLine() < info.LineCount()
-                ? H.TopSubLine()
-                : 0;
-            int height = 0;
-            for (int sub = firstSub; sub < info.LineCount(); ++sub)
-                height += info.Heights(sub);
-            lineRect.setHeight(height);
-            const int top = lineRect.top();
-            const int bottom = top + height;
-
-            if (bottom > clip.y() && top < clipBottom) {
-                FGutter.CollectObjects(line);
-                int fold = FGutter.LineFoldState(line);
-                if (fold == -2 && line == count - 1)
-                    fold = -1;
-                int clipTop = top;
-                int clipBot = bottom;
-                int cutPos = 0;
-                if (fold == 1 && H.CollapsedText(line, cutPos).isEmpty()) {
-                    DrawSeparatorLine(Canvas, bottom - 1, H.CollapseBreakColor());
-                    --clipBot;
-                } else {
-                    const TLineBreakRange *brk
-                        = H.SyntObj() ? H.SyntObj()->GetLineBreak(line) : nullptr;
-                    const TTagBlockCondition *rule = brk ? brk->Rule() : nullptr;
-                    bool drawn = false;
-                    if (rule && rule->UseCustomPen()) {
-                        const TPen pen = rule->Pen();
-                        DrawSeparatorLine(Canvas, top, clNone, &pen);
-                        drawn = true;
-                    } else if (rule && rule->Style() && rule->Style()->BgColor() != clNone) {
-                        DrawSeparatorLine(Canvas, top, rule->Style()->BgColor());
-                        drawn = true;
-                    } else if (!rule) {
-                        const TColor userBreak = H.UserRanges().GetLineBreak(line);
-                        if (userBreak != clNone) {
-                            DrawSeparatorLine(Canvas, top, userBreak);
-                            drawn = true;
-                        }
-                    }
-                    if (drawn)
-                        ++clipTop;
-                }
-                const QRect drawRect = Edges(lineRect.left(), top, lineRect.right() + 1, bottom);
-                Canvas.SetClipRect(
-                    Edges(lineRect.left(), clipTop, lineRect.right() + 1, clipBot) & textArea);
-                H.BeforeLineDraw(drawRect, line);
-                H.DrawLine(Canvas, info, line, drawRect, firstSub);
-                H.AfterLineDraw(drawRect, line);
-                Canvas.ResetClip();
-                if (paintGutter) {
-                    // A buffered gutter covers exactly that rectangle: no clip to set.
-                    if (!FGutter.Buffered(Canvas, top, bottom))
-                        Canvas.SetClipRect(Edges(0, top, H.Gutter().Width(), bottom));
-                    FGutter.PaintLine(Canvas, top, bottom, line, fold);
-                }
-                Canvas.SetClipRect(textArea);
-                if (H.FramesLine(line)) {
-                    Canvas.SetBrushColor(clBlack);
-                    Canvas.FrameRect(Edges(lineRect.left(), top, textRight, bottom));
-                }
-                PaintTextMargins(Canvas, top, std::min(bottom, textBottom));
-                FGutter.ClearObjects();
-            }
-            lineRect.moveTop(bottom);
-            lineRect.setHeight(0);
-            line = std::min(H.NextShownLine(line + 1), count);
-        }
-
-        if (defaultBackground) {
-            if (line >= count - 1)
-                Canvas.SetBrushColor(H.Color());
-            Canvas.SetBrushStyle(TBrush::bsSolid);
-            if (!transparent && lineRect.top() < clipBottom)
-                Canvas.FillRect(Edges(clip.x(), lineRect.top(), clipRight, clipBottom));
-        }
-        PaintTextMargins(Canvas, lineRect.top(), clipBottom);
-        Canvas.ResetClip();
-        int gutterTop = lineRect.top();
-        // The empty line after a final line break has no text to draw, but it has its number.
-        if (paintGutter && line == count && count > 0 && count < H.Lines()->Count() && H.MultiLine()
-            && gutterTop < clipBottom) {
-            const int bottom = gutterTop + std::max(H.LineInfo(count).Heights(0), 1);
-            FGutter.CollectObjects(count);
-            Canvas.SetClipRect(Edges(0, gutterTop, H.Gutter().Width(), bottom));
-            FGutter.PaintLine(Canvas, gutterTop, bottom, count, -3);
-            Canvas.ResetClip();
-            FGutter.ClearObjects();
-            gutterTop = bottom;
-        }
-        if (paintGutter && gutterTop < clipBottom)
-            FGutter.PaintBands(-1, gutterTop, clipBottom, Canvas);
+        QRect lineRect = Edges(H.Margins().left() - H.ScrollX() * area.Cell.width(),
+            H.Margins().top(), area.ClipRight, H.Margins().top());
+        const int line = PaintLines(Canvas, area, lineRect);
+        PaintBelowText(Canvas, area, line, lineRect.top());
     } catch (const std::exception &E) {
         // A failed paint must leave the control usable; the next paint tries again.
         static bool logged = false;
@@ -276,8 +118,8 @@ void TTextPainter::Paint(TCanvas &Canvas)
     FGutter.EndBuffer();
     Canvas.ResetClip();
     // Last of the gutter: the lines' gutters cover its right column.
-    if (paintGutter && H.Gutter().ShowSeparator())
-        PaintGutterSeparator(Canvas, textBottom);
+    if (area.PaintGutter && H.Gutter().ShowSeparator())
+        PaintGutterSeparator(Canvas, area.TextBottom);
 
     FCaret.Paint(Canvas);
     H.PaintAnimation(Canvas);
@@ -285,6 +127,202 @@ void TTextPainter::Paint(TCanvas &Canvas)
     if (H.AutoScrollMark(mark))
         ::DrawAutoScrollMark(Canvas, mark);
     H.SetPaintCanvas(nullptr);
+}
+
+void TTextPainter::PaintWaitText(TCanvas &Canvas)
+{
+    Canvas.ResetClip();
+    Canvas.SetBrushStyle(TBrush::bsSolid);
+    Canvas.SetBrushColor(H.Color());
+    Canvas.FillRect(H.ClientRect());
+    TFont font;
+    font.SetName(QStringLiteral("Tahoma"));
+    font.SetSize(9);
+    font.SetColor(H.Font().Color());
+    Canvas.SetFont(font);
+    Canvas.SetBrushStyle(TBrush::bsClear);
+    Canvas.TextOut(10, 10, H.WaitText());
+}
+
+TTextPainter::TPaintArea TTextPainter::AreaOf(const TCanvas &Canvas) const
+{
+    TPaintArea a;
+    const QRect client = H.ClientRect();
+    // Qt clips to the dirty region itself; a canvas clipped by its caller narrows the paint.
+    a.Clip = Canvas.HasClip() ? Canvas.ClipRect() & client : client;
+    a.ClipBottom = a.Clip.y() + a.Clip.height();
+    a.ClipRight = a.Clip.x() + a.Clip.width();
+    a.TextRight = client.width() - H.Margins().right();
+    a.TextBottom = client.height() - H.Margins().bottom();
+    a.TextArea = Edges(H.Margins().left(), H.Margins().top(), a.TextRight, a.TextBottom);
+    // Transparent: the viewport composes over its parent (see SetTransparent), so nothing here
+    // paints the control's own colour where the text does not.
+    a.Transparent = H.Transparent();
+    a.Cell = H.Cell();
+    a.PaintGutter
+        = H.Gutter().Visible() && H.Gutter().Width() > 0 && H.Margins().left() >= a.Clip.x();
+    a.DefaultBackground = H.Background().IsDefault();
+    a.Count = H.Lines()->RealCount();
+    return a;
+}
+
+// The text-margin strip, the ruler and the background, before any line.
+void TTextPainter::PaintBackdrop(TCanvas &Canvas, const TPaintArea &A)
+{
+    // The animation frame is not stopped here: every paint draws it again on top, last.
+    Canvas.ResetClip();
+    if (!A.Transparent) {
+        Canvas.SetBrushStyle(TBrush::bsSolid);
+        Canvas.SetBrushColor(H.Color());
+        Canvas.FillRect(Edges(H.Margins().left() - H.TextMargin(), H.Margins().top(),
+            H.Margins().left(), A.TextBottom));
+    }
+    if (H.Ruler().Height() > 0 && H.Ruler().Visible() && A.Clip.y() < H.Ruler().Height()
+        && Canvas.Painter()) {
+        TRulerGeometry g;
+        g.ClientWidth = H.ClientRect().width();
+        g.Left = H.Margins().left();
+        g.Right = A.TextRight;
+        g.FirstColumn = H.ScrollX();
+        g.CellWidth = A.Cell.width();
+        g.EditorColor = H.Color();
+        Canvas.Painter()->save();
+        H.Ruler().Paint(*Canvas.Painter(), g, &H.TextMargins(), false);
+        Canvas.Painter()->restore();
+    }
+    Canvas.SetClipRect(A.TextArea);
+    if (!A.DefaultBackground) {
+        H.ResetCanvasStyle(Canvas);
+        if (Canvas.Painter())
+            H.Background().FillRect(*Canvas.Painter(), A.TextArea, Canvas.Brush().Color());
+    }
+}
+
+// The shown lines from the top one down to the clip's bottom; LineRect ends below the last one
+// painted. Answers the line after it.
+int TTextPainter::PaintLines(TCanvas &Canvas, const TPaintArea &A, QRect &LineRect)
+{
+    const int count = A.Count;
+    int line = std::min(H.NextShownLine(std::max(H.TopLine(), 0)), count);
+    while (LineRect.top() < A.ClipBottom) {
+        if (line >= count || (line != 0 && !H.MultiLine()))
+            break;
+        H.AnalyseForLayout(line);
+        TLineInfo &info = H.LineInfo(line);
+        if (info.Hidden()) {
+            line = std::min(H.NextShownLine(line + 1), count);
+            continue;
+        }
+        const int firstSub
+            = line == H.TopLine() && H.TopSubLine() >= 1 && H.TopSubLine() < info.LineCount()
+            ? H.TopSubLine()
+            : 0;
+        int height = 0;
+        for (int sub = firstSub; sub < info.LineCount(); ++sub)
+            height += info.Heights(sub);
+        LineRect.setHeight(height);
+        const int bottom = LineRect.top() + height;
+        if (bottom > A.Clip.y() && LineRect.top() < A.ClipBottom)
+            PaintLine(Canvas, A, info, line, firstSub, LineRect);
+        LineRect.moveTop(bottom);
+        LineRect.setHeight(0);
+        line = std::min(H.NextShownLine(line + 1), count);
+    }
+    return line;
+}
+
+// One line in Rect: its separator, its text, its gutter, its focus frame and text margins.
+void TTextPainter::PaintLine(
+    TCanvas &Canvas, const TPaintArea &A, TLineInfo &Info, int Line, int FirstSub, QRect Rect)
+{
+    const int top = Rect.top();
+    const int bottom = top + Rect.height();
+    FGutter.CollectObjects(Line);
+    int fold = FGutter.LineFoldState(Line);
+    if (fold == -2 && Line == A.Count - 1)
+        fold = -1;
+    int clipTop = top;
+    int clipBot = bottom;
+    int cutPos = 0;
+    if (fold == 1 && H.CollapsedText(Line, cutPos).isEmpty()) {
+        DrawSeparatorLine(Canvas, bottom - 1, H.CollapseBreakColor());
+        --clipBot;
+    } else if (DrawLineBreak(Canvas, Line, top)) {
+        ++clipTop;
+    }
+    const QRect drawRect = Edges(Rect.left(), top, Rect.right() + 1, bottom);
+    Canvas.SetClipRect(Edges(Rect.left(), clipTop, Rect.right() + 1, clipBot) & A.TextArea);
+    H.BeforeLineDraw(drawRect, Line);
+    H.DrawLine(Canvas, Info, Line, drawRect, FirstSub);
+    H.AfterLineDraw(drawRect, Line);
+    Canvas.ResetClip();
+    if (A.PaintGutter) {
+        // A buffered gutter covers exactly that rectangle: no clip to set.
+        if (!FGutter.Buffered(Canvas, top, bottom))
+            Canvas.SetClipRect(Edges(0, top, H.Gutter().Width(), bottom));
+        FGutter.PaintLine(Canvas, top, bottom, Line, fold);
+    }
+    Canvas.SetClipRect(A.TextArea);
+    if (H.FramesLine(Line)) {
+        Canvas.SetBrushColor(clBlack);
+        Canvas.FrameRect(Edges(Rect.left(), top, A.TextRight, bottom));
+    }
+    PaintTextMargins(Canvas, top, std::min(bottom, A.TextBottom));
+    FGutter.ClearObjects();
+}
+
+// The separator above Line that its lexer rule or a user range asks for; true when drawn.
+bool TTextPainter::DrawLineBreak(TCanvas &Canvas, int Line, int Top)
+{
+    const TLineBreakRange *brk = H.SyntObj() ? H.SyntObj()->GetLineBreak(Line) : nullptr;
+    const TTagBlockCondition *rule = brk ? brk->Rule() : nullptr;
+    if (rule && rule->UseCustomPen()) {
+        const TPen pen = rule->Pen();
+        DrawSeparatorLine(Canvas, Top, clNone, &pen);
+        return true;
+    }
+    if (rule && rule->Style() && rule->Style()->BgColor() != clNone) {
+        DrawSeparatorLine(Canvas, Top, rule->Style()->BgColor());
+        return true;
+    }
+    if (!rule) {
+        const TColor userBreak = H.UserRanges().GetLineBreak(Line);
+        if (userBreak != clNone) {
+            DrawSeparatorLine(Canvas, Top, userBreak);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Below the last line: the background, the text margins, the number of the empty last line
+// and the gutter's bands. Line: the line after the last one painted; Top: where it would be.
+void TTextPainter::PaintBelowText(TCanvas &Canvas, const TPaintArea &A, int Line, int Top)
+{
+    const int count = A.Count;
+    if (A.DefaultBackground) {
+        if (Line >= count - 1)
+            Canvas.SetBrushColor(H.Color());
+        Canvas.SetBrushStyle(TBrush::bsSolid);
+        if (!A.Transparent && Top < A.ClipBottom)
+            Canvas.FillRect(Edges(A.Clip.x(), Top, A.ClipRight, A.ClipBottom));
+    }
+    PaintTextMargins(Canvas, Top, A.ClipBottom);
+    Canvas.ResetClip();
+    int gutterTop = Top;
+    // The empty line after a final line break has no text to draw, but it has its number.
+    if (A.PaintGutter && Line == count && count > 0 && count < H.Lines()->Count() && H.MultiLine()
+        && gutterTop < A.ClipBottom) {
+        const int bottom = gutterTop + std::max(H.LineInfo(count).Heights(0), 1);
+        FGutter.CollectObjects(count);
+        Canvas.SetClipRect(Edges(0, gutterTop, H.Gutter().Width(), bottom));
+        FGutter.PaintLine(Canvas, gutterTop, bottom, count, -3);
+        Canvas.ResetClip();
+        FGutter.ClearObjects();
+        gutterTop = bottom;
+    }
+    if (A.PaintGutter && gutterTop < A.ClipBottom)
+        FGutter.PaintBands(-1, gutterTop, A.ClipBottom, Canvas);
 }
 
 void TTextPainter::DrawStaple(TCanvas &Canvas, int X, int Y1, int Y2, bool DrawTop, bool DrawBottom,

@@ -105,6 +105,25 @@ public:
         int Level, const TBlockStaple *Staple);
 
 private:
+    // Where one paint draws, taken once at its start.
+    struct TPaintArea
+    {
+        QRect Clip; // the part to paint, inside the client
+        int ClipBottom = 0, ClipRight = 0;
+        int TextRight = 0, TextBottom = 0;
+        QRect TextArea; // inside the margins
+        QSize Cell;
+        bool Transparent = false, PaintGutter = false, DefaultBackground = true;
+        int Count = 0; // the lines with text (RealCount)
+    };
+    TPaintArea AreaOf(const TCanvas &Canvas) const;
+    void PaintWaitText(TCanvas &Canvas);
+    void PaintBackdrop(TCanvas &Canvas, const TPaintArea &A);
+    int PaintLines(TCanvas &Canvas, const TPaintArea &A, QRect &LineRect);
+    void PaintLine(
+        TCanvas &Canvas, const TPaintArea &A, TLineInfo &Info, int Line, int FirstSub, QRect Rect);
+    bool DrawLineBreak(TCanvas &Canvas, int Line, int Top);
+    void PaintBelowText(TCanvas &Canvas, const TPaintArea &A, int Line, int Top);
     // The separator line at the gutter's right edge, and one in the control colour left of it.
     void PaintGutterSeparator(TCanvas &Canvas, int Bottom);
 

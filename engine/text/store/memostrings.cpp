@@ -219,18 +219,71 @@ void TSyntMemoStrings::FixJunction(int J)
         InsertLines(line + 1, line + 1, {J});
 }
 
-void TSyntMemoStrings::InsertTxt(const QString &s, int Pos)
+int TSyntMemoStrings::InsertionPoint(int Pos) const
 {
-    if (s.isEmpty())
-        return;
-    if (&s == &FText) {
-        InsertTxt(QString(s), Pos); // the whole text into itself: a copy shares it apart
-        return;
-    }
     const int len = TextLength();
     Pos = std::clamp(Pos, 0, len);
     if (Pos > 0 && Pos < len && At(Pos - 1).unicode() == CR && At(Pos).unicode() == LF)
         ++Pos; // a CR LF pair is never split
+    return Pos;
+}
+
+void TSyntMemoStrings::InsertTxt(const QString &s, int Pos, TEditUndo Undo)
+{
+    if (s.isEmpty())
+        return;
+    if (Undo != euNone) {
+        // The record names the offset the text really goes to, or undo removes the wrong text.
+        Pos = InsertionPoint(Pos);
+        AddUndo(toInsert, s, QString(), Pos, Undo == euCaretAfter);
+    }
+    InsertRaw(s, Pos);
+}
+
+void TSyntMemoStrings::DeleteTxt(int Pos, int ACount, TEditUndo Undo)
+{
+    if (Undo != euNone) {
+        Pos = std::clamp(Pos, 0, TextLength());
+        ACount = std::min(ACount, TextLength() - Pos);
+        if (ACount <= 0)
+            return;
+        AddUndo(toDelete, QString(), Mid(Pos, ACount), Pos, Undo == euCaretAfter);
+    }
+    DeleteRaw(Pos, ACount);
+}
+
+void TSyntMemoStrings::ReplaceTxt(int Pos, int ACount, const QString &s, TEditUndo Undo)
+{
+    Pos = std::clamp(Pos, 0, TextLength());
+    ACount = std::clamp(ACount, 0, TextLength() - Pos);
+    if (Undo == euNone || ACount == 0 || s.isEmpty()) {
+        DeleteTxt(Pos, ACount, Undo);
+        InsertTxt(s, Pos, Undo);
+        return;
+    }
+    const QString old = Mid(Pos, ACount);
+    const QString text = s; // s may be a view of what the deletion changes
+    DeleteRaw(Pos, ACount);
+    const bool after = Undo == euCaretAfter;
+    const int at = InsertionPoint(Pos);
+    if (at == Pos) {
+        AddUndo(toInsert, text, old, Pos, after); // one record: one step in and out
+    } else {
+        AddUndo(toDelete, QString(), old, Pos, after);
+        AddUndo(toInsert, text, QString(), at, after);
+    }
+    InsertRaw(text, at);
+}
+
+void TSyntMemoStrings::InsertRaw(const QString &s, int Pos)
+{
+    if (s.isEmpty())
+        return;
+    if (&s == &FText) {
+        InsertRaw(QString(s), Pos); // the whole text into itself: a copy shares it apart
+        return;
+    }
+    Pos = InsertionPoint(Pos);
     const int oldCount = Count();
     const int n = int(s.size());
     OpenGap(Pos, n);
@@ -269,7 +322,7 @@ void TSyntMemoStrings::InsertTxt(const QString &s, int Pos)
     Changed(Pos, n, Count() - oldCount);
 }
 
-void TSyntMemoStrings::DeleteTxt(int Pos, int ACount)
+void TSyntMemoStrings::DeleteRaw(int Pos, int ACount)
 {
     if (Count() == 0)
         return;

@@ -1,10 +1,10 @@
 #pragma once
 // The text of one document: one UTF-16 buffer with a gap at the last edit, the start of every
-// line, a change state and an optional object per line, and the undo list that the editor
-// replays. Every change of the text goes through InsertTxt and DeleteTxt, which keep the line
-// index exact and report the change once through OnChange. An edit moves the gap to its place
-// and costs the distance moved plus its own length; Text() closes the gap, so reading the
-// whole text as one string moves the text after the gap once.
+// line, a change state and an optional object per line, and the undo list of its edits, which
+// it replays itself (Undo, Redo). Every change of the text goes through InsertTxt and DeleteTxt,
+// which keep the line index exact and report the change once through OnChange. An edit moves the
+// gap to its place and costs the distance moved plus its own length; Text() closes the gap, so
+// reading the whole text as one string moves the text after the gap once.
 //
 // Coordinates: an offset is a 0-based index into the text (InsertTxt, DeleteTxt, CaretToStr,
 // StrToCaret, OnChange, TUndoRec::Position); a position is 1-based (LineIndex, SubString,
@@ -150,8 +150,14 @@ public:
     QChar GetChar(int Index) const;
     void SetChar(int Index, QChar Value);
     QChar Chars(int Index) const { return GetChar(Index); }
-    void InsertTxt(const QString &s, int Pos);
-    void DeleteTxt(int Pos, int Count);
+    // The two changes every edit is made of. Recorded for undo when told how the caret stood
+    // after the change (the record names where the text really went); euNone leaves the undo
+    // list as it is.
+    void InsertTxt(const QString &s, int Pos, TEditUndo Undo = euNone);
+    void DeleteTxt(int Pos, int Count, TEditUndo Undo = euNone);
+    // Count characters at Pos replaced by s, recorded as one record that undoes both (two when
+    // the text must go past the LF of a CR LF the deletion joined).
+    void ReplaceTxt(int Pos, int Count, const QString &s, TEditUndo Undo = euNone);
     // Room for Length more characters in the buffer, so that a run of insertions (one per
     // caret) grows it at most once; the text does not change.
     void ReserveInsertions(int Length);
@@ -174,6 +180,16 @@ public:
 
     // --- undo (memostrings_undo.cpp) ---------------------------------------------------
     const TUndoList &UndoList() const { return FUndoList; }
+    bool CanUndo() const { return int(FUndoList.size()) - FRedoCount > 0; }
+    bool CanRedo() const { return FRedoCount > 0; }
+    // Undoes the newest step not yet undone, with the records of its group and, when
+    // ChainTyping, the records that continue it (see Continues); redoes likewise from the
+    // oldest undone one. A replay writes no records. Answers the offset where the caret
+    // goes, -1 when there was nothing to replay.
+    int Undo(bool ChainTyping);
+    int Redo(bool ChainTyping);
+    // True when Newer goes on where Older stopped: typing on, Delete held, Backspace held.
+    static bool Continues(const TUndoRec &Older, const TUndoRec &Newer);
     void AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos,
         bool MovedCaret);
     void BeginUndoGroup();
@@ -211,6 +227,14 @@ private:
     void EraseLines(int Line, int StateLine, int Lines);
     void FixJunction(int J);
     void TrimUndo(int Keep = 0);
+    // One record replayed backwards or forwards; the caret's offset after it.
+    int UndoRecord();
+    int RedoRecord();
+    // The changes themselves, unrecorded.
+    void InsertRaw(const QString &s, int Pos);
+    void DeleteRaw(int Pos, int Count);
+    // Where an insertion at Pos really goes: inside the text, never between a CR and its LF.
+    int InsertionPoint(int Pos) const;
     // Records of the group being recorded, at the end of the undo list.
     int OpenGroupRecords() const;
     void DropObjects(int First, int Last);

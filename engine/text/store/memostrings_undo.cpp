@@ -138,3 +138,114 @@ void TSyntMemoStrings::EndUndoGroup()
             TrimUndo(keep);
     }
 }
+
+// --- replay ---------------------------------------------------------------------------------
+
+bool TSyntMemoStrings::Continues(const TUndoRec &Older, const TUndoRec &Newer)
+{
+    if (Older.Operation != Newer.Operation)
+        return false;
+    switch (Older.Operation) {
+    case toDelete:
+        // Repeated Delete keeps the offset; repeated Backspace walks back by what it removed.
+        return Older.Position
+            == Newer.Position + (Newer.CaretChanged ? int(Older.DelText.size()) : 0);
+    case toInsert:
+        return Older.Position
+            == Newer.Position - (Newer.CaretChanged ? int(Older.InsText.size()) : 0);
+    case toMoveCursor:
+        break;
+    }
+    return false;
+}
+
+int TSyntMemoStrings::UndoRecord()
+{
+    const int n = int(FUndoList.size()) - FRedoCount;
+    // A copy: the change notifications run outside code before the count is written.
+    const TUndoRec rec = FUndoList[size_t(n - 1)];
+    int result = rec.Position;
+    switch (rec.Operation) {
+    case toInsert:
+        if (!rec.InsText.isEmpty())
+            DeleteRaw(rec.Position, int(rec.InsText.size()));
+        if (!rec.DelText.isEmpty())
+            InsertRaw(rec.DelText, rec.Position);
+        break;
+    case toDelete:
+        if (!rec.DelText.isEmpty())
+            InsertRaw(rec.DelText, rec.Position);
+        break;
+    case toMoveCursor:
+        break;
+    }
+    if (rec.Operation != toMoveCursor && rec.CaretChanged)
+        result += int(rec.DelText.size());
+    SetRedoCount(FRedoCount + 1);
+    return result;
+}
+
+int TSyntMemoStrings::RedoRecord()
+{
+    const int k = FRedoCount;
+    const TUndoRec rec = FUndoList[FUndoList.size() - size_t(k)];
+    int result = rec.Position;
+    switch (rec.Operation) {
+    case toInsert:
+        if (!rec.DelText.isEmpty())
+            DeleteRaw(rec.Position, int(rec.DelText.size()));
+        if (!rec.InsText.isEmpty())
+            InsertRaw(rec.InsText, rec.Position);
+        if (rec.CaretChanged)
+            result += int(rec.InsText.size());
+        break;
+    case toDelete:
+        if (!rec.DelText.isEmpty())
+            DeleteRaw(rec.Position, int(rec.DelText.size()));
+        break;
+    case toMoveCursor:
+        break;
+    }
+    SetRedoCount(k - 1);
+    return result;
+}
+
+int TSyntMemoStrings::Undo(bool ChainTyping)
+{
+    int caret = -1;
+    bool together = false;
+    do {
+        const int n = int(FUndoList.size()) - FRedoCount;
+        if (n <= 0)
+            break;
+        together = false;
+        if (n >= 2) {
+            const TUndoRec older = FUndoList[size_t(n - 2)];
+            const TUndoRec newer = FUndoList[size_t(n - 1)];
+            together
+                = older.GroupIndex == newer.GroupIndex || (ChainTyping && Continues(older, newer));
+        }
+        caret = UndoRecord();
+    } while (together);
+    return caret;
+}
+
+int TSyntMemoStrings::Redo(bool ChainTyping)
+{
+    int caret = -1;
+    bool together = false;
+    do {
+        const int k = FRedoCount;
+        if (k <= 0)
+            break;
+        together = false;
+        if (k >= 2) {
+            const size_t next = FUndoList.size() - size_t(k);
+            const TUndoRec rec = FUndoList[next];
+            const TUndoRec after = FUndoList[next + 1];
+            together = rec.GroupIndex == after.GroupIndex || (ChainTyping && Continues(rec, after));
+        }
+        caret = RedoRecord();
+    } while (together);
+    return caret;
+}

@@ -20,6 +20,14 @@ enum TTextOperation {
     toMoveCursor = 2
 };
 
+// How an edit goes into the undo list: not at all, or as a record saying whether the caret
+// stood after the changed text (typing, Backspace) or before it (Delete).
+enum TEditUndo : uint8_t {
+    euNone = 0,
+    euCaretBefore = 1,
+    euCaretAfter = 2
+};
+
 struct TUndoRec
 {
     TTextOperation Operation = toInsert;

@@ -1,7 +1,9 @@
 // The text store against a plain string: thousands of seeded random edits, undos and redos,
 // comparing the text, the line index, the line queries and the undo list after every step.
 // Edits cluster the way typing does and jump the way a search does, so the gap moves both
-// ways, widens, and is closed by whole-text reads in between.
+// ways, widens, and is closed by whole-text reads in between. Undo and redo run two ways: the
+// edits recorded and replayed by the store itself (groups, replacements, the caret it answers),
+// and replayed by hand from outside, as the list's raw interface allows.
 
 #include "engine/text/store/lineindex.h"
 #include "engine/text/store/memostrings.h"
@@ -17,7 +19,10 @@ struct TModelRec
 {
     TTextOperation Op;
     int Pos;
-    QString Text;
+    QString Text;     // inserted by toInsert, removed by toDelete
+    QString Replaced; // removed by a toInsert that replaced it
+    bool CaretAfter = false;
+    int Group = -1;
 };
 
 // The plain model: a string, its undo records and how many of them are undone.
@@ -33,6 +38,45 @@ struct TModel
         if (Pos > 0 && Pos < Text.size() && Text[Pos - 1] == u'\r' && Text[Pos] == u'\n')
             return Pos + 1;
         return Pos;
+    }
+    // True when the insertion had to go past an LF.
+    bool Insert(const QString &S, int Pos)
+    {
+        if (S.isEmpty())
+            return false;
+        const int at = InsertAt(Pos);
+        Text.insert(at, S);
+        return at != Pos;
+    }
+    int Done() const { return int(Undo.size()) - Redo; }
+    // One record replayed backwards or forwards, the caret's offset after it as the store
+    // answers it; Moved as Insert says.
+    int UndoRecord(const TModelRec &R, bool &Moved)
+    {
+        if (R.Op == toInsert) {
+            Text.remove(R.Pos, R.Text.size());
+            Moved |= Insert(R.Replaced, R.Pos);
+            return R.Pos + (R.CaretAfter ? int(R.Replaced.size()) : 0);
+        }
+        Moved |= Insert(R.Text, R.Pos);
+        return R.Pos + (R.CaretAfter ? int(R.Text.size()) : 0);
+    }
+    int RedoRecord(const TModelRec &R, bool &Moved)
+    {
+        if (R.Op == toInsert) {
+            Text.remove(R.Pos, R.Replaced.size());
+            Moved |= Insert(R.Text, R.Pos);
+            return R.Pos + (R.CaretAfter ? int(R.Text.size()) : 0);
+        }
+        Text.remove(R.Pos, R.Text.size());
+        return R.Pos;
+    }
+    // A new record drops what could be redone.
+    void Add(TModelRec R)
+    {
+        Undo.resize(size_t(Done()));
+        Redo = 0;
+        Undo.push_back(std::move(R));
     }
 };
 
@@ -82,9 +126,13 @@ void Compare(const TSyntMemoStrings &S, const TModel &M, std::mt19937 &Rng)
     ASSERT_EQ(list.size(), M.Undo.size());
     ASSERT_EQ(S.RedoCount(), M.Redo);
     for (size_t i = 0; i < list.size(); ++i) {
-        ASSERT_EQ(list[i].Operation, M.Undo[i].Op);
-        ASSERT_EQ(list[i].Position, M.Undo[i].Pos);
-        ASSERT_EQ(M.Undo[i].Op == toInsert ? list[i].InsText : list[i].DelText, M.Undo[i].Text);
+        const TModelRec &r = M.Undo[i];
+        ASSERT_EQ(list[i].Operation, r.Op);
+        ASSERT_EQ(list[i].Position, r.Pos);
+        ASSERT_EQ(r.Op == toInsert ? list[i].InsText : list[i].DelText, r.Text);
+        ASSERT_EQ(r.Op == toInsert ? list[i].DelText : QString(), r.Replaced);
+        ASSERT_EQ(list[i].CaretChanged, r.CaretAfter);
+        ASSERT_EQ(list[i].GroupIndex, r.Group);
     }
 }
 
@@ -134,7 +182,7 @@ void RunModel(unsigned Seed, int Steps)
             s.AddUndo(toInsert, piece, QString(), at, false);
             m.Undo.resize(size_t(done));
             m.Redo = 0;
-            m.Undo.push_back({toInsert, at, piece});
+            m.Undo.push_back({toInsert, at, piece, QString()});
             caret = at + int(piece.size());
         } else {
             const int at = std::min(caret, len - 1);
@@ -144,7 +192,7 @@ void RunModel(unsigned Seed, int Steps)
             s.AddUndo(toDelete, QString(), gone, at, false);
             m.Undo.resize(size_t(done));
             m.Redo = 0;
-            m.Undo.push_back({toDelete, at, gone});
+            m.Undo.push_back({toDelete, at, gone, QString()});
         }
         if (rng() % 97 == 0) {
             ASSERT_EQ(s.Text(), m.Text); // a whole-text read closes the gap
@@ -164,6 +212,108 @@ void RunModel(unsigned Seed, int Steps)
     if (!moved) {
         EXPECT_EQ(s.Text(), original);
     }
+}
+
+// The store records its edits (each action one group, now and then of two edits, some of them
+// replacements) and replays them itself.
+void RunStoreUndoModel(unsigned Seed, int Steps)
+{
+    SCOPED_TRACE("store undo, seed " + std::to_string(Seed));
+    std::mt19937 rng(Seed);
+    TSyntMemoStrings s;
+    TModel m;
+    m.Text = u"first line\r\nsecond\nthird\r\n"_qs;
+    s.SetTextStr(m.Text);
+    const QString original = m.Text;
+    bool moved = false;
+    int caret = 0;
+    int group = -1; // the last group recorded, undone or not
+    for (int step = 0; step < Steps; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (rng() % 10 == 0 || caret > m.Text.size())
+            caret = int(rng() % unsigned(m.Text.size() + 1));
+        const unsigned action = rng() % 20;
+        if (action < 3 && m.Done() > 0) {
+            // The newest group goes whole.
+            const int g = m.Undo[size_t(m.Done() - 1)].Group;
+            int expect = -1;
+            while (m.Done() > 0 && m.Undo[size_t(m.Done() - 1)].Group == g) {
+                expect = m.UndoRecord(m.Undo[size_t(m.Done() - 1)], moved);
+                ++m.Redo;
+            }
+            ASSERT_EQ(s.Undo(false), expect);
+            caret = expect;
+        } else if (action < 5 && m.Redo > 0) {
+            const int g = m.Undo[size_t(m.Done())].Group;
+            int expect = -1;
+            while (m.Redo > 0 && m.Undo[size_t(m.Done())].Group == g) {
+                expect = m.RedoRecord(m.Undo[size_t(m.Done())], moved);
+                --m.Redo;
+            }
+            ASSERT_EQ(s.Redo(false), expect);
+            caret = expect;
+        } else {
+            // The group index follows the last record still undoable.
+            group = m.Done() == 0 ? 0 : m.Undo[size_t(m.Done() - 1)].Group + 1;
+            TUndoGroupGuard guard(s);
+            const int edits = rng() % 4 == 0 ? 2 : 1;
+            for (int e = 0; e < edits; ++e) {
+                const int len = int(m.Text.size());
+                const bool after = rng() % 2 == 0;
+                const TEditUndo how = after ? euCaretAfter : euCaretBefore;
+                const unsigned kind = len == 0 ? 0 : rng() % 3;
+                const int at = std::clamp(caret, 0, len);
+                if (kind == 0) {
+                    const QString piece = RandomPiece(rng);
+                    s.InsertTxt(piece, at, how);
+                    const int to = m.InsertAt(at);
+                    m.Text.insert(to, piece);
+                    m.Add({toInsert, to, piece, QString(), after, group});
+                    caret = to + int(piece.size());
+                } else {
+                    const int from = std::min(at, len - 1);
+                    const int count = std::min(int(rng() % 6) + 1, len - from);
+                    const QString gone = m.Text.mid(from, count);
+                    if (kind == 1) {
+                        s.DeleteTxt(from, count, how);
+                        m.Text.remove(from, count);
+                        m.Add({toDelete, from, gone, QString(), after, group});
+                    } else {
+                        const QString piece = RandomPiece(rng);
+                        s.ReplaceTxt(from, count, piece, how);
+                        m.Text.remove(from, count);
+                        const int to = m.InsertAt(from);
+                        if (to == from) {
+                            m.Add({toInsert, from, piece, gone, after, group});
+                        } else {
+                            m.Add({toDelete, from, gone, QString(), after, group});
+                            m.Add({toInsert, to, piece, QString(), after, group});
+                        }
+                        m.Text.insert(to, piece);
+                    }
+                    caret = from;
+                }
+            }
+        }
+        if (rng() % 97 == 0) {
+            ASSERT_EQ(s.Text(), m.Text); // a whole-text read closes the gap
+        }
+        Compare(s, m, rng);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    while (s.CanUndo())
+        s.Undo(false);
+    if (!moved) {
+        EXPECT_EQ(s.Text(), original);
+    }
+    EXPECT_FALSE(s.Modified());
+}
+
+TEST(TSyntMemoStringsModel, RecordedEditsUndoneAndRedoneByTheStoreMatchAPlainString)
+{
+    for (const unsigned seed : {1u, 2u, 3u, unsigned(std::random_device {}())})
+        RunStoreUndoModel(seed, 2000);
 }
 
 TEST(TSyntMemoStringsModel, RandomEditsUndosAndRedosMatchAPlainString)

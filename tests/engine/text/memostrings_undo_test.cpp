@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <random>
 
 namespace {
@@ -174,6 +175,140 @@ TEST(TSyntMemoStringsUndo, LimitNeverCutsAGroup)
     ASSERT_EQ(open.S.UndoList().size(), 3u);
     EXPECT_EQ(open.S.UndoList().front().InsText, QStringLiteral("b"));
     open.S.CheckInvariants();
+}
+
+// An edit the store records comes back out of its own undo and redo: the text as it was
+// before and after, and the caret where the record says it stood.
+TEST(TSyntMemoStringsUndo, RecordedEditsAreUndoneAndRedoneByTheStore)
+{
+    const QString text = QStringLiteral("one\r\ntwo three\n");
+    struct TCase
+    {
+        const char *Name;
+        QString Start;
+        std::function<void(TSyntMemoStrings &)> Edit;
+        QString After;
+        int UndoCaret, RedoCaret;
+        size_t Records;
+    };
+    const TCase cases[] = {
+        {"typing", text,
+            [](TSyntMemoStrings &S) { S.InsertTxt(QStringLiteral("xy"), 5, euCaretAfter); },
+            QStringLiteral("one\r\nxytwo three\n"), 5, 7, 1},
+        {"pasted with the caret before", text,
+            [](TSyntMemoStrings &S) { S.InsertTxt(QStringLiteral("xy"), 5, euCaretBefore); },
+            QStringLiteral("one\r\nxytwo three\n"), 5, 5, 1},
+        // Between a CR and its LF the text goes after the LF, and the record says so.
+        {"insertion inside a line break", text,
+            [](TSyntMemoStrings &S) { S.InsertTxt(QStringLiteral("z"), 4, euCaretAfter); },
+            QStringLiteral("one\r\nztwo three\n"), 5, 6, 1},
+        {"Delete", text, [](TSyntMemoStrings &S) { S.DeleteTxt(5, 3, euCaretBefore); },
+            QStringLiteral("one\r\n three\n"), 5, 5, 1},
+        {"Backspace", text, [](TSyntMemoStrings &S) { S.DeleteTxt(5, 3, euCaretAfter); },
+            QStringLiteral("one\r\n three\n"), 8, 5, 1},
+        {"deletion cut at the text's end", text,
+            [](TSyntMemoStrings &S) { S.DeleteTxt(12, 50, euCaretBefore); },
+            QStringLiteral("one\r\ntwo thr"), 12, 12, 1},
+        {"replacement", text,
+            [](TSyntMemoStrings &S) { S.ReplaceTxt(9, 5, QStringLiteral("four"), euCaretAfter); },
+            QStringLiteral("one\r\ntwo four\n"), 14, 13, 1},
+        // The removed LF leaves a CR before the next LF: the insertion goes after that one, so
+        // two records, one step.
+        {"replacement pushed past a line break", QStringLiteral("one\r\n\ntwo three\n"),
+            [](TSyntMemoStrings &S) {
+                TUndoGroupGuard group(S);
+                S.ReplaceTxt(4, 1, QStringLiteral("R"), euCaretAfter);
+            },
+            QStringLiteral("one\r\nRtwo three\n"), 5, 6, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSyntMemoStrings s;
+        s.SetTextStr(c.Start);
+        c.Edit(s);
+        ASSERT_EQ(s.Text(), c.After);
+        EXPECT_EQ(s.UndoList().size(), c.Records);
+        EXPECT_TRUE(s.Modified());
+        EXPECT_TRUE(s.CanUndo());
+        EXPECT_EQ(s.Undo(false), c.UndoCaret);
+        EXPECT_EQ(s.Text(), c.Start);
+        EXPECT_FALSE(s.CanUndo());
+        EXPECT_FALSE(s.Modified());
+        EXPECT_EQ(s.Redo(false), c.RedoCaret);
+        EXPECT_EQ(s.Text(), c.After);
+        EXPECT_EQ(s.UndoList().size(), c.Records) << "replays write no records";
+        EXPECT_FALSE(s.CanRedo());
+        EXPECT_NO_THROW(s.CheckInvariants());
+    }
+}
+
+// Edits not asked to be recorded leave the undo list as it is;
+// nothing to replay answers -1 and changes nothing.
+TEST(TSyntMemoStringsUndo, UnrecordedEditsAndEmptyReplays)
+{
+    TSyntMemoStrings s;
+    s.SetTextStr(QStringLiteral("a\nb"));
+    s.InsertTxt(QStringLiteral("x"), 0);
+    s.DeleteTxt(0, 1);
+    s.ReplaceTxt(0, 1, QStringLiteral("c"));
+    s.InsertTxt(QString(), 0, euCaretAfter);
+    s.DeleteTxt(2, 0, euCaretAfter);
+    EXPECT_TRUE(s.UndoList().empty());
+    EXPECT_FALSE(s.Modified());
+    EXPECT_EQ(s.Undo(true), -1);
+    EXPECT_EQ(s.Redo(true), -1);
+    EXPECT_EQ(s.Text(), QStringLiteral("c\nb"));
+}
+
+// Undo takes a whole group, and with ChainTyping the records that go on where the one before
+// stopped (typing on, Delete or Backspace held), whatever their groups; redo likewise.
+TEST(TSyntMemoStringsUndo, UndoTakesGroupsAndChainedTyping)
+{
+    const auto step = [](TSyntMemoStrings &S, const std::function<void()> &Edit) {
+        TUndoGroupGuard group(S);
+        Edit();
+    };
+    // "abc" typed key by key, then " x" put at the start in one step of two records, then
+    // "ab" typed at the end and two Backspaces.
+    for (const bool chain : {false, true}) {
+        SCOPED_TRACE(chain ? "typing chained" : "one group a step");
+        TSyntMemoStrings s;
+        for (const char *k : {"a", "b", "c"})
+            step(s, [&] { s.InsertTxt(QString::fromLatin1(k), s.TextLength(), euCaretAfter); });
+        step(s, [&] {
+            s.InsertTxt(QStringLiteral("x"), 0, euCaretBefore);
+            s.InsertTxt(QStringLiteral(" "), 0, euCaretBefore);
+        });
+        for (const char *k : {"a", "b"})
+            step(s, [&] { s.InsertTxt(QString::fromLatin1(k), s.TextLength(), euCaretAfter); });
+        for (int i = 0; i < 2; ++i)
+            step(s, [&] { s.DeleteTxt(s.TextLength() - 1, 1, euCaretAfter); });
+        ASSERT_EQ(s.Text(), QStringLiteral(" xabc"));
+        // Two Backspaces: one step each, or one held key.
+        EXPECT_EQ(s.Undo(chain), chain ? 7 : 6);
+        EXPECT_EQ(s.Text(), chain ? QStringLiteral(" xabcab") : QStringLiteral(" xabca"));
+        if (!chain) {
+            EXPECT_EQ(s.Undo(false), 7);
+        }
+        // "ab" typed: two steps, or one run of typing.
+        EXPECT_EQ(s.Undo(chain), chain ? 5 : 6);
+        EXPECT_EQ(s.Text(), chain ? QStringLiteral(" xabc") : QStringLiteral(" xabca"));
+        if (!chain) {
+            EXPECT_EQ(s.Undo(false), 5);
+        }
+        // The pasted step goes whole: its records are in one group.
+        EXPECT_EQ(s.Undo(chain), 0);
+        EXPECT_EQ(s.Text(), QStringLiteral("abc"));
+        // Redo in the same steps.
+        EXPECT_EQ(s.Redo(chain), 0);
+        EXPECT_EQ(s.Text(), QStringLiteral(" xabc"));
+        EXPECT_EQ(s.Redo(chain), chain ? 7 : 6);
+        EXPECT_EQ(s.Text(), chain ? QStringLiteral(" xabcab") : QStringLiteral(" xabca"));
+        // A new edit drops what could be redone.
+        s.InsertTxt(QStringLiteral("!"), 0, euCaretAfter);
+        EXPECT_FALSE(s.CanRedo());
+        EXPECT_NO_THROW(s.CheckInvariants());
+    }
 }
 
 // The record list against a plain deque through random adds and drops at both ends, over

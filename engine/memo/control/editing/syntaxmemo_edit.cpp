@@ -280,22 +280,22 @@ bool TCustomSyntaxMemo::DoBeforeDelete(int &Pos, int &Count)
 
 // --- primitive changes --------------------------------------------------------------------------
 
-void TCustomSyntaxMemo::DoInsertText(int Pos, const QString &S)
+void TCustomSyntaxMemo::DoInsertText(int Pos, const QString &S, TEditUndo Undo)
 {
     FExternCaretChange = false;
-    Lines()->InsertTxt(S, Pos);
+    Lines()->InsertTxt(S, Pos, Undo);
 }
 
-void TCustomSyntaxMemo::DoDeleteText(int Pos, int Count)
+void TCustomSyntaxMemo::DoDeleteText(int Pos, int Count, TEditUndo Undo)
 {
     FExternCaretChange = false;
-    Lines()->DeleteTxt(Pos, Count);
+    Lines()->DeleteTxt(Pos, Count, Undo);
 }
 
-void TCustomSyntaxMemo::AddUndo(TTextOperation Operation, const QString &InsText,
-    const QString &DelText, int Pos, bool CaretChanged)
+void TCustomSyntaxMemo::DoReplaceText(int Pos, int Count, const QString &S, TEditUndo Undo)
 {
-    Lines()->AddUndo(Operation, InsText, DelText, Pos, CaretChanged);
+    FExternCaretChange = false;
+    Lines()->ReplaceTxt(Pos, Count, S, Undo);
 }
 
 int TCustomSyntaxMemo::InsertionPoint(int Pos) const
@@ -312,10 +312,9 @@ bool TCustomSyntaxMemo::InsertChecked(int &Pos, QString &S, bool CaretChanged)
 {
     if (!DoBeforeInsert(Pos, S))
         return false;
-    // The record must name the offset the store inserts at, or undo removes the wrong text.
+    // The caller places the caret after the text where the store really puts it.
     Pos = InsertionPoint(Pos);
-    AddUndo(toInsert, S, QString(), Pos, CaretChanged);
-    DoInsertText(Pos, S);
+    DoInsertText(Pos, S, CaretChanged ? euCaretAfter : euCaretBefore);
     return true;
 }
 
@@ -415,8 +414,7 @@ void TCustomSyntaxMemo::DeleteText(int Count)
         if (!FExternCaretChange)
             SetCaretStrPos(pos);
     } else if (DoBeforeDelete(pos, count) && count > 0) {
-        AddUndo(toDelete, QString(), lines->SubString(pos + 1, count), pos, backwards);
-        DoDeleteText(pos, count);
+        DoDeleteText(pos, count, backwards ? euCaretAfter : euCaretBefore);
         if (!FExternCaretChange)
             SetCaretStrPos(start);
     }
@@ -440,27 +438,19 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString &RepStr)
         return false;
     TSyntMemoStrings *lines = Lines();
     delCount = std::clamp(delCount, 0, std::max(lines->TextLength() - delPos, 0));
-    const QString old = delCount > 0 ? lines->SubString(delPos + 1, delCount) : QString();
-    if (delCount > 0) {
-        // The insertion was placed in the text before the deletion.
-        if (insPos > delPos)
-            insPos = std::max(delPos, insPos - delCount);
-        DoDeleteText(delPos, delCount);
-    }
-    if (text.isEmpty()) {
-        if (delCount > 0)
-            AddUndo(toDelete, QString(), old, delPos, true);
-        return true;
-    }
-    insPos = InsertionPoint(insPos);
-    if (insPos == delPos) {
-        AddUndo(toInsert, text, old, insPos, true);
+    // The insertion was placed in the text before the deletion.
+    if (delCount > 0 && insPos > delPos)
+        insPos = std::max(delPos, insPos - delCount);
+    // The text before the deleted span stays as it is, so where an insertion there really goes
+    // is known now: one pushed past a CR LF onto the deletion's offset makes one step with it.
+    if (insPos < delPos)
+        insPos = InsertionPoint(insPos);
+    if (text.isEmpty() || insPos == delPos) {
+        DoReplaceText(delPos, delCount, text, euCaretAfter);
     } else {
-        if (delCount > 0)
-            AddUndo(toDelete, QString(), old, delPos, true);
-        AddUndo(toInsert, text, QString(), insPos, true);
+        DoDeleteText(delPos, delCount, euCaretAfter);
+        DoInsertText(insPos, text, euCaretAfter);
     }
-    DoInsertText(insPos, text);
     return true;
 }
 
@@ -603,13 +593,11 @@ void TCustomSyntaxMemo::MoveText(QPoint toCaretPos, bool Copying)
     if (!Copying && delCount > 0) {
         if (delPos < pos)
             pos = std::max(delPos, pos - delCount);
-        AddUndo(toDelete, QString(), Lines()->SubString(delPos + 1, delCount), delPos, true);
-        DoDeleteText(delPos, delCount);
+        DoDeleteText(delPos, delCount, euCaretAfter);
         FSelLength = 0;
     }
     pos = InsertionPoint(pos);
-    AddUndo(toInsert, text, QString(), pos, true);
-    DoInsertText(pos, text);
+    DoInsertText(pos, text, euCaretAfter);
     SetSelection(pos + int(fill.size()), int(text.size() - fill.size()), true);
 }
 

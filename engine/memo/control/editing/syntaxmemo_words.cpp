@@ -394,9 +394,7 @@ void TCustomSyntaxMemo::RemoveTrailingBlanks(bool WithUndo)
             if (count == 0)
                 continue;
             const int offset = CaretPosToStrPos(QPoint(first, y));
-            if (WithUndo)
-                lines->AddUndo(toDelete, QString(), s.mid(first), offset, true);
-            DoDeleteText(offset, count);
+            DoDeleteText(offset, count, WithUndo ? euCaretAfter : euNone);
         }
     }
     if (!WithUndo)
