@@ -20,6 +20,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <iterator>
+#include <unordered_set>
 
 namespace {
 
@@ -68,6 +70,9 @@ void TClientSyntAnalyzer::ResetRejoin()
     FRejoinRunFrom = -1;
     FRejoinFrom = -1;
     FRejoinWindow = -1;
+    FBlockWindow = -1;
+    FRejoinTokenDelta = 0;
+    FRejoinIdentical = -1;
 }
 
 void TClientSyntAnalyzer::SaveTailStates(int First)
@@ -126,6 +131,173 @@ void TClientSyntAnalyzer::CheckRejoin()
     }
     FRejoinAt = j + 1;
     FRejoinDelta = token.StartPos() - old;
+    if (FBlockRejoin) {
+        FRejoinTokenDelta = (count - 1) - (FSavedFirst + j);
+        FRejoinIdentical = count - FRejoinWindow;
+    }
+}
+
+int TClientSyntAnalyzer::BlockRejoinWindow() const
+{
+    if (FBlockWindow >= 0)
+        return FBlockWindow;
+    FBlockWindow = 0;
+    TSyntAnalyzer *lexer = Owner();
+    if (!lexer || !CanRejoin() || lexer->OnCloseTextRange)
+        return 0;
+    int window = FRejoinWindow;
+    for (int i = 0; i < lexer->BlockRules()->Count(); ++i) {
+        const TTagBlockCondition *rule = lexer->BlockRules()->Items(i);
+        if (!rule->Enabled())
+            continue;
+        // A mark holds a line number, which an edit moves; a handler may look anywhere.
+        if (rule->BlockType() == btLineBreak || rule->OnBlockCheck)
+            return 0;
+        const int w = DetectWindow(rule);
+        if (w < 0)
+            return 0;
+        window = std::max(window, w + std::abs(rule->BlockOffset()) + 1);
+    }
+    FBlockWindow = window;
+    return window;
+}
+
+void TClientSyntAnalyzer::SaveTailRanges(int First)
+{
+    FBlockRejoin = true;
+    FSavedFirst = First;
+    FSavedOpened = FOpenedBlocks;
+    const auto past = [First](const TTextRange *range) {
+        return range->FCondIndex >= First || range->FStart >= First;
+    };
+    std::erase_if(FCurDynamic, past);
+    size_t kept = 0;
+    for (auto &range : FRanges) {
+        if (past(range.get())) {
+            FSavedRanges.push_back(std::move(range));
+            continue;
+        }
+        if (range->IsClosed() && (range->FEndCondIndex >= First || range->FEnd >= First))
+            FReopened.push_back({range.get(), range->FEnd, range->FEndCondIndex, range->FClosedAt});
+        FRanges[kept++] = std::move(range);
+    }
+    FRanges.resize(kept);
+}
+
+void TClientSyntAnalyzer::DropSavedRanges()
+{
+    FBlockRejoin = false;
+    FSavedFirst = -1;
+    FSavedRanges.clear();
+    FReopened.clear();
+    FSavedOpened.clear();
+    FRejoinTokenDelta = 0;
+    FRejoinIdentical = -1;
+}
+
+bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
+{
+    const int window = BlockRejoinWindow();
+    if (!FBlockRejoin || FRejoinIdentical < 0 || FRejoinAt < FSavedTags.Count()
+        || N - window - 1 < FRejoinIdentical)
+        return false;
+    // Far past the join and still another state: the edit changed the ranges that follow.
+    if (N - window - 1 > FRejoinIdentical + 4096) {
+        DropSavedRanges();
+        return false;
+    }
+    const int old = N - FRejoinTokenDelta;
+    const auto reopened = [this](const TTextRange *range) -> const TReopenedRange * {
+        for (const TReopenedRange &r : FReopened)
+            if (r.Range == range)
+                return &r;
+        return nullptr;
+    };
+    const auto saved = [this](const TTextRange *range) {
+        return range->FCondIndex >= FSavedFirst || range->FStart >= FSavedFirst;
+    };
+    // The ranges open now are ranges from before the cut that were open at the same place of
+    // the last analysis...
+    for (const TTextRange *range : FOpenedBlocks) {
+        if (range->IsClosed() || saved(range))
+            return false;
+        const TReopenedRange *r = reopened(range);
+        if (r && r->ClosedAt <= old)
+            return false;
+    }
+    // ...and every range open there then is open now.
+    for (const TReopenedRange &r : FReopened)
+        if (r.ClosedAt > old && r.Range->IsClosed())
+            return false;
+    for (const TTextRange *range : FSavedOpened)
+        if (!saved(range) && range->IsClosed())
+            return false;
+    for (const auto &range : FSavedRanges) {
+        if (range->FStart >= old)
+            break;
+        const int created = range->FCondIndex + 1;
+        const int closed = !range->IsClosed() ? INT_MAX
+            : range->FClosedAt >= 0           ? range->FClosedAt
+                                              : created;
+        if (created <= old && closed > old)
+            return false;
+    }
+
+    // The same state: from here on the last analysis's ranges are this one's, shifted.
+    const int dT = FRejoinTokenDelta;
+    const int dC = FRejoinDelta;
+    const auto shift = [dT](int &Index) {
+        if (Index >= 0)
+            Index += dT;
+    };
+    for (const TReopenedRange &r : FReopened) {
+        if (r.ClosedAt <= old)
+            continue;
+        r.Range->FEnd = r.End;
+        r.Range->FEndCondIndex = r.EndCond;
+        r.Range->FClosedAt = r.ClosedAt;
+        shift(r.Range->FEnd);
+        shift(r.Range->FEndCondIndex);
+        shift(r.Range->FClosedAt);
+    }
+    std::vector<std::unique_ptr<TTextRange>> taken;
+    taken.reserve(FSavedRanges.size());
+    std::unordered_set<const TTextRange *> dropped;
+    for (auto &range : FSavedRanges) {
+        if (range->FCondIndex + 1 <= old) {
+            dropped.insert(range.get());
+            continue;
+        }
+        TTextRange *r = range.get();
+        shift(r->FStart);
+        shift(r->FEnd);
+        shift(r->FEndCondIndex);
+        shift(r->FCondIndex);
+        shift(r->FIdent);
+        shift(r->FClosedAt);
+        r->FStartPos += dC;
+        taken.push_back(std::move(range));
+    }
+    std::erase_if(FSavedOpened, [&dropped](const TTextRange *r) { return dropped.count(r) > 0; });
+    FOpenedBlocks = std::move(FSavedOpened);
+    // In start order, a range of this pass before one taken at the same start.
+    if (!taken.empty()) {
+        const int at = RangeInsertIndex(taken.front()->StartPos());
+        std::vector<std::unique_ptr<TTextRange>> tail(
+            std::make_move_iterator(FRanges.begin() + at), std::make_move_iterator(FRanges.end()));
+        FRanges.resize(size_t(at));
+        FRanges.reserve(size_t(at) + tail.size() + taken.size());
+        std::merge(std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()),
+            std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()),
+            std::back_inserter(FRanges),
+            [](const std::unique_ptr<TTextRange> &a, const std::unique_ptr<TTextRange> &b) {
+                return a->StartPos() < b->StartPos();
+            });
+    }
+    FRangeIndexHigh = std::max(FRangeIndexHigh, TagCount());
+    FBlocksRejoined = true;
+    DropSavedRanges();
+    return true;
 }
 
 void TClientSyntAnalyzer::CountLines(int FromP, int ToP)

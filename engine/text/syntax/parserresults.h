@@ -93,6 +93,8 @@ public:
     int FCondIndex = 0;
     int FEndCondIndex = -1;
     int FIndex = -1;
+    // The block pass's token count when the range closed; -1 while open.
+    int FClosedAt = -1;
 };
 
 // Where a sub-lexer is in force; EndPos -1 while open.
