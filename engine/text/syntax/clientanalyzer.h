@@ -271,6 +271,13 @@ private:
     // After the block pass's count N: its state is the last analysis's, so the kept ranges are
     // taken, shifted; True then (the pass is done).
     bool TryAdoptSavedRanges(int N);
+    // The lexers the analysis may use: the main one and its sub-lexers, nested ones included.
+    std::vector<TSyntAnalyzer *> Lexers() const;
+    // At the join: the sub-lexer ranges in force are the ones the last analysis had there.
+    bool SubLexersMatch(const TSyntToken &Token, int OldStart, int OldEnd) const;
+    // At the join: the last analysis's sub-lexer ranges from there on, shifted by Delta.
+    void TakeSavedSubLexerRanges(int OldEnd, int Delta);
+    void DropSavedSubLexerRanges();
     // Records the highest token index a range or a line-break mark holds.
     void RangeIndexReached(int Index) { FRangeIndexHigh = std::max(FRangeIndexHigh, Index); }
     // The lexer has nothing to find in any text (no token rule, no sub-lexer, no handler) and
@@ -358,6 +365,20 @@ private:
     int FRejoinTokenDelta = 0;
     int FRejoinIdentical = -1;
     mutable int FBlockWindow = -1;
+    // Re-joining with sub-lexers: the last analysis's sub-lexer ranges past the first cut (old
+    // positions), the old ends of the ranges it reopened, how many ranges came before it and
+    // which of those may be in force past it.
+    struct TReopenedSub
+    {
+        TSubLexerRange *Range;
+        int End;
+        int CondEnd;
+    };
+    bool FSubRejoin = false;
+    std::vector<std::unique_ptr<TSubLexerRange>> FSavedSubRanges;
+    std::vector<TReopenedSub> FReopenedSubs;
+    std::vector<TSubLexerRange *> FOpenPreCut;
+    size_t FSubPreCut = 0;
     // No range or line-break mark holds a token index above this.
     int FRangeIndexHigh = 0;
     uint64_t FBlockTokensApplied = 0;

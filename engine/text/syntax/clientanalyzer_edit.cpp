@@ -54,6 +54,7 @@ void TClientSyntAnalyzer::Clear()
         FSavedStates.clear();
         ResetRejoin();
         DropSavedRanges();
+        DropSavedSubLexerRanges();
         FRangeIndexHigh = 0;
         FFinished = false;
         BreakIdle();
@@ -118,15 +119,41 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
         else if (lexer && lexer->RestartFromLineStart())
             r = std::min(r, text->LineIndex(text->StrToCaret(std::max(APos, 0)).y()) - 1);
 
+        // The first cut after a complete analysis keeps its sub-lexer ranges past the cut and
+        // the ends it reopens; a later cut before a range it kept makes them useless.
+        const bool firstRound = FSavedTags.Count() == 0;
+        if (firstRound)
+            DropSavedSubLexerRanges();
+        const bool keepSubs
+            = firstRound && wasComplete && lexer && lexer->SubAnalyzers()->Count() > 0;
         for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
             TSubLexerRange *range = SubLexerRanges(i);
+            const bool preCut = size_t(i) < FSubPreCut;
             if (range->StartPos() > r) {
                 r = std::min(r, range->CondStartPos());
+                if (keepSubs)
+                    FSavedSubRanges.push_back(std::move(FSubLexerBlocks[size_t(i)]));
+                else if (FSubRejoin && preCut)
+                    DropSavedSubLexerRanges();
                 FSubLexerBlocks.erase(FSubLexerBlocks.begin() + i);
             } else if (range->CondEndPos() > r) {
                 r = std::min(r, range->EndPos());
+                if (keepSubs)
+                    FReopenedSubs.push_back({range, range->EndPos(), range->CondEndPos()});
+                else if (FSubRejoin && preCut
+                    && std::none_of(FReopenedSubs.begin(), FReopenedSubs.end(),
+                        [range](const TReopenedSub &s) { return s.Range == range; }))
+                    DropSavedSubLexerRanges();
                 range->Reopen();
             }
+        }
+        if (keepSubs) {
+            std::reverse(FSavedSubRanges.begin(), FSavedSubRanges.end());
+            FSubPreCut = FSubLexerBlocks.size();
+            for (const auto &range : FSubLexerBlocks)
+                if (range->IsOpen())
+                    FOpenPreCut.push_back(range.get());
+            FSubRejoin = true;
         }
 
         // Tokens from the one holding r on. The first cut since the last hand-over is kept
@@ -158,6 +185,9 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
             }
             FTagList.Truncate(first);
         }
+        // The sub-lexer ranges are kept only along with every token.
+        if (keepSubs && !(firstCut && FSavedTags.Count() == tokensBefore - first))
+            DropSavedSubLexerRanges();
         if (firstCut) {
             DropSavedRanges();
             const bool noClosedListed = std::none_of(FOpenedBlocks.begin(), FOpenedBlocks.end(),

@@ -39,24 +39,45 @@ int DetectWindow(const TTagBlockCondition *Rule)
 
 } // namespace
 
+std::vector<TSyntAnalyzer *> TClientSyntAnalyzer::Lexers() const
+{
+    std::vector<TSyntAnalyzer *> lexers;
+    if (Owner())
+        lexers.push_back(Owner());
+    for (size_t k = 0; k < lexers.size(); ++k) {
+        const TSubAnalyzerRules *rules = lexers[k]->SubAnalyzers();
+        for (int i = 0; i < rules->Count(); ++i) {
+            TSyntAnalyzer *sub = rules->Items(i)->SyntAnalyzer();
+            if (sub && std::find(lexers.begin(), lexers.end(), sub) == lexers.end())
+                lexers.push_back(sub);
+        }
+    }
+    return lexers;
+}
+
 bool TClientSyntAnalyzer::CanRejoin() const
 {
     if (FRejoinWindow >= 0)
         return FRejoinWindow > 0;
     FRejoinWindow = 0;
     TSyntAnalyzer *lexer = Owner();
-    if (!lexer || lexer->SubAnalyzers()->Count() > 0 || !FSubLexerBlocks.empty()
-        || !lexer->SeparateBlockAnalysis())
+    if (!lexer || !lexer->SeparateBlockAnalysis())
+        return false;
+    const std::vector<TSyntAnalyzer *> lexers = Lexers();
+    // With sub-lexers, the saved tokens answer only along with the sub-lexer ranges kept.
+    if (lexers.size() > 1 && FSavedTags.Count() > 0 && !FSubRejoin)
         return false;
     int window = 1;
-    for (int i = 0; i < lexer->BlockRules()->Count(); ++i) {
-        const TTagBlockCondition *rule = lexer->BlockRules()->Items(i);
-        if (!rule->Enabled() || rule->BlockType() != btTagDetect)
-            continue;
-        const int w = DetectWindow(rule);
-        if (w < 0)
-            return false;
-        window = std::max(window, w);
+    for (const TSyntAnalyzer *l : lexers) {
+        for (int i = 0; i < l->BlockRules()->Count(); ++i) {
+            const TTagBlockCondition *rule = l->BlockRules()->Items(i);
+            if (!rule->Enabled() || rule->BlockType() != btTagDetect)
+                continue;
+            const int w = DetectWindow(rule);
+            if (w < 0)
+                return false;
+            window = std::max(window, w);
+        }
     }
     FRejoinWindow = window;
     return true;
@@ -111,7 +132,8 @@ void TClientSyntAnalyzer::CheckRejoin()
     const int j = FSavedTags.NextAt(old);
     const bool same = j >= 0 && FSavedTags[j].StartPos() == old
         && FChanges.OldToCur(FSavedTags[j].EndPos()) == token.EndPos()
-        && SavedStateAt(old) == FCurState;
+        && SavedStateAt(old) == FCurState
+        && (!FSubRejoin || SubLexersMatch(token, old, FSavedTags[j].EndPos()));
     if (!same) {
         FRejoinRun = 0;
         return;
@@ -131,6 +153,8 @@ void TClientSyntAnalyzer::CheckRejoin()
     }
     FRejoinAt = j + 1;
     FRejoinDelta = token.StartPos() - old;
+    if (FSubRejoin)
+        TakeSavedSubLexerRanges(FSavedTags[j].EndPos(), FRejoinDelta);
     if (FBlockRejoin) {
         FRejoinTokenDelta = (count - 1) - (FSavedFirst + j);
         FRejoinIdentical = count - FRejoinWindow;
@@ -146,17 +170,19 @@ int TClientSyntAnalyzer::BlockRejoinWindow() const
     if (!lexer || !CanRejoin() || lexer->OnCloseTextRange)
         return 0;
     int window = FRejoinWindow;
-    for (int i = 0; i < lexer->BlockRules()->Count(); ++i) {
-        const TTagBlockCondition *rule = lexer->BlockRules()->Items(i);
-        if (!rule->Enabled())
-            continue;
-        // A mark holds a line number, which an edit moves; a handler may look anywhere.
-        if (rule->BlockType() == btLineBreak || rule->OnBlockCheck)
-            return 0;
-        const int w = DetectWindow(rule);
-        if (w < 0)
-            return 0;
-        window = std::max(window, w + std::abs(rule->BlockOffset()) + 1);
+    for (const TSyntAnalyzer *l : Lexers()) {
+        for (int i = 0; i < l->BlockRules()->Count(); ++i) {
+            const TTagBlockCondition *rule = l->BlockRules()->Items(i);
+            if (!rule->Enabled())
+                continue;
+            // A mark holds a line number, which an edit moves; a handler may look anywhere.
+            if (rule->BlockType() == btLineBreak || rule->OnBlockCheck)
+                return 0;
+            const int w = DetectWindow(rule);
+            if (w < 0)
+                return 0;
+            window = std::max(window, w + std::abs(rule->BlockOffset()) + 1);
+        }
     }
     FBlockWindow = window;
     return window;
@@ -219,6 +245,10 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
     // The ranges open now are ranges from before the cut that were open at the same place of
     // the last analysis...
     for (const TTextRange *range : FOpenedBlocks) {
+        // A range closed by an enclosing one's end stays listed, for nothing but the end of
+        // the text, which drops it when it closes there.
+        if (range->IsClosed() && range->Rule() && range->Rule()->EndOfTextClose())
+            continue;
         if (range->IsClosed() || saved(range))
             return false;
         const TReopenedRange *r = reopened(range);
@@ -309,4 +339,60 @@ void TClientSyntAnalyzer::CountLines(int FromP, int ToP)
     const int a = text->StrToCaret(std::clamp(FromP - 1, 0, length)).y();
     const int b = text->StrToCaret(std::clamp(ToP - 1, 0, length)).y();
     FLinesAnalysed += uint64_t(b - a + 1);
+}
+
+bool TClientSyntAnalyzer::SubLexersMatch(const TSyntToken &Token, int OldStart, int OldEnd) const
+{
+    // Ranges of this analysis since the cut have ended before the token...
+    for (size_t i = FSubPreCut; i < FSubLexerBlocks.size(); ++i) {
+        const TSubLexerRange *range = FSubLexerBlocks[i].get();
+        if (range->IsOpen() || range->EndPos() >= Token.StartPos()
+            || range->CondEndPos() >= Token.StartPos())
+            return false;
+    }
+    // ...the ranges from before it in force now were in force past the token then...
+    for (const TSubLexerRange *range : FOpenPreCut) {
+        const auto it = std::find_if(FReopenedSubs.begin(), FReopenedSubs.end(),
+            [range](const TReopenedSub &s) { return s.Range == range; });
+        const bool oldInForce = it == FReopenedSubs.end() || it->End > OldEnd;
+        if (range->IsOpen() != oldInForce)
+            return false;
+    }
+    for (const TReopenedSub &s : FReopenedSubs)
+        if (s.End > OldEnd && !s.Range->IsOpen())
+            return false;
+        else if (s.End <= OldEnd && (s.Range->IsOpen() || s.Range->EndPos() >= Token.StartPos()))
+            return false;
+    // ...and none of the last analysis's ranges past the cut was in force at the token.
+    for (const auto &range : FSavedSubRanges) {
+        if (range->CondStartPos() > OldEnd)
+            break;
+        if (range->IsOpen() || range->EndPos() >= OldStart || range->CondEndPos() >= OldStart)
+            return false;
+    }
+    return true;
+}
+
+void TClientSyntAnalyzer::TakeSavedSubLexerRanges(int OldEnd, int Delta)
+{
+    for (const TReopenedSub &s : FReopenedSubs)
+        if (s.End > OldEnd)
+            s.Range->SetEnd(s.End + Delta, s.CondEnd + Delta);
+    // Copied: a later cut in this round drops them and the next join takes them again.
+    for (const auto &range : FSavedSubRanges) {
+        if (range->CondStartPos() <= OldEnd)
+            continue;
+        auto copy = std::make_unique<TSubLexerRange>(*range);
+        copy->Shift(Delta);
+        AddSubLexerRange(std::move(copy));
+    }
+}
+
+void TClientSyntAnalyzer::DropSavedSubLexerRanges()
+{
+    FSubRejoin = false;
+    FSavedSubRanges.clear();
+    FReopenedSubs.clear();
+    FOpenPreCut.clear();
+    FSubPreCut = 0;
 }

@@ -115,6 +115,16 @@ public:
         FCondEndPos = ACondEndPos;
     }
     void Reopen() { SetEnd(-1, -1); }
+    // Moves the range by Delta characters (the text before it grew or shrank).
+    void Shift(int Delta)
+    {
+        FStartPos += Delta;
+        FCondStartPos += Delta;
+        if (FEndPos >= 0)
+            FEndPos += Delta;
+        if (FCondEndPos >= 0)
+            FCondEndPos += Delta;
+    }
 
 private:
     TSubAnalyzerRule *FRule;

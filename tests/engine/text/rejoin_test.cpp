@@ -276,6 +276,31 @@ protected:
         return TokenDump(*fresh) + u"\n#"_qs + Ranges(*fresh);
     }
 
+    // Every sub-lexer range as "condition start, start, end, condition end".
+    static QString SubLexerDump(const TClientSyntAnalyzer &A)
+    {
+        QStringList out {u"\n#"_qs};
+        for (int i = 0; i < A.SubLexerRangeCount(); ++i) {
+            const TSubLexerRange *r = A.SubLexerRanges(i);
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r->CondStartPos())
+                       .arg(r->StartPos())
+                       .arg(r->EndPos())
+                       .arg(r->CondEndPos());
+        }
+        return out.join(u'\n');
+    }
+
+    QString FreshSubLexers()
+    {
+        TSyntMemoStrings text;
+        text.SetTextStr(FText.Text());
+        auto fresh = FLexer.AddClient(nullptr, [&text] { return &text; });
+        fresh->SetDisableIdleAppend(true);
+        fresh->CompleteAnalysis();
+        return SubLexerDump(*fresh);
+    }
+
     QString FreshDump(QString (*Dump)(const TClientSyntAnalyzer &))
     {
         TSyntMemoStrings text;
@@ -430,17 +455,89 @@ TEST_F(TTypingTest, RandomEditsWithBlocksTakenEndAsAFreshAnalysis)
     }
 }
 
-// A lexer that hands parts of the text to other lexers does not re-join: after each key painting
-// analyses what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
+// Lexers that hand parts of the text to other lexers re-join too, the sub-lexer ranges past the
+// join taken from the last analysis: per key a few lines, wherever the key is (in the page, in a
+// script, in a style), and each key ends as a fresh analysis of the new text. The block pass
+// re-joins too where the open ranges come back to the last analysis's (not yet in an HTML
+// page, whose tags' ranges stay apart from the last analysis's to the end).
+TEST_F(TTypingTest, LexersWithSubLexersRejoinAndEndAsAFreshAnalysis)
+{
+    const QString html = u"<div class=\"box\">\n"
+                         "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
+                         "  <script>var x = \"<p>\";\n"
+                         "    if (x) { f(1); }\n"
+                         "  </script>\n"
+                         "  <style>p { color: red; }\n"
+                         "    b { margin: 0; }</style>\n"
+                         "  <!-- une remarque -->\n"
+                         "</div>\n"
+                         "\n"_qs;
+    const QString php = u"<p>Une page</p>\n"
+                        "<?php\n"
+                        "function f($a) {\n"
+                        "    // compte\n"
+                        "    return $a * 2 + strlen(\"x?>\");\n"
+                        "}\n"
+                        "?>\n"
+                        "<b>gras</b>\n"
+                        "\n"
+                        "\n"_qs;
+    const struct
+    {
+        const char *Label;
+        QString Lexer;
+        QString Piece; // of ten lines
+        int LineInPiece;
+        QString Typed;
+        bool BlocksRejoin;
+    } cases[] = {
+        {"HTML, in the page", u"HTML.sur"_qs, html, 1, u"Un mot de plus. "_qs, false},
+        {"HTML, in a script", u"HTML.sur"_qs, html, 3, u"g(2); "_qs, true},
+        {"HTML, in a style", u"HTML.sur"_qs, html, 6, u"em, "_qs, false},
+        {"PHP, in the code", u"PHP.sur"_qs, php, 3, u"$b = 1; "_qs, true},
+        {"PHP, in the page", u"PHP.sur"_qs, php, 7, u"Du texte. "_qs, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Load(c.Lexer);
+        TClientSyntAnalyzer &a = Open(c.Piece.repeated(5000));
+        ASSERT_TRUE(WaitFinished());
+        const int line = (FText.Count() / 20) * 10 + c.LineInPiece;
+        int pos = FText.LineIndex(line) - 1;
+        a.ResetLinesAnalysed();
+        a.ResetBlockTokensApplied();
+        for (const QChar ch : c.Typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            a.TryAppendNear(FText.LineIndex(line + 60) - 1);
+            EXPECT_TRUE(a.Rejoined()) << "at " << pos;
+            ASSERT_TRUE(WaitFinished());
+        }
+        const int keys = int(c.Typed.size());
+        EXPECT_LE(a.LinesAnalysed(), uint64_t(12 * keys));
+        if (c.BlocksRejoin) {
+            EXPECT_LE(a.BlockTokensApplied(), uint64_t(200 * keys));
+        }
+        const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a) + SubLexerDump(a);
+        const QString fresh = FreshDump(&RangeDump) + FreshSubLexers();
+        EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+        a.CheckInvariants();
+        Close();
+    }
+}
+
+// A lexer whose rules look back without bound does not re-join: after each key painting analyses
+// what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
 TEST_F(TTypingTest, ALexerThatCannotRejoinAnalysesWhatIsShownAndLeavesTheRestToIdle)
 {
-    Load(u"HTML.sur"_qs);
-    const QString piece = u"<div class=\"box\">\n"
-                          "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
-                          "  <script>var x = \"<p>\"; if (x) { f(1); }</script>\n"
-                          "  <style>p { color: red; }</style>\n"
-                          "  <!-- une remarque -->\n"
-                          "</div>\n"_qs;
+    Load(u"Markdown.sur"_qs);
+    const QString piece = u"# Un titre\n"
+                          "Un paragraphe *gras* et `code` [lien](http://x).\n"
+                          "\n"
+                          "```c\n"
+                          "int f(int a) { return a * 2; }\n"
+                          "```\n"
+                          "- une liste\n"
+                          "\n"_qs;
     TClientSyntAnalyzer &a = Open(piece.repeated(5000));
     ASSERT_TRUE(WaitFinished());
     ASSERT_FALSE(a.CanRejoin());
