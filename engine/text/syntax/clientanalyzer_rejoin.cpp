@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -243,14 +244,19 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
         return range->FCondIndex >= FSavedFirst || range->FStart >= FSavedFirst;
     };
     // The ranges open now are ranges from before the cut that were open at the same place of
-    // the last analysis...
-    for (const TTextRange *range : FOpenedBlocks) {
+    // the last analysis, or ranges of this pass paired with the ones it had open there...
+    std::vector<TTextRange *> mine;
+    for (TTextRange *range : FOpenedBlocks) {
         // A range closed by an enclosing one's end stays listed, for nothing but the end of
         // the text, which drops it when it closes there.
         if (range->IsClosed() && range->Rule() && range->Rule()->EndOfTextClose())
             continue;
-        if (range->IsClosed() || saved(range))
+        if (range->IsClosed())
             return false;
+        if (saved(range)) {
+            mine.push_back(range);
+            continue;
+        }
         const TReopenedRange *r = reopened(range);
         if (r && r->ClosedAt <= old)
             return false;
@@ -262,6 +268,7 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
     for (const TTextRange *range : FSavedOpened)
         if (!saved(range) && range->IsClosed())
             return false;
+    std::vector<TTextRange *> theirs;
     for (const auto &range : FSavedRanges) {
         if (range->FStart >= old)
             break;
@@ -270,12 +277,31 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
             : range->FClosedAt >= 0           ? range->FClosedAt
                                               : created;
         if (created <= old && closed > old)
+            theirs.push_back(range.get());
+    }
+    if (mine.size() != theirs.size())
+        return false;
+    const int dT = FRejoinTokenDelta;
+    const int dC = FRejoinDelta;
+    // A pair: the same rule from the same tokens, shifted, its identifier the same token.
+    const auto sameToken = [this, dT](int Old, int Cur) {
+        if (Old < FSavedFirst || Old - FSavedFirst >= FSavedTags.Count() || Cur < 0
+            || Cur >= TagCount() || Old + dT != Cur)
+            return false;
+        const TSyntToken &t = FSavedTags[Old - FSavedFirst];
+        return FChanges.OldToCur(t.StartPos()) == Tags(Cur).StartPos()
+            && t.Size() == Tags(Cur).Size();
+    };
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const TTextRange *a = mine[i];
+        const TTextRange *b = theirs[i];
+        if (a->Rule() != b->Rule() || a->FCondIndex != b->FCondIndex + dT
+            || a->FStartPos != b->FStartPos + dC || !sameToken(b->FStart, a->FStart)
+            || !sameToken(b->FIdent, a->FIdent))
             return false;
     }
 
     // The same state: from here on the last analysis's ranges are this one's, shifted.
-    const int dT = FRejoinTokenDelta;
-    const int dC = FRejoinDelta;
     const auto shift = [dT](int &Index) {
         if (Index >= 0)
             Index += dT;
@@ -289,6 +315,19 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
         shift(r.Range->FEnd);
         shift(r.Range->FEndCondIndex);
         shift(r.Range->FClosedAt);
+    }
+    // A range of this pass paired with one of the last analysis takes its place, and its end.
+    std::unordered_map<const TTextRange *, TTextRange *> paired;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        TTextRange *a = mine[i];
+        const TTextRange *b = theirs[i];
+        paired[b] = a;
+        a->FEnd = b->FEnd;
+        a->FEndCondIndex = b->FEndCondIndex;
+        a->FClosedAt = b->FClosedAt;
+        shift(a->FEnd);
+        shift(a->FEndCondIndex);
+        shift(a->FClosedAt);
     }
     std::vector<std::unique_ptr<TTextRange>> taken;
     taken.reserve(FSavedRanges.size());
@@ -308,6 +347,12 @@ bool TClientSyntAnalyzer::TryAdoptSavedRanges(int N)
         r->FStartPos += dC;
         taken.push_back(std::move(range));
     }
+    for (auto &range : taken)
+        if (const auto it = paired.find(range->FParent); it != paired.end())
+            range->FParent = it->second;
+    for (TTextRange *&range : FSavedOpened)
+        if (const auto it = paired.find(range); it != paired.end())
+            range = it->second;
     std::erase_if(FSavedOpened, [&dropped](const TTextRange *r) { return dropped.count(r) > 0; });
     FOpenedBlocks = std::move(FSavedOpened);
     // In start order, a range of this pass before one taken at the same start.

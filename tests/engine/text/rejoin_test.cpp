@@ -420,46 +420,63 @@ TEST_F(TTypingTest, TheBlockPassAfterAnEditTakesTheLastAnalysisRangesPastTheEdit
 // window: what the block pass takes from the last analysis is what it would have found.
 TEST_F(TTypingTest, RandomEditsWithBlocksTakenEndAsAFreshAnalysis)
 {
-    Load(u"C.sur"_qs);
-    const QString piece = u"int f(int a) {\n"
-                          "    if (a) { return g(a, \"}\"); }\n"
-                          "    /* { */ return 0;\n"
-                          "}\n"_qs;
-    const QStringList pieces = {u"x"_qs, u" "_qs, u"\n"_qs, u"{"_qs, u"}"_qs, u"/*"_qs, u"*/"_qs,
-        u"\""_qs, u"int "_qs, u"// c\n"_qs, u"'"_qs, u"#if"_qs, u"{ y; }"_qs};
-    for (const quint32 seed : {7u, 42u, 977u}) {
-        SCOPED_TRACE(seed);
-        QRandomGenerator random(seed);
-        TClientSyntAnalyzer &a = Open(piece.repeated(300));
-        ASSERT_TRUE(WaitFinished());
-        int rejoined = 0;
-        for (int step = 0; step < 40; ++step) {
-            const int length = FText.TextLength();
-            const int pos = int(random.bounded(length + 1));
-            if (random.bounded(3) != 0 || length < 10)
-                FText.InsertTxt(pieces[int(random.bounded(pieces.size()))], pos);
-            else
-                FText.DeleteTxt(std::min(pos, length - 3), int(random.bounded(1, 4)));
+    const struct
+    {
+        QString Lexer;
+        QString Piece;
+        QStringList Pieces; // what the edits insert
+    } cases[] = {
+        {u"C.sur"_qs,
+            u"int f(int a) {\n"
+            "    if (a) { return g(a, \"}\"); }\n"
+            "    /* { */ return 0;\n"
+            "}\n"_qs,
+            {u"x"_qs, u" "_qs, u"\n"_qs, u"{"_qs, u"}"_qs, u"/*"_qs, u"*/"_qs, u"\""_qs, u"int "_qs,
+                u"// c\n"_qs, u"'"_qs, u"#if"_qs, u"{ y; }"_qs}},
+        {u"HTML.sur"_qs,
+            u"<div class=\"a\"><p>Un <b>mot</b></p>\n"
+            "<script>if (x) { f(\"</p>\"); }</script>\n"
+            "<style>p { color: red; }</style><!-- c -->\n"
+            "</div>\n"_qs,
+            {u"x"_qs, u" "_qs, u"\n"_qs, u"<p>"_qs, u"</p>"_qs, u"<div>"_qs, u"</div>"_qs, u"<"_qs,
+                u">"_qs, u"\""_qs, u"<script>"_qs, u"</script>"_qs, u"<!--"_qs, u"-->"_qs,
+                u"{"_qs}},
+    };
+    for (const auto &c : cases) {
+        Load(c.Lexer);
+        for (const quint32 seed : {7u, 42u, 977u}) {
+            SCOPED_TRACE(c.Lexer.toStdString() + " " + std::to_string(seed));
+            QRandomGenerator random(seed);
+            TClientSyntAnalyzer &a = Open(c.Piece.repeated(300));
             ASSERT_TRUE(WaitFinished());
-            rejoined += a.BlocksRejoined() ? 1 : 0;
-            if (step % 10 == 9) {
-                const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a);
-                const QString fresh = FreshDump(&RangeDump);
-                ASSERT_TRUE(mine == fresh)
-                    << step << ": " << FirstDifference(mine, fresh).toStdString();
+            int rejoined = 0;
+            for (int step = 0; step < 40; ++step) {
+                const int length = FText.TextLength();
+                const int pos = int(random.bounded(length + 1));
+                if (random.bounded(3) != 0 || length < 10)
+                    FText.InsertTxt(c.Pieces[int(random.bounded(c.Pieces.size()))], pos);
+                else
+                    FText.DeleteTxt(std::min(pos, length - 3), int(random.bounded(1, 4)));
+                ASSERT_TRUE(WaitFinished());
+                rejoined += a.BlocksRejoined() ? 1 : 0;
+                if (step % 10 == 9) {
+                    const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a) + SubLexerDump(a);
+                    const QString fresh = FreshDump(&RangeDump) + FreshSubLexers();
+                    ASSERT_TRUE(mine == fresh)
+                        << step << ": " << FirstDifference(mine, fresh).toStdString();
+                }
             }
+            EXPECT_GT(rejoined, 5);
+            a.CheckInvariants();
+            Close();
         }
-        EXPECT_GT(rejoined, 5);
-        a.CheckInvariants();
-        Close();
     }
 }
 
 // Lexers that hand parts of the text to other lexers re-join too, the sub-lexer ranges past the
 // join taken from the last analysis: per key a few lines, wherever the key is (in the page, in a
-// script, in a style), and each key ends as a fresh analysis of the new text. The block pass
-// re-joins too where the open ranges come back to the last analysis's (not yet in an HTML
-// page, whose tags' ranges stay apart from the last analysis's to the end).
+// script, in a style), and so does the block pass; each key ends as a fresh analysis of the new
+// text.
 TEST_F(TTypingTest, LexersWithSubLexersRejoinAndEndAsAFreshAnalysis)
 {
     const QString html = u"<div class=\"box\">\n"
@@ -489,13 +506,12 @@ TEST_F(TTypingTest, LexersWithSubLexersRejoinAndEndAsAFreshAnalysis)
         QString Piece; // of ten lines
         int LineInPiece;
         QString Typed;
-        bool BlocksRejoin;
     } cases[] = {
-        {"HTML, in the page", u"HTML.sur"_qs, html, 1, u"Un mot de plus. "_qs, false},
-        {"HTML, in a script", u"HTML.sur"_qs, html, 3, u"g(2); "_qs, true},
-        {"HTML, in a style", u"HTML.sur"_qs, html, 6, u"em, "_qs, false},
-        {"PHP, in the code", u"PHP.sur"_qs, php, 3, u"$b = 1; "_qs, true},
-        {"PHP, in the page", u"PHP.sur"_qs, php, 7, u"Du texte. "_qs, true},
+        {"HTML, in the page", u"HTML.sur"_qs, html, 1, u"Un mot de plus. "_qs},
+        {"HTML, in a script", u"HTML.sur"_qs, html, 3, u"g(2); "_qs},
+        {"HTML, in a style", u"HTML.sur"_qs, html, 6, u"em, "_qs},
+        {"PHP, in the code", u"PHP.sur"_qs, php, 3, u"$b = 1; "_qs},
+        {"PHP, in the page", u"PHP.sur"_qs, php, 7, u"Du texte. "_qs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -514,9 +530,7 @@ TEST_F(TTypingTest, LexersWithSubLexersRejoinAndEndAsAFreshAnalysis)
         }
         const int keys = int(c.Typed.size());
         EXPECT_LE(a.LinesAnalysed(), uint64_t(12 * keys));
-        if (c.BlocksRejoin) {
-            EXPECT_LE(a.BlockTokensApplied(), uint64_t(200 * keys));
-        }
+        EXPECT_LE(a.BlockTokensApplied(), uint64_t(200 * keys));
         const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a) + SubLexerDump(a);
         const QString fresh = FreshDump(&RangeDump) + FreshSubLexers();
         EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
