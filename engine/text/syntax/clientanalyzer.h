@@ -179,8 +179,9 @@ public:
     // Once re-joined, the current offset from which the tokens are the saved ones (the first of
     // the equal run): the text before it is all an edit can have restyled. -1 otherwise.
     int RejoinedFrom() const { return FRejoinAt >= 0 ? FRejoinRunFrom : -1; }
-    // Whether this lexer's analysis can re-join (no sub-lexers, block rules in their own pass
-    // and tag detection looking back a bounded number of tokens).
+    // Whether this lexer's analysis can re-join (block rules in their own pass and tag
+    // detection looking back a bounded number of tokens, in the lexer and its sub-lexers; with
+    // sub-lexers, only while the sub-lexer ranges past the first cut are kept).
     bool CanRejoin() const;
     // Token counts the block pass has worked on (counted per token, for tests).
     uint64_t BlockTokensApplied() const { return FBlockTokensApplied; }

@@ -463,8 +463,9 @@ void TClientSyntAnalyzer::AppendToPos(int APos, bool StopAtRejoin)
     }
     // A short stretch reads the text where it lies, up to a margin past the target: closing
     // the gap an edit left would move the whole text after it at every keystroke. A token or
-    // a blank run reaching into the margin sends the stretch back to the whole text.
-    if (CanRejoin() && APos < length - ViewMargin) {
+    // a blank run reaching into the margin sends the stretch back to the whole text (which
+    // the sub-lexer ranges it may have opened, closed or taken back could not follow).
+    if (CanRejoin() && lexer->SubAnalyzers()->Count() == 0 && APos < length - ViewMargin) {
         const int count = TagCount();
         const int lastAnalPos = FLastAnalPos;
         const int rejoinAt = FRejoinAt;

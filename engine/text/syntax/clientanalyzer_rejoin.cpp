@@ -5,9 +5,15 @@
 // edited zone, it has produced a run of tokens equal to saved ones (same extent once shifted,
 // same parser state after each), whatever follows is what the saved tokens say, shifted by the
 // edit's length. From there painting reads the saved tokens, and the idle pass copies them into
-// the token list instead of matching them again. The block pass still runs over the copied
-// tokens (in its own pass, in idle slices): ranges are cheap next to matching, and the edit may
-// have opened or closed one anywhere.
+// the token list instead of matching them again. With sub-lexers the join also asks for the
+// same sub-lexer ranges in force, and the kept ranges past it are added again, shifted.
+//
+// The block pass re-joins the same way: the first cut after a complete analysis keeps the
+// ranges past it (old token indices) and the closing of the ranges it reopens. Past the tokens'
+// join, once the ranges open are the ones the last analysis had open at the same token (its own
+// ranges from before the cut, or ranges of this pass from the same rule and tokens), the kept
+// ranges are taken, shifted, and the pass is done. An edit that opens or closes a block changes
+// every state after it: the pass then runs to the end, as it must.
 //
 // The run is twice as long as the farthest a tag detection looks back, so the kinds those rules
 // gave the tokens around the join are the same in both analyses; the run's second half takes
