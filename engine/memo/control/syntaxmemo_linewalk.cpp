@@ -110,6 +110,8 @@ void TCustomSyntaxMemo::TWalkHost::StyleSources(TStyleSources &S) const
     S.SearchMarks = M.FSearchMarks.get();
     S.Clients = &M.FSyntClients;
     S.TextSource = M.FTextSource;
+    S.Formatters.clear();
+    S.FormattersFound = false;
     S.SyncEdit = M.FSyncEditing.get();
     S.Defaults = M.FDefaultStyles.get();
     S.CaretLine = M.FCaretPos.y();

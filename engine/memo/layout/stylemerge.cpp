@@ -78,10 +78,16 @@ int TStyleMerger::GetStyleList(
             }
         }
     }
-    for (QObject *client : *src.Clients)
-        if (auto *formatter = dynamic_cast<IecExternalFormatter *>(client))
-            Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
-    if (auto *formatter = dynamic_cast<IecExternalFormatter *>(src.TextSource))
+    if (!src.FormattersFound) {
+        src.FormattersFound = true;
+        if (src.Clients)
+            for (QObject *client : *src.Clients)
+                if (auto *formatter = dynamic_cast<IecExternalFormatter *>(client))
+                    src.Formatters.push_back(formatter);
+        if (auto *formatter = dynamic_cast<IecExternalFormatter *>(src.TextSource))
+            src.Formatters.push_back(formatter);
+    }
+    for (IecExternalFormatter *formatter : src.Formatters)
         Candidate(result, CurPos, formatter->GetStyleEntries(CurPos, List));
     if (src.SyncEdit)
         Candidate(result, CurPos, src.SyncEdit->GetStyles(CurPos, List));

@@ -66,6 +66,10 @@ struct TStyleSources
     const TRangeList<TRange> *SearchMarks = nullptr;
     const std::vector<QObject *> *Clients = nullptr;
     QObject *TextSource = nullptr;
+    // The clients and the text source that format text, found at the first style asked for:
+    // a cast for each at every style run cost more than the rest of the merge.
+    mutable std::vector<IecExternalFormatter *> Formatters;
+    mutable bool FormattersFound = false;
     const IStyleSpanSource *SyncEdit = nullptr;
     TDefaultStyles *Defaults = nullptr;
     int CaretLine = -1;

@@ -59,6 +59,10 @@ void TClientSyntAnalyzer::AddRange(std::unique_ptr<TTextRange> Range)
     TTextRange *range = Range.get();
     range->FIndex = RangeCount();
     range->FParent = InnermostOpen();
+    if (range->IsClosed() && range->FClosedAt < 0)
+        range->FClosedAt = range->FCondIndex + 1;
+    RangeIndexReached(std::max(
+        {range->FStart, range->FEnd, range->FEndCondIndex, range->FCondIndex, range->FIdent}));
     FRanges.insert(FRanges.begin() + RangeInsertIndex(range->StartPos()), std::move(Range));
     if (!range->IsClosed()) {
         const auto at = std::upper_bound(FOpenedBlocks.begin(), FOpenedBlocks.end(),
@@ -79,6 +83,9 @@ void TClientSyntAnalyzer::CloseRangeAt(TTextRange *Range, int EndIdx, int EndCon
         Range->FStart = s;
         Range->FEnd = e;
     }
+    // The block pass sets its count before the rules of a token run.
+    Range->FClosedAt = FStartSepRangeAnal;
+    RangeIndexReached(std::max({Range->FStart, Range->FEnd, Range->FEndCondIndex}));
 }
 
 bool TClientSyntAnalyzer::CloseRange(TTagBlockCondition *Cond, int RefTag)
@@ -124,6 +131,8 @@ void TClientSyntAnalyzer::CloseAtEnd(int FromIndex)
         if (!r->IsClosed()) {
             r->FEnd = last;
             r->FEndCondIndex = last;
+            r->FClosedAt = TagCount();
+            RangeIndexReached(last);
         }
         FOpenedBlocks.erase(FOpenedBlocks.begin() + i);
     }
@@ -131,6 +140,7 @@ void TClientSyntAnalyzer::CloseAtEnd(int FromIndex)
 
 void TClientSyntAnalyzer::AddLineBreak(std::unique_ptr<TLineBreak> LineBreak)
 {
+    RangeIndexReached(LineBreak->RefIdx());
     FLineBreaks.push_back(std::move(LineBreak));
 }
 

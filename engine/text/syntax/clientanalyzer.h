@@ -17,6 +17,7 @@
 #include "engine/text/syntax/parserresults.h"
 
 #include <QPoint>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -178,9 +179,16 @@ public:
     // Once re-joined, the current offset from which the tokens are the saved ones (the first of
     // the equal run): the text before it is all an edit can have restyled. -1 otherwise.
     int RejoinedFrom() const { return FRejoinAt >= 0 ? FRejoinRunFrom : -1; }
-    // Whether this lexer's analysis can re-join (no sub-lexers, block rules in their own pass
-    // and tag detection looking back a bounded number of tokens).
+    // Whether this lexer's analysis can re-join (block rules in their own pass and tag
+    // detection looking back a bounded number of tokens, in the lexer and its sub-lexers; with
+    // sub-lexers, only while the sub-lexer ranges past the first cut are kept).
     bool CanRejoin() const;
+    // Token counts the block pass has worked on (counted per token, for tests).
+    uint64_t BlockTokensApplied() const { return FBlockTokensApplied; }
+    void ResetBlockTokensApplied() { FBlockTokensApplied = 0; }
+    // The block pass after an edit met the ranges of the last analysis again and took them,
+    // shifted, instead of working on to the end.
+    bool BlocksRejoined() const { return FBlocksRejoined; }
 
     // Raises when the range lists are inconsistent.
     void CheckInvariants() const;
@@ -255,6 +263,24 @@ private:
     void SaveTailStates(int First);
     void ResetRejoin();
     void CountLines(int FromP, int ToP);
+    // Tokens a block rule looks back over; 0 when the block pass cannot re-join.
+    int BlockRejoinWindow() const;
+    // At the first cut after a complete analysis: the ranges from token First on are kept aside
+    // (old indices) rather than dropped, with the closing of the ranges the cut reopens.
+    void SaveTailRanges(int First);
+    void DropSavedRanges();
+    // After the block pass's count N: its state is the last analysis's, so the kept ranges are
+    // taken, shifted; True then (the pass is done).
+    bool TryAdoptSavedRanges(int N);
+    // The lexers the analysis may use: the main one and its sub-lexers, nested ones included.
+    std::vector<TSyntAnalyzer *> Lexers() const;
+    // At the join: the sub-lexer ranges in force are the ones the last analysis had there.
+    bool SubLexersMatch(const TSyntToken &Token, int OldStart, int OldEnd) const;
+    // At the join: the last analysis's sub-lexer ranges from there on, shifted by Delta.
+    void TakeSavedSubLexerRanges(int OldEnd, int Delta);
+    void DropSavedSubLexerRanges();
+    // Records the highest token index a range or a line-break mark holds.
+    void RangeIndexReached(int Index) { FRangeIndexHigh = std::max(FRangeIndexHigh, Index); }
     // The lexer has nothing to find in any text (no token rule, no sub-lexer, no handler) and
     // no token was found: the analysis is empty.
     bool FindsNothing() const;
@@ -317,4 +343,44 @@ private:
     // Tokens a tag detection looks back over (0: this lexer cannot re-join); -1: not known.
     mutable int FRejoinWindow = -1;
     uint64_t FLinesAnalysed = 0;
+
+    // Re-joining the block pass: the last complete analysis's ranges from the first cut on, in
+    // its token indices, and the closing of the ranges before the cut that it reopened.
+    struct TReopenedRange
+    {
+        TTextRange *Range;
+        int End;
+        int EndCond;
+        int ClosedAt;
+    };
+    bool FBlockRejoin = false;
+    bool FBlocksRejoined = false;
+    // Old index of the first saved token (the first cut).
+    int FSavedFirst = -1;
+    std::vector<std::unique_ptr<TTextRange>> FSavedRanges;
+    std::vector<TReopenedRange> FReopened;
+    // The open list the last analysis ended with.
+    std::vector<TTextRange *> FSavedOpened;
+    // Once the tokens re-joined: current index minus old index past the join, and the current
+    // index from which tokens are the old ones, kinds included.
+    int FRejoinTokenDelta = 0;
+    int FRejoinIdentical = -1;
+    mutable int FBlockWindow = -1;
+    // Re-joining with sub-lexers: the last analysis's sub-lexer ranges past the first cut (old
+    // positions), the old ends of the ranges it reopened, how many ranges came before it and
+    // which of those may be in force past it.
+    struct TReopenedSub
+    {
+        TSubLexerRange *Range;
+        int End;
+        int CondEnd;
+    };
+    bool FSubRejoin = false;
+    std::vector<std::unique_ptr<TSubLexerRange>> FSavedSubRanges;
+    std::vector<TReopenedSub> FReopenedSubs;
+    std::vector<TSubLexerRange *> FOpenPreCut;
+    size_t FSubPreCut = 0;
+    // No range or line-break mark holds a token index above this.
+    int FRangeIndexHigh = 0;
+    uint64_t FBlockTokensApplied = 0;
 };

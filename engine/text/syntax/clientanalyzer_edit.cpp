@@ -53,6 +53,9 @@ void TClientSyntAnalyzer::Clear()
         FSavedTags.Clear();
         FSavedStates.clear();
         ResetRejoin();
+        DropSavedRanges();
+        DropSavedSubLexerRanges();
+        FRangeIndexHigh = 0;
         FFinished = false;
         BreakIdle();
         FLastAnalPos = 0;
@@ -72,6 +75,7 @@ void TClientSyntAnalyzer::Finished()
     if (FFinished)
         return;
     TParserResults::Finished();
+    DropSavedRanges();
     FTokenPages.reset();
     FWaitedPos = -1;
     const int length = TextSource()->TextLength();
@@ -101,7 +105,9 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
     StopFinishThread();
     {
         std::lock_guard<std::mutex> lock(FDataAccess);
+        const bool wasComplete = FFinished;
         FFinished = false;
+        FBlocksRejoined = false;
         int r = APos - 1;
         BreakIdle();
         FNextTokIndex = -1;
@@ -113,22 +119,50 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
         else if (lexer && lexer->RestartFromLineStart())
             r = std::min(r, text->LineIndex(text->StrToCaret(std::max(APos, 0)).y()) - 1);
 
+        // The first cut after a complete analysis keeps its sub-lexer ranges past the cut and
+        // the ends it reopens; a later cut before a range it kept makes them useless.
+        const bool firstRound = FSavedTags.Count() == 0;
+        if (firstRound)
+            DropSavedSubLexerRanges();
+        const bool keepSubs
+            = firstRound && wasComplete && lexer && lexer->SubAnalyzers()->Count() > 0;
         for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
             TSubLexerRange *range = SubLexerRanges(i);
+            const bool preCut = size_t(i) < FSubPreCut;
             if (range->StartPos() > r) {
                 r = std::min(r, range->CondStartPos());
+                if (keepSubs)
+                    FSavedSubRanges.push_back(std::move(FSubLexerBlocks[size_t(i)]));
+                else if (FSubRejoin && preCut)
+                    DropSavedSubLexerRanges();
                 FSubLexerBlocks.erase(FSubLexerBlocks.begin() + i);
             } else if (range->CondEndPos() > r) {
                 r = std::min(r, range->EndPos());
+                if (keepSubs)
+                    FReopenedSubs.push_back({range, range->EndPos(), range->CondEndPos()});
+                else if (FSubRejoin && preCut
+                    && std::none_of(FReopenedSubs.begin(), FReopenedSubs.end(),
+                        [range](const TReopenedSub &s) { return s.Range == range; }))
+                    DropSavedSubLexerRanges();
                 range->Reopen();
             }
+        }
+        if (keepSubs) {
+            std::reverse(FSavedSubRanges.begin(), FSavedSubRanges.end());
+            FSubPreCut = FSubLexerBlocks.size();
+            for (const auto &range : FSubLexerBlocks)
+                if (range->IsOpen())
+                    FOpenPreCut.push_back(range.get());
+            FSubRejoin = true;
         }
 
         // Tokens from the one holding r on. The first cut since the last hand-over is kept
         // for painting, in positions of the analysed text.
         const int first = FTagList.NextAt(r);
+        const int tokensBefore = FTagList.Count();
+        const bool firstCut = first >= 0 && FSavedTags.Count() == 0;
         ResetRejoin();
-        if (first >= 0 && FSavedTags.Count() == 0)
+        if (firstCut)
             SaveTailStates(first);
         if (first >= 0 && FSavedTags.Count() == 0 && FChanges.Count() == 0
             && first <= FTagList.Count() / 2) {
@@ -151,6 +185,21 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
             }
             FTagList.Truncate(first);
         }
+        // The sub-lexer ranges are kept only along with every token.
+        if (keepSubs && !(firstCut && FSavedTags.Count() == tokensBefore - first))
+            DropSavedSubLexerRanges();
+        if (firstCut) {
+            DropSavedRanges();
+            const bool noClosedListed = std::none_of(FOpenedBlocks.begin(), FOpenedBlocks.end(),
+                [](const TTextRange *range) { return range->IsClosed(); });
+            // The ranges are the whole of an analysis of the saved tokens, each token kept.
+            if (wasComplete && FStartSepRangeAnal >= tokensBefore
+                && FSavedTags.Count() == tokensBefore - first && noClosedListed
+                && BlockRejoinWindow() > 0)
+                SaveTailRanges(first);
+        } else if (FBlockRejoin && first >= 0 && first < FSavedFirst) {
+            DropSavedRanges();
+        }
 
         FLastAnalPos = 0;
         const int k = TagCount();
@@ -161,7 +210,10 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
             return range->FCondIndex >= k || range->FStart >= k
                 || (range->IsClosed() && (range->FEndCondIndex >= k || range->FEnd >= k));
         });
-        for (int i = RangeCount() - 1; i >= 0; --i) {
+        // Keys typed one after the other cut at the same token: nothing past it to look for.
+        const bool rangesPastCut = FRangeIndexHigh >= k;
+        FRangeIndexHigh = k - 1;
+        for (int i = rangesPastCut ? RangeCount() - 1 : -1; i >= 0; --i) {
             TTextRange *range = Ranges(i);
             if (range->FCondIndex >= k || range->FStart >= k) {
                 std::erase(FOpenedBlocks, range);
@@ -170,6 +222,7 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
             } else if (range->FEndCondIndex >= k || range->FEnd >= k) {
                 range->FEnd = -1;
                 range->FEndCondIndex = -1;
+                range->FClosedAt = -1;
                 if (std::find(FOpenedBlocks.begin(), FOpenedBlocks.end(), range)
                     == FOpenedBlocks.end()) {
                     const auto at = std::upper_bound(FOpenedBlocks.begin(), FOpenedBlocks.end(),
@@ -179,8 +232,9 @@ void TClientSyntAnalyzer::ChangedAtPos(int APos)
                 }
             }
         }
-        std::erase_if(FLineBreaks,
-            [k](const std::unique_ptr<TLineBreak> &mark) { return mark->RefIdx() >= k; });
+        if (rangesPastCut)
+            std::erase_if(FLineBreaks,
+                [k](const std::unique_ptr<TLineBreak> &mark) { return mark->RefIdx() >= k; });
         RestoreState();
     }
     IdleAppend();

@@ -233,6 +233,11 @@ bool TClientSyntAnalyzer::ApplyPendingBlockRules(const QString &Source, F &&Shou
         main->ApplyBlockRules(this, Source, sub, i);
         if (sub)
             lexer->ApplyBlockRules(this, Source, false, i);
+        ++FBlockTokensApplied;
+        if (FBlockRejoin && i < count && TryAdoptSavedRanges(i)) {
+            FStartSepRangeAnal = count;
+            return true;
+        }
         if (i < count && ShouldStop())
             return false;
     }
@@ -242,16 +247,33 @@ bool TClientSyntAnalyzer::ApplyPendingBlockRules(const QString &Source, F &&Shou
 template <class F> bool TClientSyntAnalyzer::CopySaved(int UpTo, F &&StopNow)
 {
     const int count = FSavedTags.Count();
+    if (FRejoinAt >= count)
+        return true;
+    // The state records are walked along with the tokens, not looked up for each.
+    auto next = std::upper_bound(FSavedStates.begin(), FSavedStates.end(),
+        FSavedTags[FRejoinAt].StartPos(),
+        [](int pos, const TRange &r) { return pos < r.StartPos(); });
+    FCurState = next == FSavedStates.begin() ? FSavedBaseState : std::prev(next)->EndPos();
+    constexpr int Chunk = 1024;
     while (FRejoinAt < count) {
-        TSyntToken token = FSavedTags[FRejoinAt];
-        const int state = SavedStateAt(token.StartPos());
-        token.SetStartPos(token.StartPos() + FRejoinDelta);
-        token.SetEndPos(token.EndPos() + FRejoinDelta);
-        FCurState = state;
-        AppendToken(token);
-        ++FRejoinAt;
-        FLastAnalPos = token.EndPos() + 1;
-        if (token.EndPos() - 1 > UpTo || StopNow())
+        const int chunkEnd = std::min(count, FRejoinAt + Chunk);
+        int end = 0;
+        for (; FRejoinAt < chunkEnd; ++FRejoinAt) {
+            TSyntToken token = FSavedTags[FRejoinAt];
+            while (next != FSavedStates.end() && next->StartPos() <= token.StartPos())
+                FCurState = (next++)->EndPos();
+            token.SetStartPos(token.StartPos() + FRejoinDelta);
+            token.SetEndPos(token.EndPos() + FRejoinDelta);
+            end = token.EndPos();
+            AppendToken(token);
+            if (end - 1 > UpTo) {
+                ++FRejoinAt;
+                FLastAnalPos = end + 1;
+                return FRejoinAt >= count;
+            }
+        }
+        FLastAnalPos = end + 1;
+        if (StopNow())
             return FRejoinAt >= count;
     }
     return true;
@@ -441,8 +463,9 @@ void TClientSyntAnalyzer::AppendToPos(int APos, bool StopAtRejoin)
     }
     // A short stretch reads the text where it lies, up to a margin past the target: closing
     // the gap an edit left would move the whole text after it at every keystroke. A token or
-    // a blank run reaching into the margin sends the stretch back to the whole text.
-    if (CanRejoin() && APos < length - ViewMargin) {
+    // a blank run reaching into the margin sends the stretch back to the whole text (which
+    // the sub-lexer ranges it may have opened, closed or taken back could not follow).
+    if (CanRejoin() && lexer->SubAnalyzers()->Count() == 0 && APos < length - ViewMargin) {
         const int count = TagCount();
         const int lastAnalPos = FLastAnalPos;
         const int rejoinAt = FRejoinAt;

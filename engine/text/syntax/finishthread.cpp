@@ -237,6 +237,7 @@ void TClientSyntAnalyzer::FinishThreadDone(quint64 Generation)
         FChanges.Clear();
         FSavedTags.Clear();
         FSavedStates.clear();
+        DropSavedSubLexerRanges();
         ResetRejoin();
         std::swap(FRangeStyles, FFinishThread->FRangeStyles);
         std::swap(FDynoConditions, FFinishThread->FDynoConditions);

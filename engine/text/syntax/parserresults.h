@@ -93,6 +93,8 @@ public:
     int FCondIndex = 0;
     int FEndCondIndex = -1;
     int FIndex = -1;
+    // The block pass's token count when the range closed; -1 while open.
+    int FClosedAt = -1;
 };
 
 // Where a sub-lexer is in force; EndPos -1 while open.
@@ -113,6 +115,16 @@ public:
         FCondEndPos = ACondEndPos;
     }
     void Reopen() { SetEnd(-1, -1); }
+    // Moves the range by Delta characters (the text before it grew or shrank).
+    void Shift(int Delta)
+    {
+        FStartPos += Delta;
+        FCondStartPos += Delta;
+        if (FEndPos >= 0)
+            FEndPos += Delta;
+        if (FCondEndPos >= 0)
+            FCondEndPos += Delta;
+    }
 
 private:
     TSubAnalyzerRule *FRule;

@@ -28,6 +28,25 @@ QString TokenDump(const TClientSyntAnalyzer &A)
     return out.join(u'\n');
 }
 
+// Every range as "start-end rule ident parent-start", the open list after them.
+QString RangeDump(const TClientSyntAnalyzer &A)
+{
+    QStringList out;
+    for (int i = 0; i < A.RangeCount(); ++i) {
+        const TTextRange *r = A.Ranges(i);
+        out << QStringLiteral("%1-%2 %3 %4 %5")
+                   .arg(r->StartIdx())
+                   .arg(r->IsClosed() ? r->EndIdx() : -1)
+                   .arg(r->Rule() ? r->Rule()->DisplayName() : QString())
+                   .arg(r->IdentIdx())
+                   .arg(r->Parent() ? r->Parent()->StartIdx() : -1);
+    }
+    out << u"open:"_qs;
+    for (int i = 0; i < A.OpenCount(); ++i)
+        out << QString::number(A.Opened(i)->StartIdx());
+    return out.join(u'\n');
+}
+
 // The first line where two dumps differ, for a readable failure.
 QString FirstDifference(const QString &A, const QString &B)
 {
@@ -256,6 +275,41 @@ protected:
         fresh->CompleteAnalysis();
         return TokenDump(*fresh) + u"\n#"_qs + Ranges(*fresh);
     }
+
+    // Every sub-lexer range as "condition start, start, end, condition end".
+    static QString SubLexerDump(const TClientSyntAnalyzer &A)
+    {
+        QStringList out {u"\n#"_qs};
+        for (int i = 0; i < A.SubLexerRangeCount(); ++i) {
+            const TSubLexerRange *r = A.SubLexerRanges(i);
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r->CondStartPos())
+                       .arg(r->StartPos())
+                       .arg(r->EndPos())
+                       .arg(r->CondEndPos());
+        }
+        return out.join(u'\n');
+    }
+
+    QString FreshSubLexers()
+    {
+        TSyntMemoStrings text;
+        text.SetTextStr(FText.Text());
+        auto fresh = FLexer.AddClient(nullptr, [&text] { return &text; });
+        fresh->SetDisableIdleAppend(true);
+        fresh->CompleteAnalysis();
+        return SubLexerDump(*fresh);
+    }
+
+    QString FreshDump(QString (*Dump)(const TClientSyntAnalyzer &))
+    {
+        TSyntMemoStrings text;
+        text.SetTextStr(FText.Text());
+        auto fresh = FLexer.AddClient(nullptr, [&text] { return &text; });
+        fresh->SetDisableIdleAppend(true);
+        fresh->CompleteAnalysis();
+        return TokenDump(*fresh) + u"\n#"_qs + Dump(*fresh);
+    }
 };
 
 TEST_F(TTypingTest, EachKeyAnalysesABoundedNumberOfLinesAndEndsAsAFreshAnalysis)
@@ -310,17 +364,194 @@ TEST_F(TTypingTest, EachKeyAnalysesABoundedNumberOfLinesAndEndsAsAFreshAnalysis)
     }
 }
 
-// A lexer that hands parts of the text to other lexers does not re-join: after each key painting
-// analyses what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
+// The block pass after each key meets the ranges of the last analysis again a few tokens past
+// the edit and takes the rest of them, shifted: the work per key does not grow with the text.
+TEST_F(TTypingTest, TheBlockPassAfterAnEditTakesTheLastAnalysisRangesPastTheEdit)
+{
+    Load(u"C.sur"_qs);
+    const QString piece = u"/* sums */\n"
+                          "static long sum(const struct item *items, int count)\n"
+                          "{\n"
+                          "    long total = 0;\n"
+                          "    for (int i = 0; i < count; ++i) {\n"
+                          "        if (items[i].key > 0)\n"
+                          "            total += items[i].weight * 2; // \"w\"\n"
+                          "    }\n"
+                          "    return total;\n"
+                          "}\n"_qs;
+    const struct
+    {
+        const char *Label;
+        int LineInPiece; // typed at the start of this line of a piece in the middle
+        QString Typed;
+        int Reaching; // keys that change the blocks of all that follows (a brace alone)
+    } cases[] = {
+        {"a statement in a function", 3, u"int x = f(1, 2); "_qs, 0},
+        {"inside a nested block", 6, u"total -= 1; "_qs, 0},
+        {"between functions", 0, u"int g; "_qs, 0},
+        {"a block opened and closed", 9, u"{ x; } "_qs, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        TClientSyntAnalyzer &a = Open(piece.repeated(8000));
+        ASSERT_TRUE(WaitFinished());
+        const int line = (FText.Count() / 20) * 10 + c.LineInPiece;
+        int pos = FText.LineIndex(line) - 1;
+        a.ResetBlockTokensApplied();
+        int rejoined = 0;
+        for (const QChar ch : c.Typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            a.TryAppendNear(FText.LineIndex(line + 60) - 1);
+            ASSERT_TRUE(WaitFinished());
+            rejoined += a.BlocksRejoined() ? 1 : 0;
+        }
+        const int keys = int(c.Typed.size());
+        EXPECT_EQ(rejoined, keys - c.Reaching);
+        EXPECT_LE(a.BlockTokensApplied(), uint64_t(100 * keys + c.Reaching * a.TagCount()));
+        const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a);
+        const QString fresh = FreshDump(&RangeDump);
+        EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+        a.CheckInvariants();
+        Close();
+    }
+}
+
+// Seeded random edits, each analysed to its end and handed over before the next as in the
+// window: what the block pass takes from the last analysis is what it would have found.
+TEST_F(TTypingTest, RandomEditsWithBlocksTakenEndAsAFreshAnalysis)
+{
+    const struct
+    {
+        QString Lexer;
+        QString Piece;
+        QStringList Pieces; // what the edits insert
+    } cases[] = {
+        {u"C.sur"_qs,
+            u"int f(int a) {\n"
+            "    if (a) { return g(a, \"}\"); }\n"
+            "    /* { */ return 0;\n"
+            "}\n"_qs,
+            {u"x"_qs, u" "_qs, u"\n"_qs, u"{"_qs, u"}"_qs, u"/*"_qs, u"*/"_qs, u"\""_qs, u"int "_qs,
+                u"// c\n"_qs, u"'"_qs, u"#if"_qs, u"{ y; }"_qs}},
+        {u"HTML.sur"_qs,
+            u"<div class=\"a\"><p>Un <b>mot</b></p>\n"
+            "<script>if (x) { f(\"</p>\"); }</script>\n"
+            "<style>p { color: red; }</style><!-- c -->\n"
+            "</div>\n"_qs,
+            {u"x"_qs, u" "_qs, u"\n"_qs, u"<p>"_qs, u"</p>"_qs, u"<div>"_qs, u"</div>"_qs, u"<"_qs,
+                u">"_qs, u"\""_qs, u"<script>"_qs, u"</script>"_qs, u"<!--"_qs, u"-->"_qs,
+                u"{"_qs}},
+    };
+    for (const auto &c : cases) {
+        Load(c.Lexer);
+        for (const quint32 seed : {7u, 42u, 977u}) {
+            SCOPED_TRACE(c.Lexer.toStdString() + " " + std::to_string(seed));
+            QRandomGenerator random(seed);
+            TClientSyntAnalyzer &a = Open(c.Piece.repeated(300));
+            ASSERT_TRUE(WaitFinished());
+            int rejoined = 0;
+            for (int step = 0; step < 40; ++step) {
+                const int length = FText.TextLength();
+                const int pos = int(random.bounded(length + 1));
+                if (random.bounded(3) != 0 || length < 10)
+                    FText.InsertTxt(c.Pieces[int(random.bounded(c.Pieces.size()))], pos);
+                else
+                    FText.DeleteTxt(std::min(pos, length - 3), int(random.bounded(1, 4)));
+                ASSERT_TRUE(WaitFinished());
+                rejoined += a.BlocksRejoined() ? 1 : 0;
+                if (step % 10 == 9) {
+                    const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a) + SubLexerDump(a);
+                    const QString fresh = FreshDump(&RangeDump) + FreshSubLexers();
+                    ASSERT_TRUE(mine == fresh)
+                        << step << ": " << FirstDifference(mine, fresh).toStdString();
+                }
+            }
+            EXPECT_GT(rejoined, 5);
+            a.CheckInvariants();
+            Close();
+        }
+    }
+}
+
+// Lexers that hand parts of the text to other lexers re-join too, the sub-lexer ranges past the
+// join taken from the last analysis: per key a few lines, wherever the key is (in the page, in a
+// script, in a style), and so does the block pass; each key ends as a fresh analysis of the new
+// text.
+TEST_F(TTypingTest, LexersWithSubLexersRejoinAndEndAsAFreshAnalysis)
+{
+    const QString html = u"<div class=\"box\">\n"
+                         "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
+                         "  <script>var x = \"<p>\";\n"
+                         "    if (x) { f(1); }\n"
+                         "  </script>\n"
+                         "  <style>p { color: red; }\n"
+                         "    b { margin: 0; }</style>\n"
+                         "  <!-- une remarque -->\n"
+                         "</div>\n"
+                         "\n"_qs;
+    const QString php = u"<p>Une page</p>\n"
+                        "<?php\n"
+                        "function f($a) {\n"
+                        "    // compte\n"
+                        "    return $a * 2 + strlen(\"x?>\");\n"
+                        "}\n"
+                        "?>\n"
+                        "<b>gras</b>\n"
+                        "\n"
+                        "\n"_qs;
+    const struct
+    {
+        const char *Label;
+        QString Lexer;
+        QString Piece; // of ten lines
+        int LineInPiece;
+        QString Typed;
+    } cases[] = {
+        {"HTML, in the page", u"HTML.sur"_qs, html, 1, u"Un mot de plus. "_qs},
+        {"HTML, in a script", u"HTML.sur"_qs, html, 3, u"g(2); "_qs},
+        {"HTML, in a style", u"HTML.sur"_qs, html, 6, u"em, "_qs},
+        {"PHP, in the code", u"PHP.sur"_qs, php, 3, u"$b = 1; "_qs},
+        {"PHP, in the page", u"PHP.sur"_qs, php, 7, u"Du texte. "_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Load(c.Lexer);
+        TClientSyntAnalyzer &a = Open(c.Piece.repeated(5000));
+        ASSERT_TRUE(WaitFinished());
+        const int line = (FText.Count() / 20) * 10 + c.LineInPiece;
+        int pos = FText.LineIndex(line) - 1;
+        a.ResetLinesAnalysed();
+        a.ResetBlockTokensApplied();
+        for (const QChar ch : c.Typed) {
+            FText.InsertTxt(QString(ch), pos++);
+            a.TryAppendNear(FText.LineIndex(line + 60) - 1);
+            EXPECT_TRUE(a.Rejoined()) << "at " << pos;
+            ASSERT_TRUE(WaitFinished());
+        }
+        const int keys = int(c.Typed.size());
+        EXPECT_LE(a.LinesAnalysed(), uint64_t(12 * keys));
+        EXPECT_LE(a.BlockTokensApplied(), uint64_t(200 * keys));
+        const QString mine = TokenDump(a) + u"\n#"_qs + RangeDump(a) + SubLexerDump(a);
+        const QString fresh = FreshDump(&RangeDump) + FreshSubLexers();
+        EXPECT_TRUE(mine == fresh) << FirstDifference(mine, fresh).toStdString();
+        a.CheckInvariants();
+        Close();
+    }
+}
+
+// A lexer whose rules look back without bound does not re-join: after each key painting analyses
+// what is shown and leaves the rest to the idle pass, which ends as a fresh analysis.
 TEST_F(TTypingTest, ALexerThatCannotRejoinAnalysesWhatIsShownAndLeavesTheRestToIdle)
 {
-    Load(u"HTML.sur"_qs);
-    const QString piece = u"<div class=\"box\">\n"
-                          "  <p>Un paragraphe <b>gras</b> &amp; fin.</p>\n"
-                          "  <script>var x = \"<p>\"; if (x) { f(1); }</script>\n"
-                          "  <style>p { color: red; }</style>\n"
-                          "  <!-- une remarque -->\n"
-                          "</div>\n"_qs;
+    Load(u"Markdown.sur"_qs);
+    const QString piece = u"# Un titre\n"
+                          "Un paragraphe *gras* et `code` [lien](http://x).\n"
+                          "\n"
+                          "```c\n"
+                          "int f(int a) { return a * 2; }\n"
+                          "```\n"
+                          "- une liste\n"
+                          "\n"_qs;
     TClientSyntAnalyzer &a = Open(piece.repeated(5000));
     ASSERT_TRUE(WaitFinished());
     ASSERT_FALSE(a.CanRejoin());
