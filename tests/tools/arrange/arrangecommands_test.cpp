@@ -387,6 +387,24 @@ TEST_F(ArrangeCommandsTest, FillThroughItsDialog)
         EXPECT_EQ(Show(Text()), Show(c.Expected)) << c.Name;
         ExpectOneUndoBack(c.Text, c.Name);
     }
+    // A column block of width 3 from column 2 takes the text cut to its width.
+    Load(S("abcdef\nghijkl\nmn"));
+    Document->SetTypeSelection(TCustomSyntaxMemo::msColumn);
+    Memo().SetSelectMode(TCustomSyntaxMemo::msColumn);
+    QRect block;
+    block.setCoords(1, 0, 4, 1);
+    Memo().SetSelRect(block);
+    OnFill = [](TfRemplir &d) {
+        EXPECT_FALSE(d.Label11->text().isEmpty());
+        d.Edit1->setText(S("XYZW"));
+        d.Button1->click();
+    };
+    Run("actRemplir");
+    EXPECT_EQ(Show(Text()), Show(S("aXYZef\ngXYZkl\nmn")));
+    ExpectOneUndoBack(S("abcdef\nghijkl\nmn"), "column block");
+    Document->SetTypeSelection(TCustomSyntaxMemo::msNormal);
+    Memo().SetSelectMode(TCustomSyntaxMemo::msNormal);
+
     OnFill = [](TfRemplir &d) {
         d.Edit1->setText(S("x"));
         d.Button2->click();
