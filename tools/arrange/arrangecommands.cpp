@@ -126,6 +126,17 @@ void Transpose(TSyntaxMemo &Memo, const TLineToolHost &Host)
     ReplaceAndPlace(Memo, pos, length, std::move(result), pos + length);
 }
 
+// The lines of a text, as its cut counts them.
+int LineCount(QStringView Text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i] == u'\n'
+            || (Text[i] == u'\r' && (i + 1 == Text.size() || Text[i + 1] != u'\n')))
+            ++count;
+    return count + (FinalBreakLength(Text) == 0 && !Text.isEmpty() ? 1 : 0);
+}
+
 void AlignCsv(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
 {
     const std::optional<QString> separator
@@ -138,8 +149,10 @@ void AlignCsv(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
     const int length = selection ? Memo.SelLength() : Memo.Lines()->TextLength();
     const int caret = selection ? Memo.SelStart() : Memo.CaretStrPos();
     const QString text = Memo.Lines()->Text().mid(start, length);
-    TLineWork work(Host, 0);
-    QString result = AlignColumnsForText(text, *separator, Memo.TextLineBreak());
+    // Both passes walk every line.
+    TLineWork work(Host, 2 * LineCount(text));
+    QString result = AlignColumnsForText(
+        text, *separator, Memo.TextLineBreak(), [&work](int Done) { work.Step(Done); });
     ReplaceAndPlace(Memo, start, length, std::move(result), caret);
 }
 

@@ -33,12 +33,8 @@ QList<int> SeparatorColumns(QStringView Line, const QString &Character)
     return columns;
 }
 
-QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break)
+QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break,
+    const std::function<void(int Done)> &Progress)
 {
-    QString aligned = AlignerColonnes(Text, Separator);
-    if (Break != QLatin1String("\r\n"))
-        aligned.replace(QStringLiteral("\r\n"), Break);
-    if (FinalBreakLength(Text) == 0)
-        aligned.chop(Break.size());
-    return aligned;
+    return AlignerColonnes(Text, Separator, Break, FinalBreakLength(Text) > 0, Progress);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 // The caret's column marked, or its first marker removed when it is marked already.
 void ToggleColumnMarker(QList<int> &Markers, int Column);
@@ -13,5 +14,6 @@ void ToggleColumnMarker(QList<int> &Markers, int Column);
 QList<int> SeparatorColumns(QStringView Line, const QString &Character);
 
 // The aligned columns of Text (AlignerColonnes) with the text's own break between lines, and
-// after the last one only when Text ended with a break.
-QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break);
+// after the last one only when Text ended with a break. Progress: see AlignerColonnes.
+QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break,
+    const std::function<void(int Done)> &Progress = {});

@@ -313,6 +313,10 @@ TEST_F(ArrangeCommandsTest, CsvColumnsKeepTheTextsBreaks)
         EXPECT_EQ(Show(Text()), Show(c.Expected)) << c.Name;
         ExpectOneUndoBack(c.Text, c.Name);
     }
+    // The progress panel counts both passes and is reset at the end.
+    ASSERT_FALSE(Told.isEmpty());
+    EXPECT_EQ(Told.first(), qMakePair(0, 4)); // two lines, twice
+    EXPECT_EQ(Told.last(), qMakePair(0, 0));
     InputAnswer.reset();
     Load(S("a;bb\nccc;d"));
     Run("actColonageCSV");
