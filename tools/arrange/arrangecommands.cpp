@@ -1,4 +1,5 @@
 #include "tools/arrange/arrangecommands.h"
+#include "tools/arrange/arrangework.h"
 
 #include "app/commands/commandregistry.h"
 #include "documents/window/mdichild.h"
@@ -52,6 +53,17 @@ QString CaptionOf(const TCommandRegistry &Registry, const char *Name)
     return action ? action->text() : QString();
 }
 
+// The lines of a text, as its cut counts them.
+int LineCount(QStringView Text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i] == u'\n'
+            || (Text[i] == u'\r' && (i + 1 == Text.size() || Text[i + 1] != u'\n')))
+            ++count;
+    return count + (FinalBreakLength(Text) == 0 && !Text.isEmpty() ? 1 : 0);
+}
+
 // Writes Result in place of Length characters at Pos as one replacement, then leaves the caret
 // at Caret (an offset) without selection, in view.
 void ReplaceAndPlace(TCustomSyntaxMemo &Memo, int Pos, int Length, QString Result, int Caret)
@@ -66,8 +78,10 @@ void ReplaceAndPlace(TCustomSyntaxMemo &Memo, int Pos, int Length, QString Resul
     Memo.ScrollCaret();
 }
 
+} // namespace
+
 // The quick sorts: the selection, or the whole text without one.
-void QuickSort(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, bool Descending)
+void QuickSortLines(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, bool Descending)
 {
     if (Memo.Lines()->Count() == 0) {
         LineInform(Host.Parent, QString(), EmptyFileMessage());
@@ -83,6 +97,52 @@ void QuickSort(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, bool Descendi
     ReplaceAndPlace(Memo, start, length, std::move(result), caret);
 }
 
+void SortWholeText(
+    TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const TSortKeys &Keys, bool Descending)
+{
+    TLineWork work(Host, 0);
+    const int caret = Memo.SelLength() > 0 ? Memo.SelStart() : Memo.CaretStrPos();
+    const int length = Memo.Lines()->TextLength();
+    QString result = SortLines(Memo.Lines()->Text(), Keys, Descending, Memo.TextLineBreak());
+    ReplaceAndPlace(Memo, 0, length, std::move(result), caret);
+}
+
+void AlignCsvColumns(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const QString &Separator)
+{
+    const bool selection = Memo.SelLength() > 0;
+    const int start = selection ? Memo.SelStart() : 0;
+    const int length = selection ? Memo.SelLength() : Memo.Lines()->TextLength();
+    const int caret = selection ? Memo.SelStart() : Memo.CaretStrPos();
+    const QString text = Memo.Lines()->Text().mid(start, length);
+    // Both passes walk every line.
+    TLineWork work(Host, 2 * LineCount(text));
+    QString result = AlignColumnsForText(
+        text, Separator, Memo.TextLineBreak(), [&work](int Done) { work.Step(Done); });
+    ReplaceAndPlace(Memo, start, length, std::move(result), caret);
+}
+
+void FillDocument(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const TFillOptions &Options,
+    int LinesOfEmptyText)
+{
+    const QPoint caret = Memo.CaretPos();
+    const QString &text = Memo.Lines()->Text();
+    const int length = Memo.Lines()->TextLength();
+    QStringList lines = CutLines(text);
+    const bool finalBreak = FinalBreakLength(text) > 0;
+    if (lines.isEmpty())
+        for (int i = 0; i < LinesOfEmptyText; ++i)
+            lines.append(QString());
+    TLineWork work(Host, int(lines.size()));
+    FillLines(
+        lines, Options, [](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); },
+        [&work](int Done) { work.Step(Done); });
+    QString result = JoinLines(lines, Memo.TextLineBreak(), finalBreak);
+    ReplaceAndPlace(Memo, 0, length, std::move(result), 0);
+    PutCaretBack(Memo, caret);
+}
+
+namespace {
+
 void DialogSort(TCommandRegistry &Registry, TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
 {
     if (Memo.Lines()->Count() == 0) {
@@ -96,12 +156,7 @@ void DialogSort(TCommandRegistry &Registry, TCustomSyntaxMemo &Memo, const TLine
     LineShowModal(dialog);
     if (!dialog.ok)
         return;
-    TLineWork work(Host, 0);
-    const int caret = Memo.SelLength() > 0 ? Memo.SelStart() : Memo.CaretStrPos();
-    const int length = Memo.Lines()->TextLength();
-    QString result
-        = SortLines(Memo.Lines()->Text(), dialog.Keys(), dialog.Descending(), Memo.TextLineBreak());
-    ReplaceAndPlace(Memo, 0, length, std::move(result), caret);
+    SortWholeText(Memo, Host, dialog.Keys(), dialog.Descending());
 }
 
 void Transpose(TSyntaxMemo &Memo, const TLineToolHost &Host)
@@ -126,17 +181,6 @@ void Transpose(TSyntaxMemo &Memo, const TLineToolHost &Host)
     ReplaceAndPlace(Memo, pos, length, std::move(result), pos + length);
 }
 
-// The lines of a text, as its cut counts them.
-int LineCount(QStringView Text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i)
-        if (Text[i] == u'\n'
-            || (Text[i] == u'\r' && (i + 1 == Text.size() || Text[i + 1] != u'\n')))
-            ++count;
-    return count + (FinalBreakLength(Text) == 0 && !Text.isEmpty() ? 1 : 0);
-}
-
 void AlignCsv(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
 {
     const std::optional<QString> separator
@@ -144,16 +188,7 @@ void AlignCsv(TCustomSyntaxMemo &Memo, const TLineToolHost &Host)
             Query("separateurCSVLibelle", u"Séparateur :"), QString());
     if (!separator)
         return;
-    const bool selection = Memo.SelLength() > 0;
-    const int start = selection ? Memo.SelStart() : 0;
-    const int length = selection ? Memo.SelLength() : Memo.Lines()->TextLength();
-    const int caret = selection ? Memo.SelStart() : Memo.CaretStrPos();
-    const QString text = Memo.Lines()->Text().mid(start, length);
-    // Both passes walk every line.
-    TLineWork work(Host, 2 * LineCount(text));
-    QString result = AlignColumnsForText(
-        text, *separator, Memo.TextLineBreak(), [&work](int Done) { work.Step(Done); });
-    ReplaceAndPlace(Memo, start, length, std::move(result), caret);
+    AlignCsvColumns(Memo, Host, *separator);
 }
 
 void MarkCaretColumn(TMDIChild &Document)
@@ -222,21 +257,7 @@ void Fill(TCommandRegistry &Registry, TMDIChild &Document, const TLineToolHost &
     if (!dialog.ok)
         return;
 
-    const TFillOptions options = dialog.Options();
-    const QString &text = memo->Lines()->Text();
-    const int length = memo->Lines()->TextLength();
-    QStringList lines = CutLines(text);
-    const bool finalBreak = FinalBreakLength(text) > 0;
-    if (lines.isEmpty())
-        for (int i = 0; i < dialog.fin - dialog.deb + 1; ++i)
-            lines.append(QString());
-    TLineWork work(Host, int(lines.size()));
-    FillLines(
-        lines, options, [](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); },
-        [&work](int Done) { work.Step(Done); });
-    QString result = JoinLines(lines, memo->TextLineBreak(), finalBreak);
-    ReplaceAndPlace(*memo, 0, length, std::move(result), 0);
-    PutCaretBack(*memo, caret);
+    FillDocument(*memo, Host, dialog.Options(), dialog.fin - dialog.deb + 1);
 }
 
 struct TArrangeCommand
@@ -287,12 +308,12 @@ void InstallArrangeCommands(TCommandRegistry &Registry)
     Registry.Add(add({"actTriCroissant", "TriCroissant", u"Tri croissant", u"Tri croissant",
                          kSortMenu, 10, false},
         onEditor([](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
-            QuickSort(Memo, Host, false);
+            QuickSortLines(Memo, Host, false);
         })));
     Registry.Add(add(
         {"actTriDecroissant", "TriDecroissant", u"Tri décroissant", nullptr, kSortMenu, 20, false},
         onEditor([](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
-            QuickSort(Memo, Host, true);
+            QuickSortLines(Memo, Host, true);
         })));
     Registry.Add(add({"actTrier", "Trier", u"&Trier", u"Trier le fichier", kSortMenu, 30, true},
         onEditor([registry](TCustomSyntaxMemo &Memo, const TLineToolHost &Host) {
