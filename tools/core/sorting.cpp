@@ -94,6 +94,10 @@ struct TFieldKey
 
 int CompareKeys(const TFieldKey &A, const TFieldKey &B)
 {
+    if (A.Pad == B.Pad) {
+        const int c = Units(A.Text).compare(Units(B.Text));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
     const qsizetype la = A.Pad + A.Text.size(), lb = B.Pad + B.Text.size();
     const qsizetype common = std::min(la, lb);
     for (qsizetype i = 0; i < common; ++i) {
@@ -105,24 +109,66 @@ int CompareKeys(const TFieldKey &A, const TFieldKey &B)
     return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
+// The first four units of a key (zeros past its end), the first in the high bits: ordering
+// on it agrees with the ordinal order of the keys, and equal prefixes leave the rest to
+// compare.
+uint64_t PrefixOf(const TFieldKey &Key)
+{
+    uint64_t prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const qsizetype at = i - Key.Pad;
+        const char16_t c = i < Key.Pad ? u'0' : at < Key.Text.size() ? Key.Text[at].unicode() : 0;
+        prefix = (prefix << 16) | c;
+    }
+    return prefix;
+}
+
+struct TEntry
+{
+    uint64_t Prefix;
+    uint32_t Index;
+};
+
+// Puts Lines in the order of Entries' indexes.
+void Reorder(std::vector<QStringView> &Lines, const std::vector<TEntry> &Entries)
+{
+    std::vector<QStringView> sorted;
+    sorted.reserve(Lines.size());
+    for (const TEntry &e : Entries)
+        sorted.push_back(Lines[e.Index]);
+    Lines.swap(sorted);
+}
+
+void SortWhole(std::vector<QStringView> &Lines)
+{
+    std::vector<TEntry> entries(Lines.size());
+    for (size_t i = 0; i < Lines.size(); ++i)
+        entries[i] = {PrefixOf({Lines[i], 0}), uint32_t(i)};
+    std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        return Before(Lines[a.Index], Lines[b.Index]);
+    });
+    Reorder(Lines, entries);
+}
+
 // Sorts the lines on a key of KeyCount fields each, then on the whole line.
 void SortOnKeys(std::vector<QStringView> &Lines, const std::vector<TFieldKey> &Keys, int KeyCount)
 {
-    std::vector<uint32_t> order(Lines.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const TFieldKey *ka = Keys.data() + size_t(a) * size_t(KeyCount);
-        const TFieldKey *kb = Keys.data() + size_t(b) * size_t(KeyCount);
+    std::vector<TEntry> entries(Lines.size());
+    for (size_t i = 0; i < Lines.size(); ++i)
+        entries[i] = {PrefixOf(Keys[i * size_t(KeyCount)]), uint32_t(i)};
+    std::sort(entries.begin(), entries.end(), [&](const TEntry &x, const TEntry &y) {
+        if (x.Prefix != y.Prefix)
+            return x.Prefix < y.Prefix;
+        const TFieldKey *ka = Keys.data() + size_t(x.Index) * size_t(KeyCount);
+        const TFieldKey *kb = Keys.data() + size_t(y.Index) * size_t(KeyCount);
         for (int j = 0; j < KeyCount; ++j)
             if (const int c = CompareKeys(ka[j], kb[j]))
                 return c < 0;
-        return Before(Lines[a], Lines[b]);
+        return Before(Lines[x.Index], Lines[y.Index]);
     });
-    std::vector<QStringView> sorted;
-    sorted.reserve(Lines.size());
-    for (uint32_t i : order)
-        sorted.push_back(Lines[i]);
-    Lines.swap(sorted);
+    Reorder(Lines, entries);
 }
 
 void SortOnFields(std::vector<QStringView> &Lines, const TSortKeys &Keys)
@@ -184,7 +230,7 @@ QString SortLines(QStringView Text, const TSortKeys &Keys, bool Descending, cons
     else if (Keys.Kind == TSortKeys::Stretch)
         SortOnStretch(lines.Lines, Keys);
     else
-        std::sort(lines.Lines.begin(), lines.Lines.end(), Before);
+        SortWhole(lines.Lines);
     if (Descending)
         std::reverse(lines.Lines.begin(), lines.Lines.end());
     return JoinViews(lines.Lines, Break, lines.FinalBreak);
