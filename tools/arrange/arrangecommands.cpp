@@ -113,7 +113,8 @@ void AlignCsvColumns(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const Q
     const int start = selection ? Memo.SelStart() : 0;
     const int length = selection ? Memo.SelLength() : Memo.Lines()->TextLength();
     const int caret = selection ? Memo.SelStart() : Memo.CaretStrPos();
-    const QString text = Memo.Lines()->Text().mid(start, length);
+    // Read in place: the text does not change before the replacement.
+    const QStringView text = QStringView(Memo.Lines()->Text()).sliced(start, length);
     // Both passes walk every line.
     TLineWork work(Host, 2 * LineCount(text));
     QString result = AlignColumnsForText(
@@ -125,18 +126,15 @@ void FillDocument(TCustomSyntaxMemo &Memo, const TLineToolHost &Host, const TFil
     int LinesOfEmptyText)
 {
     const QPoint caret = Memo.CaretPos();
-    const QString &text = Memo.Lines()->Text();
     const int length = Memo.Lines()->TextLength();
-    QStringList lines = CutLines(text);
-    const bool finalBreak = FinalBreakLength(text) > 0;
-    if (lines.isEmpty())
-        for (int i = 0; i < LinesOfEmptyText; ++i)
-            lines.append(QString());
-    TLineWork work(Host, int(lines.size()));
-    FillLines(
-        lines, Options, [](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); },
-        [&work](int Done) { work.Step(Done); });
-    QString result = JoinLines(lines, Memo.TextLineBreak(), finalBreak);
+    QString result;
+    {
+        TLineWork work(Host, std::max(Memo.Lines()->Count(), LinesOfEmptyText));
+        result = FillText(
+            Memo.Lines()->Text(), Options,
+            [](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); },
+            Memo.TextLineBreak(), LinesOfEmptyText, [&work](int Done) { work.Step(Done); });
+    }
     ReplaceAndPlace(Memo, 0, length, std::move(result), 0);
     PutCaretBack(Memo, caret);
 }

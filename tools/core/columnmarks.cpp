@@ -33,7 +33,7 @@ QList<int> SeparatorColumns(QStringView Line, const QString &Character)
     return columns;
 }
 
-QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break,
+QString AlignColumnsForText(QStringView Text, const QString &Separator, const QString &Break,
     const std::function<void(int Done)> &Progress)
 {
     return AlignerColonnes(Text, Separator, Break, FinalBreakLength(Text) > 0, Progress);

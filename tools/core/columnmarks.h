@@ -15,5 +15,5 @@ QList<int> SeparatorColumns(QStringView Line, const QString &Character);
 
 // The aligned columns of Text (AlignerColonnes) with the text's own break between lines, and
 // after the last one only when Text ended with a break. Progress: see AlignerColonnes.
-QString AlignColumnsForText(const QString &Text, const QString &Separator, const QString &Break,
+QString AlignColumnsForText(QStringView Text, const QString &Separator, const QString &Break,
     const std::function<void(int Done)> &Progress = {});

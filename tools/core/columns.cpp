@@ -53,7 +53,7 @@ QString AlignerColonnes(const QString &texte, const QString &separateur)
     return AlignerColonnes(texte, separateur, QStringLiteral("\r\n"), true);
 }
 
-QString AlignerColonnes(const QString &texte, const QString &separateur, const QString &Break,
+QString AlignerColonnes(QStringView texte, const QString &separateur, const QString &Break,
     bool FinalBreak, const std::function<void(int Done)> &Progress)
 {
     // An empty separator is one blank, as the field routines have it.

@@ -2,6 +2,7 @@
 // Turns separated fields (CSV and the like) into aligned columns.
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 // Every field is filled with blanks on its right to the width of its column; the fields of a
@@ -12,5 +13,5 @@ QString AlignerColonnes(const QString &texte, const QString &separateur);
 // The same with the lines joined by Break, the last one followed by it only when FinalBreak.
 // Progress, when set, hears every so many lines how many of both passes are done (the text's
 // line count twice in all).
-QString AlignerColonnes(const QString &texte, const QString &separateur, const QString &Break,
+QString AlignerColonnes(QStringView texte, const QString &separateur, const QString &Break,
     bool FinalBreak, const std::function<void(int Done)> &Progress = {});

@@ -28,41 +28,105 @@ QString FillPiece(const QString &Text, bool Numbering, qint64 Number, int Digits
     return piece;
 }
 
+namespace {
+
+// Fills one line after another, the counter going on from line to line.
+class TFiller
+{
+public:
+    TFiller(const TFillOptions &Options, const TFillDraw &Draw)
+        : FOptions(Options),
+          FDraw(Draw),
+          FDigits(std::max(Options.Digits, 0)),
+          FWidth(std::max(Options.BlockWidth, 0)),
+          FFixed(Options.Block ? Options.Text.left(FWidth) : Options.Text)
+    {
+        if (Options.Numbering)
+            FCounter = Options.Random ? DrawNumber() : Options.Start;
+    }
+
+    // Appends line Index (from 0) to Out, filled when the options take it.
+    void Append(int Index, QStringView Line, QString &Out)
+    {
+        if (Index < FOptions.First - 1 || Index > FOptions.Last - 1
+            || (FOptions.SkipBlank && IsBlankLine(Line))) {
+            Out += Line;
+            return;
+        }
+        const qsizetype column
+            = FOptions.AtLineEnd ? Line.size() + 1 : std::max<qsizetype>(FOptions.Column, 1);
+        const qsizetype at = std::min(column - 1, Line.size());
+        Out += Line.first(at);
+        if (at < column - 1)
+            Out.resize(Out.size() + (column - 1 - at), u' ');
+        if (FOptions.Numbering) {
+            QString piece = FillPiece(FOptions.Text, true, FCounter, FDigits);
+            if (FOptions.Block)
+                piece.truncate(FWidth);
+            Out += piece;
+            FCounter = FOptions.Random ? DrawNumber() : FCounter + FOptions.Step;
+        } else {
+            Out += FFixed;
+        }
+        const qsizetype rest = FOptions.Block ? at + FWidth : at;
+        if (rest < Line.size())
+            Out += Line.sliced(rest);
+    }
+
+private:
+    qint64 DrawNumber() const { return FOptions.Start > 0 && FDraw ? FDraw(FOptions.Start) : 0; }
+
+    const TFillOptions &FOptions;
+    const TFillDraw &FDraw;
+    const int FDigits;
+    const int FWidth;
+    const QString FFixed;
+    qint64 FCounter = 0;
+};
+
+} // namespace
+
 void FillLines(QStringList &Lines, const TFillOptions &Options, const TFillDraw &Draw,
     const std::function<void(int Done)> &Progress)
 {
-    const int digits = std::max(Options.Digits, 0);
-    const auto draw
-        = [&]() -> qint64 { return Options.Start > 0 && Draw ? Draw(Options.Start) : 0; };
-    qint64 counter = 0;
-    if (Options.Numbering)
-        counter = Options.Random ? draw() : Options.Start;
-    const bool plainPiece = !Options.Numbering;
-    const QString fixed
-        = Options.Block ? Options.Text.left(std::max(Options.BlockWidth, 0)) : Options.Text;
-    const int first = Options.First - 1, last = Options.Last - 1;
+    TFiller filler(Options, Draw);
     for (int i = 0; i < Lines.size(); ++i) {
         if (Progress && (i + 1) % kLineProgressStep == 0)
             Progress(i + 1);
-        if (i < first || i > last)
-            continue;
-        QString &line = Lines[i];
-        if (Options.SkipBlank && IsBlankLine(line))
-            continue;
-        const qsizetype column
-            = Options.AtLineEnd ? line.size() + 1 : std::max<qsizetype>(Options.Column, 1);
-        if (line.size() < column - 1)
-            line.append(QString(column - 1 - line.size(), u' '));
-        QString piece = plainPiece ? fixed : FillPiece(Options.Text, true, counter, digits);
-        if (Options.Block) {
-            const qsizetype width = std::max(Options.BlockWidth, 0);
-            if (!plainPiece)
-                piece.truncate(width);
-            line.replace(column - 1, width, piece);
-        } else {
-            line.insert(column - 1, piece);
-        }
-        if (Options.Numbering)
-            counter = Options.Random ? draw() : counter + Options.Step;
+        QString line;
+        filler.Append(i, Lines[i], line);
+        Lines[i] = std::move(line);
     }
+}
+
+QString FillText(QStringView Text, const TFillOptions &Options, const TFillDraw &Draw,
+    const QString &Break, int LinesOfEmptyText, const std::function<void(int Done)> &Progress)
+{
+    TFiller filler(Options, Draw);
+    QString out;
+    if (Text.isEmpty()) {
+        for (int i = 0; i < LinesOfEmptyText; ++i) {
+            if (i > 0)
+                out += Break;
+            filler.Append(i, {}, out);
+        }
+        return out;
+    }
+    out.reserve(Text.size() + Text.size() / 4);
+    const char16_t *data = Text.utf16();
+    const qsizetype size = Text.size();
+    qsizetype start = 0;
+    for (int i = 0; start < size; ++i) {
+        if (Progress && (i + 1) % kLineProgressStep == 0)
+            Progress(i + 1);
+        qsizetype end = start;
+        while (end < size && data[end] != u'\r' && data[end] != u'\n')
+            ++end;
+        filler.Append(i, Text.sliced(start, end - start), out);
+        if (end == size)
+            break;
+        out += Break;
+        start = end + (data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n' ? 2 : 1);
+    }
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 struct TFillOptions
@@ -37,3 +38,8 @@ QString FillPiece(const QString &Text, bool Numbering, qint64 Number, int Digits
 // without asking). Progress, when set, hears every so many lines how many are done.
 void FillLines(QStringList &Lines, const TFillOptions &Options, const TFillDraw &Draw,
     const std::function<void(int Done)> &Progress = {});
+
+// The same over a whole text, its lines joined again by Break, a final break kept when the
+// text had one. An empty text is LinesOfEmptyText empty lines first.
+QString FillText(QStringView Text, const TFillOptions &Options, const TFillDraw &Draw,
+    const QString &Break, int LinesOfEmptyText, const std::function<void(int Done)> &Progress = {});

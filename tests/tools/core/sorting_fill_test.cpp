@@ -213,6 +213,25 @@ TEST(Fill, InsertsNumbersAndFillsBlocks)
     }
 }
 
+TEST(Fill, WholeTextKeepsItsLinesAndFinalBreakState)
+{
+    TFillOptions numbered;
+    numbered.Text = S("%.");
+    numbered.Last = 999999;
+    numbered.Numbering = true;
+    numbered.Start = 1;
+    numbered.Step = 1;
+    const auto none = [](int) { return 0; };
+    EXPECT_EQ(Show(FillText(S("a\r\n  \r\nb  \r\n"), numbered, none, S("\r\n"), 0)),
+        Show(S("1.a\r\n2.  \r\n3.b  \r\n")));
+    EXPECT_EQ(Show(FillText(S("a\rb"), numbered, none, S("\n"), 0)), Show(S("1.a\n2.b")));
+    TFillOptions three;
+    three.Text = S("t");
+    three.Last = 3;
+    EXPECT_EQ(Show(FillText(QString(), three, none, S("\n"), 3)), Show(S("t\nt\nt")));
+    EXPECT_EQ(FillText(QString(), three, none, S("\n"), 0), QString());
+}
+
 TEST(Fill, RandomNumbersAreDrawnBelowTheMaximumAndZeroWithoutRange)
 {
     TFillOptions random;
