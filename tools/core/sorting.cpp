@@ -109,25 +109,32 @@ int CompareKeys(const TFieldKey &A, const TFieldKey &B)
     return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
-// The first four units of a key (zeros past its end), the first in the high bits: ordering
-// on it agrees with the ordinal order of the keys, and equal prefixes leave the rest to
+// The first eight units of a key (zeros past its end), the first in the high bits: ordering
+// on them agrees with the ordinal order of the keys, and equal prefixes leave the rest to
 // compare.
-uint64_t PrefixOf(const TFieldKey &Key)
-{
-    uint64_t prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
-        const qsizetype at = i - Key.Pad;
-        const char16_t c = i < Key.Pad ? u'0' : at < Key.Text.size() ? Key.Text[at].unicode() : 0;
-        prefix = (prefix << 16) | c;
-    }
-    return prefix;
-}
-
 struct TEntry
 {
-    uint64_t Prefix;
+    uint64_t High;
+    uint64_t Low;
     uint32_t Index;
+
+    bool operator<(const TEntry &Other) const
+    {
+        return High != Other.High ? High < Other.High : Low < Other.Low;
+    }
+    bool SamePrefix(const TEntry &Other) const { return High == Other.High && Low == Other.Low; }
 };
+
+TEntry EntryOf(const TFieldKey &Key, uint32_t Index)
+{
+    uint64_t units[2] = {0, 0};
+    for (qsizetype i = 0; i < 8; ++i) {
+        const qsizetype at = i - Key.Pad;
+        const char16_t c = i < Key.Pad ? u'0' : at < Key.Text.size() ? Key.Text[at].unicode() : 0;
+        units[i / 4] = (units[i / 4] << 16) | c;
+    }
+    return {units[0], units[1], Index};
+}
 
 // Puts Lines in the order of Entries' indexes.
 void Reorder(std::vector<QStringView> &Lines, const std::vector<TEntry> &Entries)
@@ -143,10 +150,10 @@ void SortWhole(std::vector<QStringView> &Lines)
 {
     std::vector<TEntry> entries(Lines.size());
     for (size_t i = 0; i < Lines.size(); ++i)
-        entries[i] = {PrefixOf({Lines[i], 0}), uint32_t(i)};
+        entries[i] = EntryOf({Lines[i], 0}, uint32_t(i));
     std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
-        if (a.Prefix != b.Prefix)
-            return a.Prefix < b.Prefix;
+        if (!a.SamePrefix(b))
+            return a < b;
         return Before(Lines[a.Index], Lines[b.Index]);
     });
     Reorder(Lines, entries);
@@ -157,10 +164,10 @@ void SortOnKeys(std::vector<QStringView> &Lines, const std::vector<TFieldKey> &K
 {
     std::vector<TEntry> entries(Lines.size());
     for (size_t i = 0; i < Lines.size(); ++i)
-        entries[i] = {PrefixOf(Keys[i * size_t(KeyCount)]), uint32_t(i)};
+        entries[i] = EntryOf(Keys[i * size_t(KeyCount)], uint32_t(i));
     std::sort(entries.begin(), entries.end(), [&](const TEntry &x, const TEntry &y) {
-        if (x.Prefix != y.Prefix)
-            return x.Prefix < y.Prefix;
+        if (!x.SamePrefix(y))
+            return x < y;
         const TFieldKey *ka = Keys.data() + size_t(x.Index) * size_t(KeyCount);
         const TFieldKey *kb = Keys.data() + size_t(y.Index) * size_t(KeyCount);
         for (int j = 0; j < KeyCount; ++j)
