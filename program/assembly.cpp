@@ -3,6 +3,7 @@
 #include "app/commands/commandregistry.h"
 #include "app/mainwindow/mainform.h"
 #include "panels/panelcommands.h"
+#include "tools/arrange/arrangecommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
@@ -17,5 +18,6 @@ void InstallFamilies(TCommandRegistry &Registry)
         window->SetFindDialog(edit.SyntFindDialog1());
     InstallToolCommands(Registry);
     InstallLineCommands(Registry);
+    InstallArrangeCommands(Registry);
     InstallPanels(Registry);
 }
