@@ -316,10 +316,18 @@ void TSearchCommands::OnFind(int StartPos, int EndPos)
     const QPoint at = editor->StrPosToCaretPos(StartPos - 1);
     FHits.append(MakeHit(
         FSearchedName, at.y() + 1, at.x() + 1, EndPos - StartPos, LineOf(*editor, at.y() + 1)));
-    TMDIChild *document = Document();
-    if (FFind->Flags().testFlag(ftMarquerLg) && document && document->Editeur() == editor
-        && !document->pnlVolumineux()->isVisible())
-        document->Marks()->ToggleBreakpoint(at.y());
+    if (!FFind->Flags().testFlag(ftMarquerLg))
+        return;
+    // The bookmark goes to the document whose editor is searched (a large file's hidden
+    // editor has none).
+    IMainWindowServices *services = FRegistry.Context().Services;
+    const QList<TMDIChild *> documents
+        = services ? services->DocumentWindows() : QList<TMDIChild *>();
+    for (TMDIChild *document : documents)
+        if (document->Editeur() == editor && !document->pnlVolumineux()->isVisible()) {
+            document->Marks()->ToggleBreakpoint(at.y());
+            break;
+        }
 }
 
 void TSearchCommands::ShowPanel()
