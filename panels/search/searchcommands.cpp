@@ -44,12 +44,6 @@ constexpr TCommandTrigger kIdle = TCommandTrigger::Idle;
 
 const QString kDockName = QStringLiteral("TfResRech");
 
-QString Msg(const char *Key, const char16_t *BuiltIn, const QString &Arg = {})
-{
-    return UiText(
-        QStringLiteral("Messages"), QString::fromLatin1(Key), QString::fromUtf16(BuiltIn), Arg);
-}
-
 // The names of the panel's tool bar; a list is a drop-down of its commands.
 const QList<QStringList> kPanelTools = {
     {QStringLiteral("actNewFileFromSearchRes")},
@@ -220,8 +214,8 @@ void TSearchCommands::Install()
               ++FnbReplace;
           };
     FReplace->OnNotFound = [this](QObject *) {
-        ShowText(Msg("remplacementResultat", u"$1 remplacement(s) effectué(s).",
-            QString::number(FnbReplace)));
+        ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("remplacementResultat"),
+            QStringLiteral("$1 remplacement(s) effectué(s)."), QString::number(FnbReplace)));
     };
 
     struct TRow
@@ -479,8 +473,8 @@ void TSearchCommands::actRemplacerExecute()
         FReplace->SetCycleSearch(false);
     }
     if (FnbReplace > 0)
-        ShowText(Msg("remplacementResultat", u"$1 remplacement(s) effectué(s).",
-            QString::number(FnbReplace)));
+        ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("remplacementResultat"),
+            QStringLiteral("$1 remplacement(s) effectué(s)."), QString::number(FnbReplace)));
     AfterSearch(Document());
 }
 

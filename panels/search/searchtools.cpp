@@ -28,12 +28,6 @@ namespace {
 
 constexpr TCommandTrigger kDocument = TCommandTrigger::ActiveDocument;
 
-QString Msg(const char *Key, const char16_t *BuiltIn, const QString &Arg = {})
-{
-    return UiText(
-        QStringLiteral("Messages"), QString::fromLatin1(Key), QString::fromUtf16(BuiltIn), Arg);
-}
-
 bool SameName(const QString &A, const QString &B)
 {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -236,8 +230,8 @@ void TSearchCommands::actSupprChainesTrouveesExecute()
         }
     }
     if (skipped > 0)
-        ShowText(Msg("occurrencesIgnorees",
-            u"$1 occurrence(s) ignorée(s) : le texte a changé depuis la recherche.",
+        ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("occurrencesIgnorees"),
+            QStringLiteral("$1 occurrence(s) ignorée(s) : le texte a changé depuis la recherche."),
             QString::number(skipped)));
 }
 
@@ -287,8 +281,9 @@ void TSearchCommands::actRechercherSurInternetExecute()
             engine = config->RechInternetMoteur;
     const QString address = InternetSearchAddress(engine, words);
     if (address.isEmpty()) {
-        ShowText(Msg("adresseRechercheRefusee",
-            u"L'adresse de recherche doit commencer par http:// ou https:// : $1", engine));
+        ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("adresseRechercheRefusee"),
+            QStringLiteral("L'adresse de recherche doit commencer par http:// ou https:// : $1"),
+            engine));
         return;
     }
     if (OpenAddress)
