@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -289,6 +290,24 @@ void TSearchCommands::Install()
         FPanel->setParent(&FRegistry.Window(), Qt::Tool);
     }
     QTreeView *tree = FPanel->Treeview1();
+    // The status bar (and the status file of the end-to-end tests) follows the list once the
+    // change is laid out.
+    auto *statusTimer = new QTimer(this);
+    statusTimer->setSingleShot(true);
+    statusTimer->setInterval(50);
+    connect(statusTimer, &QTimer::timeout, this, [this] {
+        if (IMainWindowServices *services = FRegistry.Context().Services)
+            services->UpdateStatusBar(FRegistry.Context().Editor());
+    });
+    const auto follow = [statusTimer] { statusTimer->start(); };
+    TSearchResultModel *model = &FPanel->Model();
+    connect(model, &QAbstractItemModel::rowsInserted, statusTimer, follow);
+    connect(model, &QAbstractItemModel::rowsRemoved, statusTimer, follow);
+    connect(model, &QAbstractItemModel::modelReset, statusTimer, follow);
+    connect(model, &QAbstractItemModel::dataChanged, statusTimer, follow);
+    connect(tree, &QTreeView::expanded, statusTimer, follow);
+    if (FDock)
+        connect(FDock, &QDockWidget::visibilityChanged, statusTimer, follow);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this] { FRegistry.Notify(kIdle); });
     connect(tree, &QTreeView::clicked, this, [this](const QModelIndex &Index) {
@@ -326,11 +345,13 @@ void TSearchCommands::OnFind(int StartPos, int EndPos)
 
 void TSearchCommands::ShowPanel()
 {
-    if (FDock && FDock->isHidden()) {
+    if (!FDock)
+        return;
+    // A dock behind another's tab counts as visible but is not seen: it comes to the front.
+    if (FDock->isHidden())
         FDock->show();
-        FDock->raise();
-        FPanel->update();
-    }
+    FDock->raise();
+    FPanel->update();
 }
 
 int TSearchCommands::AddSearch(const QString &Header)
@@ -449,7 +470,13 @@ void TSearchCommands::actRemplacerExecute()
     FnbReplace = 0;
     document->SetSynchroAFaire(false);
     if (HexShown()) {
-        FHexFind->RechercheHexa(ecReplace, document->editeurHexa());
+        TKHexEditor *hex = document->editeurHexa();
+        // Each replacement with the prompt option asks through the shared question.
+        if (hex && !hex->OnReplaceText)
+            hex->OnReplaceText
+                = [this](TKHexEditorCore *, const QString &, const QString &,
+                      TKEditReplaceAction &Action) { Action = FHexFind->AskReplace(); };
+        FHexFind->RechercheHexa(ecReplace, hex);
         AfterSearch(document);
         return;
     }
@@ -630,6 +657,7 @@ void TSearchCommands::ActivateNode(const QModelIndex &Index)
     const int start = editor->CaretPosToStrPos(at);
     if (node.Length > 0)
         editor->SetSelection(start, node.Length);
+    document->Services().UpdateStatusBar(editor);
 }
 
 TSearchCommands *InstallSearchCommands(TCommandRegistry &Registry)

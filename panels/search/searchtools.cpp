@@ -228,6 +228,7 @@ void TSearchCommands::actSupprChainesTrouveesExecute()
             lastLine = hit.Line;
             lastColumn = hit.Column;
         }
+        document->Services().UpdateStatusBar(editor);
     }
     if (skipped > 0)
         ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("occurrencesIgnorees"),
@@ -244,6 +245,7 @@ void TSearchCommands::actSupprLgImpacteesExecute()
     TWaitCursor wait;
     DeleteLines(*document->Editeur(), HitLineNumbers(FPanel->Model().Nodes(search)));
     document->Setmodifie(true);
+    document->Services().UpdateStatusBar(document->Editeur());
 }
 
 void TSearchCommands::actRechLgDoublonExecute()
