@@ -1,6 +1,7 @@
 #include "panels/search/searchcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/documents/cutting.h"
 #include "app/mainwindow/mainform.h"
 #include "app/settings/configkeys.h"
 #include "documents/hex/hexeditor.h"
@@ -9,6 +10,7 @@
 #include "documents/window/documentsettings.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
+#include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/services/search/finddialogs.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/store/rangelist.h"
@@ -22,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
@@ -415,7 +418,9 @@ void TSearchCommands::actRechercherExecute()
     FFind->SetControl(editor);
     FFind->SetFlags(FFind->Flags() | ftEntireScope);
     FFind->Execute();
-    if (FFind->Flags().testFlag(ftTousFichiersOuverts)) {
+    if (document->pnlVolumineux()->isVisible()) {
+        SearchLargeFile(document);
+    } else if (FFind->Flags().testFlag(ftTousFichiersOuverts)) {
         SearchAllDocuments();
     } else {
         FFind->SetCycleSearch(true);
@@ -457,6 +462,60 @@ void TSearchCommands::SearchAllDocuments()
                 SearchMarks(document->Editeur()), OptionLabels(flags, 0, false)));
             SelectSearch(row);
         }
+    }
+    if (context.Progress)
+        context.Progress(0, 0);
+}
+
+void TSearchCommands::SearchLargeFile(TMDIChild *Document)
+{
+    // Only the pass over the pieces lists hits: the dialog's own run showed the first one.
+    FHits.clear();
+    auto *window = qobject_cast<TMainForm *>(&FRegistry.Window());
+    const TLargeFileCut *cut = window ? window->PieceCut(*Document) : nullptr;
+    if (!cut)
+        return;
+    FFind->SetCycleSearch(false);
+    FFind->SetFocusOnFound(false);
+    // The piece shown is searched as saved: an edit not written yet goes to its file first,
+    // and a failed write stops the search.
+    TSyntaxMemo *editor = Document->Editeur();
+    if (Document->modifie()) {
+        QString error;
+        if (!SaveFileSafely(
+                Document->nomfic(),
+                // A piece that would lose characters its coding cannot hold is not written.
+                [editor](QIODevice &Out) { return !editor->Lines()->SaveToStream(Out); }, &error)) {
+            ShowText(error);
+            return;
+        }
+    }
+    if (!FrechFicVol) {
+        FrechFicVol = std::make_unique<TSyntaxMemo>();
+        FrechFicVol->setObjectName(QStringLiteral("rechFicVol"));
+        FrechFicVol->hide();
+    }
+    const TCommandContext &context = FRegistry.Context();
+    if (context.Progress)
+        context.Progress(0, cut->LastPiece);
+    // In piece order, so the hits come in the file's order.
+    for (int number = 0; number <= cut->LastPiece; ++number) {
+        if (context.Progress)
+            context.Progress(number, cut->LastPiece);
+        const QString path = cut->PiecePath(number);
+        if (!QFileInfo(path).isFile())
+            continue;
+        FrechFicVol->Lines()->LoadFromFile(path);
+        FFind->SetControl(FrechFicVol.get());
+        FSearchedName = path;
+        FFind->FindAll();
+    }
+    FFind->SetControl(editor);
+    if (!FHits.isEmpty() && ListHits()) {
+        ShowPanel();
+        const int row = AddSearch(SearchHeaderText(RechercheDe(), FFind->FindText(),
+            int(FHits.size()), OptionLabels(int(FFind->Flags().toInt()), 0, false)));
+        SelectSearch(row);
     }
     if (context.Progress)
         context.Progress(0, 0);

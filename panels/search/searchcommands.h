@@ -27,6 +27,7 @@ class THexFindState;
 class TMDIChild;
 class TSearchResultModel;
 class TSyntFindDialog;
+class TSyntaxMemo;
 class TSyntReplaceDialog;
 
 // The results panel: a tool bar of the result tools over the tree of searches.
@@ -103,6 +104,8 @@ private:
     int AddSearch(const QString &Header);
     void SelectSearch(int Row);
     void SearchAllDocuments();
+    // Every piece of the large file Document shows, through the hidden editor.
+    void SearchLargeFile(TMDIChild *Document);
     int SearchMarks(TCustomSyntaxMemo *Editor) const;
     // The selected node's search row, -1 when none.
     int SelectedSearch() const;
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<THexFindState> FHexFind;
     QPointer<TfResRech> FPanel;
     QPointer<QDockWidget> FDock;
+    std::unique_ptr<TSyntaxMemo> FrechFicVol; // holds one piece while the pieces are searched
     QList<TSearchHit> FHits;
     QString FSearchedName;    // the name the hits of the running pass carry
     bool FListAlways = false; // the refresh lists whatever the settings say
