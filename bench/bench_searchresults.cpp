@@ -97,6 +97,7 @@ void BM_FindAllToFirstScreen(benchmark::State &State)
                 End - Start, editor.Lines()->Get(at.y())));
         };
         finder.FindAll();
+        const double findSeconds = double(timer.nsecsElapsed()) / 1e9;
         QStringList nodes;
         nodes.reserve(found.size());
         for (const TSearchHit &hit : found)
@@ -115,6 +116,7 @@ void BM_FindAllToFirstScreen(benchmark::State &State)
         QPixmap screen(tree.size());
         tree.render(&screen);
         ours = double(timer.nsecsElapsed()) / 1e9;
+        State.counters["find_s"] = findSeconds;
         hits = int(found.size());
         editor.ResetSearchMarks();
     }
