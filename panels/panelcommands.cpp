@@ -1,8 +1,10 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/search/searchcommands.h"
 
-void InstallPanels(TCommandRegistry &)
+void InstallPanels(TCommandRegistry &Registry)
 {
     // The panels fill their docks and register their commands here as they are built.
+    InstallSearchCommands(Registry);
 }

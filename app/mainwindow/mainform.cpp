@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent,
     std::function<void(TCommandRegistry &)> installCommands)
@@ -415,6 +416,33 @@ void TMainForm::WriteStatusDump()
                     .arg(dock->width())
                     .arg(dock->height());
     }
+    // The search results' rows on screen: level, place and text.
+    if (const QDockWidget *dock = Dock(dkResRech); dock && !dock->isHidden())
+        if (const auto *tree = dock->findChild<QTreeView *>(); tree && tree->model()) {
+            const QAbstractItemModel &model = *tree->model();
+            int shown = 0;
+            for (int row = 0; row < model.rowCount() && shown < 100; ++row) {
+                const QModelIndex header = model.index(row, 0);
+                QList<QModelIndex> rows {header};
+                if (tree->isExpanded(header))
+                    for (int child = 0; child < model.rowCount(header) && child < 100; ++child)
+                        rows << model.index(child, 0, header);
+                for (const QModelIndex &index : rows) {
+                    const QRect rect = tree->visualRect(index);
+                    if (!rect.isValid() || !tree->viewport()->rect().intersects(rect))
+                        continue;
+                    const QPoint at = tree->viewport()->mapToGlobal(rect.topLeft());
+                    text += QStringLiteral("result=%1,%2,%3,%4,%5,%6\n")
+                                .arg(index.parent().isValid() ? 1 : 0)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(rect.width())
+                                .arg(rect.height())
+                                .arg(index.data().toString());
+                    ++shown;
+                }
+            }
+        }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(text.toUtf8());

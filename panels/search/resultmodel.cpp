@@ -1,0 +1,261 @@
+#include "panels/search/resultmodel.h"
+
+#include "tools/core/searchresults.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPainter>
+
+namespace {
+
+// A header's index carries 0, a hit's the row of its search plus one.
+constexpr quintptr kHeaderId = 0;
+
+QString Attribute(QStringView Tag, QLatin1String Name)
+{
+    const int at = int(Tag.indexOf(Name));
+    if (at < 0)
+        return {};
+    int i = at + int(Name.size());
+    if (i < Tag.size() && Tag[i] == u'=')
+        ++i;
+    if (i < Tag.size() && Tag[i] == u'"') {
+        const int end = int(Tag.indexOf(u'"', i + 1));
+        return end < 0 ? QString() : Tag.sliced(i + 1, end - i - 1).toString();
+    }
+    int end = i;
+    while (end < Tag.size() && Tag[end] != u' ' && Tag[end] != u'>')
+        ++end;
+    return Tag.sliced(i, end - i).toString();
+}
+
+} // namespace
+
+QModelIndex TSearchResultModel::index(int Row, int Column, const QModelIndex &Parent) const
+{
+    if (Column != 0 || Row < 0)
+        return {};
+    if (!Parent.isValid())
+        return Row < FSearches.size() ? createIndex(Row, 0, kHeaderId) : QModelIndex();
+    if (!IsHeader(Parent) || Parent.row() >= FSearches.size()
+        || Row >= FSearches[Parent.row()].Nodes.size())
+        return {};
+    return createIndex(Row, 0, quintptr(Parent.row()) + 1);
+}
+
+QModelIndex TSearchResultModel::parent(const QModelIndex &Child) const
+{
+    if (!Child.isValid() || Child.internalId() == kHeaderId)
+        return {};
+    return createIndex(int(Child.internalId() - 1), 0, kHeaderId);
+}
+
+int TSearchResultModel::rowCount(const QModelIndex &Parent) const
+{
+    if (!Parent.isValid())
+        return int(FSearches.size());
+    if (IsHeader(Parent) && Parent.row() < FSearches.size())
+        return int(FSearches[Parent.row()].Nodes.size());
+    return 0;
+}
+
+int TSearchResultModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant TSearchResultModel::data(const QModelIndex &Index, int Role) const
+{
+    if (Role != Qt::DisplayRole || !Index.isValid())
+        return {};
+    return Text(Index);
+}
+
+bool TSearchResultModel::IsHeader(const QModelIndex &Index)
+{
+    return Index.isValid() && Index.internalId() == kHeaderId;
+}
+
+int TSearchResultModel::SearchOf(const QModelIndex &Index)
+{
+    if (!Index.isValid())
+        return -1;
+    return IsHeader(Index) ? Index.row() : int(Index.internalId() - 1);
+}
+
+QString TSearchResultModel::Text(const QModelIndex &Index) const
+{
+    const int search = SearchOf(Index);
+    if (search < 0 || search >= FSearches.size())
+        return {};
+    if (IsHeader(Index))
+        return FSearches[search].Header;
+    const QStringList &nodes = FSearches[search].Nodes;
+    return Index.row() < nodes.size() ? nodes[Index.row()] : QString();
+}
+
+int TSearchResultModel::AddSearch(const QString &Header, const QStringList &Nodes)
+{
+    const int row = int(FSearches.size());
+    beginInsertRows({}, row, row);
+    FSearches.append({Header, Nodes});
+    endInsertRows();
+    return row;
+}
+
+void TSearchResultModel::SetHeader(int Row, const QString &Header)
+{
+    FSearches[Row].Header = Header;
+    const QModelIndex at = index(Row, 0);
+    Q_EMIT dataChanged(at, at);
+}
+
+void TSearchResultModel::SetNodes(int Row, const QStringList &Nodes)
+{
+    const QModelIndex header = index(Row, 0);
+    if (!FSearches[Row].Nodes.isEmpty()) {
+        beginRemoveRows(header, 0, int(FSearches[Row].Nodes.size()) - 1);
+        FSearches[Row].Nodes.clear();
+        endRemoveRows();
+    }
+    if (!Nodes.isEmpty()) {
+        beginInsertRows(header, 0, int(Nodes.size()) - 1);
+        FSearches[Row].Nodes = Nodes;
+        endInsertRows();
+    }
+}
+
+void TSearchResultModel::RemoveSearch(int Row)
+{
+    beginRemoveRows({}, Row, Row);
+    FSearches.removeAt(Row);
+    endRemoveRows();
+}
+
+void TSearchResultModel::Clear()
+{
+    beginResetModel();
+    FSearches.clear();
+    endResetModel();
+}
+
+QStringList TSearchResultModel::Lines() const
+{
+    QStringList lines;
+    for (const TSearch &search : FSearches) {
+        lines.append(search.Header);
+        for (const QString &node : search.Nodes)
+            lines.append(u'\t' + node);
+    }
+    return lines;
+}
+
+QList<TNodeTextDelegate::TRun> TNodeTextDelegate::Runs(const QString &Node)
+{
+    QList<TRun> runs;
+    TRun current;
+    const auto flush = [&] {
+        if (!current.Text.isEmpty())
+            runs.append(current);
+        current.Text.clear();
+    };
+    const QStringView text(Node);
+    for (int i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c == u'<') {
+            const int end = int(text.indexOf(u'>', i));
+            if (end > i) {
+                const QStringView tag = text.sliced(i, end - i + 1);
+                bool known = true;
+                if (tag == u"<b>") {
+                    flush();
+                    current.Bold = true;
+                } else if (tag == u"</b>") {
+                    flush();
+                    current.Bold = false;
+                } else if (tag.startsWith(u"<font ")) {
+                    flush();
+                    current.Background = Attribute(tag, QLatin1String("bgcolor"));
+                    current.Foreground = Attribute(tag, QLatin1String(" color"));
+                } else if (tag == u"</font>") {
+                    flush();
+                    current.Background.clear();
+                    current.Foreground.clear();
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = end + 1;
+                    continue;
+                }
+            }
+        } else if (c == u'&') {
+            const int end = int(text.indexOf(u';', i));
+            if (end > i && end - i <= 6) {
+                const QString decoded = UnescapeNodeText(text.sliced(i, end - i + 1));
+                if (decoded.size() == 1) {
+                    current.Text += decoded;
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        current.Text += c;
+        ++i;
+    }
+    flush();
+    return runs;
+}
+
+void TNodeTextDelegate::paint(
+    QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    QStyleOptionViewItem option = Option;
+    initStyleOption(&option, Index);
+    const QString node = option.text;
+    option.text.clear();
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, option.widget);
+
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget)
+                           .adjusted(2, 0, 0, 0);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    Painter->save();
+    Painter->setClipRect(area);
+    int x = area.left();
+    for (const TRun &run : Runs(node)) {
+        QFont font = option.font;
+        font.setBold(run.Bold);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance(run.Text);
+        const QRect box(x, area.top(), width, area.height());
+        if (!run.Background.isEmpty()) {
+            const QColor back(run.Background);
+            if (back.isValid())
+                Painter->fillRect(box, back);
+        }
+        const QColor fore(run.Foreground);
+        Painter->setFont(font);
+        Painter->setPen(!run.Background.isEmpty() && fore.isValid() ? fore : text);
+        Painter->drawText(box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, run.Text);
+        x += width;
+        if (x > area.right())
+            break;
+    }
+    Painter->restore();
+}
+
+QSize TNodeTextDelegate::sizeHint(
+    const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    QStyleOptionViewItem option = Option;
+    initStyleOption(&option, Index);
+    int width = 0;
+    for (const TRun &run : Runs(option.text)) {
+        QFont font = option.font;
+        font.setBold(run.Bold);
+        width += QFontMetrics(font).horizontalAdvance(run.Text);
+    }
+    return {width + 8, QFontMetrics(option.font).height() + 4};
+}
