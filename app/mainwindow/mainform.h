@@ -36,6 +36,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
+class TAutoCompletion;
 class TCommandRegistry;
 class TMainFrame;
 struct TSessionLine;
@@ -275,10 +276,13 @@ public:
     // The find dialog the search commands own, shared with the documents' incremental search.
     TSyntFindDialog *SyntFindDialog1() const override { return FFindDialog; }
     void SetFindDialog(TSyntFindDialog *Dialog) { FFindDialog = Dialog; }
-    void RefreshAutoComplete(const QString &) override {}
-    TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
+    // The completion popup and hint the completion family owns (none until it is given).
+    void SetAutoCompletion(TAutoCompletion *Completion);
+    TAutoCompletion *AutoCompletion() const;
+    void RefreshAutoComplete(const QString &LexerName) override;
+    TAutoCompletePopup *AutoCompletePopup1() const override;
     TTemplatePopup *TemplatePopup1() const override { return nullptr; }
-    TParamCompletion *ParamCompletion1() const override { return nullptr; }
+    TParamCompletion *ParamCompletion1() const override;
     TSyntAutoReplace *SyntAutoReplace1() const override { return nullptr; }
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
     TecDictionary *ecDictionary() const override { return nullptr; }
@@ -365,6 +369,7 @@ private:
     TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;
     TSyntFindDialog *FFindDialog = nullptr;
+    QPointer<TAutoCompletion> FCompletion;
     // While a session opens: its windows are neither shown nor activated one by one (each
     // activation moves the maximised window's buttons through the menu bar, walking every open
     // window's widgets); FSessionOpened is the window each opening ended on.

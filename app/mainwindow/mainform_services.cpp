@@ -2,6 +2,7 @@
 // save and reload commands on a given window, the status bar and the docked panels. Panels and
 // shared components not built yet do nothing or answer null.
 
+#include "app/completion/autocompletion.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
@@ -138,4 +139,30 @@ void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
         Dock(dkExplorateurFic)->show();
         SyncDockActions();
     }
+}
+
+void TMainForm::SetAutoCompletion(TAutoCompletion *Completion)
+{
+    FCompletion = Completion;
+}
+
+TAutoCompletion *TMainForm::AutoCompletion() const
+{
+    return FCompletion.data();
+}
+
+void TMainForm::RefreshAutoComplete(const QString &LexerName)
+{
+    if (FCompletion)
+        FCompletion->RefreshAutoComplete(LexerName);
+}
+
+TAutoCompletePopup *TMainForm::AutoCompletePopup1() const
+{
+    return FCompletion ? FCompletion->AutoCompletePopup1() : nullptr;
+}
+
+TParamCompletion *TMainForm::ParamCompletion1() const
+{
+    return FCompletion ? FCompletion->ParamCompletion1() : nullptr;
 }
