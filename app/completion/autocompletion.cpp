@@ -40,6 +40,14 @@ TFont SmallDesktopFont()
     return font;
 }
 
+// The characters the tag look-back sees before the caret, without closing the text's gap.
+QString BeforeCaret(TCustomSyntaxMemo &Memo)
+{
+    const int caret = Memo.CaretStrPos();
+    const int start = std::max(0, caret - kTagLookBack);
+    return Memo.Lines()->SubString(start + 1, caret - start); // counted from 1
+}
+
 } // namespace
 
 TAutoCompletion::TAutoCompletion(TCompletionHost Host, QObject *Parent)
@@ -143,11 +151,8 @@ void TAutoCompletion::Refresh(
         if (FList.Options.CaseSensitive)
             options |= TPopup::aoCaseSensitive;
         FPopup->SetOptions(options);
-        TAcChoice choice;
-        if (memo)
-            choice = ChooseCompletion(FList, memo->Lines()->GetTextStr(), memo->CaretStrPos());
-        else
-            choice = ChooseCompletion(FList, QString(), 0);
+        const QString before = memo ? BeforeCaret(*memo) : QString();
+        const TAcChoice choice = ChooseCompletion(FList, before, int(before.size()));
         Items = choice.Items;
         Display = choice.Display;
         FFullList = !choice.AttributeList;
@@ -181,8 +186,8 @@ TTagContext TAutoCompletion::GetTag() const
     TMDIChild *document = Document();
     if (!document)
         return {};
-    TCustomSyntaxMemo *memo = document->Editeur();
-    return ::GetTag(memo->Lines()->GetTextStr(), memo->CaretStrPos());
+    const QString before = BeforeCaret(*document->Editeur());
+    return ::GetTag(before, int(before.size()));
 }
 
 void TAutoCompletion::BeforeComplete(QString &Item)
@@ -294,6 +299,19 @@ void TAutoCompletion::InsererText(const QString &chaine)
         document->Editeur()->setFocus();
         document->Editeur()->InsertText(chaine);
     }
+}
+
+QString TAutoCompletion::StatusLines() const
+{
+    QStringList rows;
+    if (FPopup->Visible())
+        for (int i = 0; i < FPopup->ListBox()->Count(); ++i)
+            rows << FPopup->GetListItem(i);
+    return QStringLiteral("completion=%1\ncompletionrows=%2\nhint=%3\nhintitems=%4\n")
+        .arg(FPopup->Visible() ? 1 : 0)
+        .arg(rows.join(u'|'))
+        .arg(FHint->Visible() ? 1 : 0)
+        .arg(FHint->Items().join(u'|'));
 }
 
 TAutoCompletion &InstallAutoCompletion(TCommandRegistry &Registry)

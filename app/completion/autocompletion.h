@@ -55,6 +55,8 @@ public:
     bool mettreTag() const { return FmettreTag; }
     bool acPosCursor() const { return FacPosCursor; }
     int FileReads() const { return FCache.Reads(); }
+    // The end-to-end tests' view: whether the list is open, its rows, the hint's state.
+    QString StatusLines() const;
 
 private:
     void Refresh(const QString &nomSurligneur, QStringList &Items, QStringList &Display);

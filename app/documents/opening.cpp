@@ -1,6 +1,7 @@
 // Getting a text into a document window: every way ends in CreateMDIChild. The file is read
 // once: its encoding is decided from its beginning before the load.
 
+#include "app/completion/autocompletion.h"
 #include "app/documents/openingencoding.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
@@ -499,6 +500,8 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("modified=%1\n").arg(active->modifie() ? 1 : 0);
     }
     text += QStringLiteral("title=%1\n").arg(windowTitle());
+    if (FCompletion)
+        text += FCompletion->StatusLines();
     if (FFrame) {
         for (int panel : {0, 1, 2})
             text += QStringLiteral("panel%1=%2\n").arg(panel).arg(FFrame->StatusText(panel));

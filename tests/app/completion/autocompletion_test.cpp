@@ -28,6 +28,21 @@ const QString kPascal = QString::fromUtf8(
     "[autocomplete]\n"
     "fonction\xC2\xA4substr\xC2\xA4s, start; len\xC2\xA4\xC2\xA4sous-cha\xC3\xAEne\n");
 
+// A main window that hands the documents the completion under test.
+class TCompletionMainWindow : public TFakeMainWindow
+{
+public:
+    TAutoCompletion *Completion = nullptr;
+    TAutoCompletePopup *AutoCompletePopup1() const override
+    {
+        return Completion ? Completion->AutoCompletePopup1() : nullptr;
+    }
+    TParamCompletion *ParamCompletion1() const override
+    {
+        return Completion ? Completion->ParamCompletion1() : nullptr;
+    }
+};
+
 class AutoCompletionTest : public ::testing::Test
 {
 protected:
@@ -48,14 +63,16 @@ protected:
         host.AutoCompleteAuto = [this] { return Auto; };
         host.Report = [this](const QString &Text) { Reported << Text; };
         Completion = std::make_unique<TAutoCompletion>(std::move(host));
+        Main.Completion = Completion.get();
         Completion->AutoCompletePopup1()->SetSyntMemo(Document->Editeur());
         Completion->ParamCompletion1()->SetSyntMemo(Document->Editeur());
         Memo().setFocus();
     }
     void TearDown() override
     {
-        Completion.reset();
         delete Document.data();
+        Main.Completion = nullptr;
+        Completion.reset();
     }
     void Write(const QString &Name, const QString &Text)
     {
@@ -91,7 +108,7 @@ protected:
     QString Text() const { return Memo().Lines()->GetTextStr(); }
 
     QTemporaryDir Folder;
-    TFakeMainWindow Main;
+    TCompletionMainWindow Main;
     QPointer<TMDIChild> Document;
     std::unique_ptr<TAutoCompletion> Completion;
     QString Lexer = QStringLiteral("Web::HTML");
@@ -121,6 +138,18 @@ TEST_F(AutoCompletionTest, TagCompletedWithItsStartAndEndCaretBeforeTheEnd)
     Key(Qt::Key_Return);
     EXPECT_EQ(Text().toStdString(), "<div id\"\">");
     EXPECT_EQ(Memo().CaretStrPos(), 8);
+}
+
+TEST_F(AutoCompletionTest, LookBackStartsAtTheCaret)
+{
+    // 600 characters ending with "<div ", and text after the caret that is not looked at.
+    const QString text = QString(595, u'x') + QStringLiteral("<div ");
+    Load(text + QStringLiteral("<p>"), int(text.size()));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Shown(), QStringList({"class\"\"", "id\"\""}));
+    Popup().CloseUp(false);
+    Memo().SetCaretStrPos(int(text.size()));
+    EXPECT_EQ(Completion->GetTag().tagName.toStdString(), "div");
 }
 
 TEST_F(AutoCompletionTest, HighlightedRowGivesTheFormattedHint)
@@ -154,12 +183,15 @@ TEST_F(AutoCompletionTest, FunctionGetsItsParenthesesAndParameterHint)
 TEST_F(AutoCompletionTest, SpaceInTheOpenListClosesItWhenAutomatic)
 {
     Auto = true;
-    Load(QStringLiteral("d"), 1);
-    ASSERT_TRUE(Open());
+    Main.Config.autocompleteauto = true;
+    Load(QStringLiteral("<"), 1);
+    QTest::keyClicks(&Memo(), "d");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Popup().Visible());
     QTest::keyClick(&Memo(), Qt::Key_Space);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Popup().Visible());
-    EXPECT_EQ(Text().toStdString(), "d ");
+    EXPECT_EQ(Text().toStdString(), "<d ");
 }
 
 TEST_F(AutoCompletionTest, PathsWithoutAWordList)
