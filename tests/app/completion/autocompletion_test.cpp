@@ -140,6 +140,27 @@ TEST_F(AutoCompletionTest, TagCompletedWithItsStartAndEndCaretBeforeTheEnd)
     EXPECT_EQ(Memo().CaretStrPos(), 8);
 }
 
+TEST_F(AutoCompletionTest, AcceptingRunsBeforeInsertionAfterInOrder)
+{
+    // What the text is as each handler starts: the typed word selected, then the item in.
+    QStringList seen;
+    auto before = Popup().OnBeforeComplete;
+    auto after = Popup().OnAfterComplete;
+    Popup().OnBeforeComplete = [&](QObject *Sender, QString &Item) {
+        seen << QStringLiteral("before %1 [%2]").arg(Text(), Memo().SelText());
+        before(Sender, Item);
+    };
+    Popup().OnAfterComplete = [&](QObject *Sender, const QString &Item) {
+        seen << QStringLiteral("after %1").arg(Text());
+        after(Sender, Item);
+    };
+    Load(QStringLiteral("di"), 2);
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList({"before di [di]", "after <div"}));
+    EXPECT_EQ(Text().toStdString(), "<div >");
+}
+
 TEST_F(AutoCompletionTest, LookBackStartsAtTheCaret)
 {
     // 600 characters ending with "<div ", and text after the caret that is not looked at.
