@@ -1,6 +1,7 @@
 #include "program/assembly.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/completion/autocompletion.h"
 #include "app/mainwindow/mainform.h"
 #include "panels/panelcommands.h"
 #include "tools/arrange/arrangecommands.h"
@@ -12,6 +13,7 @@
 void InstallFamilies(TCommandRegistry &Registry)
 {
     InstallToolMenus(Registry);
+    InstallAutoCompletion(Registry);
     TEditCommands &edit = InstallEditCommands(Registry);
     // The documents' incremental search and the search commands share one find dialog.
     if (auto *window = qobject_cast<TMainForm *>(&Registry.Window()))

@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainform.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/completion/autocompletion.h"
 #include "app/documents/openingoptions.h"
 #include "app/frame/commandicons.h"
 #include "app/frame/documenttabs.h"
@@ -443,6 +444,8 @@ void TMainForm::WriteStatusDump()
                 }
             }
         }
+    if (FCompletion)
+        text += FCompletion->StatusLines();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(text.toUtf8());

@@ -37,6 +37,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class Taccueil;
+class TAutoCompletion;
 class TCommandRegistry;
 class TecSingleInstance;
 class TRecentFiles;
@@ -226,10 +227,13 @@ public:
     // The find dialog the search commands own, shared with the documents' incremental search.
     TSyntFindDialog *SyntFindDialog1() const override { return FFindDialog; }
     void SetFindDialog(TSyntFindDialog *Dialog) { FFindDialog = Dialog; }
-    void RefreshAutoComplete(const QString &) override {}
-    TAutoCompletePopup *AutoCompletePopup1() const override { return nullptr; }
+    // The completion popup and hint the completion family owns (none until it is given).
+    void SetAutoCompletion(TAutoCompletion *Completion);
+    TAutoCompletion *AutoCompletion() const;
+    void RefreshAutoComplete(const QString &LexerName) override;
+    TAutoCompletePopup *AutoCompletePopup1() const override;
     TTemplatePopup *TemplatePopup1() const override { return nullptr; }
-    TParamCompletion *ParamCompletion1() const override { return nullptr; }
+    TParamCompletion *ParamCompletion1() const override;
     TSyntAutoReplace *SyntAutoReplace1() const override { return nullptr; }
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
     TecDictionary *ecDictionary() const override { return nullptr; }
@@ -335,6 +339,7 @@ private:
     TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;
     TSyntFindDialog *FFindDialog = nullptr;
+    QPointer<TAutoCompletion> FCompletion;
     QMap<int, int> FStatusImages;
 
     TMainPaths FPaths;

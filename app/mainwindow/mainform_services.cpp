@@ -3,6 +3,7 @@
 // shared components not built yet do nothing or answer null. Also what the opening and the
 // frame ask of the window through their own interfaces.
 
+#include "app/completion/autocompletion.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
@@ -215,4 +216,30 @@ void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
 void TMainForm::SetLastActive(QMdiSubWindow *Sub)
 {
     FLastActive = Sub;
+}
+
+void TMainForm::SetAutoCompletion(TAutoCompletion *Completion)
+{
+    FCompletion = Completion;
+}
+
+TAutoCompletion *TMainForm::AutoCompletion() const
+{
+    return FCompletion.data();
+}
+
+void TMainForm::RefreshAutoComplete(const QString &LexerName)
+{
+    if (FCompletion)
+        FCompletion->RefreshAutoComplete(LexerName);
+}
+
+TAutoCompletePopup *TMainForm::AutoCompletePopup1() const
+{
+    return FCompletion ? FCompletion->AutoCompletePopup1() : nullptr;
+}
+
+TParamCompletion *TMainForm::ParamCompletion1() const
+{
+    return FCompletion ? FCompletion->ParamCompletion1() : nullptr;
 }

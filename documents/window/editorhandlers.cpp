@@ -190,8 +190,8 @@ void TEditorHandlers::KeyUp(uint16_t &Key, Qt::KeyboardModifiers Shift)
     if (settings.autocompleteauto
         && std::find(std::begin(quietKeys), std::end(quietKeys), Key) == std::end(quietKeys)) {
         const int pos = e.CaretStrPos();
-        const QChar before
-            = pos > 0 && pos <= e.Lines()->TextLength() ? e.Lines()->GetChar(pos - 1) : QChar();
+        // GetChar counts from 1: the character just before the caret is number pos.
+        const QChar before = e.Lines()->GetChar(pos);
         TParamCompletion *params = services.ParamCompletion1();
         switch (CompletionTriggerFor(before, params ? params->OpenChar() : QChar())) {
         case TCompletionTrigger::ParamCompletion:
