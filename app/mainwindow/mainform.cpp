@@ -114,7 +114,8 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateMenus();
     CreateToolBars();
     CreateActions();
-    CreateOpeningActions();
+    FDocuments->InstallCommands(*FCommands);
+    FollowActiveDocument();
     CreateSavingActions();
     CreateEncodingActions();
     FEncodings->SetPanels(FStatusPanel6, FStatusPanel7);
@@ -183,7 +184,7 @@ void TMainForm::FormShow()
     SyncDockActions();
 
     if (DocumentWindows().isEmpty() && FSettings.Options.nouveauDoc)
-        FileNew1Execute();
+        FDocuments->FileNew1Execute();
 
     if (FSettings.Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -92,6 +92,8 @@ public:
     const TMainPaths &Paths() const override { return FPaths; }
     const TMainSettings &MainSettings() const override { return FSettings; }
     TOpeningState &Opening() { return FDocuments->State(); }
+    // The opening and its commands (New, Open, reload...).
+    TDocumentOpening &Documents() { return *FDocuments; }
     const TOpeningState &Opening() const { return FDocuments->State(); }
     TLargeFiles &LargeFiles() override { return *FLargeFiles; }
     const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
@@ -152,17 +154,6 @@ public:
     void TitreDocumentModifie(TMDIChild &Window) { FDocuments->TitreDocumentModifie(Window); }
     TMDIChild *ActiveChild() const override;
     QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
-    // The opening commands (TDocumentOpening).
-    void FileNew1Execute() { FDocuments->FileNew1Execute(); }
-    void FileOpen1Execute() { FDocuments->FileOpen1Execute(); }
-    void actOuvrirFichierSelectionneExecute() { FDocuments->actOuvrirFichierSelectionneExecute(); }
-    void actOuvrirRepertoireExecute() { FDocuments->actOuvrirRepertoireExecute(); }
-    void actOuvrirRepExplorateurExecute() { FDocuments->actOuvrirRepExplorateurExecute(); }
-    void actOuvrirURLExecute() { FDocuments->actOuvrirURLExecute(); }
-    void actOuvrirLogExecute() { FDocuments->actOuvrirLogExecute(); }
-    void actRechargerFichierExecute() { FDocuments->actRechargerFichierExecute(); }
-    void actRestoreOriExecute() { FDocuments->actRestoreOriExecute(); }
-    void actNewWindowExecute() { FDocuments->actNewWindowExecute(); }
     // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
@@ -271,9 +262,10 @@ private:
     void WelcomeStatus(const QString &text);
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
-    // The commands of each part (opening_commands.cpp, mainform_saving.cpp, encodingmenu.cpp,
-    // mainform_sessions.cpp, mainform_properties.cpp).
-    void CreateOpeningActions();
+    // The commands, the coding panels and the status dump follow the active document.
+    void FollowActiveDocument();
+    // The commands of each part (mainform_saving.cpp, mainform_sessions.cpp,
+    // mainform_properties.cpp); the opening and the encodings install their own.
     void CreateSavingActions();
     void UpdateDocumentActions() override;
     void CreateEncodingActions();
@@ -304,7 +296,7 @@ private:
     // The frame's (mainform_services.cpp).
     void UpdateLexerPanel() override;
     void CloseActiveDocument() override;
-    void NewDocument() override { FileNew1Execute(); }
+    void NewDocument() override { FDocuments->FileNew1Execute(); }
     bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
     // The lexers' (mainform_lexers.cpp).
     QList<QDockWidget *> DockWidgets() const override;
