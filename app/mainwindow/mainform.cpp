@@ -117,12 +117,11 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     FDocuments->InstallCommands(*FCommands);
     FollowActiveDocument();
     CreateSavingActions();
-    CreateEncodingActions();
-    FEncodings->SetPanels(FStatusPanel6, FStatusPanel7);
+    FEncodings->InstallCommands(*FCommands);
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
-    CreateUpdateCommands();
+    (new TUpdateCommands(*this, *this, *this))->InstallCommands(*FCommands);
     InstallFileDrops();
     FLexers = new TMainLexers(
         *this, static_cast<IMainWindowServices &>(*this), static_cast<ILexersHost &>(*this));
@@ -138,6 +137,11 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
         FAccueil->repaint();
     }
     FDocuments->State().nbSansTitre = 0;
+}
+
+QWidget *TMainForm::WelcomeWindow() const
+{
+    return Accueil();
 }
 
 Taccueil *TMainForm::Accueil() const

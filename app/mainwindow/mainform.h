@@ -16,6 +16,7 @@
 #include "app/mainwindow/mainwindowhooks.h"
 #include "app/sessions/sessioncommands.h"
 #include "app/startup/commandline.h"
+#include "app/update/updatecommands.h"
 #include "documents/window/mainwindowservices.h"
 #include "engine/text/chars/textcoding.h"
 
@@ -48,7 +49,8 @@ class TMainForm : public QMainWindow,
                   private ISessionHost,
                   private IFrameHost,
                   private ILexersHost,
-                  private IOpeningHost
+                  private IOpeningHost,
+                  private IUpdateHost
 {
     Q_OBJECT
 
@@ -160,8 +162,8 @@ public:
     // --- encodings and line ends (the menus: app/encodings/encodingmenu.cpp) ---
     // What a status-bar panel shows (6 and 7: the encodings').
     QString StatusBarText(int Panel) const;
-    QMenu *AdvpmemeEncodage() const { return FEncodingMenu; }
-    QMenu *pmemFinLigne() const { return FLineEndMenu; }
+    QMenu *AdvpmemeEncodage() const { return FEncodings->EncodingMenu(); }
+    QMenu *pmemFinLigne() const { return FEncodings->LineEndMenu(); }
 
     // --- the document windows' services (mainform_services.cpp) ---
     TDocumentSaving *Saving() const { return FSaving; }
@@ -268,7 +270,6 @@ private:
     // mainform_properties.cpp); the opening and the encodings install their own.
     void CreateSavingActions();
     void UpdateDocumentActions() override;
-    void CreateEncodingActions();
     // The encoding commands as the window's menus run them.
     void ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
     {
@@ -278,12 +279,14 @@ private:
     void ChangerFinLigne(TTextFormat Target) { FEncodings->ChangerFinLigne(Target); }
     void CreateSessionCommands();
     void CreatePropertiesCommand();
-    void CreateUpdateCommands(); // app/update/mainform_update.cpp
     void InstallFileDrops();
 
     // What the window's parts ask of it: each sees only its own interface.
     // The opening's (mainform_services.cpp).
     void SetLastActive(QMdiSubWindow *Sub) override;
+    // The update commands'.
+    QString UpdateSite() const override { return FSettings.Config.adresseMAJ; }
+    QWidget *WelcomeWindow() const override;
     void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
     bool RestoringSession() const override { return FSessions->Restoring(); }
     bool FileExplorerShown() const override;
@@ -312,10 +315,6 @@ private:
 
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;
-    QMenu *FEncodingMenu = nullptr;
-    QMenu *FLineEndMenu = nullptr;
-    QToolButton *FStatusPanel6 = nullptr;
-    QToolButton *FStatusPanel7 = nullptr;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
     // Writes the dump once the event loop is back (only when the test asks for it).
