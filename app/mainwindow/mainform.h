@@ -94,9 +94,9 @@ public:
     const TMainPaths &Paths() const override { return FPaths; }
     const TMainSettings &MainSettings() const override { return FSettings; }
     TOpeningState &Opening() { return FDocuments->State(); }
+    const TOpeningState &Opening() const { return FDocuments->State(); }
     // The opening and its commands (New, Open, reload...).
     TDocumentOpening &Documents() { return *FDocuments; }
-    const TOpeningState &Opening() const { return FDocuments->State(); }
     TLargeFiles &LargeFiles() override { return *FLargeFiles; }
     const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
     TEncodingCommands &Encodings() { return *FEncodings; }
@@ -284,9 +284,6 @@ private:
     // What the window's parts ask of it: each sees only its own interface.
     // The opening's (mainform_services.cpp).
     void SetLastActive(QMdiSubWindow *Sub) override;
-    // The update commands'.
-    QString UpdateSite() const override { return FSettings.Config.adresseMAJ; }
-    QWidget *WelcomeWindow() const override;
     void SetPieceCount(int LastPiece) override { FSettings.Documents.nbDecoupe = LastPiece; }
     bool RestoringSession() const override { return FSessions->Restoring(); }
     bool FileExplorerShown() const override;
@@ -296,6 +293,9 @@ private:
     void WriteStatusDump() override;
     // The encoding commands' (a reload keeps the document's coding and line ends).
     void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
+    // The update commands'.
+    QString UpdateSite() const override { return FSettings.Config.adresseMAJ; }
+    QWidget *WelcomeWindow() const override;
     // The frame's (mainform_services.cpp).
     void UpdateLexerPanel() override;
     void CloseActiveDocument() override;
