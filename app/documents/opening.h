@@ -15,6 +15,7 @@ struct TOpeningHooks;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
+class TCommandRegistry;
 class TLargeFiles;
 class TMDIChild;
 struct TMainPaths;
@@ -73,7 +74,9 @@ public:
     void TitreDocumentModifie(TMDIChild &Window);
     // Reads the window's file again in its own coding and line ends; throws when it cannot.
     void ReloadDocument(TMDIChild &Child);
-    // The opening commands (opening_commands.cpp).
+    // The opening commands (opening_commands.cpp), each bound to this object: the File menu's
+    // entries and the File bar's first two buttons.
+    void InstallCommands(TCommandRegistry &Registry);
     void FileNew1Execute();
     void FileOpen1Execute();
     void actOuvrirFichierSelectionneExecute();

@@ -1,13 +1,11 @@
 // The opening commands: New, Open, the selected name, a folder, the file manager, an address,
-// a log, reload, the copy kept at opening and a new instance; and their actions on the main
-// window.
+// a log, reload, the copy kept at opening and a new instance, installed by the opening.
 
 #include "app/documents/opening.h"
 
 #include "app/commands/commandregistry.h"
 #include "app/documents/openinghooks.h"
 #include "app/documents/openingurl.h"
-#include "app/mainwindow/mainform.h"
 #include "app/mainwindow/mainpaths.h"
 #include "app/mainwindow/mainsettings.h"
 #include "documents/fileroutines.h"
@@ -33,33 +31,35 @@ const QString kAllFiles = QStringLiteral("Tous les fichiers (*.*)|*.*");
 
 } // namespace
 
-void TMainForm::CreateOpeningActions()
+void TDocumentOpening::InstallCommands(TCommandRegistry &Registry)
 {
     struct TSpec
     {
         const char *Name;
         const char16_t *Caption;
-        void (TMainForm::*Execute)();
+        void (TDocumentOpening::*Execute)();
         bool NeedsDocument;
         int MenuOrder;
         int BarOrder; // on the File bar; 0 none
     };
     const TSpec specs[] = {
-        {"FileNew1", u"&Nouveau", &TMainForm::FileNew1Execute, false, 10, 10},
-        {"FileOpen1", u"&Ouvrir...", &TMainForm::FileOpen1Execute, false, 20, 20},
+        {"FileNew1", u"&Nouveau", &TDocumentOpening::FileNew1Execute, false, 10, 10},
+        {"FileOpen1", u"&Ouvrir...", &TDocumentOpening::FileOpen1Execute, false, 20, 20},
         {"actOuvrirFichierSelectionne", u"Ouvrir le fichier sélectionné",
-            &TMainForm::actOuvrirFichierSelectionneExecute, true, 40, 0},
-        {"actOuvrirRepertoire", u"Ouvrir un répertoire...", &TMainForm::actOuvrirRepertoireExecute,
-            false, 30, 0},
+            &TDocumentOpening::actOuvrirFichierSelectionneExecute, true, 40, 0},
+        {"actOuvrirRepertoire", u"Ouvrir un répertoire...",
+            &TDocumentOpening::actOuvrirRepertoireExecute, false, 30, 0},
         {"actOuvrirRepExplorateur", u"Ouvrir le répertoire dans l'explorateur",
-            &TMainForm::actOuvrirRepExplorateurExecute, true, 50, 0},
-        {"actOuvrirURL", u"Ouvrir une URL...", &TMainForm::actOuvrirURLExecute, false, 60, 0},
-        {"actOuvrirLog", u"Ouvrir un log...", &TMainForm::actOuvrirLogExecute, false, 70, 0},
-        {"actRechargerFichier", u"Recharger le fic&hier", &TMainForm::actRechargerFichierExecute,
-            true, 80, 0},
-        {"actRestoreOri", u"Restaurer le fichier d'&origine", &TMainForm::actRestoreOriExecute,
-            true, 90, 0},
-        {"actNewWindow", u"Nouvelle fenêtre", &TMainForm::actNewWindowExecute, false, 100, 0},
+            &TDocumentOpening::actOuvrirRepExplorateurExecute, true, 50, 0},
+        {"actOuvrirURL", u"Ouvrir une URL...", &TDocumentOpening::actOuvrirURLExecute, false, 60,
+            0},
+        {"actOuvrirLog", u"Ouvrir un log...", &TDocumentOpening::actOuvrirLogExecute, false, 70, 0},
+        {"actRechargerFichier", u"Recharger le fic&hier",
+            &TDocumentOpening::actRechargerFichierExecute, true, 80, 0},
+        {"actRestoreOri", u"Restaurer le fichier d'&origine",
+            &TDocumentOpening::actRestoreOriExecute, true, 90, 0},
+        {"actNewWindow", u"Nouvelle fenêtre", &TDocumentOpening::actNewWindowExecute, false, 100,
+            0},
     };
     const QMap<QString, QKeySequence> shortcuts {{QStringLiteral("FileNew1"), QKeySequence::New},
         {QStringLiteral("FileOpen1"), QKeySequence::Open},
@@ -77,29 +77,15 @@ void TMainForm::CreateOpeningActions()
             command.Enabled = CommandAlwaysEnabled;
         // The copy kept at opening exists only when the options keep one.
         if (command.Name == u"actRestoreOri") {
-            command.Enabled = [this] { return ActiveChild() && FSettings.Opening.sauvegardeOri; };
+            command.Enabled = [this] {
+                return FHost.ActiveChild() && FHost.MainSettings().Opening.sauvegardeOri;
+            };
             command.EnabledOn = TCommandTrigger::ActiveDocument;
         }
         const auto execute = spec.Execute;
         command.Execute = [this, execute] { (this->*execute)(); };
-        FCommands->Add(command);
+        Registry.Add(command);
     }
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-        if (sub)
-            FLastActive = sub;
-        UpdateDocumentActions();
-        LibelleFormatFichier();
-        // Typing goes to the document just brought forward, not to what the area chose in it.
-        if (auto *child = sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr)
-            child->FocusEditor();
-        // Once every part of the window has followed, for the end-to-end test's view.
-        QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
-    });
-}
-
-void TMainForm::UpdateDocumentActions()
-{
-    FCommands->UpdateState(CommandStateOf(ActiveChild()));
 }
 
 void TDocumentOpening::FileNew1Execute()

@@ -5,7 +5,6 @@
 
 #include "app/encodings/encodingcodes.h"
 #include "app/encodings/encodinglabels.h"
-#include "app/mainwindow/mainform.h"
 
 #include "app/commands/commandregistry.h"
 #include "documents/encodingdetect.h"
@@ -23,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -166,8 +166,9 @@ void TEncodingCommands::ChangerFinLigne(TTextFormat Target)
     FWindow.UpdateStatusBar(editor);
 }
 
-void TMainForm::CreateEncodingActions()
+void TEncodingCommands::InstallCommands(TCommandRegistry &Registry)
 {
+    QMainWindow *window = &Registry.Window();
     struct TItem
     {
         const char *Name;
@@ -182,22 +183,22 @@ void TMainForm::CreateEncodingActions()
         {"UTF8sansBOM1", u"UTF-8 sans BOM", -2},
         {"OEM1", u"OEM", 1},
     };
-    FEncodingMenu = new QMenu(this);
+    FEncodingMenu = new QMenu(window);
     FEncodingMenu->setObjectName(QStringLiteral("AdvpmemeEncodage"));
     for (const TItem &item : items) {
         QAction *action = FEncodingMenu->addAction(UiText(QStringLiteral("Menus"),
             QString::fromLatin1(item.Name), QString::fromUtf16(item.Caption)));
         action->setObjectName(QString::fromLatin1(item.Name));
         const int code = item.Code;
-        connect(action, &QAction::triggered, this, [this, code] {
+        QObject::connect(action, &QAction::triggered, action, [this, window, code] {
             Guarded(
                 [&] {
-                    if (TMDIChild *active = ActiveChild()) {
+                    if (TMDIChild *active = FWindow.ActiveDocument()) {
                         ChangerEncodage(*active, code, true);
                         LibelleFormatFichier();
                     }
                 },
-                this);
+                window);
         });
     }
     QMenu *pages = FEncodingMenu->addMenu(UiText(QStringLiteral("Menus"),
@@ -206,13 +207,13 @@ void TMainForm::CreateEncodingActions()
     for (const TCodePageItem &item : CodePageMenuItems()) {
         QAction *action = pages->addAction(QString::fromUtf16(item.Caption));
         action->setData(item.CodePage); // the tag the shared handler reads
-        connect(action, &QAction::triggered, this, [this, action] {
+        QObject::connect(action, &QAction::triggered, action, [this, window, action] {
             Guarded(
                 [&] {
-                    if (TMDIChild *active = ActiveChild())
+                    if (TMDIChild *active = FWindow.ActiveDocument())
                         ChangerEncodage(*active, action->data().toInt(), true);
                 },
-                this);
+                window);
         });
     }
 
@@ -227,7 +228,7 @@ void TMainForm::CreateEncodingActions()
         {"actUnix", u"Unix", tfNL},
         {"actMAC", u"Mac", tfCR},
     };
-    FLineEndMenu = new QMenu(this);
+    FLineEndMenu = new QMenu(window);
     FLineEndMenu->setObjectName(QStringLiteral("pmemFinLigne"));
     for (const TLineEnd &end : ends) {
         // In the status bar's line-end menu only.
@@ -236,19 +237,18 @@ void TMainForm::CreateEncodingActions()
         command.Caption = QString::fromUtf16(end.Caption);
         const TTextFormat format = end.Format;
         command.Execute = [this, format] { ChangerFinLigne(format); };
-        FLineEndMenu->addAction(FCommands->Add(command));
+        FLineEndMenu->addAction(Registry.Add(command));
     }
 
     // Panels 6 and 7 of the status bar: the line ends and the coding, each opening its menu.
-    const auto panel = [this](const char *name, QMenu *menu) {
-        auto *button = new QToolButton(this);
+    const auto panel = [window](const char *name, QMenu *menu) {
+        auto *button = new QToolButton(window);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoRaise(true);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setMenu(menu);
-        statusBar()->addPermanentWidget(button);
+        window->statusBar()->addPermanentWidget(button);
         return button;
     };
-    FStatusPanel6 = panel("StatusPanel6", FLineEndMenu);
-    FStatusPanel7 = panel("StatusPanel7", FEncodingMenu);
+    SetPanels(panel("StatusPanel6", FLineEndMenu), panel("StatusPanel7", FEncodingMenu));
 }

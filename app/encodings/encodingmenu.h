@@ -2,7 +2,7 @@
 // The encoding and line-end commands on documents: the encoding codes applied to a document's
 // text store, a new coding for a document (read again or converted), its line ends changed in
 // memory, and the two status-bar panels that show them. The main window hands it the services
-// it needs; the menus and the panels' buttons are made with the window's commands.
+// it needs; it installs its menus, commands and the panels' buttons itself.
 
 #include "engine/text/chars/textcoding.h"
 
@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+class QMenu;
 class QToolButton;
+class TCommandRegistry;
 class TCustomSyntaxMemo;
 class TMDIChild;
 struct TLargeFileCut;
@@ -45,6 +47,12 @@ public:
     // actWindows, actUnix, actMAC: the active document's line ends, in memory, undoable.
     void ChangerFinLigne(TTextFormat Target);
 
+    // The encoding menu with its code-page sub-menu, the line-end menu and its three commands,
+    // and the status bar's panels 6 and 7 that open them; the menus are the window's children.
+    void InstallCommands(TCommandRegistry &Registry);
+    QMenu *EncodingMenu() const { return FEncodingMenu; }
+    QMenu *LineEndMenu() const { return FLineEndMenu; }
+
     // The buttons of panels 6 (line ends) and 7 (coding).
     void SetPanels(QToolButton *LineEnds, QToolButton *Coding);
     // Panels 6 and 7 from the active document.
@@ -56,6 +64,8 @@ public:
 
 private:
     IEncodingHost &FWindow;
+    QPointer<QMenu> FEncodingMenu;
+    QPointer<QMenu> FLineEndMenu;
     QPointer<QToolButton> FPanel6;
     QPointer<QToolButton> FPanel7;
     QMap<int, QString> FStatusTexts;

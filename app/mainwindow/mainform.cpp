@@ -116,14 +116,14 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateMenus();
     CreateToolBars();
     CreateActions();
-    CreateOpeningActions();
+    FDocuments->InstallCommands(*FCommands);
+    FollowActiveDocument();
     CreateSavingActions();
-    CreateEncodingActions();
-    FEncodings->SetPanels(FStatusPanel6, FStatusPanel7);
+    FEncodings->InstallCommands(*FCommands);
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
-    CreateUpdateCommands();
+    (new TUpdateCommands(*this, *this, *this))->InstallCommands(*FCommands);
     InstallFileDrops();
     FLexers = new TMainLexers(
         *this, static_cast<IMainWindowServices &>(*this), static_cast<ILexersHost &>(*this));
@@ -139,6 +139,11 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
         FAccueil->repaint();
     }
     FDocuments->State().nbSansTitre = 0;
+}
+
+QWidget *TMainForm::WelcomeWindow() const
+{
+    return Accueil();
 }
 
 Taccueil *TMainForm::Accueil() const
@@ -185,7 +190,7 @@ void TMainForm::FormShow()
     SyncDockActions();
 
     if (DocumentWindows().isEmpty() && FSettings.Options.nouveauDoc)
-        FileNew1Execute();
+        FDocuments->FileNew1Execute();
 
     if (FSettings.Options.demarrerPleinEcran)
         setWindowState(windowState() | Qt::WindowMaximized);

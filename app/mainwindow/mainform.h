@@ -16,6 +16,7 @@
 #include "app/mainwindow/mainwindowhooks.h"
 #include "app/sessions/sessioncommands.h"
 #include "app/startup/commandline.h"
+#include "app/update/updatecommands.h"
 #include "documents/window/mainwindowservices.h"
 #include "engine/text/chars/textcoding.h"
 
@@ -49,7 +50,8 @@ class TMainForm : public QMainWindow,
                   private ISessionHost,
                   private IFrameHost,
                   private ILexersHost,
-                  private IOpeningHost
+                  private IOpeningHost,
+                  private IUpdateHost
 {
     Q_OBJECT
 
@@ -94,6 +96,8 @@ public:
     const TMainSettings &MainSettings() const override { return FSettings; }
     TOpeningState &Opening() { return FDocuments->State(); }
     const TOpeningState &Opening() const { return FDocuments->State(); }
+    // The opening and its commands (New, Open, reload...).
+    TDocumentOpening &Documents() { return *FDocuments; }
     TLargeFiles &LargeFiles() override { return *FLargeFiles; }
     const TLargeFiles &LargeFiles() const { return *FLargeFiles; }
     TEncodingCommands &Encodings() { return *FEncodings; }
@@ -153,25 +157,14 @@ public:
     void TitreDocumentModifie(TMDIChild &Window) { FDocuments->TitreDocumentModifie(Window); }
     TMDIChild *ActiveChild() const override;
     QMdiSubWindow *SubWindowOf(const TMDIChild &Window) const override;
-    // The opening commands (TDocumentOpening).
-    void FileNew1Execute() { FDocuments->FileNew1Execute(); }
-    void FileOpen1Execute() { FDocuments->FileOpen1Execute(); }
-    void actOuvrirFichierSelectionneExecute() { FDocuments->actOuvrirFichierSelectionneExecute(); }
-    void actOuvrirRepertoireExecute() { FDocuments->actOuvrirRepertoireExecute(); }
-    void actOuvrirRepExplorateurExecute() { FDocuments->actOuvrirRepExplorateurExecute(); }
-    void actOuvrirURLExecute() { FDocuments->actOuvrirURLExecute(); }
-    void actOuvrirLogExecute() { FDocuments->actOuvrirLogExecute(); }
-    void actRechargerFichierExecute() { FDocuments->actRechargerFichierExecute(); }
-    void actRestoreOriExecute() { FDocuments->actRestoreOriExecute(); }
-    void actNewWindowExecute() { FDocuments->actNewWindowExecute(); }
     // The image a status-bar panel shows (-1: none); panel 9 tells the read-only state.
     int StatusBarImage(int Panel) const { return FStatusImages.value(Panel, -1); }
 
     // --- encodings and line ends (the menus: app/encodings/encodingmenu.cpp) ---
     // What a status-bar panel shows (6 and 7: the encodings').
     QString StatusBarText(int Panel) const;
-    QMenu *AdvpmemeEncodage() const { return FEncodingMenu; }
-    QMenu *pmemFinLigne() const { return FLineEndMenu; }
+    QMenu *AdvpmemeEncodage() const { return FEncodings->EncodingMenu(); }
+    QMenu *pmemFinLigne() const { return FEncodings->LineEndMenu(); }
 
     // --- the document windows' services (mainform_services.cpp) ---
     TDocumentSaving *Saving() const { return FSaving; }
@@ -275,12 +268,12 @@ private:
     void WelcomeStatus(const QString &text);
     void OpenPlan(const TOpenPlan &plan);
     void OpenRequest(const TOpenRequest &request);
-    // The commands of each part (opening_commands.cpp, mainform_saving.cpp, encodingmenu.cpp,
-    // mainform_sessions.cpp, mainform_properties.cpp).
-    void CreateOpeningActions();
+    // The commands, the coding panels and the status dump follow the active document.
+    void FollowActiveDocument();
+    // The commands of each part (mainform_saving.cpp, mainform_sessions.cpp,
+    // mainform_properties.cpp); the opening and the encodings install their own.
     void CreateSavingActions();
     void UpdateDocumentActions() override;
-    void CreateEncodingActions();
     // The encoding commands as the window's menus run them.
     void ChangerEncodage(TMDIChild &Window, int Code, bool Reload)
     {
@@ -290,7 +283,6 @@ private:
     void ChangerFinLigne(TTextFormat Target) { FEncodings->ChangerFinLigne(Target); }
     void CreateSessionCommands();
     void CreatePropertiesCommand();
-    void CreateUpdateCommands(); // app/update/mainform_update.cpp
     void InstallFileDrops();
 
     // What the window's parts ask of it: each sees only its own interface.
@@ -305,10 +297,13 @@ private:
     void WriteStatusDump() override;
     // The encoding commands' (a reload keeps the document's coding and line ends).
     void ReloadDocument(TMDIChild &Child) override { FDocuments->ReloadDocument(Child); }
+    // The update commands'.
+    QString UpdateSite() const override { return FSettings.Config.adresseMAJ; }
+    QWidget *WelcomeWindow() const override;
     // The frame's (mainform_services.cpp).
     void UpdateLexerPanel() override;
     void CloseActiveDocument() override;
-    void NewDocument() override { FileNew1Execute(); }
+    void NewDocument() override { FDocuments->FileNew1Execute(); }
     bool HideWhenMinimised() const override { return FSettings.Config.CacherReduction; }
     // The lexers' (mainform_lexers.cpp).
     QList<QDockWidget *> DockWidgets() const override;
@@ -324,10 +319,6 @@ private:
 
     TRecentFiles *FRecent = nullptr;
     QMenu *FOpenMenu = nullptr;
-    QMenu *FEncodingMenu = nullptr;
-    QMenu *FLineEndMenu = nullptr;
-    QToolButton *FStatusPanel6 = nullptr;
-    QToolButton *FStatusPanel7 = nullptr;
     QIcon FSaveIcon;
     int FTabImageWrites = 0;
     // Writes the dump once the event loop is back (only when the test asks for it).

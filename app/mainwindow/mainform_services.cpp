@@ -3,6 +3,7 @@
 // shared components not built yet do nothing or answer null. Also what the opening and the
 // frame ask of the window through their own interfaces.
 
+#include "app/commands/commandregistry.h"
 #include "app/completion/autocompletion.h"
 #include "app/frame/documenttabs.h"
 #include "app/frame/mainframe.h"
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 QList<TMDIChild *> TMainForm::DocumentWindows() const
@@ -211,6 +213,26 @@ void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
 {
     if (FFrame)
         FFrame->SetTabHint(Sub, Hint);
+}
+
+void TMainForm::FollowActiveDocument()
+{
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (sub)
+            FLastActive = sub;
+        UpdateDocumentActions();
+        LibelleFormatFichier();
+        // Typing goes to the document just brought forward, not to what the area chose in it.
+        if (auto *child = sub ? qobject_cast<TMDIChild *>(sub->widget()) : nullptr)
+            child->FocusEditor();
+        // Once every part of the window has followed, for the end-to-end test's view.
+        QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
+    });
+}
+
+void TMainForm::UpdateDocumentActions()
+{
+    FCommands->UpdateState(CommandStateOf(ActiveChild()));
 }
 
 void TMainForm::SetLastActive(QMdiSubWindow *Sub)

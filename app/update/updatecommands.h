@@ -1,7 +1,8 @@
 #pragma once
 // The main window's update commands: the quiet check at start-up (it speaks only when a newer
 // version is published), the update window on demand, and the list of changes. One object,
-// a child of the main window, keeps their state and the hooks tests replace.
+// a child of the main window, installs them, keeps their state and the hooks tests replace; it
+// sees the window through IUpdateHost and the documents' services.
 
 #include "app/update/versioncheck.h"
 
@@ -11,16 +12,33 @@
 
 #include <functional>
 
-class TMainForm;
+class IMainWindowServices;
+class QWidget;
+class TCommandRegistry;
 class TfMiseaJour;
+
+// What the update commands ask of the main window.
+class IUpdateHost
+{
+public:
+    virtual ~IUpdateHost() = default;
+    // Where the published version is read (adresseMAJ of the settings).
+    virtual QString UpdateSite() const = 0;
+    // The welcome window while the start-up shows it; null otherwise.
+    virtual QWidget *WelcomeWindow() const = 0;
+};
 
 class TUpdateCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TUpdateCommands(TMainForm &form);
+    // Window: the main window, the parent of this object, of the update window and of boxes.
+    TUpdateCommands(QWidget &Window, IUpdateHost &Host, IMainWindowServices &Services);
     ~TUpdateCommands() override;
+
+    // actVerifierMAJ (in no menu), actNouveautes and actControlerVersion (the Aide menu).
+    void InstallCommands(TCommandRegistry &Registry);
 
     // This program's version, compared with the published one.
     QString VersionPropre = QStringLiteral(KORVEX_VERSION);
@@ -45,7 +63,9 @@ public:
 private:
     void ResultatDemarrage(const TResultatVerification &result);
     QString Site() const;
-    TMainForm &FForm;
+    QWidget &FForm;
+    IUpdateHost &FHost;
+    IMainWindowServices &FServices;
     TVerificationMAJ *FStartup;
     QPointer<TfMiseaJour> FWindow;
 };

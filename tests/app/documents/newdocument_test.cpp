@@ -93,7 +93,7 @@ TEST_F(NewDocumentTest, AMissingFileOnTheCommandLineOpensANewDocumentOfThatName)
 TEST_F(NewDocumentTest, AnUntitledDocumentIsLfAndUtf8WithoutMark)
 {
     auto form = Start("", {});
-    form->FileNew1Execute();
+    form->Documents().FileNew1Execute();
     TMDIChild *child = form->ActiveChild();
     ASSERT_TRUE(child);
     const TSyntMemoStrings *lines = child->TextSource()->Lines();

@@ -245,11 +245,11 @@ TEST_F(OpeningTest, UntitledUnmodifiedWindowIsReused)
     EXPECT_EQ(Text(untitled), "alpha");
 
     // A modified untitled document is kept: the file gets a window of its own.
-    form->FileNew1Execute();
+    form->Documents().FileNew1Execute();
     ASSERT_EQ(form->DocumentWindows().size(), 2);
     TMDIChild *second = form->ActiveChild();
     EXPECT_EQ(second->nomfic(), "Sans titre 2");
-    form->FileNew1Execute(); // two untitled windows now: none is reused
+    form->Documents().FileNew1Execute(); // two untitled windows now: none is reused
     EXPECT_EQ(form->DocumentWindows().size(), 3);
     second->Editeur()->Lines()->InsertTxt("x", 0);
     second->Setmodifie(true);
@@ -353,7 +353,7 @@ TEST_F(OpeningTest, BackupCopyIsWrittenAtEveryOpeningAndRestored)
         EXPECT_EQ(ReadFileBytes(a + c.suffix), "original\r\n");
 
         WriteFileBytes(a, "changed outside\r\n");
-        form->actRechargerFichierExecute();
+        form->Documents().actRechargerFichierExecute();
         EXPECT_EQ(Text(form->ActiveChild()), "changed outside\r\n");
         auto *restore = form->findChild<QAction *>("actRestoreOri");
         ASSERT_TRUE(restore->isEnabled());

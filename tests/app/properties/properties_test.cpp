@@ -172,7 +172,7 @@ TEST_F(PropertiesDialogTest, CountsSizesAndFileFacts)
 
 TEST_F(PropertiesDialogTest, UntitledDocumentHasCountsOnly)
 {
-    Form->FileNew1Execute();
+    Form->Documents().FileNew1Execute();
     TMDIChild *doc = Form->ActiveChild();
     ASSERT_TRUE(doc);
     doc->Editeur()->Lines()->SetTextStr("un deux\r\ntrois\r\n");

@@ -539,7 +539,7 @@ TEST_F(ConfigurationMainFormTest, OkWithNothingChangedKeepsLexersLanguageAndShor
         TMainForm form({});
         form.show();
         form.CreateMDIChild(TempFile("files/a.c"));
-        form.FileNew1Execute();
+        form.Documents().FileNew1Execute();
         ASSERT_EQ(form.DocumentWindows().size(), 2);
         for (int i = 0; i < form.SyntaxManager1()->AnalyzerCount(); ++i)
             lexers << form.SyntaxManager1()->Analyzers(i)->LexerName();
