@@ -13,11 +13,14 @@
 void InstallFamilies(TCommandRegistry &Registry)
 {
     InstallToolMenus(Registry);
-    InstallAutoCompletion(Registry);
+    TAutoCompletion &completion = InstallAutoCompletion(Registry);
     TEditCommands &edit = InstallEditCommands(Registry);
-    // The documents' incremental search and the search commands share one find dialog.
-    if (auto *window = qobject_cast<TMainForm *>(&Registry.Window()))
+    // The documents ask the window for the completion popups and for the find dialog, which the
+    // documents' incremental search shares with the search commands.
+    if (auto *window = qobject_cast<TMainForm *>(&Registry.Window())) {
+        window->SetAutoCompletion(&completion);
         window->SetFindDialog(edit.SyntFindDialog1());
+    }
     InstallToolCommands(Registry);
     InstallLineCommands(Registry);
     InstallArrangeCommands(Registry);

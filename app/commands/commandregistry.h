@@ -31,6 +31,7 @@ class QToolBar;
 class QWidget;
 class TCustomSyntaxMemo;
 class TMDIChild;
+struct TLargeFileCut;
 struct TConfig;
 
 // What may change the answer of an enabling rule.
@@ -112,6 +113,13 @@ struct TCommandContext
     std::function<const TConfig *()> Settings;
     // An information box with one OK button; unset, a message box over Window.
     std::function<void(const QString &)> Inform;
+
+    // Brings forward the document of that name, opening it when needed.
+    std::function<void(const QString &)> ActivateFile;
+    // The cut behind a document that shows a piece of a large file; null for any other.
+    std::function<TLargeFileCut *(const TMDIChild &)> PieceCut;
+    // The folder the lexers were loaded from (their word lists sit beside them).
+    std::function<QString()> LexerFolder;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

@@ -2,7 +2,7 @@
 
 #include "app/commands/commandregistry.h"
 #include "app/lexers/mainlexers.h"
-#include "app/mainwindow/mainform.h"
+#include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/services/popups/autocomplete.h"
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMainWindow>
 
 namespace {
 
@@ -317,7 +318,6 @@ QString TAutoCompletion::StatusLines() const
 TAutoCompletion &InstallAutoCompletion(TCommandRegistry &Registry)
 {
     const TCommandContext &context = Registry.Context();
-    auto *window = qobject_cast<TMainForm *>(&Registry.Window());
     TCompletionHost host;
     host.ActiveDocument = context.ActiveDocument;
     IMainWindowServices *services = context.Services;
@@ -328,12 +328,8 @@ TAutoCompletion &InstallAutoCompletion(TCommandRegistry &Registry)
     };
     host.AutoCompleteAuto
         = [services] { return services && services->Settings().autocompleteauto; };
-    host.LexerFolder = [window] {
-        return window && window->Lexers() ? window->Lexers()->repSurligneurOrigine() : QString();
-    };
+    host.LexerFolder = context.LexerFolder;
     host.Report = context.StatusText;
     auto *completion = new TAutoCompletion(std::move(host), &Registry.Window());
-    if (window)
-        window->SetAutoCompletion(completion);
     return *completion;
 }

@@ -109,6 +109,9 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     };
     commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(FSettings.Config); };
     commands.Settings = [this] { return &FSettings.Config; };
+    commands.ActivateFile = [this](const QString &Name) { ActiveFichier(Name); };
+    commands.PieceCut = [this](const TMDIChild &Window) { return PieceCut(Window); };
+    commands.LexerFolder = [this] { return FLexers ? FLexers->repSurligneurOrigine() : QString(); };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,

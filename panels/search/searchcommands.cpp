@@ -2,7 +2,6 @@
 
 #include "app/commands/commandregistry.h"
 #include "app/documents/cutting.h"
-#include "app/mainwindow/mainform.h"
 #include "app/settings/configkeys.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/hex/hexfindstate.h"
@@ -471,8 +470,8 @@ void TSearchCommands::SearchLargeFile(TMDIChild *Document)
 {
     // Only the pass over the pieces lists hits: the dialog's own run showed the first one.
     FHits.clear();
-    auto *window = qobject_cast<TMainForm *>(&FRegistry.Window());
-    const TLargeFileCut *cut = window ? window->PieceCut(*Document) : nullptr;
+    const TCommandContext &context = FRegistry.Context();
+    const TLargeFileCut *cut = context.PieceCut ? context.PieceCut(*Document) : nullptr;
     if (!cut)
         return;
     FFind->SetCycleSearch(false);
@@ -495,7 +494,6 @@ void TSearchCommands::SearchLargeFile(TMDIChild *Document)
         FrechFicVol->setObjectName(QStringLiteral("rechFicVol"));
         FrechFicVol->hide();
     }
-    const TCommandContext &context = FRegistry.Context();
     if (context.Progress)
         context.Progress(0, cut->LastPiece);
     // In piece order, so the hits come in the file's order.
@@ -703,8 +701,8 @@ void TSearchCommands::ActivateNode(const QModelIndex &Index)
         return;
     const THitNode node = ParseHitNode(FPanel->Model().Text(Index));
     if (!node.Document.isEmpty())
-        if (auto *window = qobject_cast<TMainForm *>(&FRegistry.Window()))
-            window->ActiveFichier(node.Document);
+        if (const TCommandContext &context = FRegistry.Context(); context.ActivateFile)
+            context.ActivateFile(node.Document);
     TMDIChild *document = Document();
     if (!document)
         return;

@@ -6,7 +6,6 @@
 #include "panels/search/searchcommands.h"
 
 #include "app/commands/commandregistry.h"
-#include "app/mainwindow/mainform.h"
 #include "app/settings/configkeys.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
@@ -18,6 +17,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QTreeView>
 #include <QUrl>
 
@@ -197,11 +197,11 @@ void TSearchCommands::actSupprChainesTrouveesExecute()
             if (node.Valid && node.Length > 0 && !node.Found.isEmpty())
                 byDocument[node.Document].append(node);
         }
-    auto *window = qobject_cast<TMainForm *>(&FRegistry.Window());
+    const TCommandContext &context = FRegistry.Context();
     int skipped = 0;
     for (auto &[name, hits] : byDocument) {
-        if (!name.isEmpty() && window)
-            window->ActiveFichier(name);
+        if (!name.isEmpty() && context.ActivateFile)
+            context.ActivateFile(name);
         TMDIChild *document = Document();
         if (!document || (!name.isEmpty() && !SameName(document->nomfic(), name))) {
             skipped += int(hits.size());
