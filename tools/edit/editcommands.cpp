@@ -397,64 +397,47 @@ void TEditCommands::NoteCopyColumn(TSyntaxMemo &Editor)
     FposXoriCopier = Editor.StrPosToCaretPos(Editor.SelStart()).x();
 }
 
-void TEditCommands::Copy()
+void TEditCommands::OnPage(
+    TKEditCommand HexCommand, const std::function<void(TSyntaxMemo &)> &OnText)
 {
     TSyntaxMemo *ed = Editor();
     if (!ed)
         return;
-    if (HexShown()) {
-        Document()->editeurHexa()->ExecuteCommand(ecCopy);
-        return;
-    }
-    NoteCopyColumn(*ed);
-    ed->ExecCommand(int(TEditorCommand::Copy));
+    if (HexShown())
+        Document()->editeurHexa()->ExecuteCommand(HexCommand);
+    else
+        OnText(*ed);
+}
+
+void TEditCommands::Copy()
+{
+    OnPage(ecCopy, [this](TSyntaxMemo &ed) {
+        NoteCopyColumn(ed);
+        ed.ExecCommand(int(TEditorCommand::Copy));
+    });
 }
 
 void TEditCommands::Cut()
 {
-    TSyntaxMemo *ed = Editor();
-    if (!ed)
-        return;
-    if (HexShown()) {
-        Document()->editeurHexa()->ExecuteCommand(ecCut);
-        return;
-    }
-    NoteCopyColumn(*ed);
-    ed->ExecCommand(int(TEditorCommand::Cut));
+    OnPage(ecCut, [this](TSyntaxMemo &ed) {
+        NoteCopyColumn(ed);
+        ed.ExecCommand(int(TEditorCommand::Cut));
+    });
 }
 
 void TEditCommands::Paste()
 {
-    TSyntaxMemo *ed = Editor();
-    if (!ed)
-        return;
-    if (HexShown()) {
-        Document()->editeurHexa()->ExecuteCommand(ecPaste);
-        return;
-    }
-    ed->ExecCommand(int(TEditorCommand::Paste));
+    OnPage(ecPaste, [](TSyntaxMemo &ed) { ed.ExecCommand(int(TEditorCommand::Paste)); });
 }
 
 void TEditCommands::Undo()
 {
-    TSyntaxMemo *ed = Editor();
-    if (!ed)
-        return;
-    if (HexShown())
-        Document()->editeurHexa()->ExecuteCommand(ecUndo);
-    else
-        ed->Undo();
+    OnPage(ecUndo, [](TSyntaxMemo &ed) { ed.Undo(); });
 }
 
 void TEditCommands::Redo()
 {
-    TSyntaxMemo *ed = Editor();
-    if (!ed)
-        return;
-    if (HexShown())
-        Document()->editeurHexa()->ExecuteCommand(ecRedo);
-    else
-        ed->Redo();
+    OnPage(ecRedo, [](TSyntaxMemo &ed) { ed.Redo(); });
 }
 
 void TEditCommands::PasteAndIndent()

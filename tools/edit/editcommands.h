@@ -13,9 +13,12 @@
 #include <QPair>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
+enum TKEditCommand : uint8_t;
 class TCommandRegistry;
 class TMDIChild;
 class TSyntaxMemo;
@@ -65,6 +68,8 @@ public:
     void NetworkPaste();
 
 private:
+    // The hex editor's command on the hexadecimal page, else OnText on the text editor.
+    void OnPage(TKEditCommand HexCommand, const std::function<void(TSyntaxMemo &)> &OnText);
     TMDIChild *Document() const;
     // The active document's text editor (null without a document).
     TSyntaxMemo *Editor() const;
