@@ -22,6 +22,7 @@ TComparerSettings SettingsOf(const TCommandContext &Context)
     s.ignorerCasse = config->cmpCasse;
     s.ignorerEspace = config->cmpBlancs;
     s.details = config->cmpDetails;
+    s.HorizontalBarOnly = config->minicarte && !config->ascenceurVertical;
     return s;
 }
 
@@ -41,7 +42,8 @@ void OpenComparer(const TCommandContext &Context)
     } else if (TMDIChild *active = Context.Document()) {
         file1 = active->nomfic();
     }
-    ShowComparer(Context.Window, SettingsOf(Context), documents, file1, file2);
+    ShowComparer(Context.Window, SettingsOf(Context), documents, file1, file2,
+        Context.Services ? Context.Services->SyntaxManager1() : nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/compare/comparer.h"
 
 #include "engine/memo/settings/userranges.h"
+#include "engine/text/library/lexerlibrary.h"
 #include "engine/text/store/memostrings.h"
 #include "engine/text/styles/styles.h"
 #include "platform/core/savefile.h"
@@ -194,6 +195,9 @@ void TfComparer::SetupPane(TComparePane &Pane, bool ReadOnly)
     Pane.Kinds = &FKinds;
     Pane.Colours = &FSettings;
     Pane.SetUserStyles(SyntStyles1.get());
+    if (ReadOnly)
+        Pane.SetScrollBars(FSettings.HorizontalBarOnly ? TCustomSyntaxMemo::ssHorizontal
+                                                       : TCustomSyntaxMemo::ssBoth);
 }
 
 void TfComparer::BuildUi(const QList<TComparerDocument> &Documents)
@@ -415,6 +419,14 @@ void TfComparer::LoadFile(int Side, const QString &Path)
     }
     if (Side == 1)
         SyntaxMemo3->SetText(FFile1.Lines.join(u'\n'));
+    if (Library) {
+        TSyntAnalyzer *lexer = Library->AnalyzerForFile(Path);
+        if (!lexer)
+            lexer = Library->FindAnalyzer(u"Defaut"_qs);
+        Pane(Side)->SetSyntaxAnalyzer(lexer);
+        if (Side == 1)
+            SyntaxMemo3->SetSyntaxAnalyzer(lexer);
+    }
     UpdateActions();
 }
 
@@ -736,9 +748,11 @@ void TfComparer::resizeEvent(QResizeEvent *Event)
 }
 
 void ShowComparer(QWidget *Parent, const TComparerSettings &Settings,
-    const QList<TComparerDocument> &Documents, const QString &File1, const QString &File2)
+    const QList<TComparerDocument> &Documents, const QString &File1, const QString &File2,
+    TSyntaxManager *Library)
 {
     TfComparer window(Parent, Settings, Documents);
+    window.Library = Library;
     if (!File1.isEmpty())
         window.LoadFile(1, File1);
     if (!File2.isEmpty())

@@ -20,6 +20,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class TSyntStyles;
+class TSyntaxManager;
 
 // The settings the window reads when it is made.
 struct TComparerSettings
@@ -30,6 +31,8 @@ struct TComparerSettings
     bool ignorerCasse = false;
     bool ignorerEspace = false;
     bool details = false;
+    // The map of the main window replaces the panes' vertical scroll bars.
+    bool HorizontalBarOnly = false;
 };
 
 // An open document the open buttons offer.
@@ -116,6 +119,9 @@ public:
     QAction *Action(const QString &Name) const;
     QMenu *DocumentMenu(int Side) const { return Side == 1 ? FMenu1 : FMenu2; }
 
+    // The lexer library that picks each pane's lexer by file name; none, no lexer.
+    TSyntaxManager *Library = nullptr;
+
     // Asks the user; tests answer in its place. Question: Yes, No or Cancel.
     std::function<QMessageBox::StandardButton(const QString &Text)> Ask;
     // Chooses a file to open (Save false) or save (Save true) with a proposed name; empty: none.
@@ -177,4 +183,5 @@ private:
 
 // Opens the window over Parent with the documents' paths (the first two, or the one active).
 void ShowComparer(QWidget *Parent, const TComparerSettings &Settings,
-    const QList<TComparerDocument> &Documents, const QString &File1, const QString &File2);
+    const QList<TComparerDocument> &Documents, const QString &File1, const QString &File2,
+    TSyntaxManager *Library);
