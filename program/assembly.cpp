@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainform.h"
 #include "panels/panelcommands.h"
 #include "tools/arrange/arrangecommands.h"
+#include "tools/compare/comparecommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
@@ -24,5 +25,6 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallToolCommands(Registry);
     InstallLineCommands(Registry);
     InstallArrangeCommands(Registry);
+    InstallCompareCommands(Registry);
     InstallPanels(Registry);
 }

@@ -89,7 +89,7 @@ const TLanguageEntry kTable[] = {
     {S::Read, u"Actions", u"NouveauModele", u"", u"action:actNouveauModele", nullptr},
     {S::Read, u"Actions", u"RechSuivant", u"Suivant", u"action:actRechSuivant", nullptr},
     {S::Read, u"Actions", u"Remplacer", u"Remplacer...", u"action:actRemplacer", nullptr},
-    {S::Read, u"Actions", u"Comparer", u"Comparer", u"action:actComparer", nullptr},
+    {S::Read, u"Actions", u"Comparer", u"Comparateur...", u"action:actComparer", nullptr},
     {S::Read, u"Actions", u"GestionUtilisateur", u"Outils de l'utilisateur...", u"action:actGestionUtilisateur", nullptr},
     {S::Read, u"Actions", u"Majuscule", u"Mettre en majuscule", u"action:actMajuscule", nullptr},
     {S::Read, u"Actions", u"Minsucule", u"Mettre en minuscule", u"action:actMinsucule", nullptr},

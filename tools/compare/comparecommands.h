@@ -1,0 +1,6 @@
+#pragma once
+// The command that opens the comparison window from the Outils menu.
+
+class TCommandRegistry;
+
+void InstallCompareCommands(TCommandRegistry &Registry);
