@@ -4,6 +4,7 @@
 #include "app/completion/autocompletion.h"
 #include "app/mainwindow/mainform.h"
 #include "panels/panelcommands.h"
+#include "panels/small/weblinks.h"
 #include "tools/arrange/arrangecommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
@@ -22,4 +23,5 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallLineCommands(Registry);
     InstallArrangeCommands(Registry);
     InstallPanels(Registry);
+    InstallWebCommands(Registry);
 }
