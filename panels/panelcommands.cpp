@@ -2,9 +2,11 @@
 
 #include "app/commands/commandregistry.h"
 #include "panels/search/searchcommands.h"
+#include "panels/small/tableascii.h"
 
 void InstallPanels(TCommandRegistry &Registry)
 {
     // The panels fill their docks and register their commands here as they are built.
     InstallSearchCommands(Registry);
+    InstallTableASCII(Registry);
 }
