@@ -3,6 +3,7 @@
 #include "app/commands/commandregistry.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
+#include "panels/small/dockcouleur.h"
 #include "panels/small/tableascii.h"
 
 void InstallPanels(TCommandRegistry &Registry)
@@ -11,4 +12,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallSearchCommands(Registry);
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
+    InstallDockCouleur(Registry);
 }
