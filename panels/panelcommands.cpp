@@ -2,9 +2,15 @@
 
 #include "app/commands/commandregistry.h"
 #include "panels/search/searchcommands.h"
+#include "panels/small/cliphistory.h"
+#include "panels/small/dockcouleur.h"
+#include "panels/small/tableascii.h"
 
 void InstallPanels(TCommandRegistry &Registry)
 {
     // The panels fill their docks and register their commands here as they are built.
     InstallSearchCommands(Registry);
+    InstallTableASCII(Registry);
+    InstallClipboardViewer(Registry);
+    InstallDockCouleur(Registry);
 }

@@ -4,6 +4,7 @@
 #include "app/completion/autocompletion.h"
 #include "app/mainwindow/mainform.h"
 #include "panels/panelcommands.h"
+#include "panels/small/weblinks.h"
 #include "tools/arrange/arrangecommands.h"
 #include "tools/compare/comparecommands.h"
 #include "tools/edit/editcommands.h"
@@ -27,4 +28,5 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallArrangeCommands(Registry);
     InstallCompareCommands(Registry);
     InstallPanels(Registry);
+    InstallWebCommands(Registry);
 }
