@@ -492,23 +492,30 @@ void TMainForm::WriteStatusDump()
                 }
             }
         }
-    // The comparison window, when open: its status panels, its toolbar buttons' places and
-    // states, and its panes' places. Found by name: the main window knows nothing of the tools.
+    // The comparison window, when open: its status panels, its toolbar buttons' places, its
+    // commands' states and its panes' places. Found by name: the main window knows nothing of the
+    // tools.
     for (const QWidget *comparer : findChildren<QWidget *>(u"fComparer"_qs)) {
         if (!comparer->isVisible())
             continue;
         for (int panel = 0; panel < 4; ++panel)
             if (const auto *label = comparer->findChild<QLabel *>(u"StatusPanel%1"_qs.arg(panel)))
                 text += QStringLiteral("compare.panel%1=%2\n").arg(panel).arg(label->text());
-        QStringList states;
+        // The buttons the bar has no room for are in the menu of its "more" button.
         for (const QToolButton *button : comparer->findChildren<QToolButton *>()) {
-            const QAction *command = button->defaultAction();
-            if (!command || command->objectName().isEmpty() || !button->isVisible())
+            if (!button->isVisible())
                 continue;
-            text += QStringLiteral("compare.button.%1=").arg(command->objectName())
-                + place(button, button->rect());
-            states << command->objectName() + (button->isEnabled() ? u":1"_qs : u":0"_qs);
+            if (const QAction *command = button->defaultAction();
+                command && !command->objectName().isEmpty())
+                text += QStringLiteral("compare.button.%1=").arg(command->objectName())
+                    + place(button, button->rect());
+            else if (button->objectName() == u"qt_toolbar_ext_button")
+                text += u"compare.more="_qs + place(button, button->rect());
         }
+        QStringList states;
+        for (const QAction *command : comparer->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            if (!command->objectName().isEmpty())
+                states << command->objectName() + (command->isEnabled() ? u":1"_qs : u":0"_qs);
         text += QStringLiteral("compare.enabled=%1\n").arg(states.join(u','));
         for (const QString &name : {u"syntaxMemo1"_qs, u"SyntaxMemo2"_qs, u"SyntaxMemo3"_qs})
             if (const auto *pane = comparer->findChild<QWidget *>(name); pane && pane->isVisible())

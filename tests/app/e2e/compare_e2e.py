@@ -39,25 +39,34 @@ def compare_and_merge(korvex, root, files):
         program.wait(lambda s: s.get("documents") == "2" and enabled(s).get("actComparer"),
                      "both files open")
         program.menu("outils", "actComparer")
-        button = lambda name: program.wait(  # noqa: E731
-            lambda s: compare_states(s).get(name), name + " enabled")["compare.button." + name]
 
-        program.click(button("actComparer"))
+        def press(name):
+            """Clicks the window's command name once enabled: its button, or its item in the
+            menu of the bar's "more" button when the bar has no room for it."""
+            status = program.wait(lambda s: compare_states(s).get(name), name + " enabled")
+            if "compare.button." + name in status:
+                program.click(status["compare.button." + name])
+                return
+            program.click(status["compare.more"])
+            program.click(program.wait(lambda s: "item." + name in s,
+                                       "the bar's menu item " + name)["item." + name])
+
+        press("actComparer")
         status = program.wait(lambda s: s.get("compare.panel0") == " Modifiés : 1",
                               "the comparison")
         assert status.get("compare.panel1") == " Ajoutés : 0", status
         assert status.get("compare.panel2") == " Supprimés : 0", status
 
-        program.click(button("actAffCible"))
+        press("actAffCible")
         program.wait(lambda s: "compare.pane.SyntaxMemo3" in s, "the merge target shown")
         # The right pane's first line: the caret on the modified line, the pane focused.
         x, y, w, _ = (int(v) for v in status["compare.pane.SyntaxMemo2"].split(","))
         program.xdotool("mousemove", "--sync", str(x + w // 2), str(y + 6))
         program.xdotool("click", "1")
-        program.click(button("actBlocDroit"))
+        press("actBlocDroit")
 
         before = windows(program.env, program.process)
-        program.click(button("actEnregistrerCible"))
+        press("actEnregistrerCible")
         dialog = wait_for(lambda: list(windows(program.env, program.process) - before),
                           "the save dialog")[0]
         # The dialog opens in file 1's folder with its name selected: a bare name replaces it.
