@@ -58,7 +58,7 @@ def compare_and_merge(korvex, root, files):
         assert status.get("compare.panel2") == " Supprimés : 0", status
 
         press("actAffCible")
-        program.wait(lambda s: "compare.pane.SyntaxMemo3" in s, "the merge target shown")
+        status = program.wait(lambda s: "compare.pane.SyntaxMemo3" in s, "the merge target shown")
         # The right pane's first line: the caret on the modified line, the pane focused.
         x, y, w, _ = (int(v) for v in status["compare.pane.SyntaxMemo2"].split(","))
         program.xdotool("mousemove", "--sync", str(x + w // 2), str(y + 6))
@@ -67,7 +67,9 @@ def compare_and_merge(korvex, root, files):
 
         before = windows(program.env, program.process)
         press("actEnregistrerCible")
-        dialog = wait_for(lambda: list(windows(program.env, program.process) - before),
+        # The new window once the bar's menu, if it was used, has gone: the save dialog.
+        dialog = wait_for(lambda: (s := program.status()) and "item.actEnregistrerCible" not in s
+                          and list(windows(program.env, program.process) - before),
                           "the save dialog")[0]
         # The dialog opens in file 1's folder with its name selected: a bare name replaces it.
         program.xdotool("windowfocus", "--sync", dialog)
