@@ -28,6 +28,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,7 +39,45 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+
+namespace {
+
+// While a modal window of a tool runs its own loop, none of the main window's commands moves:
+// the end-to-end test's view follows the clicks, keys and repainted labels instead.
+class TStatusDumpTrigger : public QObject
+{
+public:
+    TStatusDumpTrigger(QObject *Parent, std::function<void()> Schedule)
+        : QObject(Parent), FSchedule(std::move(Schedule))
+    {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+        case QEvent::Show:
+        case QEvent::EnabledChange:
+            FSchedule();
+            break;
+        case QEvent::Paint:
+            if (Watched->inherits("QLabel"))
+                FSchedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FSchedule;
+};
+
+} // namespace
 
 TMainForm::TMainForm(const QStringList &params, TecSingleInstance *singleInstance, QWidget *parent,
     std::function<void(TCommandRegistry &)> installCommands)
@@ -219,6 +258,7 @@ void TMainForm::FormShow()
         }
         for (QMenu *menu : findChildren<QMenu *>())
             connect(menu, &QMenu::aboutToShow, this, &TMainForm::ScheduleStatusDump);
+        qApp->installEventFilter(new TStatusDumpTrigger(this, [this] { ScheduleStatusDump(); }));
     }
     // Once the window is laid out, for the end-to-end test's view.
     QTimer::singleShot(0, this, [this] { WriteStatusDump(); });
@@ -452,6 +492,36 @@ void TMainForm::WriteStatusDump()
                 }
             }
         }
+    // The comparison window, when open: its status panels, its toolbar buttons' places, its
+    // commands' states and its panes' places. Found by name: the main window knows nothing of the
+    // tools.
+    for (const QWidget *comparer : findChildren<QWidget *>(u"fComparer"_qs)) {
+        if (!comparer->isVisible())
+            continue;
+        for (int panel = 0; panel < 4; ++panel)
+            if (const auto *label = comparer->findChild<QLabel *>(u"StatusPanel%1"_qs.arg(panel)))
+                text += QStringLiteral("compare.panel%1=%2\n").arg(panel).arg(label->text());
+        // The buttons the bar has no room for are in the menu of its "more" button.
+        for (const QToolButton *button : comparer->findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            if (const QAction *command = button->defaultAction();
+                command && !command->objectName().isEmpty())
+                text += QStringLiteral("compare.button.%1=").arg(command->objectName())
+                    + place(button, button->rect());
+            else if (button->objectName() == u"qt_toolbar_ext_button")
+                text += u"compare.more="_qs + place(button, button->rect());
+        }
+        QStringList states;
+        for (const QAction *command : comparer->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+            if (!command->objectName().isEmpty())
+                states << command->objectName() + (command->isEnabled() ? u":1"_qs : u":0"_qs);
+        text += QStringLiteral("compare.enabled=%1\n").arg(states.join(u','));
+        for (const QString &name : {u"syntaxMemo1"_qs, u"SyntaxMemo2"_qs, u"SyntaxMemo3"_qs})
+            if (const auto *pane = comparer->findChild<QWidget *>(name); pane && pane->isVisible())
+                text += QStringLiteral("compare.pane.%1=").arg(name) + place(pane, pane->rect());
+        break;
+    }
     if (FCompletion)
         text += FCompletion->StatusLines();
     QSaveFile file(path);

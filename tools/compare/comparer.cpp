@@ -360,6 +360,7 @@ void TfComparer::BuildUi(const QList<TComparerDocument> &Documents)
     FStatus = new QStatusBar(this);
     for (QLabel *&panel : FPanels) {
         panel = new QLabel(FStatus);
+        panel->setObjectName(u"StatusPanel%1"_qs.arg(&panel - FPanels));
         panel->setFixedWidth(100);
         FStatus->addWidget(panel);
     }
