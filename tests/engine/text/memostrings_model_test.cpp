@@ -302,8 +302,21 @@ void RunStoreUndoModel(unsigned Seed, int Steps)
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    while (s.CanUndo())
-        s.Undo(false);
+    // Undoing everything, each group checked against the model: the model knows when the store
+    // had to keep a CR LF together on the way, and then the first text need not come back.
+    int undone = 0;
+    while (m.Done() > 0) {
+        const int g = m.Undo[size_t(m.Done() - 1)].Group;
+        int expect = -1;
+        while (m.Done() > 0 && m.Undo[size_t(m.Done() - 1)].Group == g) {
+            expect = m.UndoRecord(m.Undo[size_t(m.Done() - 1)], moved);
+            ++m.Redo;
+        }
+        SCOPED_TRACE("final undo " + std::to_string(undone++));
+        ASSERT_EQ(s.Undo(false), expect);
+        ASSERT_EQ(s.Text(), m.Text);
+    }
+    EXPECT_FALSE(s.CanUndo());
     if (!moved) {
         EXPECT_EQ(s.Text(), original);
     }
@@ -312,7 +325,7 @@ void RunStoreUndoModel(unsigned Seed, int Steps)
 
 TEST(TSyntMemoStringsModel, RecordedEditsUndoneAndRedoneByTheStoreMatchAPlainString)
 {
-    for (const unsigned seed : {1u, 2u, 3u, unsigned(std::random_device {}())})
+    for (const unsigned seed : {1u, 2u, 3u, 3888860430u, unsigned(std::random_device {}())})
         RunStoreUndoModel(seed, 2000);
 }
 
