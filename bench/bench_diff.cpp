@@ -1,18 +1,24 @@
 // The difference engine on two 200 000-line files with 1 % of the lines changed: reading,
-// line hashes and the comparison, beside GNU diff on the same files in the same run; and the
-// character mode on two 10 000-character lines.
+// line hashes and the comparison, beside GNU diff on the same files in the same run; the
+// comparison window on the same files, from loading to both panes and the map painted, beside
+// diff and git diff --no-index (with the character marks, beside git's character word-diff);
+// and the character mode on two 10 000-character lines.
 
 #include "tools/core/diff.h"
+#include "tools/compare/comparer.h"
 #include "tools/core/hashline.h"
+#include "widgetapp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <random>
 #include <sys/resource.h>
 
@@ -157,6 +163,86 @@ void BM_GnuDiffSameFiles(benchmark::State &state)
         = (ChildrenCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_GnuDiffSameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Wall and CPU seconds of one run of Program with Arguments, output discarded.
+std::pair<double, double> ToolSeconds(const QString &Program, const QStringList &Arguments)
+{
+    const double cpuBefore = ChildrenCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(Program, Arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() > 1)
+        return {-1, -1};
+    return {double(timer.nsecsElapsed()) / 1e9, ChildrenCpuSeconds() - cpuBefore};
+}
+
+// The comparison window as a user meets it: both files loaded, "Comparer", then the window
+// painted (both panes, the merge target and the map). Arg 1: with the character marks of every
+// modified line. The peers read, compare and write their output the same run: diff and git
+// diff --no-index, or git's word-diff on single characters for the marks. Counters: wall
+// seconds of each side (ours also from "Comparer" on) and our CPU per each peer's CPU.
+void BM_CompareWindow(benchmark::State &state)
+{
+    if (!benchwidgets::EnsureWidgets()) {
+        state.SkipWithError("no widgets");
+        return;
+    }
+    const TFilePair &files = Files();
+    const bool details = state.range(0) != 0;
+    TComparerSettings settings;
+    settings.details = details;
+    double wall = 0, fromCompare = 0, cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = ProcessCpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        TfComparer window(nullptr, settings, {});
+        window.Ask = [](const QString &) { return QMessageBox::No; };
+        window.Inform = [](const QString &) {};
+        window.resize(1200, 800);
+        window.LoadFile(1, files.first);
+        window.LoadFile(2, files.second);
+        const qint64 loaded = timer.nsecsElapsed();
+        window.Compare();
+        const QPixmap shot = window.grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+        wall = double(timer.nsecsElapsed()) / 1e9;
+        fromCompare = double(timer.nsecsElapsed() - loaded) / 1e9;
+        cpu = ProcessCpuSeconds() - cpuBefore;
+        if (window.Result().Stats.modifies == 0)
+            state.SkipWithError("no difference found");
+    }
+    state.counters["ours_s"] = wall;
+    state.counters["ours_from_compare_s"] = fromCompare;
+    const QString git = QStringLiteral("git");
+    if (details) {
+        const auto words = ToolSeconds(git,
+            {QStringLiteral("diff"), QStringLiteral("--no-index"),
+                QStringLiteral("--word-diff=porcelain"), QStringLiteral("--word-diff-regex=."),
+                files.first, files.second});
+        state.counters["gitword_s"] = words.first;
+        state.counters["ours_per_gitword_cpu"] = words.second > 0 ? cpu / words.second : 0;
+        return;
+    }
+    const auto diff = ToolSeconds(QStringLiteral("diff"), {files.first, files.second});
+    const auto gitDiff
+        = ToolSeconds(git, {QStringLiteral("diff"), QStringLiteral("--no-index"), files.first,
+                               files.second});
+    state.counters["diff_s"] = diff.first;
+    state.counters["gitdiff_s"] = gitDiff.first;
+    state.counters["ours_per_diff_cpu"] = diff.second > 0 ? cpu / diff.second : 0;
+    state.counters["ours_per_gitdiff_cpu"] = gitDiff.second > 0 ? cpu / gitDiff.second : 0;
+}
+BENCHMARK(BM_CompareWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Two 10 000-character lines, the second with the given per-mille of characters changed.
 void BM_DiffCharacters(benchmark::State &state)

@@ -90,14 +90,14 @@ void SetSplitterColor(QWidget *Splitter, TColor Value)
     Splitter->setAutoFillBackground(true);
 }
 
-// The ruler's colours from the margin settings; the separator colour is the caller's.
-void SetRulerColors(TecHorzRuler &Ruler, const TDocumentSettings &S, TColor Separator)
+// The ruler's colours from the margin colours; the separator colour is the caller's.
+void SetRulerColors(TecHorzRuler &Ruler, TColor Margin, TColor MarginFont, TColor Separator)
 {
-    Ruler.SetColor(S.couleurMarge);
-    SetFontColor(Ruler, S.couleurpoliceMarge);
+    Ruler.SetColor(Margin);
+    SetFontColor(Ruler, MarginFont);
     Ruler.SetSeparatorColor(Separator);
-    Ruler.SetMinorTicksColor(S.couleurpoliceMarge);
-    Ruler.SetMajorTicksColor(S.couleurpoliceMarge);
+    Ruler.SetMinorTicksColor(MarginFont);
+    Ruler.SetMajorTicksColor(MarginFont);
 }
 
 // Steps 1 to 9: what the main editor shows, its folding, carets and font.
@@ -207,19 +207,12 @@ void ApplyNewDocumentFormat(const TDocumentSettings &S, TDocumentSettingsTargets
 // Steps 21 and 22: the main editor's margin colours and marks.
 void ApplyEditorColors(const TDocumentSettings &S, TDocumentSettingsTargets &T)
 {
-    TSyntaxMemo *E = T.Editeur;
-    if (E) {
-        SetFontColor(*E->LineNumbers(), S.couleurpoliceMarge);
-        E->Gutter()->SetColor(S.couleurMarge);
-        E->LineNumbers()->SetUnderColor(S.couleurpoliceMarge);
-    }
     SetSplitterColor(T.Splitter1, S.couleurMarge);
     SetSplitterColor(T.AdvSplitter1, S.couleurMarge);
+    TSyntaxMemo *E = T.Editeur;
     if (!E)
         return;
-    E->Gutter()->SetSeparatorColor(S.couleurpoliceMarge);
-    SetRulerColors(*E->HorzRuler(), S, S.couleurpoliceMarge);
-    SetBandColors(*E->Gutter(), S.couleurMarge);
+    ApplyMarginColors(*E, S.couleurMarge, S.couleurpoliceMarge);
     SetSearchMarkBackground(*E, S.couleurRecherche);
     SetObjectBackground(*E->Gutter(), 1, S.couleurMarque);
     SetObjectBackground(*E->Gutter(), 3, S.couleurErreur);
@@ -234,7 +227,8 @@ void ApplySplitViewColors(const TDocumentSettings &S, TDocumentSettingsTargets &
         view.Gutter()->SetColor(S.couleurMarge);
         SetSplitterColor(T.Splitter1, S.couleurMarge);
         SetSplitterColor(T.AdvSplitter1, S.couleurMarge);
-        SetRulerColors(*view.HorzRuler(), S, view.Gutter()->SeparatorColor());
+        SetRulerColors(*view.HorzRuler(), S.couleurMarge, S.couleurpoliceMarge,
+            view.Gutter()->SeparatorColor());
         SetBandColors(*view.Gutter(), S.couleurMarge);
         SetSearchMarkBackground(view, S.couleurRecherche);
         SetObjectBackground(*view.Gutter(), 1, S.couleurMarque);
@@ -354,6 +348,16 @@ void ApplyStyleColors(TDocumentSettingsTargets &T)
 }
 
 } // namespace
+
+void ApplyMarginColors(TSyntaxMemo &E, TColor Margin, TColor MarginFont)
+{
+    SetFontColor(*E.LineNumbers(), MarginFont);
+    E.Gutter()->SetColor(Margin);
+    E.LineNumbers()->SetUnderColor(MarginFont);
+    E.Gutter()->SetSeparatorColor(MarginFont);
+    SetRulerColors(*E.HorzRuler(), Margin, MarginFont, MarginFont);
+    SetBandColors(*E.Gutter(), Margin);
+}
 
 int DocumentFontSize(const QString &taillePolice)
 {

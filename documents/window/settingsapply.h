@@ -53,6 +53,10 @@ struct TDocumentSettingsTargets
     std::function<void()> AfterApply;
 };
 
+// An editor's margins in the theme's colours: gutter, its bands and the ruler in Margin; line
+// numbers, the gutter separator and the ruler's ticks and font in MarginFont.
+void ApplyMarginColors(TSyntaxMemo &E, TColor Margin, TColor MarginFont);
+
 // Runs the steps in their fixed order.
 void ApplyDocumentSettings(const TDocumentSettings &S, TDocumentSettingsTargets &T);
 

@@ -23,7 +23,20 @@ TComparerSettings SettingsOf(const TCommandContext &Context)
     s.ignorerEspace = config->cmpBlancs;
     s.details = config->cmpDetails;
     s.HorizontalBarOnly = config->minicarte && !config->ascenceurVertical;
+    s.couleurMarge = config->couleurMarge;
+    s.couleurpoliceMarge = config->couleurpoliceMarge;
     return s;
+}
+
+TComparerSettings::TPaneOptions OptionsOf(const TMDIChild *Document)
+{
+    TComparerSettings::TPaneOptions options;
+    if (Document && Document->Editeur()) {
+        options.Given = true;
+        options.Options = Document->Editeur()->Options();
+        options.OptionsEx = Document->Editeur()->OptionsEx();
+    }
+    return options;
 }
 
 // Two documents open: the first two; otherwise the active one, if any.
@@ -36,13 +49,17 @@ void OpenComparer(const TCommandContext &Context)
     for (TMDIChild *w : windows)
         documents.append({w->nomfic(), w->titre()});
     QString file1, file2;
+    TComparerSettings settings = SettingsOf(Context);
     if (windows.size() == 2) {
         file1 = windows[0]->nomfic();
         file2 = windows[1]->nomfic();
+        settings.PaneOptions[0] = OptionsOf(windows[0]);
+        settings.PaneOptions[1] = OptionsOf(windows[1]);
     } else if (TMDIChild *active = Context.Document()) {
         file1 = active->nomfic();
+        settings.PaneOptions[0] = settings.PaneOptions[1] = OptionsOf(active);
     }
-    ShowComparer(Context.Window, SettingsOf(Context), documents, file1, file2,
+    ShowComparer(Context.Window, settings, documents, file1, file2,
         Context.Services ? Context.Services->SyntaxManager1() : nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/compare/comparer.h"
 
+#include "documents/window/settingsapply.h"
 #include "engine/memo/settings/userranges.h"
 #include "engine/text/library/lexerlibrary.h"
 #include "engine/text/store/memostrings.h"
@@ -187,8 +188,15 @@ TComparePane *TfComparer::Pane(int Side) const
     return Side == 1 ? syntaxMemo1 : Side == 2 ? SyntaxMemo2 : SyntaxMemo3;
 }
 
-void TfComparer::SetupPane(TComparePane &Pane, bool ReadOnly)
+void TfComparer::SetupPane(TComparePane &Pane, bool ReadOnly, int OptionsOf)
 {
+    const TComparerSettings::TPaneOptions &options = FSettings.PaneOptions[OptionsOf];
+    if (options.Given) {
+        Pane.SetOptions(options.Options);
+        Pane.SetOptionsEx(options.OptionsEx);
+    }
+    if (FSettings.couleurMarge != clNone && FSettings.couleurpoliceMarge != clNone)
+        ApplyMarginColors(Pane, FSettings.couleurMarge, FSettings.couleurpoliceMarge);
     Pane.SetReadOnly(ReadOnly);
     Pane.TabList()->SetAsString(u"4"_qs);
     Pane.SetDisableFolding(true);
@@ -336,9 +344,9 @@ void TfComparer::BuildUi(const QList<TComparerDocument> &Documents)
     bottom->addWidget(SyntaxMemo3);
     Panel3->hide();
 
-    SetupPane(*syntaxMemo1, true);
-    SetupPane(*SyntaxMemo2, true);
-    SetupPane(*SyntaxMemo3, false);
+    SetupPane(*syntaxMemo1, true, 0);
+    SetupPane(*SyntaxMemo2, true, 1);
+    SetupPane(*SyntaxMemo3, false, 0);
     syntaxMemo1->setObjectName(u"syntaxMemo1"_qs);
     SyntaxMemo2->setObjectName(u"SyntaxMemo2"_qs);
     SyntaxMemo3->setObjectName(u"SyntaxMemo3"_qs);
@@ -410,14 +418,9 @@ void TfComparer::LoadFile(int Side, const QString &Path)
         + Path);
     // Each pane shows its file, padded to one empty line past the longer file.
     const int longest = int(std::max(FFile1.Lines.size(), FFile2.Lines.size()));
-    for (int s : {1, 2}) {
-        if (!(s == 1 ? FLoaded1 : FLoaded2))
-            continue;
-        QStringList lines = (s == 1 ? FFile1 : FFile2).Lines;
-        while (lines.size() < longest + 1)
-            lines.append(QString());
-        Pane(s)->SetText(lines.join(u'\n'));
-    }
+    for (int s : {1, 2})
+        if (s == 1 ? FLoaded1 : FLoaded2)
+            ShowFile(s, longest, s == Side);
     if (Side == 1)
         SyntaxMemo3->SetText(FFile1.Lines.join(u'\n'));
     if (Library) {
@@ -429,6 +432,36 @@ void TfComparer::LoadFile(int Side, const QString &Path)
             SyntaxMemo3->SetSyntaxAnalyzer(lexer);
     }
     UpdateActions();
+}
+
+// Shows file Side in its pane as m + 1 lines (m: Longest), its own lines then empty ones. A
+// pane that already shows its file only gains or loses empty lines at its end: a 200 000-line
+// pane is not rebuilt because the other file was loaded.
+void TfComparer::ShowFile(int Side, int Longest, bool Reload)
+{
+    const QStringList &lines = (Side == 1 ? FFile1 : FFile2).Lines;
+    TComparePane &pane = *Pane(Side);
+    bool &shown = FShowsFile[Side - 1];
+    if (Reload || !shown) {
+        QStringList padded = lines;
+        while (padded.size() < Longest + 1)
+            padded.append(QString());
+        pane.SetText(padded.join(u'\n'));
+        shown = true;
+        return;
+    }
+    // m newlines in all: those between the file's lines, then the padding.
+    const qsizetype inner = std::max<qsizetype>(lines.size() - 1, 0);
+    qsizetype fileLength = inner;
+    for (const QString &line : lines)
+        fileLength += line.size();
+    TSyntMemoStrings &text = *pane.Lines();
+    const qsizetype have = text.TextLength() - fileLength;
+    const qsizetype wanted = Longest - inner;
+    if (have < wanted)
+        text.InsertTxt(QString(wanted - have, u'\n'), text.TextLength());
+    else if (have > wanted)
+        text.DeleteTxt(int(text.TextLength() - (have - wanted)), int(have - wanted));
 }
 
 void TfComparer::UpdateActions()
@@ -479,6 +512,7 @@ void TfComparer::Compare()
     FKinds = FResult.Kinds;
     syntaxMemo1->SetText(FResult.Left.join(u'\n') + u'\n');
     SyntaxMemo2->SetText(FResult.Right.join(u'\n') + u'\n');
+    FShowsFile[0] = FShowsFile[1] = false;
     if (FSettings.details)
         for (int line : FResult.Modifs)
             ShowCharMarks(line);

@@ -33,6 +33,18 @@ struct TComparerSettings
     bool details = false;
     // The map of the main window replaces the panes' vertical scroll bars.
     bool HorizontalBarOnly = false;
+    // The theme's margin colours (clNone: the editor's own).
+    TColor couleurMarge = clNone;
+    TColor couleurpoliceMarge = clNone;
+    // The documents' editor options: [0] for the left pane and the merge target, [1] for the
+    // right pane; a pane without them keeps the editor's defaults.
+    struct TPaneOptions
+    {
+        bool Given = false;
+        TSyntaxMemoOptions Options;
+        TSyntaxMemoOptionsEx OptionsEx;
+    };
+    TPaneOptions PaneOptions[2];
 };
 
 // An open document the open buttons offer.
@@ -141,8 +153,9 @@ private:
     QAction *AddAction(const QString &Name, const QString &Key, const QString &Caption,
         const QString &Hint, std::function<void()> Execute);
     void BuildUi(const QList<TComparerDocument> &Documents);
-    void SetupPane(TComparePane &Pane, bool ReadOnly);
+    void SetupPane(TComparePane &Pane, bool ReadOnly, int OptionsOf);
     void ResetComparison();
+    void ShowFile(int Side, int Longest, bool Reload);
     void UpdateActions();
     void ShowCounts();
     void UpdateOptionsPanel();
@@ -160,6 +173,7 @@ private:
     TDiff Diff;
     TCompareFile FFile1, FFile2;
     bool FLoaded1 = false, FLoaded2 = false;
+    bool FShowsFile[2] = {}; // each pane shows its file, not a comparison
     TCompareResult FResult;
     std::vector<TChangeKind> FKinds; // the kinds of the last completed comparison
     QStringList FDifferences;

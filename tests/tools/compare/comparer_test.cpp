@@ -112,6 +112,70 @@ TEST_F(ComparerTest, StatesFromEmptyToCompared)
     EXPECT_EQ(w.StatusText(1), QString());
 }
 
+// Loading one side re-pads the other pane in place; whatever the order of loads, shorter or
+// longer files, an empty one, or a comparison shown before, each pane shows its own file then
+// empty lines up to one past the longer file.
+TEST_F(ComparerTest, EachLoadLeavesBothPanesPaddedToTheLongerFile)
+{
+    TfComparer &w = Window();
+    const QString three = Write(u"three.txt"_qs, "a\nb\nc\n");
+    const QString one = Write(u"one.txt"_qs, "q\n");
+    const QString empty = Write(u"empty.txt"_qs, "");
+    const QString two = Write(u"two.txt"_qs, "y\nz");
+    const QStringList e {QString()};
+    struct TStep
+    {
+        int Side;
+        QString Path;
+        bool CompareFirst;
+        QStringList Left, Right;
+    };
+    const TStep steps[] = {
+        {1, three, false, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, {}},
+        {2, one, false, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, QStringList {u"q"_qs} + e + e + e},
+        {1, one, false, QStringList {u"q"_qs} + e, QStringList {u"q"_qs} + e},
+        {2, empty, false, QStringList {u"q"_qs} + e, e + e},
+        {1, three, false, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, e + e + e + e},
+        {2, two, true, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, {u"y"_qs, u"z"_qs, QString(), QString()}},
+        {1, one, true, QStringList {u"q"_qs} + e + e, {u"y"_qs, u"z"_qs, QString()}},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE((step.Path.section(u'/', -1) + u" as file "_qs + QString::number(step.Side))
+                         .toStdString());
+        if (step.CompareFirst)
+            w.Compare();
+        w.LoadFile(step.Side, step.Path);
+        EXPECT_EQ(PaneLines(1), step.Left);
+        if (!step.Right.isEmpty()) {
+            EXPECT_EQ(PaneLines(2), step.Right);
+        }
+    }
+}
+
+// The left pane and the merge target take the first document's editor options, the right pane
+// the second's; all three take the theme's margin colours.
+TEST_F(ComparerTest, PanesTakeTheDocumentsOptionsAndTheMarginColours)
+{
+    Settings.couleurMarge = RGBColor(1, 2, 3);
+    Settings.couleurpoliceMarge = RGBColor(4, 5, 6);
+    TSyntaxMemo first, second;
+    first.SetOptions(first.Options() | TCustomSyntaxMemo::soDoubleClickLine);
+    second.SetOptions(second.Options() & ~TCustomSyntaxMemo::soDoubleClickLine);
+    Settings.PaneOptions[0] = {true, first.Options(), first.OptionsEx()};
+    Settings.PaneOptions[1] = {true, second.Options(), second.OptionsEx()};
+    TfComparer &w = Window();
+    for (int side : {1, 2, 3}) {
+        SCOPED_TRACE(side);
+        TComparePane &pane = *w.Pane(side);
+        const TSyntaxMemo &like = side == 2 ? second : first;
+        EXPECT_EQ(pane.Options(), like.Options());
+        EXPECT_EQ(pane.OptionsEx(), like.OptionsEx());
+        EXPECT_EQ(pane.Gutter()->Color(), RGBColor(1, 2, 3));
+        EXPECT_EQ(pane.LineNumbers()->Font().Color(), RGBColor(4, 5, 6));
+        EXPECT_EQ(pane.HorzRuler()->Color(), RGBColor(1, 2, 3));
+    }
+}
+
 TEST_F(ComparerTest, IdenticalFilesThenDifferentOnesShowTheCountsAgain)
 {
     TfComparer &w = Window();
