@@ -4,8 +4,8 @@
 // diff and git diff --no-index (with the character marks, beside git's character word-diff);
 // and the character mode on two 10 000-character lines.
 
-#include "tools/core/diff.h"
 #include "tools/compare/comparer.h"
+#include "tools/core/diff.h"
 #include "tools/core/hashline.h"
 #include "widgetapp.h"
 
@@ -234,9 +234,8 @@ void BM_CompareWindow(benchmark::State &state)
         return;
     }
     const auto diff = ToolSeconds(QStringLiteral("diff"), {files.first, files.second});
-    const auto gitDiff
-        = ToolSeconds(git, {QStringLiteral("diff"), QStringLiteral("--no-index"), files.first,
-                               files.second});
+    const auto gitDiff = ToolSeconds(
+        git, {QStringLiteral("diff"), QStringLiteral("--no-index"), files.first, files.second});
     state.counters["diff_s"] = diff.first;
     state.counters["gitdiff_s"] = gitDiff.first;
     state.counters["ours_per_diff_cpu"] = diff.second > 0 ? cpu / diff.second : 0;

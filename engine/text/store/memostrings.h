@@ -190,6 +190,8 @@ public:
     int Redo(bool ChainTyping);
     // True when Newer goes on where Older stopped: typing on, Delete held, Backspace held.
     static bool Continues(const TUndoRec &Older, const TUndoRec &Newer);
+    // An inserted text of TUndoList::InStoreLength or more is not copied: the record reads it
+    // from the store when it is undone.
     void AddUndo(TTextOperation op, const QString &aInsTxt, const QString &aDelTxt, int aPos,
         bool MovedCaret);
     void BeginUndoGroup();

@@ -113,7 +113,10 @@ void TSyntMemoStrings::AddUndo(
 {
     TModifiedWatch watch(*this);
     ClearRedo();
-    FUndoList.Add(op, aPos, aInsTxt, aDelTxt, MovedCaret, FGroupIndex);
+    // The caller inserts the text at aPos right after this record.
+    const bool inStore = aInsTxt.size() >= TUndoList::InStoreLength;
+    FUndoList.Add(op, aPos, inStore ? QString() : aInsTxt, aDelTxt, MovedCaret, FGroupIndex,
+        inStore ? int(aInsTxt.size()) : 0);
     if (FGroupUndoCount == 0)
         TrimUndo(); // a group is trimmed when it closes
 }
@@ -151,8 +154,7 @@ bool TSyntMemoStrings::Continues(const TUndoRec &Older, const TUndoRec &Newer)
         return Older.Position
             == Newer.Position + (Newer.CaretChanged ? int(Older.DelText.size()) : 0);
     case toInsert:
-        return Older.Position
-            == Newer.Position - (Newer.CaretChanged ? int(Older.InsText.size()) : 0);
+        return Older.Position == Newer.Position - (Newer.CaretChanged ? Older.InsLength() : 0);
     case toMoveCursor:
         break;
     }
@@ -167,8 +169,10 @@ int TSyntMemoStrings::UndoRecord()
     int result = rec.Position;
     switch (rec.Operation) {
     case toInsert:
-        if (!rec.InsText.isEmpty())
-            DeleteRaw(rec.Position, int(rec.InsText.size()));
+        if (rec.InsInStore > 0)
+            FUndoList.KeepInsText(size_t(n - 1), Mid(rec.Position, rec.InsInStore));
+        if (rec.InsLength() > 0)
+            DeleteRaw(rec.Position, rec.InsLength());
         if (!rec.DelText.isEmpty())
             InsertRaw(rec.DelText, rec.Position);
         break;
@@ -196,6 +200,8 @@ int TSyntMemoStrings::RedoRecord()
             DeleteRaw(rec.Position, int(rec.DelText.size()));
         if (!rec.InsText.isEmpty())
             InsertRaw(rec.InsText, rec.Position);
+        if (rec.InsText.size() >= TUndoList::InStoreLength)
+            FUndoList.LeaveInsTextInStore(FUndoList.size() - size_t(k));
         if (rec.CaretChanged)
             result += int(rec.InsText.size());
         break;

@@ -21,17 +21,19 @@ TUndoRec TUndoList::operator[](size_t I) const
     TUndoRec r;
     r.Operation = TTextOperation(s.Operation);
     r.Position = s.Position;
-    if (s.Ins != NoText)
-        r.InsText = b.Texts[s.Ins];
+    if (s.Ins != NoText) {
+        r.InsText = b.Texts[s.Ins].Text;
+        r.InsInStore = b.Texts[s.Ins].InStore;
+    }
     if (s.Del != NoText)
-        r.DelText = b.Texts[s.Del];
+        r.DelText = b.Texts[s.Del].Text;
     r.CaretChanged = s.CaretChanged;
     r.GroupIndex = s.GroupIndex;
     return r;
 }
 
 void TUndoList::Add(TTextOperation Operation, int Position, const QString &InsText,
-    const QString &DelText, bool CaretChanged, int GroupIndex)
+    const QString &DelText, bool CaretChanged, int GroupIndex, int InsInStore)
 {
     const size_t k = FHead + FSize;
     if (k == FBlocks.size() * BlockSize) {
@@ -43,19 +45,42 @@ void TUndoList::Add(TTextOperation Operation, int Position, const QString &InsTe
     const auto text = [&b](const QString &S) -> uint16_t {
         if (S.isEmpty())
             return NoText;
-        if (b.Texts.empty() || !SameText(b.Texts.back(), S))
-            b.Texts.push_back(S);
+        if (b.Texts.empty() || b.Texts.back().InStore > 0 || !SameText(b.Texts.back().Text, S))
+            b.Texts.push_back({S, 0});
         return uint16_t(b.Texts.size() - 1);
     };
     TSlot &s = b.Slots[k % BlockSize];
     s.Position = Position;
     s.GroupIndex = GroupIndex;
-    s.Ins = text(InsText);
+    if (InsInStore > 0) {
+        b.Texts.push_back({QString(), InsInStore});
+        s.Ins = uint16_t(b.Texts.size() - 1);
+    } else {
+        s.Ins = text(InsText);
+    }
     s.Del = text(DelText);
     s.TextsEnd = uint16_t(b.Texts.size());
     s.Operation = uint8_t(Operation);
     s.CaretChanged = CaretChanged;
     ++FSize;
+}
+
+TUndoList::TText &TUndoList::InsertedOf(size_t I)
+{
+    const size_t k = FHead + I;
+    TBlock &b = *FBlocks[k / BlockSize];
+    return b.Texts[b.Slots[k % BlockSize].Ins];
+}
+
+void TUndoList::KeepInsText(size_t I, const QString &Text)
+{
+    InsertedOf(I) = {Text, 0};
+}
+
+void TUndoList::LeaveInsTextInStore(size_t I)
+{
+    TText &text = InsertedOf(I);
+    text = {QString(), int(text.Text.size())};
 }
 
 void TUndoList::DropLastBlock()

@@ -5,6 +5,11 @@
 // the same character shares one). Fresh memory is what such a command mostly pays for. Records
 // are read back as TUndoRec values; records dropped from the front (the undo limit) free whole
 // blocks, and a freed block is kept for the next one needed.
+//
+// A large inserted text is not copied into its record: while the record is in the undo part,
+// the text stands in the store at the record's position (the records after it are undone
+// first), so the record keeps only its length. Undoing it reads the text out of the store into
+// the record (redo needs it); redoing gives it back to the store.
 
 #include <QString>
 
@@ -32,10 +37,13 @@ struct TUndoRec
 {
     TTextOperation Operation = toInsert;
     int Position = 0;
-    QString InsText;
+    QString InsText; // empty while InsInStore
     QString DelText;
     bool CaretChanged = false; // the caret stood after the changed text
     int GroupIndex = -1;
+    int InsInStore = 0; // the inserted text's length while only the store holds it
+
+    int InsLength() const { return InsInStore > 0 ? InsInStore : int(InsText.size()); }
 };
 
 class TUndoList
@@ -55,8 +63,15 @@ public:
     TUndoRec back() const { return (*this)[FSize - 1]; }
     int GroupIndexAt(size_t I) const { return Slot(I).GroupIndex; }
 
+    // Inserted texts of this length or more are left in the store.
+    static constexpr int InStoreLength = 65536;
+
+    // InsInStore > 0: the inserted text, of that length, is the store's (InsText is not read).
     void Add(TTextOperation Operation, int Position, const QString &InsText, const QString &DelText,
-        bool CaretChanged, int GroupIndex);
+        bool CaretChanged, int GroupIndex, int InsInStore = 0);
+    // Record I's inserted text leaves the store (undone): the record keeps Text. And back.
+    void KeepInsText(size_t I, const QString &Text);
+    void LeaveInsTextInStore(size_t I);
     void push_back(const TUndoRec &Rec)
     {
         Add(Rec.Operation, Rec.Position, Rec.InsText, Rec.DelText, Rec.CaretChanged,
@@ -120,10 +135,15 @@ private:
         bool CaretChanged;
     };
     static_assert(sizeof(TSlot) == 16);
+    struct TText
+    {
+        QString Text;
+        int InStore = 0; // a length: the text is the store's, not kept here
+    };
     struct TBlock
     {
         TSlot Slots[BlockSize]; // written one by one, never cleared
-        std::vector<QString> Texts;
+        std::vector<TText> Texts;
     };
 
     const TSlot &Slot(size_t I) const
@@ -132,6 +152,7 @@ private:
         return FBlocks[k / BlockSize]->Slots[k % BlockSize];
     }
     const TBlock &BlockOf(size_t I) const { return *FBlocks[(FHead + I) / BlockSize]; }
+    TText &InsertedOf(size_t I);
     void DropLastBlock();
 
     std::vector<std::unique_ptr<TBlock>> FBlocks;

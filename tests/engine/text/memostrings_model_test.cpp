@@ -129,19 +129,26 @@ void Compare(const TSyntMemoStrings &S, const TModel &M, std::mt19937 &Rng)
         const TModelRec &r = M.Undo[i];
         ASSERT_EQ(list[i].Operation, r.Op);
         ASSERT_EQ(list[i].Position, r.Pos);
-        ASSERT_EQ(r.Op == toInsert ? list[i].InsText : list[i].DelText, r.Text);
+        // A large inserted text stays in the store while its record can be undone.
+        const bool inStore
+            = r.Op == toInsert && r.Text.size() >= TUndoList::InStoreLength && int(i) < M.Done();
+        ASSERT_EQ(list[i].InsInStore, inStore ? int(r.Text.size()) : 0);
+        ASSERT_EQ(
+            r.Op == toInsert ? list[i].InsText : list[i].DelText, inStore ? QString() : r.Text);
         ASSERT_EQ(r.Op == toInsert ? list[i].DelText : QString(), r.Replaced);
         ASSERT_EQ(list[i].CaretChanged, r.CaretAfter);
         ASSERT_EQ(list[i].GroupIndex, r.Group);
     }
 }
 
-QString RandomPiece(std::mt19937 &Rng)
+// Big: the long pastes are large enough for their records to leave them in the store.
+QString RandomPiece(std::mt19937 &Rng, bool Big = false)
 {
     static const QString pieces[] = {u"a"_qs, u"é"_qs, u"\r"_qs, u"\n"_qs, u"\r\n"_qs, u"word "_qs,
         u"xy\r\nz\n"_qs, u"\r\n\r\n"_qs};
     if (Rng() % 80 == 0) // now and then a long paste, wider than the gap
-        return QString(int(Rng() % 5000) + 1, u'p') + u"\r\n"_qs;
+        return QString(int(Rng() % 5000) + 1 + (Big ? TUndoList::InStoreLength : 0), u'p')
+            + u"\r\n"_qs;
     return pieces[Rng() % std::size(pieces)];
 }
 
@@ -216,7 +223,7 @@ void RunModel(unsigned Seed, int Steps)
 
 // The store records its edits (each action one group, now and then of two edits, some of them
 // replacements) and replays them itself.
-void RunStoreUndoModel(unsigned Seed, int Steps)
+void RunStoreUndoModel(unsigned Seed, int Steps, bool BigPastes = false)
 {
     SCOPED_TRACE("store undo, seed " + std::to_string(Seed));
     std::mt19937 rng(Seed);
@@ -264,7 +271,7 @@ void RunStoreUndoModel(unsigned Seed, int Steps)
                 const unsigned kind = len == 0 ? 0 : rng() % 3;
                 const int at = std::clamp(caret, 0, len);
                 if (kind == 0) {
-                    const QString piece = RandomPiece(rng);
+                    const QString piece = RandomPiece(rng, BigPastes);
                     s.InsertTxt(piece, at, how);
                     const int to = m.InsertAt(at);
                     m.Text.insert(to, piece);
@@ -279,7 +286,7 @@ void RunStoreUndoModel(unsigned Seed, int Steps)
                         m.Text.remove(from, count);
                         m.Add({toDelete, from, gone, QString(), after, group});
                     } else {
-                        const QString piece = RandomPiece(rng);
+                        const QString piece = RandomPiece(rng, BigPastes);
                         s.ReplaceTxt(from, count, piece, how);
                         m.Text.remove(from, count);
                         const int to = m.InsertAt(from);
@@ -327,6 +334,14 @@ TEST(TSyntMemoStringsModel, RecordedEditsUndoneAndRedoneByTheStoreMatchAPlainStr
 {
     for (const unsigned seed : {1u, 2u, 3u, 3888860430u, unsigned(std::random_device {}())})
         RunStoreUndoModel(seed, 2000);
+}
+
+// Pastes too large to be copied into their records: undo reads them out of the store, redo
+// gives them back, through every order of edits, undos and redos.
+TEST(TSyntMemoStringsModel, LargePastesLeftInTheStoreUndoAndRedoLikeAnyOther)
+{
+    for (const unsigned seed : {4u, 5u, unsigned(std::random_device {}())})
+        RunStoreUndoModel(seed, 800, true);
 }
 
 TEST(TSyntMemoStringsModel, RandomEditsUndosAndRedosMatchAPlainString)

@@ -136,7 +136,8 @@ TEST_F(ComparerTest, EachLoadLeavesBothPanesPaddedToTheLongerFile)
         {1, one, false, QStringList {u"q"_qs} + e, QStringList {u"q"_qs} + e},
         {2, empty, false, QStringList {u"q"_qs} + e, e + e},
         {1, three, false, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, e + e + e + e},
-        {2, two, true, {u"a"_qs, u"b"_qs, u"c"_qs, QString()}, {u"y"_qs, u"z"_qs, QString(), QString()}},
+        {2, two, true, {u"a"_qs, u"b"_qs, u"c"_qs, QString()},
+            {u"y"_qs, u"z"_qs, QString(), QString()}},
         {1, one, true, QStringList {u"q"_qs} + e + e, {u"y"_qs, u"z"_qs, QString()}},
     };
     for (const TStep &step : steps) {
