@@ -24,8 +24,8 @@ bool IsBracket(QChar C);
 // The paragraph around Line: the run of non-blank lines holding it (IsBlankLine of
 // linetools.h tells a blank one), as first and last line.
 // False when Line itself is blank (or outside the Count lines).
-bool ParagraphLines(int Count, int Line, const std::function<bool(int)> &Blank, int &First,
-    int &Last);
+bool ParagraphLines(
+    int Count, int Line, const std::function<bool(int)> &Blank, int &First, int &Last);
 
 // The step of the every-n-th-line carets from the typed text: a text that is not a number, or
 // a number below 1, counts as 1.
@@ -53,17 +53,17 @@ struct TGotoRequest
 {
     bool ByOffset = false;
     int Offset = 0;
-    int Line = 0;   // from 0
+    int Line = 0; // from 0
     int Column = 0;
 };
-TGotoRequest GotoRequest(const QString &LineField, const QString &CharField,
-    const QString &PositionField);
+TGotoRequest GotoRequest(
+    const QString &LineField, const QString &CharField, const QString &PositionField);
 
 // The nearest place inside the text: an offset within 0..TextLength; a line within the text's
 // lines and a column within that line (LineLength answers for a line).
 int ClampOffset(int Offset, int TextLength);
-void ClampLineColumn(int &Line, int &Column, int LineCount,
-    const std::function<int(int)> &LineLength);
+void ClampLineColumn(
+    int &Line, int &Column, int LineCount, const std::function<int(int)> &LineLength);
 
 // The mark to go to from the line that starts at LineStart, as an index into Marks (kept in
 // the order they were set); -1 when none.

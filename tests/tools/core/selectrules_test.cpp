@@ -25,12 +25,12 @@ TEST(SelectRules, EnclosingBracketIsTheInnermostOpenOne)
     } cases[] = {
         {"a(b|c)d", 1},
         {"f(x[1|], y)", 3},
-        {"f(x[1], |y)", 1},      // "[1]" is closed before the caret
-        {"{a(b)c[d]|e}", 0},     // closed pairs of every kind are skipped
-        {"a)b(c|", 3},           // a stray closing bracket before the opening one
-        {"abc|", -1},            // no bracket
-        {"(a)|", -1},            // closed before the caret
-        {"|(a)", -1},            // nothing before the caret
+        {"f(x[1], |y)", 1},  // "[1]" is closed before the caret
+        {"{a(b)c[d]|e}", 0}, // closed pairs of every kind are skipped
+        {"a)b(c|", 3},       // a stray closing bracket before the opening one
+        {"abc|", -1},        // no bracket
+        {"(a)|", -1},        // closed before the caret
+        {"|(a)", -1},        // nothing before the caret
         {"((a)|b", 0},
     };
     for (const auto &c : cases) {
@@ -48,17 +48,13 @@ TEST(SelectRules, MatchingBracketCountsTheSamePairOnly)
         int Pos;
         int Expected;
     } cases[] = {
-        {"a(bc)d", 1, 4},
-        {"a(bc)d", 4, 1},
-        {"((a)(b))", 0, 7},
-        {"((a)(b))", 4, 6},
-        {"((a)(b))", 7, 0},
-        {"(a]b)", 0, 4},     // another kind is ignored
-        {"([)]", 0, 2},      // ... even when it crosses
-        {"(ab", 0, -1},      // no partner before the end
-        {"ab)", 2, -1},      // nor before the start
-        {"abc", 1, -1},      // not a bracket
-        {"abc", 5, -1},      // outside the text
+        {"a(bc)d", 1, 4}, {"a(bc)d", 4, 1}, {"((a)(b))", 0, 7}, {"((a)(b))", 4, 6},
+        {"((a)(b))", 7, 0}, {"(a]b)", 0, 4}, // another kind is ignored
+        {"([)]", 0, 2},                      // ... even when it crosses
+        {"(ab", 0, -1},                      // no partner before the end
+        {"ab)", 2, -1},                      // nor before the start
+        {"abc", 1, -1},                      // not a bracket
+        {"abc", 5, -1},                      // outside the text
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Text) + " at " + std::to_string(c.Pos));
@@ -157,8 +153,8 @@ TEST(SelectRules, GotoRequestReadsThePositionFirst)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Line) + "/" + c.Char + "/" + c.Position);
-        const TGotoRequest r = GotoRequest(QString::fromUtf8(c.Line), QString::fromUtf8(c.Char),
-            QString::fromUtf8(c.Position));
+        const TGotoRequest r = GotoRequest(
+            QString::fromUtf8(c.Line), QString::fromUtf8(c.Char), QString::fromUtf8(c.Position));
         EXPECT_EQ(r.ByOffset, c.ByOffset);
         EXPECT_EQ(r.Offset, c.Offset);
         if (!c.ByOffset) {
@@ -197,8 +193,8 @@ TEST(SelectRules, MarkWalkFollowsTheSettingOrder)
     EXPECT_EQ(NextMarkIndex(marks, 30), 0);
     EXPECT_EQ(NextMarkIndex(marks, 80), -1);
     EXPECT_EQ(NextMarkIndex({}, 0), -1);
-    EXPECT_EQ(PreviousMarkIndex(marks, 10), 0); // entry 1 (20) is not below 10: entry 0
-    EXPECT_EQ(PreviousMarkIndex(marks, 40), 1); // entry 2 (50): entry 1
+    EXPECT_EQ(PreviousMarkIndex(marks, 10), 0);  // entry 1 (20) is not below 10: entry 0
+    EXPECT_EQ(PreviousMarkIndex(marks, 40), 1);  // entry 2 (50): entry 1
     EXPECT_EQ(PreviousMarkIndex(marks, 60), -1); // none at or after the line: the caret stays
     EXPECT_EQ(PreviousMarkIndex({20}, 0), -1);
 }
