@@ -6,7 +6,8 @@ caret's line and column, the selection, the carets):
 - marks set through Edition > Marquer on lines 9 then 3, the caret on line 1: "Marque
   suivante" puts it on line 9, and "A chaque marque" makes two carets;
 - "Aller à..." on a key of its own, its fields filled from the keyboard (a letter typed is
-  refused), Enter: the caret on the line and column typed.
+  refused), Enter: the caret on the line and column typed; Ctrl+Alt+Enter then puts an empty
+  line before it.
 
 Usage: selection_e2e.py <korvex binary>. Exits 77 (skipped; a failure in CI) when Xvfb or
 xdotool is missing.
@@ -88,6 +89,13 @@ def go_to(korvex, root, files):
                  "the dialog closed")
         program.wait(lambda s: s.get("line") == "12" and s.get("column") == "6",
                      "the caret on line 12, character 5")
+        # Ctrl+Alt+Enter: an empty line before line 12, the caret on it.
+        program.key("ctrl+alt+Return")
+        program.wait(lambda s: s.get("modified") == "1" and s.get("column") == "1",
+                     "the empty line before")
+        program.key("ctrl+s")
+        wait_for(lambda: read_bytes(path).split(b"\n")[11:13] == [b"", b"0123456789 12"],
+                 "the empty line saved as line 12")
     finally:
         program.quit()
 

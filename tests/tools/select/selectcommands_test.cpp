@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -449,6 +450,47 @@ TEST_F(SelectCommandsTest, ColumnBlockGrowsOnlyInColumnMode)
     Run("actEtendreSelDroite");
     EXPECT_EQ(Memo().SelStart(), 1);
     EXPECT_EQ(Memo().SelLength(), 3);
+}
+
+TEST_F(SelectCommandsTest, LineAndWholeTextSelections)
+{
+    Load(QStringLiteral("ab\nc|d\ne"));
+    Run("actSelLg");
+    EXPECT_EQ(Memo().SelStart(), 3);
+    EXPECT_EQ(Memo().SelLength(), 3); // the line with its break
+    Run("actSelTout");
+    EXPECT_EQ(Memo().SelStart(), 0);
+    EXPECT_EQ(Memo().SelLength(), 7);
+}
+
+// Copy, New and Paste in turn, each only when its own rule allows it.
+TEST_F(SelectCommandsTest, SelectionInANewFileRunsCopyNewPaste)
+{
+    // Shared with the rules, which may outlive this body.
+    auto ranList = std::make_shared<QStringList>();
+    auto allowed = std::make_shared<bool>(false);
+    QStringList &ran = *ranList;
+    bool &pasteAllowed = *allowed;
+    for (const char *name : {"actCopier", "FileNew1", "actColler"}) {
+        TCommandSpec spec;
+        spec.Name = QString::fromLatin1(name);
+        spec.Caption = spec.Name;
+        spec.Execute = [ranList, name] { *ranList << QString::fromLatin1(name); };
+        if (spec.Name == QLatin1String("actColler")) {
+            spec.Enabled = [allowed] { return *allowed; };
+            spec.EnabledOn = TCommandTrigger::Clipboard;
+        }
+        Registry->Add(std::move(spec));
+    }
+    Load(QStringLiteral("abc"));
+    Run("actSelInNewFile");
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("actCopier"), QStringLiteral("FileNew1")}));
+    ran.clear();
+    pasteAllowed = true;
+    Run("actSelInNewFile");
+    EXPECT_EQ(ran,
+        (QStringList {
+            QStringLiteral("actCopier"), QStringLiteral("FileNew1"), QStringLiteral("actColler")}));
 }
 
 // --- lines -----------------------------------------------------------------------------------
