@@ -176,6 +176,10 @@ std::vector<TSelectionCommands::TRow> TSelectionCommands::SelectionRows()
                 column->trigger();
             else
                 Document.SetTypeSelection(TCustomSyntaxMemo::msColumn);
+            // The mode command sets the next selections' mode; the one there is becomes the
+            // block between its ends (the caret's column alone without one).
+            if (Memo.SelectMode() != TCustomSyntaxMemo::msColumn)
+                SelectionToBlock(Memo);
             GrowSelectionLines(Memo, Up, true);
         };
     };

@@ -95,6 +95,14 @@ void GrowSelectionLines(TCustomSyntaxMemo &Memo, bool Up, bool ToEnd)
     }
 }
 
+void SelectionToBlock(TCustomSyntaxMemo &Memo)
+{
+    const auto [start, length] = CurrentRange(Memo);
+    const QPoint from = Memo.StrPosToCaretPos(start);
+    const QPoint to = Memo.StrPosToCaretPos(start + length);
+    Memo.SetSelRect(QRect(from, to));
+}
+
 void GrowSelectionColumns(TCustomSyntaxMemo &Memo, bool Left, bool ToEnd)
 {
     if (Memo.SelectMode() != TCustomSyntaxMemo::msColumn)
@@ -120,9 +128,10 @@ bool SelectBracketContents(TCustomSyntaxMemo &Memo, TSelectionMemory &Memory)
     const int v = Memo.CaretStrPos();
     if (v < 0 || v >= text.size())
         return true;
-    const auto before = CurrentRange(Memo);
-    const int beforeLength = Memo.SelLength() > 0 ? before.second : 0;
-    const int beforeStart = Memo.SelLength() > 0 ? before.first : -1;
+    // The selection before: what a second use finds selected again.
+    const bool hadSelection = Memo.SelLength() > 0;
+    const int beforeStart = hadSelection ? Memo.SelStart() : -1;
+    const int beforeLength = hadSelection ? Memo.SelLength() : 0;
 
     int at = v;
     if (!IsBracket(text[v])) {

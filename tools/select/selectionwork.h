@@ -21,13 +21,17 @@ struct TSelectionMemory
 // The remembered start: the caret now.
 void DebutSelection(TCustomSyntaxMemo &Memo, TSelectionMemory &Memory);
 // The selection from the remembered start to the caret: a column block when ColumnMode, else a
-// stream (a negative length when the end lies before the start). The start is then forgotten.
+// stream (the caret staying at its end when that lies before the start). The start is then
+// forgotten.
 void FinSelection(TCustomSyntaxMemo &Memo, bool ColumnMode, TSelectionMemory &Memory);
 
 // Grows the selection by lines: Up or down, by one line or to the first or last line. A
 // column block moves its top or bottom; otherwise the selection takes in the same column on
 // the target line, the caret left where it is.
 void GrowSelectionLines(TCustomSyntaxMemo &Memo, bool Up, bool ToEnd);
+// The stream selection made the column block between its two ends (the caret's place alone
+// without a selection).
+void SelectionToBlock(TCustomSyntaxMemo &Memo);
 // Grows a column block by one column or to the edge (column 0, or the longest line's length);
 // nothing outside column mode.
 void GrowSelectionColumns(TCustomSyntaxMemo &Memo, bool Left, bool ToEnd);

@@ -493,6 +493,30 @@ TEST_F(SelectCommandsTest, SelectionInANewFileRunsCopyNewPaste)
             QStringLiteral("actCopier"), QStringLiteral("FileNew1"), QStringLiteral("actColler")}));
 }
 
+// The column commands to the first or last line turn the selection into a block first.
+TEST_F(SelectCommandsTest, ColumnModeToTheEdgeLinesMakesABlock)
+{
+    const struct
+    {
+        const char *Command;
+        QRect Expected;
+    } cases[] = {
+        {"actEtendreSelPremiereLigneCol", QRect(QPoint(1, 0), QPoint(2, 2))},
+        {"actEtendreSelDerniereLigneCol", QRect(QPoint(1, 1), QPoint(2, 3))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        Document->SetTypeSelection(TCustomSyntaxMemo::msNormal);
+        Memo().SetSelectModeDefault(TCustomSyntaxMemo::msNormal);
+        Load(QStringLiteral("abc\ndef\nghi\njkl"));
+        Memo().SetSelection(5, 5); // from column 1 of line 1 to column 2 of line 2
+        Run(c.Command);
+        EXPECT_EQ(Document->TypeSelection(), TCustomSyntaxMemo::msColumn);
+        EXPECT_EQ(Memo().SelectMode(), TCustomSyntaxMemo::msColumn);
+        EXPECT_EQ(Memo().SelRect(), c.Expected);
+    }
+}
+
 // --- lines -----------------------------------------------------------------------------------
 
 TEST_F(SelectCommandsTest, LineCommandsEditInOneUndoStep)
