@@ -6,6 +6,7 @@
 #include "engine/text/support/waitcursor.h"
 #include "tools/core/selectrules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,6 +28,19 @@ void FinishSeries(TSyntaxMemo &Memo)
         Memo.RemoveCarets(true);
     Memo.InvalidateGutter();
     Memo.SetBlinkingDraw();
+}
+
+// Index zero-padded to Width digits, appended to Out.
+void AppendIndex(QString &Out, int Index, int Width)
+{
+    char16_t digits[16];
+    int n = 0;
+    for (unsigned value = unsigned(std::max(Index, 0)); value > 0 || n == 0; value /= 10)
+        digits[n++] = char16_t(u'0' + value % 10);
+    for (int i = n; i < Width && i < 16; ++i)
+        Out += u'0';
+    while (n > 0)
+        Out += QChar(digits[--n]);
 }
 
 } // namespace
@@ -130,7 +144,15 @@ bool NumberCarets(TSyntaxMemo &Memo)
         const int start = lines.LineIndex(line) - 1;
         const int length = lines.LineLength(line);
         block += QStringView(text).mid(copied, start - copied);
-        block += NumberedLine(QStringView(text).mid(start, length), onLine, width);
+        if (onLine.size() == 1) {
+            // The common case, one caret on the line: no line string of its own.
+            const int column = std::clamp(onLine.front().Column, 0, length);
+            block += QStringView(text).mid(start, column);
+            AppendIndex(block, onLine.front().Index, width);
+            block += QStringView(text).mid(start + column, length - column);
+        } else {
+            block += NumberedLine(QStringView(text).mid(start, length), onLine, width);
+        }
         copied = start + length;
     }
     const QPoint first = carets.front();
