@@ -156,11 +156,9 @@ bool NumberCarets(TSyntaxMemo &Memo)
         copied = start + length;
     }
     const QPoint first = carets.front();
-    {
-        TCustomSyntaxMemo::TUpdateBracket bracket(Memo);
-        Memo.ReplaceText(blockStart, blockEnd - blockStart, block);
-        Memo.ResetSelection();
-        Memo.SetCaretPos(first);
-    }
-    return true;
+    TCustomSyntaxMemo::TUpdateBracket bracket(Memo);
+    const bool changed = Memo.ReplaceText(blockStart, blockEnd - blockStart, block);
+    Memo.ResetSelection();
+    Memo.SetCaretPos(first);
+    return changed;
 }
