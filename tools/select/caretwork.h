@@ -22,5 +22,5 @@ void CaretsEveryNthLine(TSyntaxMemo &Memo, int N);
 
 // Each caret's index (1, 2, ... in caret order, zero-padded to the width of the count) put at
 // its place in one undo step; the extra carets then go, the caret staying at the first one.
-// False with fewer than two extra carets.
+// False with fewer than two extra carets, or when the editor refused the change.
 bool NumberCarets(TSyntaxMemo &Memo);
