@@ -10,6 +10,7 @@
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
+#include "tools/select/selectcommands.h"
 #include "tools/toolcommands.h"
 
 void InstallFamilies(TCommandRegistry &Registry)
@@ -25,6 +26,7 @@ void InstallFamilies(TCommandRegistry &Registry)
     }
     InstallToolCommands(Registry);
     InstallLineCommands(Registry);
+    InstallSelectionCommands(Registry);
     InstallArrangeCommands(Registry);
     InstallCompareCommands(Registry);
     InstallPanels(Registry);

@@ -394,6 +394,7 @@ void TMainForm::WriteStatusDump()
         text += QStringLiteral("selection=%1,%2\n")
                     .arg(active->Editeur()->SelStart())
                     .arg(active->Editeur()->SelLength());
+        text += QStringLiteral("carets=%1\n").arg(active->Editeur()->CaretsCount());
     }
     // Every command's enabled state, in registration order: name:1 or name:0.
     if (FCommands) {

@@ -37,9 +37,11 @@ def main():
         return missing
 
     with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        # The settings command on a key of its own, as a user may set one.
+        # The settings command on a key of its own, as a user may set one (one no command
+        # takes by default: F12 makes carets).
         env, config = program_env(
-            root, "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n[RACCOURCIS]\r\nactConfiguration=F12\r\n")
+            root,
+            "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n[RACCOURCIS]\r\nactConfiguration=Ctrl+Maj+F9\r\n")
         settings = os.path.join(config, "korvex.ini")
         files = os.path.join(root, "files")
         os.makedirs(files)
@@ -56,7 +58,7 @@ def main():
             window = main_window(env, program)
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
             before = windows(env, program)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", "F12"], env=env)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+shift+F9"], env=env)
             dialog = wait_for(lambda: list(windows(env, program) - before), "the settings dialog")[0]
             subprocess.run(["xdotool", "windowfocus", "--sync", dialog], env=env)
             # "OK" is the dialog's default button.
