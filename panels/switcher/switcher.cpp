@@ -126,16 +126,21 @@ void TFilteredList::SetEntries(const QList<QListWidgetItem *> &Items)
 
 void TFilteredList::Filter(const QString &Text)
 {
+    // The entries containing the text stay; the first one beginning with it is found, else the
+    // first one kept.
     QListWidgetItem *first = nullptr;
+    QListWidgetItem *found = nullptr;
     for (int row = 0; row < FList->count(); ++row) {
         QListWidgetItem *item = FList->item(row);
         const bool keep = item->text().contains(Text, Qt::CaseInsensitive);
         item->setHidden(!keep);
         if (keep && !first)
             first = item;
+        if (keep && !found && item->text().startsWith(Text, Qt::CaseInsensitive))
+            found = item;
     }
     FList->clearSelection();
-    FList->setCurrentItem(first);
+    FList->setCurrentItem(found ? found : first);
 }
 
 bool TFilteredList::MoveSelection(int Delta)

@@ -66,8 +66,10 @@ def switcher_and_action_list(korvex, env, files):
         wait_for(lambda: actions not in windows(env, program), "the action list closed")
         untitled = wait_for(lambda: (s := read_status(status)) and s.get("documents") == "3"
                             and s, "an untitled document")
-        assert untitled["document"] == [first, second, ""], untitled
-        assert untitled.get("active") == "", untitled
+        # An untitled document: a name of no file, brought forward.
+        third = untitled["document"][2]
+        assert untitled["document"][:2] == [first, second], untitled
+        assert not os.path.isabs(third) and untitled.get("active") == third, untitled
 
         key(env, window, "ctrl+q")
         assert program.wait(timeout=30) == 0

@@ -234,6 +234,8 @@ protected:
     }
     void SetUp() override
     {
+        // Sorted first, it holds "nouveau" too: the entry beginning with the text is found.
+        Command("Coller dans un nouveau fichier", {}, false);
         Nouveau = Command("&Nouveau", QKeySequence(Qt::CTRL | Qt::Key_N));
         Proprietes = Command("&Propriétés...");
         // Two commands share a caption; the second deletes something else entirely.
@@ -262,11 +264,12 @@ TEST_F(ActionListTest, EveryCommandSortedByItsWholeText)
     for (QListWidgetItem *item : list->Shown())
         texts << item->text();
     EXPECT_EQ(texts,
-        (QStringList {QStringLiteral("Enregistrer\t(Ctrl+S)"), QStringLiteral("Nouveau\t(Ctrl+N)"),
+        (QStringList {QStringLiteral("Coller dans un nouveau fichier"),
+            QStringLiteral("Enregistrer\t(Ctrl+S)"), QStringLiteral("Nouveau\t(Ctrl+N)"),
             QStringLiteral("Propriétés..."), QStringLiteral("Supprimer"),
             QStringLiteral("Supprimer")}));
     // The disabled command is listed, greyed.
-    EXPECT_NE(list->Shown().at(0)->foreground(), list->Shown().at(1)->foreground());
+    EXPECT_NE(list->Shown().at(1)->foreground(), list->Shown().at(2)->foreground());
 }
 
 TEST_F(ActionListTest, KeysChooseTheEntrysOwnCommand)
@@ -292,8 +295,9 @@ TEST_F(ActionListTest, KeysChooseTheEntrysOwnCommand)
         {"not past the end",
             {Type("Supprimer"), Key(Qt::Key_Down), Key(Qt::Key_Down), Key(Qt::Key_Return)},
             SupprimerDistant, "Supprimer", false},
-        {"Up at the first entry", {Key(Qt::Key_Up), Key(Qt::Key_Down), Key(Qt::Key_Return)},
-            Nouveau, "Nouveau", false},
+        {"Up at the first entry",
+            {Key(Qt::Key_Up), Key(Qt::Key_Down), Key(Qt::Key_Down), Key(Qt::Key_Return)}, Nouveau,
+            "Nouveau", false},
         {"a disabled command does nothing", {Type("Enregistrer"), Key(Qt::Key_Return)}, nullptr, "",
             true},
         {"nothing matches", {Type("zzz"), Key(Qt::Key_Return)}, nullptr, "", true},
@@ -313,15 +317,15 @@ TEST_F(ActionListTest, KeysChooseTheEntrysOwnCommand)
 TEST_F(ActionListTest, AClickOrEnterInTheListChoosesAGreyedOneDoesNot)
 {
     auto list = Make();
-    Q_EMIT list->AdvListBox1()->itemClicked(list->Shown().at(0)); // greyed
+    Q_EMIT list->AdvListBox1()->itemClicked(list->Shown().at(1)); // greyed
     EXPECT_EQ(list->Chosen(), nullptr);
     EXPECT_TRUE(list->isVisible());
-    Q_EMIT list->AdvListBox1()->itemClicked(list->Shown().at(4));
+    Q_EMIT list->AdvListBox1()->itemClicked(list->Shown().at(5));
     EXPECT_EQ(list->Chosen(), SupprimerDistant);
     EXPECT_FALSE(list->isVisible());
 
     list = Make();
-    list->AdvListBox1()->setCurrentItem(list->Shown().at(2));
+    list->AdvListBox1()->setCurrentItem(list->Shown().at(3));
     QTest::keyClick(list->AdvListBox1(), Qt::Key_Return);
     EXPECT_EQ(list->Chosen(), Proprietes);
 }
