@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 namespace {
 
@@ -23,6 +24,19 @@ constexpr int LineCount = 1'000'000;
 constexpr int StepsPerRound = 50;
 
 using benchwidgets::EnsureWidgets;
+
+// Counts the paints a widget receives, to show that each side drew what it should.
+class TPaintCounter : public QObject
+{
+public:
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
 
 QString Text()
 {
@@ -63,39 +77,61 @@ void BM_MinimapPageDown(benchmark::State &State)
     TfMap map;
     map.resize(260, 474);
     bool shown = false;
+    int syncs = 0;
+    TPaintCounter documentPaints, mapPaints;
+    document.viewport()->installEventFilter(&documentPaints);
+    map.editeurMap()->viewport()->installEventFilter(&mapPaints);
     // What the main window does on each scroll of the active document.
     document.OnScroll = [&](QObject *) {
-        if (shown)
+        if (shown) {
             map.SyncMapPos(document);
+            ++syncs;
+        }
     };
     QCoreApplication::processEvents();
 
     double hiddenMs = 0, shownMs = 0;
+    int documentShownPaints = 0, mapShownPaints = 0;
     int steps = 0;
     int line = 0;
+    int round = 0;
     for (auto _ : State) {
-        // The same stretch of the text on both sides, far from the start.
+        // The same stretch of the text on both sides, far from the start; the side that runs
+        // first changes every round.
         line = (line + 137'000) % (LineCount - 100'000);
-        document.SetCaretPos(QPoint(0, line));
-        map.hide();
-        shown = false;
-        QCoreApplication::processEvents();
-        hiddenMs += PageDowns(document, StepsPerRound);
-
-        document.SetCaretPos(QPoint(0, line));
-        map.show();
-        map.SyncMapData(&document);
-        map.SyncMapPos(document);
-        shown = true;
-        QCoreApplication::processEvents();
-        shownMs += PageDowns(document, StepsPerRound);
+        for (int side = 0; side < 2; ++side) {
+            const bool showMap = (side + round) % 2 == 1;
+            document.SetCaretPos(QPoint(0, line));
+            if (showMap) {
+                map.show();
+                map.SyncMapData(&document);
+                map.SyncMapPos(document);
+            } else {
+                map.hide();
+            }
+            shown = showMap;
+            QCoreApplication::processEvents();
+            const int documentBefore = documentPaints.Paints, mapBefore = mapPaints.Paints;
+            const double ms = PageDowns(document, StepsPerRound);
+            if (showMap) {
+                shownMs += ms;
+                documentShownPaints += documentPaints.Paints - documentBefore;
+                mapShownPaints += mapPaints.Paints - mapBefore;
+            } else {
+                hiddenMs += ms;
+            }
+        }
         steps += StepsPerRound;
+        ++round;
     }
     State.counters["hidden_ms_per_step"] = hiddenMs / steps;
     State.counters["shown_ms_per_step"] = shownMs / steps;
+    State.counters["map_syncs_per_step"] = double(syncs) / steps;
+    State.counters["map_paints_per_step"] = double(mapShownPaints) / steps;
+    State.counters["document_paints_per_step"] = double(documentShownPaints) / steps;
     State.counters["shown_over_hidden"] = hiddenMs > 0 ? shownMs / hiddenMs : 0;
     State.SetLabel("Page Down with paint; the map shown beside hidden");
 }
-BENCHMARK(BM_MinimapPageDown)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MinimapPageDown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -84,6 +85,14 @@ void TMapEditor::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers, int, int
         FMouseDown = false;
 }
 
+void TMapEditor::Notification(TComponent *AComponent, TOperation Operation)
+{
+    const bool bound = TextSource() != nullptr;
+    TSyntaxMemo::Notification(AComponent, Operation);
+    if (bound && !TextSource() && OnSourceGone)
+        OnSourceGone();
+}
+
 void TMapEditor::PointAt(int X, int Y, bool Dragging)
 {
     if (Lines()->Count() == 0)
@@ -120,6 +129,13 @@ TfMap::TfMap(QWidget *Parent) : QWidget(Parent), FMap(new TMapEditor(this))
     }
     FMap->SetPopupMenu(FZoomMenu);
 
+    // The document closed: once it is gone, the one in front takes its place.
+    FMap->OnSourceGone = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && OnShown)
+                OnShown();
+        });
+    };
     FMap->OnPoint = [this](bool Dragging) {
         if (Dragging)
             MajZoneVisible();
@@ -227,7 +243,14 @@ TfMap *InstallMapPanel(TCommandRegistry &Registry)
     }
     const TCommandContext &context = Registry.Context();
     panel->OnMapClick = [&Registry](TCustomSyntaxMemo &Map) {
-        CarteClick(Map, Registry.Context().Editor(), Registry.Window().height());
+        // The caret line in the middle of the document's own view, which the window's docks
+        // and bars make smaller than the window.
+        TCustomSyntaxMemo *editor = Registry.Context().Editor();
+        if (!editor)
+            return;
+        CarteClick(Map, editor, editor->height());
+        if (IMainWindowServices *services = Registry.Context().Services)
+            services->UpdateStatusBar(editor);
     };
     panel->OnShown = [&Registry] {
         if (IMainWindowServices *services = Registry.Context().Services) {

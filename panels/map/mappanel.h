@@ -42,9 +42,13 @@ public:
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
 
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
     bool MouseIsDown() const { return FMouseDown; }
     // A click, and every move while the left button is down, after the caret moved.
     std::function<void(bool Dragging)> OnPoint;
+    // The text source shown went away with its document.
+    std::function<void()> OnSourceGone;
 
 private:
     void PointAt(int X, int Y, bool Dragging);
