@@ -1,10 +1,12 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/map/mappanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
 #include "panels/small/tableascii.h"
+#include "panels/switcher/switcher.h"
 
 void InstallPanels(TCommandRegistry &Registry)
 {
@@ -13,4 +15,6 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
     InstallDockCouleur(Registry);
+    InstallMapPanel(Registry);
+    InstallSwitcherCommands(Registry);
 }

@@ -120,6 +120,9 @@ struct TCommandContext
     std::function<TLargeFileCut *(const TMDIChild &)> PieceCut;
     // The folder the lexers were loaded from (their word lists sit beside them).
     std::function<QString()> LexerFolder;
+    // Hands the minimap panel's widget (an IMapPanel) to the window, which then keeps it in
+    // step with the active document; null takes it back.
+    std::function<void(QWidget *)> SetMapPanel;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

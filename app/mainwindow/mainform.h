@@ -210,8 +210,8 @@ public:
     void SetStatusSimpleText(bool Simple, const QString &Text) override;
     void MoveZoomBy(int Delta) override;
     bool MapPanelVisible() const override;
-    void SyncMapPos() override {}
-    void SyncMapData() override {}
+    void SyncMapPos() override;
+    void SyncMapData() override;
     void mettreAJourCouleursFenetres(bool Flag) override; // mainform_lexers.cpp
     void BindCodeExplorer(TCustomSyntaxMemo *) override {}
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
@@ -331,6 +331,7 @@ private:
     QPointer<QMdiSubWindow> FLastActive;
     TSyntFindDialog *FFindDialog = nullptr;
     QPointer<TAutoCompletion> FCompletion;
+    QPointer<QWidget> FMapPanel; // the minimap panel, an IMapPanel, once it is installed
     QMap<int, int> FStatusImages;
 
     TMainPaths FPaths;

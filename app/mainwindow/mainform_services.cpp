@@ -9,6 +9,7 @@
 #include "app/frame/mainframe.h"
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
+#include "app/mainwindow/mappanel.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 
@@ -167,6 +168,24 @@ void TMainForm::MoveZoomBy(int Delta)
 bool TMainForm::MapPanelVisible() const
 {
     return Dock(dkMap)->isVisible();
+}
+
+void TMainForm::SyncMapData()
+{
+    TMDIChild *active = ActiveChild();
+    if (!active)
+        return;
+    if (auto *map = dynamic_cast<IMapPanel *>(FMapPanel.data()); map && MapPanelVisible())
+        map->SyncMapData(active->Editeur());
+    if (active->PanelMap() && !active->PanelMap()->isHidden())
+        active->SyncMap();
+}
+
+void TMainForm::SyncMapPos()
+{
+    TMDIChild *active = ActiveChild();
+    if (auto *map = dynamic_cast<IMapPanel *>(FMapPanel.data()); active && map && MapPanelVisible())
+        map->SyncMapPos(*active->Editeur());
 }
 
 void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
