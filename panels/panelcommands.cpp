@@ -1,6 +1,7 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -13,4 +14,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
     InstallDockCouleur(Registry);
+    InstallProjectManager(Registry);
 }
