@@ -2,15 +2,20 @@
 // with the filter "h" beside `find /usr/include -name '*.h'`, a folder of 10 000 files in one
 // level beside `find` on it, and loading the project saved from the first case beside the same
 // find. Counters: find's time and ours / find (aims: 3, 3 and 2). Each side runs once warm
-// before it is timed, so both read the folders from the cache.
+// before it is timed, so both read the folders from the cache. The Panel cases do the same
+// work through the project panel, its tree widget's items included.
 
+#include "app/commands/commandregistry.h"
+#include "panels/project/projectpanel.h"
 #include "panels/project/projecttree.h"
+#include "widgetapp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -117,6 +122,70 @@ void BM_ProjectLoadUsrInclude(benchmark::State &State)
     }
 }
 
+// The panel in a window of its own, with a project on Folder.
+struct TPanelBench
+{
+    QMainWindow Window;
+    std::unique_ptr<TCommandRegistry> Registry;
+    TfGestionnaireProjet *Panel = nullptr;
+
+    explicit TPanelBench(const QString &Folder)
+    {
+        TCommandContext context;
+        context.Window = &Window;
+        Registry = std::make_unique<TCommandRegistry>(Window, std::move(context));
+        Panel = InstallProjectManager(*Registry);
+        Panel->NouveauProjet(QStringLiteral("usr"), Folder, QString());
+    }
+};
+
+void BM_ProjectPanelImportUsrInclude(benchmark::State &State)
+{
+    if (!benchwidgets::EnsureWidgets()) {
+        State.SkipWithError("no widget application");
+        return;
+    }
+    const QStringList find {
+        QStringLiteral("/usr/include"), QStringLiteral("-name"), QStringLiteral("*.h")};
+    FindSeconds(find);
+    for (auto _ : State) {
+        TPanelBench bench(QStringLiteral("/usr"));
+        TProjectNode *root = bench.Panel->Tree().Root();
+        const double ours = Seconds([&] {
+            bench.Panel->AjouterDossierProjet(
+                root, QStringLiteral("/usr/include"), QStringLiteral("h"));
+        });
+        Report(State, ours, FindSeconds(find), CountFiles(root));
+    }
+}
+
+void BM_ProjectPanelLoadUsrInclude(benchmark::State &State)
+{
+    if (!benchwidgets::EnsureWidgets()) {
+        State.SkipWithError("no widget application");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("include.kproj"));
+    {
+        TPanelBench bench(QStringLiteral("/usr"));
+        bench.Panel->AjouterDossierProjet(
+            bench.Panel->Tree().Root(), QStringLiteral("/usr/include"), QStringLiteral("h"));
+        if (!bench.Panel->EnregistrerProjet(path)) {
+            State.SkipWithError("the project could not be saved");
+            return;
+        }
+    }
+    const QStringList find {
+        QStringLiteral("/usr/include"), QStringLiteral("-name"), QStringLiteral("*.h")};
+    FindSeconds(find);
+    for (auto _ : State) {
+        TPanelBench bench(QStringLiteral("/usr"));
+        const double ours = Seconds([&] { bench.Panel->ChargerProjet(path); });
+        Report(State, ours, FindSeconds(find), CountFiles(bench.Panel->Tree().Root()));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ProjectImportUsrInclude)
@@ -128,3 +197,11 @@ BENCHMARK(BM_ProjectImportTenThousand)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoadUsrInclude)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectPanelImportUsrInclude)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectPanelLoadUsrInclude)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

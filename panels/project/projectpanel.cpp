@@ -34,19 +34,6 @@ QString ProjectFilter()
     return UiText(u"GestionnaireProjet"_qs, u"filtre"_qs, u"Projets Korvex (*.kproj)"_qs);
 }
 
-QIcon IconOf(int Image)
-{
-    const QStyle *style = QApplication::style();
-    switch (Image) {
-    case piRacine:
-        return style->standardIcon(QStyle::SP_DirHomeIcon);
-    case piDossier:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
-}
-
 // Tree updates held back for the guard's life, however the work ends.
 class TUpdatesHeld
 {
@@ -113,6 +100,10 @@ TfGestionnaireProjet::TfGestionnaireProjet(TCommandRegistry &Registry, QWidget *
       FMenu(new QMenu(this))
 {
     setObjectName(u"fGestionnaireProjet"_qs);
+    // Made once: a style looks its icons up anew at every call, which made large imports slow.
+    FIcons[0] = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    FIcons[1] = style()->standardIcon(QStyle::SP_DirIcon);
+    FIcons[2] = style()->standardIcon(QStyle::SP_FileIcon);
     FMenu->setObjectName(u"pmemGestionnaireProjet"_qs);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -205,25 +196,27 @@ void TfGestionnaireProjet::Install(TCommandRegistry &Registry)
 QString TfGestionnaireProjet::Nom() const
 {
     const IMainWindowServices *services = FRegistry.Context().Services;
-    return services ? services->projetNom() : QString();
+    return services ? services->projetNom() : FOwn.Nom;
 }
 
 QString TfGestionnaireProjet::Rep() const
 {
     const IMainWindowServices *services = FRegistry.Context().Services;
-    return services ? services->ProjetRep() : QString();
+    return services ? services->ProjetRep() : FOwn.Rep;
 }
 
 QString TfGestionnaireProjet::VarEnv() const
 {
     const IMainWindowServices *services = FRegistry.Context().Services;
-    return services ? services->projetVarEnv() : QString();
+    return services ? services->projetVarEnv() : FOwn.VarEnv;
 }
 
 void TfGestionnaireProjet::SetFields(const QString &Nom, const QString &Rep, const QString &VarEnv)
 {
     if (IMainWindowServices *services = FRegistry.Context().Services)
         services->SetProjet(Nom, Rep, VarEnv);
+    else
+        FOwn = {Nom, Rep, VarEnv};
 }
 
 bool TfGestionnaireProjet::HasProject() const
@@ -258,7 +251,10 @@ TProjectNode *TfGestionnaireProjet::Selected() const
 QTreeWidgetItem *TfGestionnaireProjet::MakeItem(TProjectNode *Node)
 {
     auto *item = new QTreeWidgetItem(QStringList {Node->Caption()});
-    item->setIcon(0, IconOf(Node->Image()));
+    item->setIcon(0,
+        Node->Image() == piRacine        ? FIcons[0]
+            : Node->Image() == piDossier ? FIcons[1]
+                                         : FIcons[2]);
     item->setData(0, kNodeRole, QVariant::fromValue<void *>(Node));
     FItems.insert(Node, item);
     QList<QTreeWidgetItem *> children;

@@ -2,11 +2,13 @@
 // The project panel "Gestionnaire de projet": the project's tree (TreeView1), its two tool bars
 // and context menu, and the nine project commands. The tree's content is a TProjectTree; the
 // widget mirrors it. The project's name, folder and environment file are the main window's
-// (IMainWindowServices::projetNom, ProjetRep, projetVarEnv).
+// (IMainWindowServices::projetNom, ProjetRep, projetVarEnv); without a main window the panel
+// keeps them itself.
 
 #include "panels/project/projecttree.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -109,6 +111,8 @@ private:
     QToolBar *FBars[2];
     QMenu *FMenu;
     QHash<const TProjectNode *, QTreeWidgetItem *> FItems;
+    QIcon FIcons[3];     // root, folder, file
+    TProjectHeader FOwn; // the fields, when no main window keeps them
     QList<std::pair<QAction *, std::function<bool()>>> FRules;
 };
 
