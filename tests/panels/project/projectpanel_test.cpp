@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -256,6 +257,15 @@ TEST_F(ProjectPanelTest, LoadingShowsDepthErrorsAndAShortFileKeepsTheOpenProject
     EXPECT_EQ(Shown(), u"demo{x.c a{f}}"_s);
     EXPECT_EQ(Main.Name, u"demo"_s);
     EXPECT_EQ(Main.ProjetRep(), folder);
+
+    // A save that cannot be written says so and leaves nothing behind.
+    Errors.clear();
+    const QString nowhere = TempPath() + u"/absent/demo.kproj"_s;
+    EXPECT_FALSE(Panel->EnregistrerProjet(nowhere));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.first().contains(u"Le projet n'a pas été enregistré dans « "_s + nowhere))
+        << Errors.first().toStdString();
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST_F(ProjectPanelTest, OpeningNodesOpensExistingFilesOnly)
