@@ -1,5 +1,6 @@
 #include "common/environment.h"
 
+#include "common/childvariables.h"
 #include "common/fields.h"
 
 #include <QProcessEnvironment>
@@ -48,7 +49,8 @@ QString ValeurVariable(const QString &nom)
         LireEnvSysteme(lines);
         value = ValueIn(lines, nom);
     }
-    if (value.isEmpty())
+    // The variables given to started programs (a project's) hide the process's own.
+    if (value.isEmpty() && !VariableEnfant(nom, value))
         value = LireEnvProcessus(nom);
     return value;
 }

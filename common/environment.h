@@ -1,7 +1,8 @@
 #pragma once
 // Environment variables and their expansion in a command line. There is no user or system
 // environment store on this platform besides the process's own: those two lists are empty and
-// every look-up falls through to the process environment.
+// every look-up falls through to the variables given to started programs (childvariables.h),
+// then to the process environment.
 
 #include <QString>
 #include <QStringList>

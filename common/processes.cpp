@@ -1,5 +1,6 @@
 #include "common/processes.h"
 
+#include "common/childvariables.h"
 #include "platform/core/textfile.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,8 @@ namespace {
 
 QProcessEnvironment ChildEnvironment(const QString &fichierEnvironnement)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The project's variables first; the file named for this one child goes over them.
+    QProcessEnvironment env = EnvironnementEnfant();
     if (fichierEnvironnement.isEmpty() || !QFileInfo(fichierEnvironnement).isFile())
         return env;
     QString text;

@@ -1,5 +1,6 @@
 #include "documents/fileroutines.h"
 
+#include "common/childvariables.h"
 #include "platform/core/textfile.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ int RunProcessWait(const QString &commandLine, const QString &folder, int showWi
     process.setProgram(program);
     process.setArguments(args);
     process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(EnvironnementEnfant());
     process.setStandardInputFile(QProcess::nullDevice());
     if (!wait)
         return process.startDetached() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "app/commands/commandregistry.h"
 #include "panels/map/mappanel.h"
+#include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -17,4 +18,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallDockCouleur(Registry);
     InstallMapPanel(Registry);
     InstallSwitcherCommands(Registry);
+    InstallProjectManager(Registry);
 }

@@ -524,6 +524,22 @@ void TMainForm::WriteStatusDump()
                 text += QStringLiteral("compare.pane.%1=").arg(name) + place(pane, pane->rect());
         break;
     }
+    // The project panel, when shown: its tool bars' buttons and its tree's rows on screen.
+    if (const QDockWidget *dock = Dock(dkGestionnaireProjet); dock && !dock->isHidden()) {
+        for (const QToolButton *button : dock->findChildren<QToolButton *>())
+            if (const QAction *command = button->defaultAction();
+                button->isVisible() && command && !command->objectName().isEmpty())
+                text += QStringLiteral("project.button.%1=").arg(command->objectName())
+                    + place(button, button->rect());
+        if (const auto *tree = dock->findChild<QTreeView *>(u"TreeView1"_qs); tree && tree->model())
+            for (QModelIndex index = tree->model()->index(0, 0); index.isValid();
+                 index = tree->indexBelow(index)) {
+                const QRect rect = tree->visualRect(index);
+                if (rect.isValid() && tree->viewport()->rect().intersects(rect))
+                    text += QStringLiteral("project.node.%1=").arg(index.data().toString())
+                        + place(tree->viewport(), rect);
+            }
+    }
     if (FCompletion)
         text += FCompletion->StatusLines();
     QSaveFile file(path);

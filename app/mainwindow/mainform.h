@@ -231,6 +231,16 @@ public:
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
     TecDictionary *ecDictionary() const override { return nullptr; }
     QMenu *EditorPopupMenu() const override { return nullptr; }
+    // The open project, set by the project panel and read by the tools and the switcher.
+    QString projetNom() const override { return FprojetNom; }
+    QString ProjetRep() const override { return FProjetRep; }
+    QString projetVarEnv() const override { return FprojetVarEnv; }
+    void SetProjet(const QString &Nom, const QString &Rep, const QString &VarEnv) override
+    {
+        FprojetNom = Nom;
+        FProjetRep = Rep;
+        FprojetVarEnv = VarEnv;
+    }
 
     // --- sessions and recent files (mainform_sessions.cpp) ---
     TRecentFiles *RecentFiles() const { return FRecent; }
@@ -324,6 +334,7 @@ private:
     // Writes the dump once the event loop is back (only when the test asks for it).
     void ScheduleStatusDump();
     bool FStatusDumpPending = false;
+    QString FprojetNom, FProjetRep, FprojetVarEnv;
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
     TMainFrame *FFrame = nullptr;

@@ -92,8 +92,14 @@ public:
     virtual void MoveZoomBy(int /*Delta*/) {}
     // Opens a file in a new document window; the main window reports a failure.
     virtual void CreateMDIChild(const QString & /*Path*/) {}
-    // The open project's folder (empty without a project).
+    // The open project's folder (empty without a project), name (empty: no project) and
+    // environment file; the project panel sets all three at once.
     virtual QString ProjetRep() const { return QString(); }
+    virtual QString projetNom() const { return QString(); }
+    virtual QString projetVarEnv() const { return QString(); }
+    virtual void SetProjet(
+        const QString & /*Nom*/, const QString & /*Rep*/, const QString & /*VarEnv*/)
+    {}
     // Downloads the FTP panel's selected entries into FTPDownloadFolder().
     virtual void actFTPTelecharger() {}
     // The per-user folder FTP downloads land in.
