@@ -1,6 +1,8 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/filesearch/form9.h"
+#include "panels/filesearch/wordcloud.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -13,4 +15,6 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
     InstallDockCouleur(Registry);
+    InstallFileSearch(Registry);
+    InstallFuzzySearch(Registry);
 }
