@@ -254,7 +254,10 @@ void FuzzySearch(benchmark::State &State)
         steps.open(QIODevice::WriteOnly);
         steps.write(kPythonSteps);
     }
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    // The system's Python: python3-levenshtein is a Debian package.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+        ? QStringLiteral("/usr/bin/python3")
+        : QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (side != 0 && python.isEmpty()) {
         State.SkipWithError("no python3");
         return;

@@ -27,5 +27,9 @@ struct TDecodedFile
 
 TDecodedFile DecodeFileBytes(const QByteArray &Bytes);
 
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF),
+// without decoding them.
+bool IsValidUtf8(const char *Bytes, qsizetype Size);
+
 // Text in Coding, with its mark; false (and nothing) when a character has no place in it.
 bool EncodeFileText(QStringView Text, TFileCoding Coding, QByteArray &Bytes);

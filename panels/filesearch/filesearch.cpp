@@ -132,19 +132,17 @@ public:
             const QByteArray hay = FMatchCase ? Bytes : AsciiUpperCopy(Bytes);
             const char *data = hay.constData();
             const qsizetype size = hay.size();
-            std::unique_ptr<TDecodedFile> decoded;
+            int utf8 = -1; // the file's coding, read at its first hit
             const auto find = [&](qsizetype From) -> qsizetype {
                 const void *at = memmem(
                     data + From, size_t(size - From), FBytes.constData(), size_t(FBytes.size()));
                 return at ? static_cast<const char *>(at) - data : -1;
             };
             ForEachHitLine(data, size, find, [&](int Line, qsizetype Start, qsizetype End) {
-                if (!decoded)
-                    decoded = std::make_unique<TDecodedFile>(DecodeFileBytes(Bytes));
+                if (utf8 < 0)
+                    utf8 = IsValidUtf8(Bytes.constData(), Bytes.size()) ? 1 : 0;
                 const QByteArray raw = Bytes.mid(Start, End - Start);
-                OnLine(Line,
-                    decoded->Coding == TFileCoding::Windows1252 ? DecodeWindows1252(raw)
-                                                                : QString::fromUtf8(raw));
+                OnLine(Line, utf8 ? QString::fromUtf8(raw) : DecodeWindows1252(raw));
                 return All;
             });
             return;
@@ -161,6 +159,12 @@ public:
 
     bool Contains(const QByteArray &Bytes) const
     {
+        if (FAscii && DetectBom(Bytes) == TTextBomKind::None) {
+            const QByteArray hay = FMatchCase ? Bytes : AsciiUpperCopy(Bytes);
+            return memmem(hay.constData(), size_t(hay.size()), FBytes.constData(),
+                       size_t(FBytes.size()))
+                != nullptr;
+        }
         bool found = false;
         Lines(Bytes, false, [&](int, const QString &) { found = true; });
         return found;

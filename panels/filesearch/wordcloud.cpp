@@ -51,6 +51,7 @@ void TWordCloud::Clear()
     FItems.clear();
     FMarked = -1;
     FLaidOutWidth = -1;
+    FHintWidth = -1;
     updateGeometry();
     update();
 }
@@ -72,6 +73,7 @@ void TWordCloud::SetWords(const QList<TFuzzyWord> &Words)
         FItems.append(item);
     }
     FLaidOutWidth = -1;
+    FHintWidth = -1;
     Layout(width(), true);
     updateGeometry();
     update();
@@ -128,7 +130,12 @@ QSize TWordCloud::sizeHint() const
 
 int TWordCloud::heightForWidth(int Width) const
 {
-    return const_cast<TWordCloud *>(this)->Layout(Width, false);
+    // The layout asks several times for the same width.
+    if (Width != FHintWidth) {
+        FHintHeight = const_cast<TWordCloud *>(this)->Layout(Width, false);
+        FHintWidth = Width;
+    }
+    return FHintHeight;
 }
 
 void TWordCloud::resizeEvent(QResizeEvent *Event)

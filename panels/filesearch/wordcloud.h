@@ -63,6 +63,7 @@ private:
     QList<TItem> FItems;
     int FMarked = -1;
     int FLaidOutWidth = -1;
+    mutable int FHintWidth = -1, FHintHeight = 0;
 };
 
 class TfResRechFloue : public QWidget

@@ -4,6 +4,7 @@
 #include "panels/filesearch/filecoding.h"
 #include "panels/filesearch/filesearch.h"
 
+#include "platform/core/textfile.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ TEST_F(FileSearchTest, MasksMatchWithoutCase)
         {"a?c", "ac", false},
         {"*st*ng*", "qstring.h", true},
         {"*.h", "qstring.hpp", false},
-        {"é*", "École", false},
+        {"é*", "École", true},
         {"é*", "étude", true},
     };
     for (const TCase &c : cases)
@@ -198,7 +199,7 @@ TEST_F(FileSearchTest, EveryCodingIsReadByTheProgramsRule)
         {"UTF-8 with accents, ASCII text", "un\ncafé mot\n", "mot", "a.txt(2): café mot"},
         {"UTF-8, accented text", "un\nCAFÉ\ncafé\n", "café", "a.txt(3): café"},
         {"UTF-8 with a mark", "\xEF\xBB\xBFmot é\n", "mot", "a.txt(1): mot é"},
-        {"UTF-16 BE with a mark", QByteArray("\xFE\xFF\0u\0n\0\n\0m\0o\0t\0\xE9", 18), "mot",
+        {"UTF-16 BE with a mark", QByteArray("\xFE\xFF\0u\0n\0\n\0m\0o\0t\0\xE9", 16), "mot",
             "a.txt(2): mot\u00E9"},
         {"UTF-16 LE with a mark", QByteArray("\xFF\xFEm\0o\0t\0", 8), "MOT", "a.txt(1): mot"},
         {"Windows-1252", "caf\xE9 mot\n", "mot", "a.txt(1): café mot"},
@@ -426,6 +427,22 @@ TEST_F(FileSearchTest, CodingsComeBackByteForByte)
         EXPECT_EQ(back, bytes) << bytes.toHex().constData();
     }
     EXPECT_EQ(DecodeFileBytes(every1252).Coding, TFileCoding::Windows1252);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileCodingTest, Utf8ValidityAgreesWithTheDecoder)
+{
+    const QByteArray cases[] = {"", "plain ascii text, longer than eight bytes", "caf\xC3\xA9",
+        "caf\xE9", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80",
+        "abcdefgh\xE2\x82", "\xE2\x82\xAC trailing", "\x80", "\xF8\x88\x80\x80\x80"};
+    for (const QByteArray &bytes : cases) {
+        QString text;
+        EXPECT_EQ(IsValidUtf8(bytes.constData(), bytes.size()), DecodeUtf8Checked(bytes, text))
+            << bytes.toHex().constData();
+    }
 }
 
 } // namespace

@@ -78,7 +78,7 @@ protected:
         Panel->edit1()->setEditText(Folder);
         Panel->Edit3()->setText(Text);
         Panel->Edit4()->setText(Replacement);
-        QTest::mouseClick(Panel->BitBtn2(), Qt::LeftButton);
+        Panel->BitBtn2()->click();
         Panel->Wait();
     }
     QStringList Rows() const
@@ -253,7 +253,7 @@ TEST_F(Form9Test, TheListIsSavedThroughTheSafeWriter)
     RunWith(QStringLiteral("mot"));
     const QString target = TempFile(QStringLiteral("resultat.txt"));
     Panel->AskSaveName = [&] { return target; };
-    QTest::mouseClick(Panel->BitBtn3(), Qt::LeftButton);
+    Panel->BitBtn3()->click();
     EXPECT_EQ(ReadFileBytes(target), (Folder + QStringLiteral("/a.txt(1): mot\r\n")).toUtf8());
 }
 
@@ -266,12 +266,26 @@ TEST_F(Form9Test, StopReturnsToIdleAtOnceAndTheRunEnds)
     Panel->Button1Click();
     EXPECT_FALSE(Panel->BitBtn2()->isEnabled());
     EXPECT_TRUE(Panel->BitBtn4()->isEnabled());
-    QTest::mouseClick(Panel->BitBtn4(), Qt::LeftButton);
+    Panel->BitBtn4()->click();
     EXPECT_TRUE(Panel->BitBtn2()->isEnabled());
     EXPECT_FALSE(Panel->BitBtn4()->isEnabled());
     Panel->Wait();
     EXPECT_FALSE(Panel->Running());
     EXPECT_LE(Panel->memo1()->count(), 200);
+}
+
+TEST_F(Form9Test, ClosingTheMainWindowStopsTheWalkFirst)
+{
+    for (int i = 0; i < 200; ++i)
+        Put(QStringLiteral("d%1/f.txt").arg(i, 3, 10, QLatin1Char('0')), "mot\n");
+    Window.show();
+    Panel->edit1()->setEditText(Folder);
+    Panel->Edit3()->setText(QStringLiteral("mot"));
+    Panel->Button1Click();
+    ASSERT_TRUE(Panel->Running());
+    Window.close();
+    EXPECT_FALSE(Panel->Running());
+    EXPECT_TRUE(Panel->BitBtn2()->isEnabled());
 }
 
 TEST_F(Form9Test, ShowingThePanelOnAFolderProposesIt)
