@@ -480,34 +480,23 @@ private:
 
     void Rewrite(const QByteArray &Path, const QString &Shown)
     {
-        const auto refuse = [&](const QString &Why) {
-            FReport.NotRewritten << Shown + QStringLiteral(" : ") + Why;
+        const auto refuse = [&](TRewriteRefusal Why, const QString &Error = {}) {
+            FReport.NotRewritten.append({Shown, Why, Error});
         };
         QByteArray bytes;
-        if (!ReadRegularFile(Path, bytes)) {
-            refuse(UiText(QStringLiteral("Messages"), QStringLiteral("fichierIllisible"),
-                QStringLiteral("fichier illisible")));
-            return;
-        }
+        if (!ReadRegularFile(Path, bytes))
+            return refuse(TRewriteRefusal::Unreadable);
         const TDecodedFile file = DecodeFileBytes(bytes);
-        if (!file.RoundTrips) {
-            refuse(UiText(QStringLiteral("Messages"), QStringLiteral("fichierNonRestituable"),
-                QStringLiteral("son contenu ne serait pas réécrit à l'identique")));
-            return;
-        }
+        if (!file.RoundTrips)
+            return refuse(TRewriteRefusal::NotRoundTrip);
         const QString text = ReplaceOccurrences(
             file.Text, FRequest.Text, FRequest.Replacement, FRequest.MatchCase);
         QByteArray out;
-        if (!EncodeFileText(text, file.Coding, out)) {
-            refuse(UiText(QStringLiteral("Messages"), QStringLiteral("remplacementNonCodable"),
-                QStringLiteral("le remplacement ne s'écrit pas dans le codage du fichier")));
-            return;
-        }
+        if (!EncodeFileText(text, file.Coding, out))
+            return refuse(TRewriteRefusal::NotEncodable);
         QString error;
-        if (!SaveBytesSafely(QFile::decodeName(Path), out, &error)) {
-            refuse(error);
-            return;
-        }
+        if (!SaveBytesSafely(QFile::decodeName(Path), out, &error))
+            return refuse(TRewriteRefusal::WriteFailed, error);
         ++FReport.Rewritten;
     }
 
@@ -547,6 +536,29 @@ bool MaskMatchesAt(QStringView Mask, QStringView Name)
 }
 
 } // namespace
+
+QString NotRewrittenText(const TNotRewritten &Entry)
+{
+    QString why;
+    switch (Entry.Why) {
+    case TRewriteRefusal::Unreadable:
+        why = UiText(QStringLiteral("Messages"), QStringLiteral("fichierIllisible"),
+            QStringLiteral("fichier illisible"));
+        break;
+    case TRewriteRefusal::NotRoundTrip:
+        why = UiText(QStringLiteral("Messages"), QStringLiteral("fichierNonRestituable"),
+            QStringLiteral("son contenu ne serait pas réécrit à l'identique"));
+        break;
+    case TRewriteRefusal::NotEncodable:
+        why = UiText(QStringLiteral("Messages"), QStringLiteral("remplacementNonCodable"),
+            QStringLiteral("le remplacement ne s'écrit pas dans le codage du fichier"));
+        break;
+    case TRewriteRefusal::WriteFailed:
+        why = Entry.Error;
+        break;
+    }
+    return Entry.Path + QStringLiteral(" : ") + why;
+}
 
 TFileSearchMode FileSearchModeOf(const TFileSearchRequest &Request)
 {

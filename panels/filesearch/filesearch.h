@@ -5,6 +5,7 @@
 // and links to folders are not followed, so a FIFO or a link loop cannot hold the walk. A file
 // that cannot be read is skipped and counted; it never ends the operation.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,24 @@ struct TFileSearchHit
 // The shown text: the path alone, or "<path>(<line>): <text>".
 QString FileSearchHitText(const TFileSearchHit &Hit);
 
+// Why an impacted file was left as it was.
+enum class TRewriteRefusal {
+    Unreadable,   // it could not be read again
+    NotRoundTrip, // its bytes would not come back (see TDecodedFile::RoundTrips)
+    NotEncodable, // the replacement has no place in the file's coding
+    WriteFailed   // the safe writer refused (Error says why); the old file stays
+};
+
+struct TNotRewritten
+{
+    QString Path;
+    TRewriteRefusal Why;
+    QString Error;
+};
+
+// "<path> : <why>" in the interface's language (read on the interface's thread).
+QString NotRewrittenText(const TNotRewritten &Entry);
+
 // What the operation did besides its results.
 struct TFileSearchReport
 {
@@ -52,7 +71,7 @@ struct TFileSearchReport
     int Unreadable = 0;   // vanished, refused, not a regular file, a dangling link
     int LimitReached = 0; // the expression reached its match or depth limit in the file
     int Rewritten = 0;
-    QStringList NotRewritten; // "<path> : <why>" for each impacted file left as it was
+    QList<TNotRewritten> NotRewritten; // each impacted file left as it was
     bool Stopped = false;
     QString Error; // the expression did not compile; nothing was searched
 };

@@ -413,10 +413,13 @@ void Tform9::Finished()
     unsetCursor();
     if (!FReport.Error.isEmpty() && ShowError)
         ShowError(FReport.Error);
-    if (!FReport.NotRewritten.isEmpty() && ShowError)
+    QStringList lines;
+    for (const TNotRewritten &entry : FReport.NotRewritten)
+        lines << NotRewrittenText(entry);
+    if (!lines.isEmpty() && ShowError)
         ShowError(UiText(QStringLiteral("Messages"), QStringLiteral("fichiersNonRemplaces"),
                       QStringLiteral("Ces fichiers n'ont pas été modifiés :"))
-            + QStringLiteral("\n") + FReport.NotRewritten.join(u'\n'));
+            + QStringLiteral("\n") + lines.join(u'\n'));
 }
 
 QString Tform9::FoundText(int Count) const

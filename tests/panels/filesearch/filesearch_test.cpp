@@ -4,6 +4,7 @@
 #include "panels/filesearch/filecoding.h"
 #include "panels/filesearch/filesearch.h"
 
+#include "platform/core/savefile.h"
 #include "platform/core/textfile.h"
 #include "support/testenv.h"
 
@@ -312,11 +313,14 @@ TEST_F(FileSearchTest, AFileThatWouldNotComeBackIsLeftAndCounted)
         const char *Label;
         QByteArray Bytes;
         const char *With;
+        TRewriteRefusal Why;
     } cases[] = {
-        {"NUL without a UTF-16 mark", QByteArray("mot\0x", 5), "x"},
-        {"invalid UTF-8 under its mark", "\xEF\xBB\xBFmot \xFF", "x"},
-        {"odd byte under a UTF-16 mark", QByteArray("\xFF\xFEm\0o\0t\0!", 9), "x"},
-        {"replacement outside Windows-1252", "caf\xE9 mot", "✓"},
+        {"NUL without a UTF-16 mark", QByteArray("mot\0x", 5), "x", TRewriteRefusal::NotRoundTrip},
+        {"invalid UTF-8 under its mark", "\xEF\xBB\xBFmot \xFF", "x",
+            TRewriteRefusal::NotRoundTrip},
+        {"odd byte under a UTF-16 mark", QByteArray("\xFF\xFEm\0o\0t\0!", 9), "x",
+            TRewriteRefusal::NotRoundTrip},
+        {"replacement outside Windows-1252", "caf\xE9 mot", "✓", TRewriteRefusal::NotEncodable},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Label);
@@ -327,7 +331,9 @@ TEST_F(FileSearchTest, AFileThatWouldNotComeBackIsLeftAndCounted)
         Run(r, &report);
         EXPECT_EQ(report.Rewritten, 0);
         ASSERT_EQ(report.NotRewritten.size(), 1);
-        EXPECT_TRUE(report.NotRewritten.first().startsWith(Root + QStringLiteral("/a.txt : ")));
+        EXPECT_EQ(report.NotRewritten.first().Why, c.Why);
+        EXPECT_TRUE(NotRewrittenText(report.NotRewritten.first())
+                        .startsWith(Root + QStringLiteral("/a.txt : ")));
         EXPECT_EQ(ReadFileBytes(path), c.Bytes);
     }
 }
@@ -347,6 +353,18 @@ TEST_F(FileSearchTest, AFullDiskKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(result, korvex::test::TLimitedSave::Failed) << korvex::test::ToString(result);
     EXPECT_EQ(ReadFileBytes(path), big);
     EXPECT_EQ(korvex::test::FolderEntries(Root), QStringList {QStringLiteral("a.txt")});
+
+    // The report names the file and the writer's reason.
+    TFileSearchReport report;
+    {
+        const TSaveSpaceLimit full(1024);
+        report = RunFileSearch(r, {});
+    }
+    EXPECT_EQ(report.Rewritten, 0);
+    ASSERT_EQ(report.NotRewritten.size(), 1);
+    EXPECT_EQ(report.NotRewritten[0].Why, TRewriteRefusal::WriteFailed);
+    EXPECT_FALSE(report.NotRewritten[0].Error.isEmpty());
+    EXPECT_EQ(ReadFileBytes(path), big);
 }
 
 TEST_F(FileSearchTest, WhatCannotBeReadIsSkippedAndTheWalkGoesOn)
