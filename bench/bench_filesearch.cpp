@@ -27,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 const QString kTree = QStringLiteral("/usr/include");
@@ -135,13 +137,15 @@ void FileReplace(benchmark::State &State)
         State.SkipWithError("no /usr/include");
         return;
     }
-    const QString what = QStringLiteral("struct timespec");
-    const QString with = QStringLiteral("struct timespec_x");
+    const QString what = QStringLiteral("#define");
+    const QString with = QStringLiteral("#define ");
     int files = 0;
+    std::unique_ptr<QTemporaryDir> dir;
     for (auto _ : State) {
+        // The copy is made, and the last one removed, outside the time.
         State.PauseTiming();
-        QTemporaryDir dir;
-        const QString tree = dir.path() + QStringLiteral("/tree");
+        dir = std::make_unique<QTemporaryDir>();
+        const QString tree = dir->path() + QStringLiteral("/tree");
         CopyTree(tree, 20 << 20);
         State.ResumeTiming();
         if (reference) {
@@ -169,6 +173,9 @@ void FileReplace(benchmark::State &State)
             files = RunFileSearch(request, {}).Rewritten;
         }
     }
+    State.PauseTiming();
+    dir.reset();
+    State.ResumeTiming();
     State.counters["files"] = files;
     State.SetLabel(reference ? "grep -rl | xargs sed -i" : "Korvex");
 }

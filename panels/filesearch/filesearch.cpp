@@ -111,6 +111,71 @@ void ForEachHitLine(const Ch *Text, qsizetype Size, TFind Find, TOnLine OnLine)
     }
 }
 
+// A regular file open for reading (no blocking open: a FIFO put there since the folder was
+// read must not hold the walk); not open when the name is anything else or too large.
+class TRegularFile
+{
+public:
+    explicit TRegularFile(const QByteArray &Path)
+        : FFd(open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    {
+        struct stat st;
+        if (FFd >= 0
+            && (fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestFile)) {
+            close(FFd);
+            FFd = -1;
+        } else if (FFd >= 0) {
+            FSize = qint64(st.st_size);
+        }
+    }
+    ~TRegularFile()
+    {
+        if (FFd >= 0)
+            close(FFd);
+    }
+    TRegularFile(const TRegularFile &) = delete;
+    TRegularFile &operator=(const TRegularFile &) = delete;
+
+    bool IsOpen() const { return FFd >= 0; }
+    qint64 Size() const { return FSize; }
+
+    // Appends up to Max bytes: how many, 0 at the end, -1 on a failure.
+    qsizetype Append(QByteArray &Bytes, qsizetype Max)
+    {
+        const qsizetype at = Bytes.size();
+        Bytes.resize(at + Max);
+        const ssize_t n = read(FFd, Bytes.data() + at, size_t(Max));
+        Bytes.resize(at + std::max<qsizetype>(0, n));
+        return n < 0 ? -1 : qsizetype(n);
+    }
+
+    // Appends the rest of the file; false on a failure or past the largest size.
+    bool AppendRest(QByteArray &Bytes)
+    {
+        for (;;) {
+            // The size read at the opening, then pieces while it grows.
+            const qsizetype want = std::max<qsizetype>(65536, FSize - Bytes.size());
+            const qsizetype n = Append(Bytes, want);
+            if (n < 0 || Bytes.size() > kLargestFile)
+                return false;
+            if (n == 0)
+                return true;
+        }
+    }
+
+private:
+    int FFd;
+    qint64 FSize = 0;
+};
+
+// The whole content of a regular file; false when it is not one or cannot be read.
+bool ReadRegularFile(const QByteArray &Path, QByteArray &Bytes)
+{
+    TRegularFile file(Path);
+    Bytes.clear();
+    return file.IsOpen() && file.AppendRest(Bytes);
+}
+
 // Plain-text search of one file: over the bytes when they can be compared with the text as they
 // are (no mark, an ASCII text: ASCII bytes mean the same in UTF-8 and in Windows-1252), else over
 // the decoded text.
@@ -170,6 +235,39 @@ public:
         return found;
     }
 
+    // Whether the file holds the text, reading it piece by piece up to the first hit where the
+    // bytes can be compared as they are; -1 when it cannot be read.
+    int FileContains(const QByteArray &Path) const
+    {
+        constexpr qsizetype kPiece = 128 * 1024;
+        TRegularFile file(Path);
+        if (!file.IsOpen())
+            return -1;
+        QByteArray window;
+        window.reserve(kPiece + FBytes.size());
+        const qsizetype first = file.Append(window, kPiece);
+        if (first < 0)
+            return -1;
+        if (!FAscii || DetectBom(window) != TTextBomKind::None) {
+            if (!file.AppendRest(window))
+                return -1;
+            return Contains(window) ? 1 : 0;
+        }
+        for (qsizetype n = first;;) {
+            const QByteArray hay = FMatchCase ? window : AsciiUpperCopy(window);
+            if (memmem(
+                    hay.constData(), size_t(hay.size()), FBytes.constData(), size_t(FBytes.size())))
+                return 1;
+            if (n == 0)
+                return 0;
+            // The tail shorter than the text may begin a hit that the next piece ends.
+            window = window.right(FBytes.size() - 1);
+            n = file.Append(window, kPiece);
+            if (n < 0)
+                return -1;
+        }
+    }
+
 private:
     bool FMatchCase;
     QString FText;
@@ -223,19 +321,54 @@ public:
     const QString &Error() const { return FError; }
 
     // The lines holding a match; false when a limit was reached (the lines are then dropped).
+    // Each line is matched alone: the whole text is searched, and a match that runs over a line
+    // end is tried again inside the line where it starts.
     bool Lines(const QString &Text, std::vector<TFileSearchHit> &Hits, const QString &Path) const
     {
         bool limit = false;
-        const auto units = reinterpret_cast<PCRE2_SPTR16>(Text.utf16());
-        const auto size = PCRE2_SIZE(Text.size());
-        const auto find = [&](qsizetype From) -> qsizetype {
-            const int rc = pcre2_match(
-                FCode.get(), units, size, PCRE2_SIZE(From), 0, FData.get(), FContext.get());
+        const char16_t *text = reinterpret_cast<const char16_t *>(Text.utf16());
+        const qsizetype size = Text.size();
+        const auto isBreak = [&](qsizetype At) { return text[At] == u'\n' || text[At] == u'\r'; };
+        // The first match at or after From ending at Length; -1 when none (or a limit).
+        const auto match = [&](qsizetype From, qsizetype Length, qsizetype &End) -> qsizetype {
+            const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR16>(text),
+                PCRE2_SIZE(Length), PCRE2_SIZE(From), 0, FData.get(), FContext.get());
             if (rc < 0) {
-                limit = rc != PCRE2_ERROR_NOMATCH;
+                limit = limit || rc != PCRE2_ERROR_NOMATCH;
                 return -1;
             }
-            return qsizetype(pcre2_get_ovector_pointer(FData.get())[0]);
+            const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(FData.get());
+            End = qsizetype(ovector[1]);
+            return qsizetype(ovector[0]);
+        };
+        // From is always a line's start.
+        const auto find = [&](qsizetype From) -> qsizetype {
+            while (From <= size) {
+                qsizetype end = 0;
+                const qsizetype start = match(From, size, end);
+                // After a final line end there is no line left to match.
+                if (start < 0 || (start == size && size > 0 && isBreak(size - 1)))
+                    return -1;
+                bool crosses = false;
+                for (qsizetype i = start; i < end && !crosses; ++i)
+                    crosses = isBreak(i);
+                if (!crosses)
+                    return start;
+                qsizetype lineStart = start, lineEnd = start;
+                while (lineStart > From && !isBreak(lineStart - 1))
+                    --lineStart;
+                while (lineEnd < size && !isBreak(lineEnd))
+                    ++lineEnd;
+                const qsizetype inLine = match(lineStart, lineEnd, end);
+                if (inLine >= 0 || limit)
+                    return inLine;
+                if (lineEnd >= size)
+                    return -1;
+                From = lineEnd + 1;
+                if (text[lineEnd] == u'\r' && From < size && text[From] == u'\n')
+                    ++From;
+            }
+            return -1;
         };
         ForEachHitLine(
             Text.constData(), Text.size(), find, [&](int Line, qsizetype Start, qsizetype End) {
@@ -306,37 +439,6 @@ std::vector<TEntry> ReadFolder(const QByteArray &Path, bool &Readable)
     std::sort(entries.begin(), entries.end(),
         [](const TEntry &A, const TEntry &B) { return A.Name < B.Name; });
     return entries;
-}
-
-// The whole content of a regular file; false when it is not one or cannot be read.
-bool ReadRegularFile(const QByteArray &Path, QByteArray &Bytes)
-{
-    // No blocking open: a FIFO put there since the folder was read must not hold the walk.
-    const int fd = open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestFile;
-    if (ok) {
-        Bytes.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (ok) {
-            if (got == Bytes.size())
-                Bytes.resize(got + 65536); // it grew meanwhile
-            const ssize_t n = read(fd, Bytes.data() + got, size_t(Bytes.size() - got));
-            if (n < 0)
-                ok = false;
-            else if (n == 0)
-                break;
-            else
-                got += n;
-            if (got > kLargestFile)
-                ok = false;
-        }
-        Bytes.resize(got);
-    }
-    close(fd);
-    return ok;
 }
 
 class TWalker
@@ -423,7 +525,11 @@ private:
             const QByteArray path = Joined(Path, e.Raw);
             const QString shown = Joined(Shown, e.Name);
             QByteArray bytes;
-            if (e.Kind != TEntryKind::File || !ReadRegularFile(path, bytes)) {
+            // Where only the file matters, it is read up to its first hit.
+            const int contains = e.Kind != TEntryKind::File ? -1
+                : FMode == TFileSearchMode::Find ? (ReadRegularFile(path, bytes) ? 0 : -1)
+                                                 : FPlain.FileContains(path);
+            if (contains < 0) {
                 ++FReport.Unreadable;
                 Treated();
                 continue;
@@ -434,11 +540,11 @@ private:
                 FindIn(bytes, shown);
                 break;
             case TFileSearchMode::NotContaining:
-                if (!FPlain.Contains(bytes))
+                if (!contains)
                     Emit({shown, 0, {}});
                 break;
             case TFileSearchMode::Replace:
-                if (FPlain.Contains(bytes)) {
+                if (contains) {
                     Emit({shown, 0, {}});
                     impacted.push_back(path);
                     impactedShown.push_back(shown);

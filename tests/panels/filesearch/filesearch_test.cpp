@@ -188,6 +188,31 @@ TEST_F(FileSearchTest, LinesAreCountedAcrossEveryLineEnd)
     }
 }
 
+TEST_F(FileSearchTest, AnExpressionMatchesEachLineAlone)
+{
+    struct TCase
+    {
+        const char *Label;
+        QByteArray Bytes;
+        const char *Pattern;
+        QStringList Expected;
+    } cases[] = {
+        {"a blank run does not reach the next line", "struct\ntimeval x\nstruct  timespec\n",
+            "stru?ct\\s+time\\w+", {"a.txt(3): struct  timespec"}},
+        {"the same line matches further on", "struct\r\nx struct time1\n", "struct\\s+time",
+            {"a.txt(2): x struct time1"}},
+        {"empty lines, not the end after the last line end", "a\n\nb\n", "^$", {"a.txt(2): "}},
+        {"anchors at each line", "xa\r\nax\n", "^a", {"a.txt(2): ax"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        Put(QStringLiteral("a.txt"), c.Bytes);
+        TFileSearchRequest r = Find(QString::fromUtf8(c.Pattern));
+        r.RegExp = true;
+        EXPECT_EQ(Run(r), Prefixed(c.Expected));
+    }
+}
+
 TEST_F(FileSearchTest, EveryCodingIsReadByTheProgramsRule)
 {
     struct TCase
