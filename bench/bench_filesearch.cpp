@@ -173,9 +173,7 @@ void FileReplace(benchmark::State &State)
             files = RunFileSearch(request, {}).Rewritten;
         }
     }
-    State.PauseTiming();
     dir.reset();
-    State.ResumeTiming();
     State.counters["files"] = files;
     State.SetLabel(reference ? "grep -rl | xargs sed -i" : "Korvex");
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -561,8 +563,7 @@ private:
             return;
         if (FSink.Phase)
             FSink.Phase(TFileSearchPhase::Rewriting);
-        for (size_t i = 0; i < impacted.size(); ++i)
-            Rewrite(impacted[i], impactedShown[i]);
+        RewriteAll(impacted, impactedShown);
         if (FSink.Phase)
             FSink.Phase(TFileSearchPhase::Impact);
     }
@@ -584,26 +585,50 @@ private:
             Emit(hit);
     }
 
-    void Rewrite(const QByteArray &Path, const QString &Shown)
+    // Why the file was left as it was; nothing when it was rewritten.
+    std::optional<TNotRewritten> Rewrite(const QByteArray &Path, const QString &Shown) const
     {
-        const auto refuse = [&](TRewriteRefusal Why, const QString &Error = {}) {
-            FReport.NotRewritten.append({Shown, Why, Error});
-        };
         QByteArray bytes;
         if (!ReadRegularFile(Path, bytes))
-            return refuse(TRewriteRefusal::Unreadable);
+            return TNotRewritten {Shown, TRewriteRefusal::Unreadable, {}};
         const TDecodedFile file = DecodeFileBytes(bytes);
         if (!file.RoundTrips)
-            return refuse(TRewriteRefusal::NotRoundTrip);
+            return TNotRewritten {Shown, TRewriteRefusal::NotRoundTrip, {}};
         const QString text = ReplaceOccurrences(
             file.Text, FRequest.Text, FRequest.Replacement, FRequest.MatchCase);
         QByteArray out;
         if (!EncodeFileText(text, file.Coding, out))
-            return refuse(TRewriteRefusal::NotEncodable);
+            return TNotRewritten {Shown, TRewriteRefusal::NotEncodable, {}};
         QString error;
         if (!SaveBytesSafely(QFile::decodeName(Path), out, &error))
-            return refuse(TRewriteRefusal::WriteFailed, error);
-        ++FReport.Rewritten;
+            return TNotRewritten {Shown, TRewriteRefusal::WriteFailed, error};
+        return std::nullopt;
+    }
+
+    // A folder's files are rewritten a few at a time: each waits mostly for its sync to the
+    // disk. The report keeps the list's order.
+    void RewriteAll(const std::vector<QByteArray> &Paths, const std::vector<QString> &Shown)
+    {
+        std::vector<std::optional<TNotRewritten>> results(Paths.size());
+        std::atomic_size_t next {0};
+        const auto work = [&] {
+            for (size_t i = next++; i < Paths.size(); i = next++)
+                results[i] = Rewrite(Paths[i], Shown[i]);
+        };
+        const size_t helpers = std::min<size_t>(Paths.size(), 4) - 1;
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (size_t t = 0; t < helpers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const std::optional<TNotRewritten> &result : results) {
+            if (result)
+                FReport.NotRewritten.append(*result);
+            else
+                ++FReport.Rewritten;
+        }
     }
 
     const TFileSearchRequest &FRequest;
