@@ -37,20 +37,9 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLineRole = Qt::UserRole + 1;
 
-QString Libelle(const char16_t *Key, const char16_t *BuiltIn)
-{
-    return UiText(QStringLiteral("Libelles"), QString::fromUtf16(Key), QString::fromUtf16(BuiltIn));
-}
-
-QString Bouton(const char16_t *Key, const char16_t *BuiltIn)
-{
-    return UiText(QStringLiteral("Boutons"), QString::fromUtf16(Key), QString::fromUtf16(BuiltIn));
-}
-
-QString Divers(const char16_t *Key, const char16_t *BuiltIn)
-{
-    return UiText(QStringLiteral("Divers"), QString::fromUtf16(Key), QString::fromUtf16(BuiltIn));
-}
+const QString kLibelles = QStringLiteral("Libelles");
+const QString kBoutons = QStringLiteral("Boutons");
+const QString kDivers = QStringLiteral("Divers");
 
 // Ends a run before its panel goes: closing the main window stops the walk first.
 class TCloseWatch : public QObject
@@ -87,8 +76,11 @@ Tform9::Tform9(QWidget *Parent) : QWidget(Parent)
     OpenUrl = [](const QUrl &Url) { return QDesktopServices::openUrl(Url); };
     AskSaveName = [this] {
         return QFileDialog::getSaveFileName(window(),
-            Divers(u"enregistrerResultatRecherche", u"Enregistrer le résultat de la recherche"),
-            QString(), Divers(u"filtreTxt", u"Fichiers TXT") + QStringLiteral(" (*.txt)"));
+            UiText(kDivers, QStringLiteral("enregistrerResultatRecherche"),
+                QStringLiteral("Enregistrer le résultat de la recherche")),
+            QString(),
+            UiText(kDivers, QStringLiteral("filtreTxt"), QStringLiteral("Fichiers TXT"))
+                + QStringLiteral(" (*.txt)"));
     };
     ConfirmReplace = [this](const QString &Text) {
         return QMessageBox::warning(window(), QApplication::applicationDisplayName(), Text,
@@ -124,25 +116,49 @@ void Tform9::BuildControls()
     FEdit2 = static_cast<QLineEdit *>(named(new QLineEdit(this), "Edit2"));
     FEdit3 = static_cast<QLineEdit *>(named(new QLineEdit(this), "Edit3"));
     FEdit4 = static_cast<QLineEdit *>(named(new QLineEdit(this), "Edit4"));
-    FBitBtn1 = static_cast<QPushButton *>(
-        named(new QPushButton(Bouton(u"dossier", u"Dossier").prepend(u'&'), this), "BitBtn1"));
-    FCheckBox1 = static_cast<QCheckBox *>(named(
-        new QCheckBox(Libelle(u"inclureSousRepertoires", u"Inclure les sous répertoires"), this),
-        "CheckBox1"));
+    FBitBtn1 = static_cast<QPushButton *>(named(
+        new QPushButton(
+            UiText(kBoutons, QStringLiteral("dossier"), QStringLiteral("Dossier")).prepend(u'&'),
+            this),
+        "BitBtn1"));
+    FCheckBox1 = static_cast<QCheckBox *>(
+        named(new QCheckBox(UiText(kLibelles, QStringLiteral("inclureSousRepertoires"),
+                                QStringLiteral("Inclure les sous répertoires")),
+                  this),
+            "CheckBox1"));
     FCheckBox1->setChecked(true);
-    FCheckBox2 = static_cast<QCheckBox *>(
-        named(new QCheckBox(Libelle(u"respectCasse", u"Respecter la casse"), this), "CheckBox2"));
-    FCheckBox3 = static_cast<QCheckBox *>(
-        named(new QCheckBox(Libelle(u"neContenantPas", u"Ne contenant pas"), this), "CheckBox3"));
+    FCheckBox2 = static_cast<QCheckBox *>(named(
+        new QCheckBox(
+            UiText(kLibelles, QStringLiteral("respectCasse"), QStringLiteral("Respecter la casse")),
+            this),
+        "CheckBox2"));
+    FCheckBox3 = static_cast<QCheckBox *>(named(
+        new QCheckBox(
+            UiText(kLibelles, QStringLiteral("neContenantPas"), QStringLiteral("Ne contenant pas")),
+            this),
+        "CheckBox3"));
     FCheckBox3->setEnabled(false);
-    FCheckBox4 = static_cast<QCheckBox *>(
-        named(new QCheckBox(Libelle(u"regexp", u"Expressions régulières"), this), "CheckBox4"));
+    FCheckBox4 = static_cast<QCheckBox *>(named(
+        new QCheckBox(
+            UiText(kLibelles, QStringLiteral("regexp"), QStringLiteral("Expressions régulières")),
+            this),
+        "CheckBox4"));
     FBitBtn2 = static_cast<QPushButton *>(named(
-        new QPushButton(Bouton(u"rechercher", u"Rechercher").prepend(u'&'), this), "BitBtn2"));
-    FBitBtn3 = static_cast<QPushButton *>(named(
-        new QPushButton(Bouton(u"enregistrer", u"Enregistrer").prepend(u'&'), this), "BitBtn3"));
-    FBitBtn4 = static_cast<QPushButton *>(
-        named(new QPushButton(Bouton(u"stopper", u"Stopper").prepend(u'&'), this), "BitBtn4"));
+        new QPushButton(UiText(kBoutons, QStringLiteral("rechercher"), QStringLiteral("Rechercher"))
+                            .prepend(u'&'),
+            this),
+        "BitBtn2"));
+    FBitBtn3 = static_cast<QPushButton *>(
+        named(new QPushButton(
+                  UiText(kBoutons, QStringLiteral("enregistrer"), QStringLiteral("Enregistrer"))
+                      .prepend(u'&'),
+                  this),
+            "BitBtn3"));
+    FBitBtn4 = static_cast<QPushButton *>(named(
+        new QPushButton(
+            UiText(kBoutons, QStringLiteral("stopper"), QStringLiteral("Stopper")).prepend(u'&'),
+            this),
+        "BitBtn4"));
     FBitBtn4->setEnabled(false);
     FMemo1 = static_cast<QListWidget *>(named(new QListWidget(this), "memo1"));
     FMemo1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -154,19 +170,30 @@ void Tform9::BuildControls()
     FSkipped = static_cast<QLabel *>(named(new QLabel(this), "StatusBar2"));
 
     auto *grid = new QGridLayout;
-    const auto label = [this](const char16_t *Key, const char16_t *BuiltIn, QWidget *Buddy) {
-        auto *l = new QLabel(Libelle(Key, BuiltIn), this);
+    const auto label = [this](const QString &Text, QWidget *Buddy) {
+        auto *l = new QLabel(Text, this);
         l->setBuddy(Buddy);
         return l;
     };
-    grid->addWidget(label(u"dossier", u"Dossier :", FEdit1), 0, 0);
+    grid->addWidget(
+        label(UiText(kLibelles, QStringLiteral("dossier"), QStringLiteral("Dossier :")), FEdit1), 0,
+        0);
     grid->addWidget(FEdit1, 0, 1);
     grid->addWidget(FBitBtn1, 0, 2);
-    grid->addWidget(label(u"nomFichier", u"Nom du fichier :", FEdit2), 1, 0);
+    grid->addWidget(
+        label(UiText(kLibelles, QStringLiteral("nomFichier"), QStringLiteral("Nom du fichier :")),
+            FEdit2),
+        1, 0);
     grid->addWidget(FEdit2, 1, 1);
-    grid->addWidget(label(u"contientTexte", u"Contenant le texte :", FEdit3), 2, 0);
+    grid->addWidget(label(UiText(kLibelles, QStringLiteral("contientTexte"),
+                              QStringLiteral("Contenant le texte :")),
+                        FEdit3),
+        2, 0);
     grid->addWidget(FEdit3, 2, 1);
-    grid->addWidget(label(u"remplacerPar", u"Remplacer par :", FEdit4), 3, 0);
+    grid->addWidget(
+        label(UiText(kLibelles, QStringLiteral("remplacerPar"), QStringLiteral("Remplacer par :")),
+            FEdit4),
+        3, 0);
     grid->addWidget(FEdit4, 3, 1);
     grid->setColumnStretch(1, 1);
     auto *checks = new QGridLayout;
@@ -179,7 +206,11 @@ void Tform9::BuildControls()
     buttons->addWidget(FBitBtn3);
     buttons->addWidget(FBitBtn4);
     buttons->addStretch();
-    auto *group = new QGroupBox(Libelle(u"Resultat", u"Résultat :").remove(u':').trimmed(), this);
+    auto *group
+        = new QGroupBox(UiText(kLibelles, QStringLiteral("Resultat"), QStringLiteral("Résultat :"))
+                            .remove(u':')
+                            .trimmed(),
+            this);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(2, 2, 2, 2);
     groupLayout->addWidget(FMemo1);
@@ -196,16 +227,19 @@ void Tform9::BuildControls()
 
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char16_t *Key, const char16_t *BuiltIn, auto Slot) {
-        QAction *action = FPopup->addAction(Divers(Key, BuiltIn));
+    const auto item = [this](const QString &Text, auto Slot) {
+        QAction *action = FPopup->addAction(Text);
         connect(action, &QAction::triggered, this, Slot);
         return action;
     };
-    item(u"ouvrirDansKorvex", u"Ouvrir dans &Korvex", &Tform9::OuvrirDansKorvex);
-    item(
-        u"ouvrirLogicielAdapte", u"Ouvrir avec le &logiciel adapté", &Tform9::OuvrirLogicielAdapte);
+    item(UiText(kDivers, QStringLiteral("ouvrirDansKorvex"), QStringLiteral("Ouvrir dans &Korvex")),
+        &Tform9::OuvrirDansKorvex);
+    item(UiText(kDivers, QStringLiteral("ouvrirLogicielAdapte"),
+             QStringLiteral("Ouvrir avec le &logiciel adapté")),
+        &Tform9::OuvrirLogicielAdapte);
     FPopup->addSeparator();
-    item(u"toutSelectionner", u"Tout &selectionner", &Tform9::ToutSelectionner);
+    item(UiText(kDivers, QStringLiteral("toutSelectionner"), QStringLiteral("Tout &selectionner")),
+        &Tform9::ToutSelectionner);
     connect(FMemo1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &At) { FPopup->popup(FMemo1->viewport()->mapToGlobal(At)); });
     connect(FMemo1, &QListWidget::itemDoubleClicked, this, [this] { OuvrirDansKorvex(); });
@@ -297,7 +331,8 @@ void Tform9::PickFolder()
 {
     TFolderDialog dialog;
     dialog.SetOwnerWindow(window());
-    dialog.SetTitle(Libelle(u"selectRep", u"Sélectionnez un dossier :"));
+    dialog.SetTitle(UiText(
+        kLibelles, QStringLiteral("selectRep"), QStringLiteral("Sélectionnez un dossier :")));
     const QString current = FEdit1->currentText();
     if (!current.isEmpty() && QFileInfo(current).isDir())
         dialog.SetDirectory(current);
@@ -390,10 +425,12 @@ void Tform9::Drain()
     }
     switch (FPhase.load()) {
     case int(TFileSearchPhase::Impact):
-        FStatus->setText(Divers(u"impactRemplacement", u"Impact du remplacement..."));
+        FStatus->setText(UiText(kDivers, QStringLiteral("impactRemplacement"),
+            QStringLiteral("Impact du remplacement...")));
         break;
     case int(TFileSearchPhase::Rewriting):
-        FStatus->setText(Divers(u"remplacementEnCours", u"Remplacement en cours..."));
+        FStatus->setText(UiText(kDivers, QStringLiteral("remplacementEnCours"),
+            QStringLiteral("Remplacement en cours...")));
         break;
     default:
         FStatus->setText(FoundText(FMemo1->count()));
@@ -424,7 +461,8 @@ void Tform9::Finished()
 
 QString Tform9::FoundText(int Count) const
 {
-    return Divers(u"nbFichiersTrouves", u"Nb de fichiers trouvés : ") + QString::number(Count);
+    return UiText(kDivers, QStringLiteral("nbFichiersTrouves"),
+        QStringLiteral("Nb de fichiers trouvés : $1"), QString::number(Count));
 }
 
 void Tform9::ShowSkipped()
@@ -439,8 +477,7 @@ void Tform9::ShowSkipped()
             QString::number(FReport.LimitReached));
     if (FMode == TFileSearchMode::Replace && FReport.Rewritten + FReport.NotRewritten.size())
         parts << UiText(QStringLiteral("Divers"), QStringLiteral("nbFichiersImpactes"),
-                     QStringLiteral("Nb de fichiers impactés : "))
-                + QString::number(FReport.Rewritten);
+            QStringLiteral("Nb de fichiers impactés : $1"), QString::number(FReport.Rewritten));
     if (!FReport.NotRewritten.isEmpty())
         parts << UiText(QStringLiteral("Divers"), QStringLiteral("fichiersNonModifies"),
             QStringLiteral("$1 non modifié(s)"), QString::number(FReport.NotRewritten.size()));
