@@ -3,6 +3,8 @@
 #include "app/commands/commandregistry.h"
 #include "panels/map/mappanel.h"
 #include "panels/project/projectpanel.h"
+#include "panels/filesearch/form9.h"
+#include "panels/filesearch/wordcloud.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -19,4 +21,6 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallMapPanel(Registry);
     InstallSwitcherCommands(Registry);
     InstallProjectManager(Registry);
+    InstallFileSearch(Registry);
+    InstallFuzzySearch(Registry);
 }

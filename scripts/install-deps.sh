@@ -41,10 +41,11 @@ fi
 # The benchmarks compare our analysis with two command-line highlighters, the editor
 # control with a reference editor component, the spell checker with hunspell, and the opening
 # of a document window with Geany; the update check is timed beside curl, the CSV columns
-# beside column (bsdextrautils), the comparison window beside diff and git diff.
+# beside column (bsdextrautils), the comparison window beside diff and git diff, the fuzzy
+# search beside python3-levenshtein.
 if [[ "${1:-}" == "bench" ]]; then
     PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr geany curl
-        bsdextrautils git)
+        bsdextrautils git python3-levenshtein)
 fi
 
 missing=()

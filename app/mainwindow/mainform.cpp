@@ -542,6 +542,15 @@ void TMainForm::WriteStatusDump()
     }
     if (FCompletion)
         text += FCompletion->StatusLines();
+    // Panels above the window describe themselves: a widget flagged "statusDump" answers its
+    // StatusLines().
+    for (QWidget *panel : findChildren<QWidget *>())
+        if (panel->property("statusDump").toBool()) {
+            QString lines;
+            if (QMetaObject::invokeMethod(
+                    panel, "StatusLines", Qt::DirectConnection, Q_RETURN_ARG(QString, lines)))
+                text += lines;
+        }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(text.toUtf8());
