@@ -1,6 +1,7 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/external/externalcommands.h"
 #include "panels/map/mappanel.h"
 #include "panels/project/projectpanel.h"
 #include "panels/filesearch/form9.h"
@@ -23,4 +24,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallProjectManager(Registry);
     InstallFileSearch(Registry);
     InstallFuzzySearch(Registry);
+    InstallExternalCommands(Registry);
 }
