@@ -144,11 +144,8 @@ bool TfMessagesAppli::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() == QEvent::MouseButtonDblClick) {
         // After the editor's own handling (which selects a word), on the line clicked.
-        QTimer::singleShot(0, this, [this, line = FMemo->CaretPos().y(), memo = QPointer(FMemo)] {
-            if (memo)
-                Guarded([this] { GoToErrorLine(FMemo->CaretPos().y()); }, this);
-            Q_UNUSED(line);
-        });
+        QTimer::singleShot(0, this,
+            [this] { Guarded([this] { GoToErrorLine(FMemo->CaretPos().y()); }, this); });
     }
     return QWidget::eventFilter(Watched, Event);
 }
