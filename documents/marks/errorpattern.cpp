@@ -44,8 +44,12 @@ std::optional<int> FirstNumber(QStringView Text)
     return int(value);
 }
 
-std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString &Output,
-    const TPatternLimits &Limits, QString *Error, bool *LimitHit)
+namespace {
+
+// The number each match holds (none for a match without digits), up to Most matches.
+std::optional<QList<std::optional<int>>> MatchNumbers(const QString &Pattern,
+    const QString &Output, const TPatternLimits &Limits, QString *Error, bool *LimitHit,
+    qsizetype Most)
 {
     if (LimitHit)
         *LimitHit = false;
@@ -72,7 +76,7 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
     std::unique_ptr<pcre2_match_data, TMatchDataFree> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr));
 
-    QList<int> lines;
+    QList<std::optional<int>> lines;
     const PCRE2_SIZE length = PCRE2_SIZE(Output.size());
     PCRE2_SIZE start = 0;
     while (start <= length) {
@@ -88,7 +92,9 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
         const PCRE2_SIZE to = ovector[1];
         const std::optional<int> number
             = FirstNumber(QStringView(Output).mid(qsizetype(from), qsizetype(to - from)));
-        lines << (number ? *number - 1 : 0);
+        lines << number;
+        if (lines.size() >= Most)
+            break;
         // An empty match moves on by one character (a whole surrogate pair).
         start = to;
         if (to == from) {
@@ -101,4 +107,29 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
         }
     }
     return lines;
+}
+
+} // namespace
+
+std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString &Output,
+    const TPatternLimits &Limits, QString *Error, bool *LimitHit)
+{
+    const std::optional<QList<std::optional<int>>> numbers
+        = MatchNumbers(Pattern, Output, Limits, Error, LimitHit, Output.size() + 2);
+    if (!numbers)
+        return std::nullopt;
+    QList<int> lines;
+    lines.reserve(numbers->size());
+    for (const std::optional<int> &number : *numbers)
+        lines << (number ? *number - 1 : 0);
+    return lines;
+}
+
+std::optional<int> ErrorLineOf(const QString &Pattern, const QString &Line)
+{
+    const std::optional<QList<std::optional<int>>> numbers
+        = MatchNumbers(Pattern, Line, TPatternLimits(), nullptr, nullptr, 1);
+    if (!numbers || numbers->isEmpty() || !numbers->first())
+        return std::nullopt;
+    return std::max(0, *numbers->first() - 1);
 }

@@ -126,15 +126,11 @@ void TfMessagesAppli::GoToErrorLine(int Line)
     const QString pattern = context.Services->Settings().formatSortieRegExp;
     if (pattern.isEmpty())
         return;
-    const std::optional<QList<int>> lines = ErrorLineIndexes(pattern, FMemo->Lines()->Get(Line));
-    if (!lines || lines->isEmpty())
-        return;
-    const QString text = FMemo->Lines()->Get(Line);
-    // A match without a number goes nowhere.
-    if (!FirstNumber(text))
+    const std::optional<int> line = ErrorLineOf(pattern, FMemo->Lines()->Get(Line));
+    if (!line)
         return;
     TSyntaxMemo *editor = document->Editeur();
-    const int target = std::clamp(lines->first(), 0, std::max(0, editor->Lines()->Count() - 1));
+    const int target = std::clamp(*line, 0, std::max(0, editor->Lines()->Count() - 1));
     editor->ResetSelection();
     editor->SetCaretPos(QPoint(0, target));
     editor->setFocus();

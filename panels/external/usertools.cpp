@@ -118,6 +118,9 @@ void TUserTools::BuildMenus()
         submenu->setObjectName(u"Outilsutilisateur1"_s);
     }
     const QList<TUserTool> tools = ReadUserTools(MenuFile());
+    FCaptions.clear();
+    for (const TUserTool &tool : tools)
+        FCaptions << tool.Caption;
     for (int n = 0; n < tools.size(); ++n) {
         const TUserTool &tool = tools.at(n);
         const QString name = u"actYrk%1"_s.arg(n);
@@ -126,7 +129,7 @@ void TUserTools::BuildMenus()
             TCommandSpec spec;
             spec.Name = name;
             spec.Caption = tool.Caption;
-            spec.Enabled = [this, n] { return n < FCommands.size() && FCommands[n]->isVisible(); };
+            spec.Enabled = [this, n] { return n < FCaptions.size() && FCaptions[n] != u"-"_s; };
             spec.EnabledOn = {};
             spec.Execute = [this, n] {
                 if (n < FCommands.size())
@@ -137,7 +140,6 @@ void TUserTools::BuildMenus()
         }
         action->setText(tool.Caption);
         action->setShortcut(SettingsTextToKeySequence(tool.Shortcut));
-        action->setVisible(true);
         action->setEnabled(tool.Caption != u"-"_s);
         if (tool.Caption == u"-"_s) {
             FDropDown->addSeparator();

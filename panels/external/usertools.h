@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -58,6 +59,7 @@ private:
     QPointer<TfMessagesAppli> FConsole;
     QMenu *FDropDown;
     QList<QAction *> FCommands; // actYrk<n>, kept for the program's life
+    QStringList FCaptions;      // the tools of the file as last applied
     bool FRunning = false;
 };
 

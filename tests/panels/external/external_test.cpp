@@ -174,6 +174,9 @@ TEST_F(ExternalTest, CapturedToolFillsTheConsoleAndMarksItsErrorLine)
     Editor()->SetCaretPos(QPoint(3, 2));
     Console->GoToErrorLine(0); // no match: nothing
     EXPECT_EQ(Editor()->CaretPos(), QPoint(3, 2));
+    Main.Config.formatSortieRegExp = u"erreur"_s; // a match without a number: nothing
+    Console->GoToErrorLine(2);
+    EXPECT_EQ(Editor()->CaretPos(), QPoint(3, 2));
 }
 
 TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
