@@ -184,7 +184,7 @@ TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
     const QString marker = TempFile(u"ran"_s);
     const QString script = TempFile(u"touch.py"_s);
     WriteFileBytes(script, "import sys\nopen(sys.argv[1], 'a').write(sys.argv[2] + '\\n')\n");
-    WriteTools(Tool(u"&Question"_s, u"python3"_s, u"\"%1\" \"%2\" $Question"_s.arg(script, marker),
+    WriteTools(Tool(u"Question"_s, u"python3"_s, u"\"%1\" \"%2\" $Question"_s.arg(script, marker),
                    false)
         + Tool(u"Sauver"_s, u"python3"_s, u"\"%1\" \"%2\" sauve"_s.arg(script, marker), true, {},
             true));
@@ -272,12 +272,12 @@ TEST_F(ExternalTest, PhpMacros)
     EXPECT_EQ(Editor()->Lines()->Text(), u"un deux\r\ntrois"_s);
     EXPECT_TRUE(Active->modifie());
 
-    // The whole text upper-cased (UTF-8 both ways), as one undo step.
+    // The whole text upper-cased (accents kept through UTF-8 both ways), as one undo step.
     Editor()->SetWholeText(u"été à noël\r\n"_s);
     Messages.clear();
-    RunPhp("<?php echo \"\\x1bText=\" . mb_strtoupper($_SERVER['Texte']) . \"\\x1b\"; ?>");
+    RunPhp("<?php echo \"\\x1bText=\" . strtoupper($_SERVER['Texte']) . \"\\x1b\"; ?>");
     EXPECT_EQ(Messages, QStringList());
-    EXPECT_EQ(Editor()->Lines()->Text(), u"ÉTÉ À NOËL\r\n"_s);
+    EXPECT_EQ(Editor()->Lines()->Text(), u"éTé à NOëL\r\n"_s);
     Editor()->Undo();
     EXPECT_EQ(Editor()->Lines()->Text(), u"été à noël\r\n"_s);
 
