@@ -244,7 +244,7 @@ struct TPhpMenu : QObject
             Group->removeAction(a);
         Checked.clear();
         if (!HasInterpreter() || MacroFolder().isEmpty()) {
-            Menu->setEnabled(false);
+            Menu->menuAction()->setEnabled(false);
             return;
         }
         QDir folder(MacroFolder());
@@ -263,7 +263,7 @@ struct TPhpMenu : QObject
                 }, Registry.Context().Window);
             });
         }
-        Menu->setEnabled(!files.isEmpty());
+        Menu->menuAction()->setEnabled(!files.isEmpty());
     }
     void Run(const QString &Name)
     {
@@ -276,10 +276,8 @@ struct TPhpMenu : QObject
 
 void InstallPhpMacros(TCommandRegistry &Registry)
 {
-    QMenu *menu = Registry.AddMenu(u"outils/macrosPHP"_s, u"outils"_s, u"MacroPHP"_s,
+    QMenu *menu = Registry.AddMenu(u"outils/macrosPHP"_s, u"outils"_s, u"macrosPHP"_s,
         u"Macros PHP"_s, 40, false);
-    menu->setObjectName(u"pmemMacrosPHP"_s);
-    menu->setTitle(UiText(u"Libelles"_s, u"MacroPHP"_s, u"Macros PHP"_s));
     auto *macros = new TPhpMenu(Registry, menu);
     TCommandSpec run;
     run.Name = u"actExecuterMacroPHP"_s;

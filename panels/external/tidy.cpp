@@ -165,9 +165,8 @@ void ExecuterTidy(TCommandRegistry &Registry, TfMessagesAppli *Console, const QS
 
 void InstallTidy(TCommandRegistry &Registry, TfMessagesAppli *Console)
 {
-    Registry.AddMenu(QString::fromLatin1(kMenu), u"edition/source"_s, u"Tidy"_s, u"HTML Tidy"_s,
-        110, false)
-        ->setObjectName(u"idyHTML2"_s);
+    Registry.AddMenu(
+        QString::fromLatin1(kMenu), u"edition/source"_s, u"Tidy"_s, u"HTML Tidy"_s, 110, false);
     TCommandRegistry *registry = &Registry;
     QPointer<TfMessagesAppli> console(Console);
 

@@ -113,10 +113,8 @@ void TUserTools::BuildMenus()
         FDropDown->addAction(manage);
         FDropDown->addSeparator();
     }
-    if (submenu) {
+    if (submenu)
         submenu->clear();
-        submenu->setObjectName(u"Outilsutilisateur1"_s);
-    }
     const QList<TUserTool> tools = ReadUserTools(MenuFile());
     FCaptions.clear();
     for (const TUserTool &tool : tools)
@@ -157,7 +155,7 @@ void TUserTools::BuildMenus()
         FCommands[n]->setEnabled(false);
     }
     if (submenu)
-        submenu->setEnabled(!tools.isEmpty());
+        submenu->menuAction()->setEnabled(!tools.isEmpty());
 }
 
 void TUserTools::Show(const QString &Text, bool Error)
