@@ -36,7 +36,7 @@ QProcessEnvironment ChildEnvironment(const QString &fichierEnvironnement)
 } // namespace
 
 TProcessOutput ExecuterProgramme(const QString &programme, const QStringList &arguments,
-    const QString &fichierEnvironnement, const QString &dossier, const QByteArray *entree)
+    const QString &fichierEnvironnement, const QString &dossier)
 {
     TProcessOutput result;
     if (programme.isEmpty())
@@ -46,18 +46,13 @@ TProcessOutput ExecuterProgramme(const QString &programme, const QStringList &ar
     process.setWorkingDirectory(dossier);
     process.setProgram(programme);
     process.setArguments(arguments);
-    if (!entree)
-        process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
     // QProcess drains both pipes while it waits, so a child filling its error channel never
     // stalls behind an unread output channel.
-    process.start(entree ? QIODevice::ReadWrite : QIODevice::ReadOnly);
+    process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1))
         return result;
     result.Started = true;
-    if (entree) {
-        process.write(*entree);
-        process.closeWriteChannel();
-    }
     while (process.state() != QProcess::NotRunning) {
         if (!process.waitForFinished(50))
             QCoreApplication::processEvents();
@@ -122,22 +117,7 @@ bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnviron
         codeSortie = -1;
         return false;
     }
-    process.setProgram(args.takeFirst());
-    process.setArguments(args);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // QProcess drains both pipes while it waits, so a child filling its error channel never
-    // stalls behind an unread output channel.
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1)) {
-        codeSortie = -1;
-        return false;
-    }
-    while (process.state() != QProcess::NotRunning) {
-        if (!process.waitForFinished(50))
-            QCoreApplication::processEvents();
-    }
-    sortie = SplitLines(DecodeOwnText(process.readAllStandardOutput()));
-    erreurs = SplitLines(DecodeOwnText(process.readAllStandardError()));
-    codeSortie = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
-    return true;
+    const QString program = args.takeFirst();
+    return LancerProcessus(
+        program, args, fichierEnvironnement, dossier, sortie, erreurs, true, codeSortie);
 }

@@ -38,8 +38,7 @@ struct TProcessOutput
     QByteArray Output;
     QByteArray Errors;
 };
-// Runs the program to its end with both channels captured, letting pending events run while it
-// waits; `entree` (when not null) is written to its standard input, else that input is empty.
+// Runs the program to its end with both channels captured and an empty standard input, letting
+// pending events run while it waits.
 TProcessOutput ExecuterProgramme(const QString &programme, const QStringList &arguments,
-    const QString &fichierEnvironnement, const QString &dossier,
-    const QByteArray *entree = nullptr);
+    const QString &fichierEnvironnement, const QString &dossier);
