@@ -2,10 +2,10 @@
 
 #include "app/commands/commandregistry.h"
 #include "panels/external/externalcommands.h"
-#include "panels/map/mappanel.h"
-#include "panels/project/projectpanel.h"
 #include "panels/filesearch/form9.h"
 #include "panels/filesearch/wordcloud.h"
+#include "panels/map/mappanel.h"
+#include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"

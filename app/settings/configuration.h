@@ -231,7 +231,7 @@ private:
     QStackedWidget *FPages = nullptr;
     QStringList FShared;
     bool FCommandsFilled = false;
-    QStringList FToolRecords; // the hidden list of the user tools
+    QStringList FToolRecords;  // the hidden list of the user tools
     bool FToolsEdited = false; // "menu.cfg" is written at OK only when the page changed it
 
     // Controls the rules and the special keys reach.

@@ -48,7 +48,8 @@ QWidget *TfConfiguration::PageOutilsUtilisateur()
     auto *moves = new QHBoxLayout;
     for (const auto &[name, text, click] :
         {std::tuple {"Button33", U("monter", u"Monter"), &TfConfiguration::Button33Click},
-            std::tuple {"Button34", U("descendre", u"Descendre"), &TfConfiguration::Button34Click}}) {
+            std::tuple {
+                "Button34", U("descendre", u"Descendre"), &TfConfiguration::Button34Click}}) {
         auto *b = new QPushButton(text);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [this, click = click] { (this->*click)(); });
@@ -56,12 +57,12 @@ QWidget *TfConfiguration::PageOutilsUtilisateur()
     }
     left->addLayout(moves);
     auto *listButtons = new QHBoxLayout;
-    for (const auto &[name, text, click] : {std::tuple {"btnAjouterOutil", U("ajouter", u"&Ajouter"),
-                                                 &TfConfiguration::Button17Click},
-             std::tuple {"btnSupprimerOutil", U("supprimer", u"&Supprimer"),
-                 &TfConfiguration::Button19Click},
-             std::tuple {"btnToutSupprimerOutil", U("toutSupprimer", u"&Tout supprimer"),
-                 &TfConfiguration::Button20Click}}) {
+    for (const auto &[name, text, click] :
+        {std::tuple {"btnAjouterOutil", U("ajouter", u"&Ajouter"), &TfConfiguration::Button17Click},
+            std::tuple {"btnSupprimerOutil", U("supprimer", u"&Supprimer"),
+                &TfConfiguration::Button19Click},
+            std::tuple {"btnToutSupprimerOutil", U("toutSupprimer", u"&Tout supprimer"),
+                &TfConfiguration::Button20Click}}) {
         auto *b = new QPushButton(text);
         b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [this, click = click] { (this->*click)(); });
@@ -159,14 +160,15 @@ QMenu *TfConfiguration::ToolProgramMenu(QLineEdit *edit)
         if (!file.isEmpty())
             edit->setText(file);
     });
-    const auto set = [edit](const QString &value) { return [edit, value] { edit->setText(value); }; };
-    menu->addAction(U("lancerFichier", u"Lancer le fichier ouvert sous Korvex"), this,
-        set(u"$NomFic"_s));
-    menu->addAction(U("lancerFichierSansExt",
-                        u"Lancer le fichier ouvert sous Korvex sans l'extension"),
-        this, set(u"$SansExt"_s));
-    menu->addAction(U("lancerVisualiseur",
-                        u"Lancer le fichier ouvert sous Korvex dans le visualiseur HTML"),
+    const auto set
+        = [edit](const QString &value) { return [edit, value] { edit->setText(value); }; };
+    menu->addAction(
+        U("lancerFichier", u"Lancer le fichier ouvert sous Korvex"), this, set(u"$NomFic"_s));
+    menu->addAction(
+        U("lancerFichierSansExt", u"Lancer le fichier ouvert sous Korvex sans l'extension"), this,
+        set(u"$SansExt"_s));
+    menu->addAction(
+        U("lancerVisualiseur", u"Lancer le fichier ouvert sous Korvex dans le visualiseur HTML"),
         this, set(u"$VisualiseurHTML"_s));
     menu->addSeparator();
     menu->addAction(U("lancerProjet", u"Lancer le projet ouvert sous Korvex sans l'extension"),
@@ -188,14 +190,12 @@ QMenu *TfConfiguration::ToolParameterMenu(QLineEdit *edit)
         {"paramNomFic", u"&Nom du fichier ouvert sous Korvex", u"$NomFic"},
         {"paramSansExt", u"Nom du fichier ouvert sous Korvex sans l'&extension", u"$SansExt"},
         {"paramCheminFic", u"&Chemin du fichier ouvert sous Korvex", u"$CheminFic"},
-        {"paramCheminNomFic", u"Chemin&+Nom du fichier ouvert sous Korvex",
-            u"$CheminFic$NomFic"},
+        {"paramCheminNomFic", u"Chemin&+Nom du fichier ouvert sous Korvex", u"$CheminFic$NomFic"},
         {"paramSelection", u"Texte &sélectionné sous Korvex", u"$Selection"},
         {"paramMotCourant", u"Mot courant", u"$CurrentWord"},
         {nullptr, nullptr, nullptr},
         {"paramNomProjet", u"&Nom du projet ouvert sous Korvex", u"$NomProjet"},
-        {"paramSansProjet", u"Nom du projet ouvert sous Korvex sans l'&extension",
-            u"$SansProjet"},
+        {"paramSansProjet", u"Nom du projet ouvert sous Korvex sans l'&extension", u"$SansProjet"},
         {"paramCheminProjet", u"&Chemin du projet ouvert sous Korvex", u"$CheminProjet"},
         {"paramCheminNomProjet", u"Chemin&+Nom du projet ouvert sous Korvex",
             u"$CheminProjet$NomProjet"},
@@ -221,9 +221,9 @@ QMenu *TfConfiguration::ToolFolderMenu(QLineEdit *edit)
     menu->addAction(U("paramCheminFic", u"&Chemin du fichier ouvert sous Korvex"), this,
         [edit] { edit->setText(edit->text() + u"$CheminFic"_s); });
     menu->addAction(U("rechercheChemin", u"Recherche du chemin..."), this, [this, edit] {
-        const std::optional<QString> dir = Dialogs.ChooseFolder(
-            U("selectionRepertoire", u"Sélection du répertoire"), QString(),
-            QFileInfo(edit->text()).path(), false);
+        const std::optional<QString> dir
+            = Dialogs.ChooseFolder(U("selectionRepertoire", u"Sélection du répertoire"), QString(),
+                QFileInfo(edit->text()).path(), false);
         if (dir)
             edit->setText(*dir);
     });
@@ -235,15 +235,11 @@ void TfConfiguration::AfficherOutil(int index)
     if (index < 0 || index >= FToolRecords.size())
         return;
     const QStringList values = FToolRecords.at(index).split(u';');
-    const auto edit = [this](const char *name) {
-        return findChild<QLineEdit *>(QString::fromLatin1(name));
-    };
-    const auto box = [this](const char *name) {
-        return findChild<QCheckBox *>(QString::fromLatin1(name));
-    };
-    const auto yes = [&values](int i) {
-        return values.value(i).trimmed().toLower() == u"oui"_s;
-    };
+    const auto edit
+        = [this](const char *name) { return findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    const auto box
+        = [this](const char *name) { return findChild<QCheckBox *>(QString::fromLatin1(name)); };
+    const auto yes = [&values](int i) { return values.value(i).trimmed().toLower() == u"oui"_s; };
     const QString first = values.value(0);
     edit("edtOutilLibelle")->setText(first.section(kYrk, 0, 0));
     findChild<QKeySequenceEdit *>(u"HotKeyOutil"_s)
@@ -344,8 +340,7 @@ void TfConfiguration::Button22Click()
         return findChild<QLineEdit *>(QString::fromLatin1(name))->text();
     };
     const auto yes = [this](const char *name) {
-        return findChild<QCheckBox *>(QString::fromLatin1(name))->isChecked() ? u"oui"_s
-                                                                               : u"non"_s;
+        return findChild<QCheckBox *>(QString::fromLatin1(name))->isChecked() ? u"oui"_s : u"non"_s;
     };
     const QString caption = edit("edtOutilLibelle");
     const QStringList values {caption + kYrk

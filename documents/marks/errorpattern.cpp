@@ -47,9 +47,8 @@ std::optional<int> FirstNumber(QStringView Text)
 namespace {
 
 // The number each match holds (none for a match without digits), up to Most matches.
-std::optional<QList<std::optional<int>>> MatchNumbers(const QString &Pattern,
-    const QString &Output, const TPatternLimits &Limits, QString *Error, bool *LimitHit,
-    qsizetype Most)
+std::optional<QList<std::optional<int>>> MatchNumbers(const QString &Pattern, const QString &Output,
+    const TPatternLimits &Limits, QString *Error, bool *LimitHit, qsizetype Most)
 {
     if (LimitHit)
         *LimitHit = false;

@@ -59,8 +59,7 @@ void TfMessagesAppli::Install()
             u"Créer un nouveau fichier à partir du résultat de l'exécution",
             [this] { actConsoleCreerNouveauFichierExecute(); }, false},
         {u"actConsoleCopier", u"Copier", [this] { FMemo->CopyToClipboard(); }, false},
-        {u"actConsoleToutSelectionner", u"Tout sélectionner", [this] { FMemo->SelectAll(); },
-            true},
+        {u"actConsoleToutSelectionner", u"Tout sélectionner", [this] { FMemo->SelectAll(); }, true},
         {u"actConsoleEffacer", u"Effacer le résultat de l'exécution", [this] { Clear(); }, true},
     };
     for (const TRow &row : rows) {
@@ -140,8 +139,8 @@ bool TfMessagesAppli::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() == QEvent::MouseButtonDblClick) {
         // After the editor's own handling (which selects a word), on the line clicked.
-        QTimer::singleShot(0, this,
-            [this] { Guarded([this] { GoToErrorLine(FMemo->CaretPos().y()); }, this); });
+        QTimer::singleShot(
+            0, this, [this] { Guarded([this] { GoToErrorLine(FMemo->CaretPos().y()); }, this); });
     }
     return QWidget::eventFilter(Watched, Event);
 }

@@ -97,17 +97,17 @@ TEmmetResult ExecuterEmmet(
         = QDir(DataDir()).filePath(u"plugins/emmet/node_modules/emmet/dist/emmet.cjs"_s);
     if (script.isEmpty() || node.isEmpty() || !QFileInfo(package).isFile()) {
         result.Missing = true;
-        result.Error = Msg(u"fichierEmmetIntrouvable",
-            u"Fichier de configuration Emmet introuvable : $1",
-            node.isEmpty() ? u"node"_s
-                           : (script.isEmpty()
-                                     ? QDir(DataDir()).filePath(u"plugins/emmet/expand.js"_s)
-                                     : package));
+        result.Error
+            = Msg(u"fichierEmmetIntrouvable", u"Fichier de configuration Emmet introuvable : $1",
+                node.isEmpty()
+                    ? u"node"_s
+                    : (script.isEmpty() ? QDir(DataDir()).filePath(u"plugins/emmet/expand.js"_s)
+                                        : package));
         return result;
     }
-    const TProcessOutput run = ExecuterProgramme(node,
-        {script, Abbreviation, Syntax, u"html"_s, Indentation}, QString(),
-        QFileInfo(script).absolutePath());
+    const TProcessOutput run
+        = ExecuterProgramme(node, {script, Abbreviation, Syntax, u"html"_s, Indentation}, QString(),
+            QFileInfo(script).absolutePath());
     if (!run.Started || run.ExitCode != 0) {
         result.Error = Msg(u"erreurEmmet", u"Erreur lors de l'expansion Emmet : $1",
             DecodeOwnText(run.Errors).trimmed());

@@ -17,8 +17,8 @@ int EmmetAbbreviationStart(
 
 struct TEmmetResult
 {
-    QString Text;  // the expansion, "|" at each field; empty when none
-    QString Error; // what went wrong, for the message box
+    QString Text;         // the expansion, "|" at each field; empty when none
+    QString Error;        // what went wrong, for the message box
     bool Missing = false; // node or the script is missing (Error names it)
 };
 // Runs the script: Syntax "html", "css" or "xsl"; Indentation starts every line but the first.
@@ -31,7 +31,7 @@ QString NodeProgram();
 struct TEmmetHooks
 {
     std::function<void(const QString &Text)> Show; // unset: a message box
-    std::function<void()> Beep;                     // unset: the desktop's beep
+    std::function<void()> Beep;                    // unset: the desktop's beep
 };
 // The command's work on the active document.
 void EtendreEmmet(TCommandRegistry &Registry, const TEmmetHooks &Hooks = {});

@@ -64,9 +64,8 @@ QString PhpPrologue(const TPhpPrologueValues &V)
     const auto line = [](const char *Key, const QString &Value) {
         return u"$_SERVER[\""_s + QString::fromLatin1(Key) + u"\"]="_s + Value + u';';
     };
-    const auto contents = [](const QString &File) {
-        return u"file_get_contents("_s + DoubleQuoted(File) + u')';
-    };
+    const auto contents
+        = [](const QString &File) { return u"file_get_contents("_s + DoubleQuoted(File) + u')'; };
     const QStringList lines {u"<?"_s, line("NomFichier", SingleQuoted(V.NomFichier)),
         line("FichierEnregistre", V.FichierEnregistre ? u"1"_s : u"0"_s),
         line("Texte", contents(V.TextFile)), line("TexteSelectionne", contents(V.SelectionFile)),
@@ -115,7 +114,8 @@ QString PhpInterpreter(const QString &Setting)
     return QFileInfo(value).isFile() ? value : QString();
 }
 
-void ExecuterMacroPHP(TCommandRegistry &Registry, const QString &MacroPath, const TPhpMacroHooks &Hooks)
+void ExecuterMacroPHP(
+    TCommandRegistry &Registry, const QString &MacroPath, const TPhpMacroHooks &Hooks)
 {
     const TCommandContext &context = Registry.Context();
     TMDIChild *document = context.Document();
@@ -229,12 +229,14 @@ struct TPhpMenu : QObject
 
     QString MacroFolder() const
     {
-        const TConfig *config = Registry.Context().Settings ? Registry.Context().Settings() : nullptr;
+        const TConfig *config
+            = Registry.Context().Settings ? Registry.Context().Settings() : nullptr;
         return config ? config->ePHPMacroPath : QString();
     }
     bool HasInterpreter() const
     {
-        const TConfig *config = Registry.Context().Settings ? Registry.Context().Settings() : nullptr;
+        const TConfig *config
+            = Registry.Context().Settings ? Registry.Context().Settings() : nullptr;
         return config && !PhpInterpreter(config->ePHPpath).isEmpty();
     }
     void Build()
@@ -248,19 +250,21 @@ struct TPhpMenu : QObject
             return;
         }
         QDir folder(MacroFolder());
-        const QStringList files = folder.entryList(
-            {u"*.php"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const QStringList files
+            = folder.entryList({u"*.php"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &file : files) {
             QAction *item = Menu->addAction(file);
             item->setCheckable(true);
             Group->addAction(item);
             QObject::connect(item, &QAction::triggered, this, [this, item] {
-                Guarded([this, item] {
-                    if (!Registry.Context().Document())
-                        return;
-                    Run(QString(item->text()).remove(u'&'));
-                    item->setChecked(true);
-                }, Registry.Context().Window);
+                Guarded(
+                    [this, item] {
+                        if (!Registry.Context().Document())
+                            return;
+                        Run(QString(item->text()).remove(u'&'));
+                        item->setChecked(true);
+                    },
+                    Registry.Context().Window);
             });
         }
         Menu->menuAction()->setEnabled(!files.isEmpty());
@@ -276,17 +280,16 @@ struct TPhpMenu : QObject
 
 void InstallPhpMacros(TCommandRegistry &Registry)
 {
-    QMenu *menu = Registry.AddMenu(u"outils/macrosPHP"_s, u"outils"_s, u"macrosPHP"_s,
-        u"Macros PHP"_s, 40, false);
+    QMenu *menu = Registry.AddMenu(
+        u"outils/macrosPHP"_s, u"outils"_s, u"macrosPHP"_s, u"Macros PHP"_s, 40, false);
     auto *macros = new TPhpMenu(Registry, menu);
     TCommandSpec run;
     run.Name = u"actExecuterMacroPHP"_s;
     run.Caption = u"Exécuter une macro PHP"_s;
     run.Menu = u"outils"_s;
     run.MenuOrder = 41;
-    run.Enabled = [macros] {
-        return macros->Registry.Context().Document() && macros->HasInterpreter();
-    };
+    run.Enabled
+        = [macros] { return macros->Registry.Context().Document() && macros->HasInterpreter(); };
     run.EnabledOn = TCommandTrigger::ActiveDocument;
     run.Execute = [macros] {
         QAction *checked = macros->Group->checkedAction();

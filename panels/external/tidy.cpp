@@ -119,8 +119,7 @@ void ExecuterTidy(TCommandRegistry &Registry, TfMessagesAppli *Console, const QS
     QString config;
     try {
         config = LoadOwnTextFile(TidyConfigFile());
-    } catch (const EFOpenError &) {
-    }
+    } catch (const EFOpenError &) {}
     const QStringList options = ExtraireSectionTidy(config, Section);
     if (options.isEmpty()) {
         ShowText(Hooks, context.Window,

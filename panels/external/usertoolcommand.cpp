@@ -110,7 +110,8 @@ TToolCommand BuildToolCommand(
         {QStringLiteral("$SansExt"), NameWithoutExtension(name)},
         {QStringLiteral("$SansProjet"), projectStem},
         {QStringLiteral("$NomProjet"),
-            Context.ProjectName.isEmpty() ? QString() : Context.ProjectName + QStringLiteral(".kproj")},
+            Context.ProjectName.isEmpty() ? QString()
+                                          : Context.ProjectName + QStringLiteral(".kproj")},
         {QStringLiteral("$CheminFic"), FileFolder(Context)},
         {QStringLiteral("$CheminProjet"), WithSlash(Context.ProjectFolder)},
         {QStringLiteral("$CurrentWord"), Context.CurrentWord},

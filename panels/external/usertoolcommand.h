@@ -37,8 +37,7 @@ struct TToolCommand
 
 // Every occurrence of each name in Names replaced by its value in one pass from the left: a
 // value put in is never searched again.
-QString ReplacePlaceholders(
-    const QString &Text, const QList<std::pair<QString, QString>> &Values);
+QString ReplacePlaceholders(const QString &Text, const QList<std::pair<QString, QString>> &Values);
 
 // The program ("CHEMIN") and the parameters ("PARAMETRE") made into a program and its
 // arguments. When the whole program template, replaced, names an existing file it is the

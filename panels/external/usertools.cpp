@@ -3,13 +3,13 @@
 #include "app/commands/commandregistry.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcuttext.h"
+#include "common/environment.h"
+#include "common/processes.h"
 #include "documents/marks/documentmarks.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/text/support/waitcursor.h"
-#include "common/environment.h"
-#include "common/processes.h"
 #include "panels/external/console.h"
 #include "panels/external/usertoolcommand.h"
 #include "platform/core/textfile.h"
@@ -70,22 +70,42 @@ QList<TUserTool> ReadUserTools(const QString &Path)
         TUserTool &tool = tools.last();
         const QString value = ValueOf(line);
         switch (field++) {
-        case 1: tool.Chemin = value; break;
-        case 2: tool.Parametre = value; break;
-        case 3: tool.Fenetre = IsYes(value); break;
-        case 4: tool.RecupRes = IsYes(value); break;
-        case 5: tool.VarEnv = value; break;
-        case 6: tool.Sauvegarde = IsYes(value); break;
-        case 7: tool.RepCourant = value; break;
-        case 8: tool.RegExp = value; break;
-        case 9: tool.RefreshHtml = IsYes(value); break;
+        case 1:
+            tool.Chemin = value;
+            break;
+        case 2:
+            tool.Parametre = value;
+            break;
+        case 3:
+            tool.Fenetre = IsYes(value);
+            break;
+        case 4:
+            tool.RecupRes = IsYes(value);
+            break;
+        case 5:
+            tool.VarEnv = value;
+            break;
+        case 6:
+            tool.Sauvegarde = IsYes(value);
+            break;
+        case 7:
+            tool.RepCourant = value;
+            break;
+        case 8:
+            tool.RegExp = value;
+            break;
+        case 9:
+            tool.RefreshHtml = IsYes(value);
+            break;
         }
     }
     return tools;
 }
 
 TUserTools::TUserTools(TCommandRegistry &Registry, TfMessagesAppli *Console)
-    : QObject(&Registry), FRegistry(Registry), FConsole(Console),
+    : QObject(&Registry),
+      FRegistry(Registry),
+      FConsole(Console),
       FDropDown(new QMenu(&Registry.Window()))
 {
     setObjectName(u"UserTools"_s);
@@ -250,19 +270,21 @@ void TUserTools::Run(TMDIChild &Document, const TUserTool &Tool)
     QStringList out, err;
     int32_t code = -1;
     if (!Tool.RecupRes) {
-        LancerProcessus(command.Program, command.Arguments, QString(), folder, out, err, false, code);
+        LancerProcessus(
+            command.Program, command.Arguments, QString(), folder, out, err, false, code);
         return;
     }
     FRunning = true;
-    const std::unique_ptr<bool, void (*)(bool *)> running(&FRunning, [](bool *Flag) { *Flag = false; });
+    const std::unique_ptr<bool, void (*)(bool *)> running(
+        &FRunning, [](bool *Flag) { *Flag = false; });
     TWaitCursor wait;
     if (QList<int> *marks = Document.FErrorCompile())
         marks->clear();
     if (QStringList *stored = Document.resultCompil())
         stored->clear();
     editor->Invalidate();
-    const bool started
-        = LancerProcessus(command.Program, command.Arguments, envFile, folder, out, err, true, code);
+    const bool started = LancerProcessus(
+        command.Program, command.Arguments, envFile, folder, out, err, true, code);
     if (!started || !FConsole)
         return;
     const bool outBlank = out.join(QString()).trimmed().isEmpty();

@@ -464,7 +464,8 @@ TEST_F(ConfigurationTest, UserToolsPageEditsTheRecordsAndWritesThemAtOk)
     Get<QLineEdit>(*dialog, "edtOutilLibelle")->setText(QStringLiteral("Deux"));
     Get<QLineEdit>(*dialog, "edtOutilParametres")->setText(QStringLiteral("$CheminFic$NomFic"));
     Get<QCheckBox>(*dialog, "chkOutilRecupRes")->setChecked(true);
-    Get<QKeySequenceEdit>(*dialog, "HotKeyOutil")->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    Get<QKeySequenceEdit>(*dialog, "HotKeyOutil")
+        ->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_F9));
     dialog->Button22Click();
     dialog->Button33Click(); // up: first now
     EXPECT_EQ(list->item(0)->text(), u"Deux");

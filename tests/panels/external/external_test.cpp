@@ -135,8 +135,8 @@ TEST_F(ExternalTest, CapturedToolFillsTheConsoleAndMarksItsErrorLine)
         "import sys\n"
         "for a in sys.argv[1:]: print('[' + a + ']')\n"
         "print('a.c:12: erreur')\n");
-    WriteTools(Tool(u"Vérifier"_s, u"python3"_s, u"\"%1\" $Selection $CheminFic$NomFic"_s.arg(script),
-                    true, u"a\\.c:\\d+"_s)
+    WriteTools(Tool(u"Vérifier"_s, u"python3"_s,
+                   u"\"%1\" $Selection $CheminFic$NomFic"_s.arg(script), true, u"a\\.c:\\d+"_s)
         + Tool(u"-"_s, QString(), QString(), false));
     QAction *run = Registry->Find(u"actYrk0"_s);
     ASSERT_TRUE(run);
@@ -184,8 +184,8 @@ TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
     const QString marker = TempFile(u"ran"_s);
     const QString script = TempFile(u"touch.py"_s);
     WriteFileBytes(script, "import sys\nopen(sys.argv[1], 'a').write(sys.argv[2] + '\\n')\n");
-    WriteTools(Tool(u"Question"_s, u"python3"_s, u"\"%1\" \"%2\" $Question"_s.arg(script, marker),
-                   false)
+    WriteTools(
+        Tool(u"Question"_s, u"python3"_s, u"\"%1\" \"%2\" $Question"_s.arg(script, marker), false)
         + Tool(u"Sauver"_s, u"python3"_s, u"\"%1\" \"%2\" sauve"_s.arg(script, marker), true, {},
             true));
     Open(u"d.txt"_s, u"x"_s);
@@ -205,8 +205,8 @@ TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
 
     // A failed or cancelled save runs nothing.
     WriteFileBytes(marker, "");
-    for (auto result : {IMainWindowServices::TSaveResult::Failed,
-             IMainWindowServices::TSaveResult::Cancelled}) {
+    for (auto result :
+        {IMainWindowServices::TSaveResult::Failed, IMainWindowServices::TSaveResult::Cancelled}) {
         Main.OnFileSave1 = [result](TMDIChild &) { return result; };
         Tools->OutilUtilisateurClick(u"Sauver"_s);
         EXPECT_EQ(ReadFileBytes(marker), "");
@@ -384,9 +384,9 @@ TEST_F(ExternalTest, EveryTidySectionRunsCleanly)
         ASSERT_FALSE(options.isEmpty());
         WriteFileBytes(TempFile(u"c.txt"_s), options.join(u'\n').toUtf8());
         QProcess process;
-        process.start(tidy, {u"-output"_s, TempFile(u"o.html"_s), u"-config"_s,
-                                TempFile(u"c.txt"_s), u"-file"_s, TempFile(u"e.txt"_s),
-                                u"-quiet"_s, page});
+        process.start(tidy,
+            {u"-output"_s, TempFile(u"o.html"_s), u"-config"_s, TempFile(u"c.txt"_s), u"-file"_s,
+                TempFile(u"e.txt"_s), u"-quiet"_s, page});
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_LT(process.exitCode(), 2);
         EXPECT_FALSE(ReadFileBytes(TempFile(u"e.txt"_s)).toLower().contains("unknown option"));
@@ -400,8 +400,8 @@ TEST_F(ExternalTest, TidySavesFirstAndReplacesTheTextInOneStep)
     Editor()->SetWholeText(u"<title>t</title><p>neuf<font>x</font>"_s);
     Active->Setmodifie(true);
     // A failed or cancelled save: the old file is not cleaned into the document.
-    for (auto result : {IMainWindowServices::TSaveResult::Failed,
-             IMainWindowServices::TSaveResult::Cancelled}) {
+    for (auto result :
+        {IMainWindowServices::TSaveResult::Failed, IMainWindowServices::TSaveResult::Cancelled}) {
         Main.OnFileSave1 = [result](TMDIChild &) { return result; };
         ExecuterTidy(*Registry, Console, u"Tidy - default configuration"_s);
         EXPECT_EQ(Editor()->Lines()->Text(), u"<title>t</title><p>neuf<font>x</font>"_s);
