@@ -152,6 +152,12 @@ TEST_F(AssemblyTest, EditingCommandsHaveAMenuPlaceAndTheirKeys)
         {"actSimpleQuoteLigne", none},
         {"actAddCommentLine", none},
         {"actTransformerTag", none},
+        // The outside programs.
+        {"actEtendreEmmet", QKeySequence(u"Ctrl+Shift+E"_qs)},
+        {"actExecuterMacroPHP", none},
+        {"actConfTidy", none},
+        {"idydefaultconfiguration2", none},
+        {"idyattributestolowercase2", none},
     };
     TMainForm form({}, nullptr, nullptr, InstallFamilies);
     QSet<const QAction *> inMenus;
