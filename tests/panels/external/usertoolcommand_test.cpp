@@ -81,13 +81,13 @@ TEST_F(UserToolCommandTest, PlaceholdersInTheProgramAndTheStartFolder)
     EXPECT_EQ(ToolStartFolder(u"$CheminProjet"_s, here), TempPath() + u'/');
 }
 
-// The child prints each argument it got between brackets.
+// The child prints each argument it got between brackets; a file named as the last argument
+// would exist had a shell run any part of the text.
 TEST_F(UserToolCommandTest, DocumentTextReachesTheProgramAsOneUnchangedArgument)
 {
-    const QString script = TempFile(u"args.py"_s);
-    korvex::test::WriteFileBytes(script,
-        "import sys\n"
-        "for a in sys.argv[1:]: print('[' + a + ']')\n");
+    const QString script = TempExecutable(u"args.sh"_s,
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
     const QString touched = TempFile(u"touched"_s);
     const QString attempts[] = {
         u"\"; rm -rf ~; \""_s,
@@ -104,8 +104,8 @@ TEST_F(UserToolCommandTest, DocumentTextReachesTheProgramAsOneUnchangedArgument)
         c.Selection = text;
         c.CurrentWord = text;
         c.FilePath = TempFile(u"it's a \"doc\"; $(x).txt"_s);
-        const TToolCommand command = BuildToolCommand(
-            u"python3"_s, u"\"%1\" $Selection \"-w=$CurrentWord\" $NomFic"_s.arg(script), c);
+        const TToolCommand command
+            = BuildToolCommand(script, u"$Selection \"-w=$CurrentWord\" $NomFic"_s, c);
         QStringList out, err;
         int32_t code = -2;
         ASSERT_TRUE(LancerProcessus(
