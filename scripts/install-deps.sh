@@ -65,10 +65,11 @@ fi
 
 # The Emmet expander: the npm package pinned by its lock file, never fetched at run time.
 install_emmet() {
-    local dir
+    local dir want have
     dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/data/plugins/emmet"
-    if [[ ! -f "$dir/node_modules/emmet/dist/emmet.cjs" \
-        || "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]]; then
+    want=$(sed -n 's/.*"emmet": "\(.*\)".*/\1/p' "$dir/package.json")
+    have=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$dir/node_modules/emmet/package.json" 2>/dev/null || true)
+    if [[ ! -f "$dir/node_modules/emmet/dist/emmet.cjs" || "$want" != "$have" ]]; then
         (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts)
     fi
 }
