@@ -170,8 +170,11 @@ void ExecuterMacroPHP(
     const QString ext = QFileInfo(php).absoluteDir().filePath(u"ext"_s);
     const QString folder = QFileInfo(ext).isDir() ? ext : QFileInfo(MacroPath).absolutePath();
     QPointer<TMDIChild> guard(document);
-    const TProcessOutput run = ExecuterProgramme(
-        php, {u"-d"_s, u"display_errors=stderr"_s, macroFile}, QString(), folder);
+    // Errors go to their own channel, and the prologue's short "<?" opens PHP whatever php.ini
+    // says.
+    const TProcessOutput run = ExecuterProgramme(php,
+        {u"-d"_s, u"display_errors=stderr"_s, u"-d"_s, u"short_open_tag=1"_s, macroFile}, QString(),
+        folder);
     if (!guard)
         return;
     const QString errors = DecodeOwnText(run.Errors);

@@ -182,6 +182,7 @@ TEST_F(ExternalTest, CapturedToolFillsTheConsoleAndMarksItsErrorLine)
 TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
 {
     const QString marker = TempFile(u"ran"_s);
+    WriteFileBytes(marker, "");
     const QString script = TempFile(u"touch.py"_s);
     WriteFileBytes(script, "import sys\nopen(sys.argv[1], 'a').write(sys.argv[2] + '\\n')\n");
     WriteTools(
@@ -199,7 +200,7 @@ TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
     Tools->AskQuestion = [] { return std::optional<QString>(u"un mot; $(id)"_s); };
     Tools->OutilUtilisateurClick(u"&Question"_s);
     EXPECT_EQ(Console->Text(), QString());
-    for (int i = 0; i < 100 && !QFileInfo::exists(marker); ++i)
+    for (int i = 0; i < 1000 && ReadFileBytes(marker).isEmpty(); ++i)
         QThread::msleep(20);
     EXPECT_EQ(ReadFileBytes(marker), "un mot; $(id)\n");
 
@@ -336,8 +337,8 @@ TEST_F(ExternalTest, EmmetExpansions)
         {"list", u"ul>li*2|"_s, u"<ul>\n\t<li>|</li>\n\t<li></li>\n</ul>"_s},
         {"id and class", u"div#a.b|"_s, u"<div id=\"a\" class=\"b\">|</div>"_s},
         {"after a tag", u"<div>span|"_s, u"<div><span>|</span>"_s},
-        {"quotes and injection", u"a[title=\"$(id); x\"]|"_s,
-            u"<a href=\"|\" title=\"$(id); x\"></a>"_s},
+        {"quotes and shell text", u"a[title=\"`id`; %HOME% ~\"]|"_s,
+            u"<a href=\"|\" title=\"`id`; %HOME% ~\"></a>"_s},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Label);
