@@ -19,12 +19,13 @@ import tempfile
 import time
 
 
-def timed(args, runs, **kw):
+def timed(args, runs, ok=(0,)):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run(args, check=True, capture_output=True, **kw)
+        code = subprocess.run(args, capture_output=True).returncode
         times.append((time.perf_counter() - start) * 1000)
+        assert code in ok, (args, code)
     return statistics.mean(times)
 
 
@@ -69,7 +70,7 @@ def main():
             f.write(section(os.path.join(data, "plugins", "Tidy.cfg"),
                             "Tidy - default configuration"))
         reference = timed(["tidy", "-output", os.path.join(root, "o.html"), "-config", cfg,
-                           "-file", os.path.join(root, "e.txt"), "-quiet", page], 5)
+                           "-file", os.path.join(root, "e.txt"), "-quiet", page], 5, ok=(0, 1))
         report("tidy", ours(bench, ["tidy", page], 5), reference, 1.3)
 
         # PHP: a 10 MB document upper-cased.
