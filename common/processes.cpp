@@ -35,6 +35,62 @@ QProcessEnvironment ChildEnvironment(const QString &fichierEnvironnement)
 
 } // namespace
 
+TProcessOutput ExecuterProgramme(const QString &programme, const QStringList &arguments,
+    const QString &fichierEnvironnement, const QString &dossier)
+{
+    TProcessOutput result;
+    if (programme.isEmpty())
+        return result;
+    QProcess process;
+    process.setProcessEnvironment(ChildEnvironment(fichierEnvironnement));
+    process.setWorkingDirectory(dossier);
+    process.setProgram(programme);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    // QProcess drains both pipes while it waits, so a child filling its error channel never
+    // stalls behind an unread output channel.
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return result;
+    result.Started = true;
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForFinished(50))
+            QCoreApplication::processEvents();
+    }
+    result.Output = process.readAllStandardOutput();
+    result.Errors = process.readAllStandardError();
+    result.ExitCode = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+    return result;
+}
+
+bool LancerProcessus(const QString &programme, const QStringList &arguments,
+    const QString &fichierEnvironnement, const QString &dossier, QStringList &sortie,
+    QStringList &erreurs, bool capture, int32_t &codeSortie)
+{
+    if (!capture) {
+        QProcess process;
+        process.setProcessEnvironment(ChildEnvironment(fichierEnvironnement));
+        process.setWorkingDirectory(dossier);
+        process.setProgram(programme);
+        process.setArguments(arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (programme.isEmpty() || !process.startDetached()) {
+            codeSortie = -1;
+            return false;
+        }
+        codeSortie = CodeProcessusActif;
+        return true;
+    }
+    const TProcessOutput run
+        = ExecuterProgramme(programme, arguments, fichierEnvironnement, dossier);
+    codeSortie = run.ExitCode;
+    if (!run.Started)
+        return false;
+    sortie = SplitLines(DecodeOwnText(run.Output));
+    erreurs = SplitLines(DecodeOwnText(run.Errors));
+    return true;
+}
+
 bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnvironnement,
     const QString &dossier, QStringList &sortie, QStringList &erreurs, bool afficher, bool capture,
     int32_t &codeSortie)
@@ -61,22 +117,7 @@ bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnviron
         codeSortie = -1;
         return false;
     }
-    process.setProgram(args.takeFirst());
-    process.setArguments(args);
-    process.setStandardInputFile(QProcess::nullDevice());
-    // QProcess drains both pipes while it waits, so a child filling its error channel never
-    // stalls behind an unread output channel.
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1)) {
-        codeSortie = -1;
-        return false;
-    }
-    while (process.state() != QProcess::NotRunning) {
-        if (!process.waitForFinished(50))
-            QCoreApplication::processEvents();
-    }
-    sortie = SplitLines(DecodeOwnText(process.readAllStandardOutput()));
-    erreurs = SplitLines(DecodeOwnText(process.readAllStandardError()));
-    codeSortie = process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
-    return true;
+    const QString program = args.takeFirst();
+    return LancerProcessus(
+        program, args, fichierEnvironnement, dossier, sortie, erreurs, true, codeSortie);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Starting another program, with or without capture of its output.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -21,3 +22,23 @@ constexpr int32_t CodeProcessusActif = 259;
 bool LancerProcessus(const QString &ligneCommande, const QString &fichierEnvironnement,
     const QString &dossier, QStringList &sortie, QStringList &erreurs, bool afficher, bool capture,
     int32_t &codeSortie);
+
+// The same with the program and its arguments already apart: each argument reaches the child
+// as it stands, whatever it holds (blanks, quotes, "$(...)", "%NAME%"). A program without a
+// folder is looked up along PATH.
+bool LancerProcessus(const QString &programme, const QStringList &arguments,
+    const QString &fichierEnvironnement, const QString &dossier, QStringList &sortie,
+    QStringList &erreurs, bool capture, int32_t &codeSortie);
+
+// What a captured run gave, undecoded.
+struct TProcessOutput
+{
+    bool Started = false;
+    int32_t ExitCode = -1; // -1 when it crashed or did not start
+    QByteArray Output;
+    QByteArray Errors;
+};
+// Runs the program to its end with both channels captured and an empty standard input, letting
+// pending events run while it waits.
+TProcessOutput ExecuterProgramme(const QString &programme, const QStringList &arguments,
+    const QString &fichierEnvironnement, const QString &dossier);

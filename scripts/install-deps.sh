@@ -33,6 +33,9 @@ PACKAGES=(
     desktop-file-utils
     # openssl: the download tests make a certificate for their local HTTPS server.
     openssl
+    # The outside programs the editing commands run: PHP macros, HTML Tidy, and node for the
+    # Emmet expander (data/plugins/emmet, installed below from its lock file).
+    php-cli tidy nodejs
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then
@@ -55,7 +58,24 @@ for p in "${PACKAGES[@]}"; do
     fi
 done
 
+# Debian's npm, unless a node distribution brought its own.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
+
+# The Emmet expander: the npm package pinned by its lock file, never fetched at run time.
+install_emmet() {
+    local dir want have
+    dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/data/plugins/emmet"
+    want=$(sed -n 's/.*"emmet": "\(.*\)".*/\1/p' "$dir/package.json")
+    have=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$dir/node_modules/emmet/package.json" 2>/dev/null || true)
+    if [[ ! -f "$dir/node_modules/emmet/dist/emmet.cjs" || "$want" != "$have" ]]; then
+        (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts)
+    fi
+}
+
 if ((${#missing[@]} == 0)); then
+    install_emmet
     exit 0
 fi
 
@@ -68,3 +88,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_emmet

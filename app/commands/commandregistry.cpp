@@ -336,3 +336,14 @@ void TCommandRegistry::RefreshAll()
     for (const auto &entry : FEntries)
         RunRule(*entry);
 }
+
+void TCommandRegistry::OnSettingsApplied(std::function<void()> Work)
+{
+    FSettingsWork.push_back(std::move(Work));
+}
+
+void TCommandRegistry::SettingsApplied()
+{
+    for (const std::function<void()> &work : FSettingsWork)
+        work();
+}

@@ -174,6 +174,10 @@ public:
     void UpdateState(const TCommandState &Now);
     // Runs every rule (after the settings or the language changed the commands).
     void RefreshAll();
+    // Work a family redoes at every application of the settings (menus built from side files);
+    // the window calls SettingsApplied once the settings are read, before the rules run.
+    void OnSettingsApplied(std::function<void()> Work);
+    void SettingsApplied();
     // How many rules ran since the start (tests count them).
     int RuleRuns() const { return FRuleRuns; }
     // The slow timer for rules flagged Idle; it runs only while one exists.
@@ -209,4 +213,5 @@ private:
     QTimer *FIdleTimer = nullptr;
     TCommandState FState;
     int FRuleRuns = 0;
+    std::vector<std::function<void()>> FSettingsWork;
 };

@@ -241,6 +241,11 @@ public:
         FProjetRep = Rep;
         FprojetVarEnv = VarEnv;
     }
+    // The console's error pattern, set by the user tool that fills the console.
+    void SetformatSortieRegExp(const QString &Pattern) override
+    {
+        FSettings.Documents.formatSortieRegExp = Pattern;
+    }
 
     // --- sessions and recent files (mainform_sessions.cpp) ---
     TRecentFiles *RecentFiles() const { return FRecent; }

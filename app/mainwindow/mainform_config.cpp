@@ -121,6 +121,8 @@ void TMainForm::AppliquerConfig()
         child->MAJ();
     if (TMDIChild *active = ActiveChild())
         active->SyncMap();
+    // Menus the families build from the settings and side files.
+    FCommands->SettingsApplied();
     // Rules may read the settings just applied.
     FCommands->RefreshAll();
 }

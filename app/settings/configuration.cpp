@@ -570,62 +570,6 @@ QWidget *TfConfiguration::PageReseau()
     return page;
 }
 
-QWidget *TfConfiguration::PageOutilsUtilisateur()
-{
-    // The tools' own editing arrives with the tools; the page shows its controls.
-    auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    auto *left = new QVBoxLayout;
-    FTools = new QListWidget;
-    FTools->setObjectName(QStringLiteral("ListBox5"));
-    left->addWidget(FTools, 1);
-    auto *listButtons = new QHBoxLayout;
-    for (const auto &[name, text] : {std::pair {"btnAjouterOutil", U("ajouter", u"&Ajouter")},
-             std::pair {"btnSupprimerOutil", U("supprimer", u"&Supprimer")},
-             std::pair {"btnToutSupprimerOutil", U("toutSupprimer", u"&Tout supprimer")}}) {
-        auto *b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setEnabled(false);
-        listButtons->addWidget(b);
-    }
-    left->addLayout(listButtons);
-    layout->addLayout(left, 1);
-
-    auto *tool = new QWidget;
-    tool->setObjectName(QStringLiteral("pnlOutil"));
-    auto *form = new QFormLayout(tool);
-    form->addRow(L("libCaption", u"Libellé :"), Edit("edtOutilLibelle"));
-    form->addRow(L("libExecutable", u"Exécutable :"), Edit("edtOutilExecutable"));
-    form->addRow(L("libParametres", u"Paramètre(s) :"), Edit("edtOutilParametres"));
-    form->addRow(L("libVarEnv", u"Variables env. :"), Edit("edtOutilVarEnv"));
-    form->addRow(L("libDemarrerDans", u"Démarrer dans :"), Edit("edtOutilRepCourant"));
-    auto *shortcut = new QKeySequenceEdit;
-    shortcut->setObjectName(QStringLiteral("HotKeyOutil"));
-    for (QLineEdit *inner : shortcut->findChildren<QLineEdit *>())
-        inner->setPlaceholderText(QString());
-    form->addRow(L("libRaccourci", u"Raccourci :"), shortcut);
-    form->addRow(
-        Check("chkOutilSauvegarde", L("libSauvegarderFichier", u"Sauvegarder le fichier")));
-    form->addRow(Check("chkOutilFenetre", L("libAfficherFenetre", u"Afficher la fenêtre")));
-    form->addRow(Check("chkOutilRafraichir", L("libRafraichirHTML", u"Rafraîchir visu HTML")));
-    FRecupererResultat
-        = Check("chkOutilRecupRes", L("libRecupererResultat", u"Récupérer le résultat"));
-    form->addRow(FRecupererResultat);
-    FFormatSortie = Edit("edtOutilFormatSortie");
-    FFormatSortieLabel
-        = Label(L("libFormatSortie", u"Format de sortie"), FFormatSortie, "lblFormatSortie");
-    form->addRow(FFormatSortieLabel, FFormatSortie);
-    auto *valider = new QPushButton(U("valider", u"Valider"));
-    valider->setObjectName(QStringLiteral("btnValiderOutil"));
-    form->addRow(valider);
-    // Nothing to edit until a tool is chosen.
-    for (QWidget *w : tool->findChildren<QWidget *>())
-        if (w != FFormatSortieLabel && w != FFormatSortie)
-            w->setEnabled(false);
-    layout->addWidget(tool, 1);
-    return page;
-}
-
 QWidget *TfConfiguration::PageComparateur()
 {
     auto *page = new QWidget;
@@ -845,7 +789,8 @@ void TfConfiguration::showEvent(QShowEvent *event)
 
 void TfConfiguration::btnOKClick()
 {
-    SaveUserTools(FHost.UserToolsFile, FToolRecords);
+    if (FToolsEdited)
+        SaveUserTools(FHost.UserToolsFile, FToolRecords);
     EnregistrerOptions();
     ok = true;
     accept();

@@ -162,6 +162,16 @@ public:
     // The "Windows" page's "Appliquer".
     void Button28Click();
 
+    // The user tools' page: choose, add, remove, remove all, move up and down, validate.
+    void AfficherOutil(int index);
+    void Button17Click();
+    void Button19Click();
+    void Button20Click();
+    void Button33Click();
+    void Button34Click();
+    void Button22Click();
+    QStringList ToolRecords() const { return FToolRecords; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -182,6 +192,12 @@ private:
     QWidget *PageCorrectionAuto();
     QWidget *PageReseau();
     QWidget *PageOutilsUtilisateur();
+    QWidget *ToolSideButton(QLineEdit *edit, const char *name, QMenu *menu);
+    QMenu *ToolProgramMenu(QLineEdit *edit);
+    QMenu *ToolParameterMenu(QLineEdit *edit);
+    QMenu *ToolFolderMenu(QLineEdit *edit);
+    void ClearToolFields();
+    void SwapTools(int a, int b);
     QWidget *PageComparateur();
     QWidget *PageImpression();
     QWidget *PageMacrosPHP();
@@ -215,7 +231,8 @@ private:
     QStackedWidget *FPages = nullptr;
     QStringList FShared;
     bool FCommandsFilled = false;
-    QStringList FToolRecords; // the hidden list of the user tools
+    QStringList FToolRecords;  // the hidden list of the user tools
+    bool FToolsEdited = false; // "menu.cfg" is written at OK only when the page changed it
 
     // Controls the rules and the special keys reach.
     QComboBox *FLangue = nullptr, *FTheme = nullptr;

@@ -93,8 +93,6 @@ TUserToolRecords LoadUserTools(const QString &path)
 
 void SaveUserTools(const QString &path, const QStringList &records)
 {
-    if (records.isEmpty())
-        return;
     static const char *const kKeys[] = {"MENU", "CHEMIN", "PARAMETRE", "FENETRE", "RECUPRES",
         "VARENV", "SAUVEGARDE", "REPCOURANT", "REGEXP", "REFRESHHTML"};
     QStringList lines;

@@ -50,5 +50,5 @@ struct TUserToolRecords
     QStringList Records;  // the ten values of each tool joined by ";"
 };
 TUserToolRecords LoadUserTools(const QString &path);
-// Rewrites the file from the records; with none the file is left as it is.
+// Rewrites the file from the records (none: an empty file).
 void SaveUserTools(const QString &path, const QStringList &records);

@@ -26,6 +26,23 @@ PCRE2_SPTR16 Units(QStringView Text)
     return reinterpret_cast<PCRE2_SPTR16>(Text.utf16());
 }
 
+// Text with each lone surrogate turned into U+FFFD (same length, so offsets hold): valid UTF-16
+// is checked once here instead of by every match call, which made marking many lines quadratic.
+QString ValidUtf16(const QString &Text)
+{
+    QString valid = Text;
+    const qsizetype n = valid.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = valid.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n
+            && QChar::isLowSurrogate(valid.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
 } // namespace
 
 std::optional<int> FirstNumber(QStringView Text)
@@ -44,15 +61,19 @@ std::optional<int> FirstNumber(QStringView Text)
     return int(value);
 }
 
-std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString &Output,
-    const TPatternLimits &Limits, QString *Error, bool *LimitHit)
+namespace {
+
+// The number each match holds (none for a match without digits), up to Most matches.
+std::optional<QList<std::optional<int>>> MatchNumbers(const QString &Pattern, const QString &Text,
+    const TPatternLimits &Limits, QString *Error, bool *LimitHit, qsizetype Most)
 {
+    // A lone surrogate in a tool's output is matched around, not refused.
+    const QString Output = ValidUtf16(Text);
     if (LimitHit)
         *LimitHit = false;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    // Invalid UTF-16 in a tool's output (a lone surrogate) is matched around, not refused.
-    const uint32_t options = PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    const uint32_t options = PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_UTF;
     std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> compileContext(
         pcre2_compile_context_create(nullptr), &pcre2_compile_context_free);
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
@@ -72,12 +93,12 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
     std::unique_ptr<pcre2_match_data, TMatchDataFree> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr));
 
-    QList<int> lines;
+    QList<std::optional<int>> lines;
     const PCRE2_SIZE length = PCRE2_SIZE(Output.size());
     PCRE2_SIZE start = 0;
     while (start <= length) {
-        const int rc
-            = pcre2_match(code.get(), Units(Output), length, start, 0, data.get(), context.get());
+        const int rc = pcre2_match(code.get(), Units(Output), length, start, PCRE2_NO_UTF_CHECK,
+            data.get(), context.get());
         if (rc < 0) {
             if (rc != PCRE2_ERROR_NOMATCH && LimitHit)
                 *LimitHit = true;
@@ -88,7 +109,9 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
         const PCRE2_SIZE to = ovector[1];
         const std::optional<int> number
             = FirstNumber(QStringView(Output).mid(qsizetype(from), qsizetype(to - from)));
-        lines << (number ? *number - 1 : 0);
+        lines << number;
+        if (lines.size() >= Most)
+            break;
         // An empty match moves on by one character (a whole surrogate pair).
         start = to;
         if (to == from) {
@@ -101,4 +124,29 @@ std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString
         }
     }
     return lines;
+}
+
+} // namespace
+
+std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString &Output,
+    const TPatternLimits &Limits, QString *Error, bool *LimitHit)
+{
+    const std::optional<QList<std::optional<int>>> numbers
+        = MatchNumbers(Pattern, Output, Limits, Error, LimitHit, Output.size() + 2);
+    if (!numbers)
+        return std::nullopt;
+    QList<int> lines;
+    lines.reserve(numbers->size());
+    for (const std::optional<int> &number : *numbers)
+        lines << (number ? *number - 1 : 0);
+    return lines;
+}
+
+std::optional<int> ErrorLineOf(const QString &Pattern, const QString &Line)
+{
+    const std::optional<QList<std::optional<int>>> numbers
+        = MatchNumbers(Pattern, Line, TPatternLimits(), nullptr, nullptr, 1);
+    if (!numbers || numbers->isEmpty() || !numbers->first())
+        return std::nullopt;
+    return std::max(0, *numbers->first() - 1);
 }

@@ -25,5 +25,9 @@ struct TPatternLimits
 std::optional<QList<int>> ErrorLineIndexes(const QString &Pattern, const QString &Output,
     const TPatternLimits &Limits = {}, QString *Error = nullptr, bool *LimitHit = nullptr);
 
+// The line index the first match of Pattern in Line names (its number less 1, not below 0);
+// none without a match or when the match holds no digit.
+std::optional<int> ErrorLineOf(const QString &Pattern, const QString &Line);
+
 // The number in the first run of ASCII digits of Text, -1 beyond 32 bits; none without digits.
 std::optional<int> FirstNumber(QStringView Text);

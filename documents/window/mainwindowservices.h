@@ -100,6 +100,8 @@ public:
     virtual void SetProjet(
         const QString & /*Nom*/, const QString & /*Rep*/, const QString & /*VarEnv*/)
     {}
+    // The error-line pattern of the tool output the console holds (set by the tool run).
+    virtual void SetformatSortieRegExp(const QString & /*Pattern*/) {}
     // Downloads the FTP panel's selected entries into FTPDownloadFolder().
     virtual void actFTPTelecharger() {}
     // The per-user folder FTP downloads land in.

@@ -43,15 +43,15 @@ private:
 TEST_F(AssemblyTest, FamiliesCommandsTakeTheSettingsLikeTheWindowsOwn)
 {
     WriteFileBytes(SettingsFilePath(),
-        "[GENERAL]\r\naccueil=0\r\n[RACCOURCIS]\r\nactEvaluerExpression=Ctrl+Maj+E\r\n"
-        "actConfiguration=Ctrl+Maj+E\r\n");
+        "[GENERAL]\r\naccueil=0\r\n[RACCOURCIS]\r\nactEvaluerExpression=Ctrl+Maj+F12\r\n"
+        "actConfiguration=Ctrl+Maj+F12\r\n");
     TMainForm form({}, nullptr, nullptr, InstallFamilies);
     QAction *expression = form.Commands().Find(QStringLiteral("actEvaluerExpression"));
     ASSERT_TRUE(expression);
     EXPECT_TRUE(expression->isEnabled());
-    EXPECT_EQ(KeySequenceToSettingsText(expression->shortcut()), u"Ctrl+Maj+E");
+    EXPECT_EQ(KeySequenceToSettingsText(expression->shortcut()), u"Ctrl+Maj+F12");
     EXPECT_EQ(form.ShortcutConflicts(),
-        QStringList {u"Ctrl+Maj+E : actConfiguration, actEvaluerExpression"_qs});
+        QStringList {u"Ctrl+Maj+F12 : actConfiguration, actEvaluerExpression"_qs});
     QMenu *tools = form.Commands().Menu(QStringLiteral("outils"));
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->actions().contains(expression));
@@ -152,6 +152,12 @@ TEST_F(AssemblyTest, EditingCommandsHaveAMenuPlaceAndTheirKeys)
         {"actSimpleQuoteLigne", none},
         {"actAddCommentLine", none},
         {"actTransformerTag", none},
+        // The outside programs.
+        {"actEtendreEmmet", QKeySequence(u"Ctrl+Shift+E"_qs)},
+        {"actExecuterMacroPHP", none},
+        {"actConfTidy", none},
+        {"idydefaultconfiguration2", none},
+        {"idyattributestolowercase2", none},
     };
     TMainForm form({}, nullptr, nullptr, InstallFamilies);
     QSet<const QAction *> inMenus;

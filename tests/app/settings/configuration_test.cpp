@@ -451,6 +451,51 @@ TEST_F(ConfigurationTest, UserToolsRecordsAreWrittenBackAsRead)
     EXPECT_EQ(ReadFileBytes(Host().UserToolsFile), file);
 }
 
+TEST_F(ConfigurationTest, UserToolsPageEditsTheRecordsAndWritesThemAtOk)
+{
+    const QByteArray file = "MENU=Un#yrk#\r\nCHEMIN=a\r\nPARAMETRE=\r\nFENETRE=non\r\n"
+                            "RECUPRES=non\r\nVARENV=\r\nSAUVEGARDE=non\r\nREPCOURANT=\r\n"
+                            "REGEXP=\r\nREFRESHHTML=non\r\n";
+    WriteFileBytes(Host().UserToolsFile, file);
+    auto dialog = Open();
+    auto *list = Get<QListWidget>(*dialog, "ListBox5");
+    dialog->Button17Click();
+    EXPECT_EQ(list->currentRow(), 1);
+    Get<QLineEdit>(*dialog, "edtOutilLibelle")->setText(QStringLiteral("Deux"));
+    Get<QLineEdit>(*dialog, "edtOutilParametres")->setText(QStringLiteral("$CheminFic$NomFic"));
+    Get<QCheckBox>(*dialog, "chkOutilRecupRes")->setChecked(true);
+    Get<QKeySequenceEdit>(*dialog, "HotKeyOutil")
+        ->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    dialog->Button22Click();
+    dialog->Button33Click(); // up: first now
+    EXPECT_EQ(list->item(0)->text(), u"Deux");
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(dialog->ToolRecords().first(),
+        QStringLiteral("Deux#yrk#Ctrl+F9;;$CheminFic$NomFic;non;oui;;non;;;non"));
+    dialog->AfficherOutil(1);
+    EXPECT_EQ(Get<QLineEdit>(*dialog, "edtOutilExecutable")->text(), u"a");
+    dialog->btnOKClick();
+    EXPECT_TRUE(ReadFileBytes(Host().UserToolsFile)
+                    .startsWith("MENU=Deux#yrk#Ctrl+F9\r\nCHEMIN=\r\nPARAMETRE=$CheminFic$NomFic"));
+
+    // "Tout supprimer" then Annuler keeps the file; then OK writes the empty list.
+    const QByteArray two = ReadFileBytes(Host().UserToolsFile);
+    auto cancelled = Open();
+    cancelled->Button20Click();
+    EXPECT_EQ(Get<QListWidget>(*cancelled, "ListBox5")->count(), 0);
+    cancelled->btnAnnulerClick();
+    EXPECT_EQ(ReadFileBytes(Host().UserToolsFile), two);
+    auto emptied = Open();
+    emptied->Button19Click(); // nothing chosen: nothing removed
+    EXPECT_EQ(Get<QListWidget>(*emptied, "ListBox5")->count(), 2);
+    Get<QListWidget>(*emptied, "ListBox5")->setCurrentRow(0);
+    emptied->Button19Click();
+    Get<QListWidget>(*emptied, "ListBox5")->setCurrentRow(0);
+    emptied->Button19Click();
+    emptied->btnOKClick();
+    EXPECT_EQ(ReadFileBytes(Host().UserToolsFile), QByteArray());
+}
+
 TEST_F(ConfigurationTest, HelpOpensOnlyAWebPage)
 {
     struct TCase
