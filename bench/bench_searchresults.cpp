@@ -96,8 +96,11 @@ class TWindow
 public:
     explicit TWindow(const QByteArray &General)
     {
+        // The settings and data of the run stay in its own folder.
         FOldData = qgetenv("XDG_DATA_HOME");
+        FOldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_DATA_HOME", FRoot.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", FRoot.filePath(QStringLiteral("config")).toLocal8Bit());
         QDir().mkpath(FRoot.filePath(QStringLiteral("data")));
         QDir().mkpath(FRoot.filePath(QStringLiteral("tmp")));
         QDir().mkpath(QFileInfo(SettingsFilePath()).path());
@@ -124,6 +127,7 @@ public:
         SetDocumentAsk({});
         SetExceptionReporter({});
         qputenv("XDG_DATA_HOME", FOldData);
+        qputenv("XDG_CONFIG_HOME", FOldConfig);
     }
     QString Path(const QString &Name) const { return FRoot.filePath(Name); }
 
@@ -159,6 +163,7 @@ public:
 private:
     QTemporaryDir FRoot;
     QByteArray FOldData;
+    QByteArray FOldConfig;
 };
 
 void BM_FindAllToFirstScreen(benchmark::State &State)

@@ -58,8 +58,8 @@ public:
     QStringList Lines() const;
 
 private:
-    void ReplaceNodes(int Row, TSearchHitList Hits, const QString &ColourHtml,
-        const QStringList &Nodes);
+    void ReplaceNodes(
+        int Row, TSearchHitList Hits, const QString &ColourHtml, const QStringList &Nodes);
 
     // Its hits first, then its nodes given as texts.
     struct TSearch

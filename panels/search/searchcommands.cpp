@@ -69,7 +69,8 @@ QStringView LineView(TCustomSyntaxMemo &Editor, int Line)
     const TSyntMemoStrings &lines = *Editor.Lines();
     if (Line < 1 || Line > lines.Count())
         return {};
-    return QStringView(lines.Text()).sliced(lines.LineIndex(Line - 1) - 1, lines.LineLength(Line - 1));
+    return QStringView(lines.Text())
+        .sliced(lines.LineIndex(Line - 1) - 1, lines.LineLength(Line - 1));
 }
 
 } // namespace
@@ -501,8 +502,8 @@ void TSearchCommands::SearchLargeFile(TMDIChild *Document)
     FFind->SetControl(editor);
     if (!FHits.IsEmpty() && ListHits()) {
         ShowPanel();
-        const int row = AddSearch(SearchHeaderText(RechercheDe(), FFind->FindText(),
-            FHits.Count(), OptionLabels(int(FFind->Flags().toInt()), 0, false)));
+        const int row = AddSearch(SearchHeaderText(RechercheDe(), FFind->FindText(), FHits.Count(),
+            OptionLabels(int(FFind->Flags().toInt()), 0, false)));
         SelectSearch(row);
     }
     if (context.Progress)

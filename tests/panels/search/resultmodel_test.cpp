@@ -23,7 +23,8 @@ TEST(SearchResultModelTest, HitRowsReadBackAsTheirNodeTexts)
     TSearchResultModel model;
     const QStringList duplicates = {QStringLiteral("[9,0,0] :\tdouble &amp; ligne")};
     model.AddSearch(QStringLiteral("<b>h</b>"), duplicates);
-    const int row = model.AddSearch(QStringLiteral("<b>Recherche de \"x\" (3) </b>"), hits, kColour);
+    const int row
+        = model.AddSearch(QStringLiteral("<b>Recherche de \"x\" (3) </b>"), hits, kColour);
     ASSERT_EQ(row, 1);
     ASSERT_EQ(model.rowCount(model.index(row, 0)), 3);
     for (int i = 0; i < 3; ++i) {
@@ -44,7 +45,8 @@ TEST(SearchResultModelTest, HitRowsReadBackAsTheirNodeTexts)
     EXPECT_EQ(model.Nodes(0), duplicates);
 
     model.RemoveNode(row, 1);
-    EXPECT_EQ(model.Nodes(row), QStringList({hits.NodeText(0, kColour), hits.NodeText(2, kColour)}));
+    EXPECT_EQ(
+        model.Nodes(row), QStringList({hits.NodeText(0, kColour), hits.NodeText(2, kColour)}));
     EXPECT_EQ(model.Lines(),
         QStringList({QStringLiteral("<b>h</b>"), u'\t' + duplicates[0], model.Header(row),
             u'\t' + hits.NodeText(0, kColour), u'\t' + hits.NodeText(2, kColour)}));
