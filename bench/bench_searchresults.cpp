@@ -146,6 +146,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         command->trigger();
+        LastFind = double(timer.nsecsElapsed()) / 1e9;
         const QImage screen = Search->Panel()->grab().toImage();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         benchmark::DoNotOptimize(screen.width());
@@ -157,6 +158,8 @@ public:
     }
 
     std::unique_ptr<TMainForm> Form;
+    // Seconds of the last find command alone, the panel not painted yet.
+    double LastFind = 0;
     TSyntFindDialog *Find = nullptr;
     TSearchCommands *Search = nullptr;
 
@@ -180,15 +183,17 @@ void BM_FindAllToFirstScreen(benchmark::State &State)
             out.write(FindText().toUtf8());
     }
     window.Form->CreateMDIChild(file);
-    QList<double> ours, tool;
+    QList<double> ours, find, tool;
     int hits = 0;
     for (auto _ : State)
         for (int round = 0; round < kRounds; ++round) {
             ours.append(window.FindAll(QStringLiteral("cible"), hits));
+            find.append(window.LastFind);
             tool.append(PipelineSeconds({{QStringLiteral("grep"), QStringLiteral("-n"),
                 QStringLiteral("-F"), QStringLiteral("-o"), QStringLiteral("cible"), file}}));
         }
     State.counters["hits"] = hits;
+    State.counters["find_s"] = Median(find);
     State.counters["ours_s"] = Median(ours);
     State.counters["tool_s"] = Median(tool);
     State.counters["ours_per_tool"] = Median(tool) > 0 ? Median(ours) / Median(tool) : 0;
@@ -219,15 +224,17 @@ void BM_LargeFilePieces(benchmark::State &State)
         }
     }
     window.Form->CreateMDIChild(file);
-    QList<double> ours, tool;
+    QList<double> ours, find, tool;
     int hits = 0;
     for (auto _ : State)
         for (int round = 0; round < 3; ++round) {
             ours.append(window.FindAll(QStringLiteral("cible"), hits));
+            find.append(window.LastFind);
             tool.append(PipelineSeconds({{QStringLiteral("grep"), QStringLiteral("-n"),
                 QStringLiteral("-F"), QStringLiteral("cible"), file}}));
         }
     State.counters["hits"] = hits;
+    State.counters["find_s"] = Median(find);
     State.counters["ours_s"] = Median(ours);
     State.counters["tool_s"] = Median(tool);
     State.counters["ours_per_tool"] = Median(tool) > 0 ? Median(ours) / Median(tool) : 0;

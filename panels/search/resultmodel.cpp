@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -257,6 +258,12 @@ void SetupResultTree(QTreeView &Tree, TSearchResultModel &Model)
     Tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tree.header()->setStretchLastSection(false);
     Tree.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The column fits the rows on screen: measuring a thousand rows of a long list at each
+    // change would cost more than finding them. A scroll fits it to the rows it shows.
+    Tree.header()->setResizeContentsPrecision(0);
+    QHeaderView *header = Tree.header();
+    QObject::connect(Tree.verticalScrollBar(), &QScrollBar::valueChanged, header,
+        [header] { header->resizeSections(QHeaderView::ResizeToContents); });
 }
 
 QList<TNodeTextDelegate::TRun> TNodeTextDelegate::Runs(const QString &Node)

@@ -73,7 +73,8 @@ private:
 };
 
 // Sets up a tree view as the results panel shows the model: no header, rows of one height,
-// whole rows selected, the delegate that draws the node markup.
+// whole rows selected, the delegate that draws the node markup, the column as wide as the rows
+// on screen.
 void SetupResultTree(QTreeView &Tree, TSearchResultModel &Model);
 
 // Draws the node markup: <b>…</b>, one <font bgcolor="…" color="…">…</font> and the entities
