@@ -316,7 +316,8 @@ QList<TNodeTextDelegate::TRun> TNodeTextDelegate::Runs(const QString &Node)
                 }
             }
         }
-        current.Text += c;
+        // A tab would be measured and drawn at different widths, shifting the runs after it.
+        current.Text += c == u'\t' ? QChar(u' ') : c;
         ++i;
     }
     flush();

@@ -78,7 +78,7 @@ private:
 void SetupResultTree(QTreeView &Tree, TSearchResultModel &Model);
 
 // Draws the node markup: <b>…</b>, one <font bgcolor="…" color="…">…</font> and the entities
-// &amp; &lt; &gt; &quot;; any other text as it stands.
+// &amp; &lt; &gt; &quot;; a tab as a blank; any other text as it stands.
 class TNodeTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -56,6 +56,20 @@ TEST(SearchResultModelTest, HitRowsReadBackAsTheirNodeTexts)
     EXPECT_FALSE(model.hasChildren(model.index(row, 0)));
 }
 
+TEST(SearchResultModelTest, RunsShowTheMarkupAndATabAsABlank)
+{
+    const QList<TNodeTextDelegate::TRun> runs
+        = TNodeTextDelegate::Runs(QStringLiteral("<b>f</b>[1,3,2]: \t&lt;") + HighlightTag(kColour)
+            + QStringLiteral("ab</font>&amp;"));
+    ASSERT_EQ(runs.size(), 4);
+    EXPECT_TRUE(runs[0].Bold);
+    EXPECT_EQ(runs[1].Text, QStringLiteral("[1,3,2]:  <"));
+    EXPECT_EQ(runs[2].Text, QStringLiteral("ab"));
+    EXPECT_EQ(runs[2].Background, kColour);
+    EXPECT_EQ(runs[3].Text, QStringLiteral("&"));
+    EXPECT_TRUE(runs[3].Background.isEmpty());
+}
+
 TEST(SearchResultModelTest, AHundredThousandHitsAreShownAndReadBack)
 {
     TSearchHitList hits;
