@@ -12,6 +12,7 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "common/language.h"
+#include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -33,8 +35,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -396,7 +400,41 @@ void TMainForm::WriteStatusDump()
                     .arg(active->Editeur()->SelStart())
                     .arg(active->Editeur()->SelLength());
         text += QStringLiteral("carets=%1\n").arg(active->Editeur()->CaretsCount());
+        // The page shown (0 text, 1 hexadecimal), the place of the hexadecimal page's tab and,
+        // on that page, its selection (first byte, byte count).
+        const int page = active->AdvOfficePager1()->currentIndex();
+        text += QStringLiteral("page=%1\n").arg(page);
+        if (const QTabBar *pages = active->AdvOfficeTabSet1(); pages && pages->count() > 1) {
+            const QRect rect = pages->tabRect(1);
+            const QPoint at = pages->mapToGlobal(rect.topLeft());
+            text += QStringLiteral("pagetab1=%1,%2,%3,%4\n")
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(rect.width())
+                        .arg(rect.height());
+        }
+        if (const TKHexEditor *hex = active->editeurHexa(); hex && page == 1)
+            text += QStringLiteral("hexsel=%1,%2\n")
+                        .arg(hex->GetRealSelStart().Index)
+                        .arg(hex->SelLength().Index);
     }
+    // The text of a message box open over the window, and the check boxes of the modal dialog
+    // open now by their captions (without "&"), for the test's clicks.
+    for (const QMessageBox *box : findChildren<QMessageBox *>())
+        if (box->isVisible())
+            text += QStringLiteral("message=%1\n").arg(box->text());
+    if (const QWidget *modal = QApplication::activeModalWidget())
+        for (const QCheckBox *check : modal->findChildren<QCheckBox *>())
+            if (check->isVisible()) {
+                const QRect rect = check->rect();
+                const QPoint at = check->mapToGlobal(rect.topLeft());
+                text += QStringLiteral("check.%1=%2,%3,%4,%5\n")
+                            .arg(QString(check->text()).remove(u'&'))
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(rect.width())
+                            .arg(rect.height());
+            }
     // Every command's enabled state, in registration order: name:1 or name:0.
     if (FCommands) {
         QStringList states;

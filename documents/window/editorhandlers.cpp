@@ -75,8 +75,8 @@ TEditorHandlers::TEditorHandlers(TMDIChild &Window) : QObject(nullptr), FWindow(
         } else {
             services.SetStatusSimpleText(true,
                 UiText(QStringLiteral("Divers"), QStringLiteral("recherche"),
-                    QStringLiteral("Recherche :"))
-                    + QStringLiteral(": ") + Editor().IncSearchStr());
+                    QStringLiteral("Recherche de"))
+                    + QStringLiteral(" : ") + Editor().IncSearchStr());
         }
         if (find)
             find->SetFindText(Editor().IncSearchStr());
@@ -267,13 +267,15 @@ bool TEditorHandlers::CloseBraceAfterEnter()
     return true;
 }
 
-void TEditorHandlers::ExecuteCommand(int Command, void *, bool &)
+void TEditorHandlers::ExecuteCommand(int Command, void *, bool &Handled)
 {
     if (Command != cmd(TEditorCommand::Left) && Command != cmd(TEditorCommand::Right))
         return;
     TCustomSyntaxMemo &e = Editor();
-    if (!FWindow.Services().Settings().LeftRightSelJump || e.SelLength() <= 0)
+    if (!FWindow.Services().Settings().LeftRightSelJump || e.SelLength() <= 0) {
+        WrapCaret(Command, Handled);
         return;
+    }
     const int start = e.SelStart();
     const int end = start + e.SelLength();
     const int caret = e.CaretStrPos();
@@ -287,6 +289,22 @@ void TEditorHandlers::ExecuteCommand(int Command, void *, bool &)
             e.ResetSelection();
         else
             e.SetCaretStrPos(end - 1);
+    }
+}
+
+void TEditorHandlers::WrapCaret(int Command, bool &Handled)
+{
+    // The caret may stand past a line's end; Left at a line's start and Right at or past its
+    // end go on to the line before or after instead of stopping there.
+    TCustomSyntaxMemo &e = Editor();
+    const QPoint caret = e.CaretPos();
+    if (Command == cmd(TEditorCommand::Left) && caret.x() == 0 && caret.y() > 0) {
+        e.SetCaretPos(QPoint(e.LineLength(caret.y() - 1), caret.y() - 1));
+        Handled = true;
+    } else if (Command == cmd(TEditorCommand::Right) && caret.y() < e.Lines()->Count() - 1
+        && caret.x() >= e.LineLength(caret.y())) {
+        e.SetCaretPos(QPoint(0, caret.y() + 1));
+        Handled = true;
     }
 }
 

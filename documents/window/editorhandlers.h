@@ -59,6 +59,8 @@ public:
     void KeyUp(uint16_t &Key, Qt::KeyboardModifiers Shift);
     // Before the editor runs a command; Handled stops it.
     void ExecuteCommand(int Command, void *Data, bool &Handled);
+    // Caret left at a line's start, right at or past its end: on to the next line.
+    void WrapCaret(int Command, bool &Handled);
 
     // --- mouse, after the editor's own handling; viewport coordinates ---
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &At);

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,8 +42,7 @@ QModelIndex TSearchResultModel::index(int Row, int Column, const QModelIndex &Pa
         return {};
     if (!Parent.isValid())
         return Row < FSearches.size() ? createIndex(Row, 0, kHeaderId) : QModelIndex();
-    if (!IsHeader(Parent) || Parent.row() >= FSearches.size()
-        || Row >= FSearches[Parent.row()].Nodes.size())
+    if (!IsHeader(Parent) || Parent.row() >= FSearches.size() || Row >= NodeCount(Parent.row()))
         return {};
     return createIndex(Row, 0, quintptr(Parent.row()) + 1);
 }
@@ -55,8 +59,22 @@ int TSearchResultModel::rowCount(const QModelIndex &Parent) const
     if (!Parent.isValid())
         return int(FSearches.size());
     if (IsHeader(Parent) && Parent.row() < FSearches.size())
-        return int(FSearches[Parent.row()].Nodes.size());
+        return NodeCount(Parent.row());
     return 0;
+}
+
+bool TSearchResultModel::hasChildren(const QModelIndex &Parent) const
+{
+    return rowCount(Parent) > 0;
+}
+
+Qt::ItemFlags TSearchResultModel::flags(const QModelIndex &Index) const
+{
+    if (!Index.isValid())
+        return {};
+    // A hit row never has children: the view need not ask each of them.
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return IsHeader(Index) ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 int TSearchResultModel::columnCount(const QModelIndex &) const
@@ -90,15 +108,67 @@ QString TSearchResultModel::Text(const QModelIndex &Index) const
         return {};
     if (IsHeader(Index))
         return FSearches[search].Header;
-    const QStringList &nodes = FSearches[search].Nodes;
-    return Index.row() < nodes.size() ? nodes[Index.row()] : QString();
+    return Index.row() < NodeCount(search) ? NodeText(search, Index.row()) : QString();
+}
+
+int TSearchResultModel::NodeCount(int Row) const
+{
+    const TSearch &search = FSearches[Row];
+    return search.Hits.Count() + int(search.Nodes.size());
+}
+
+QString TSearchResultModel::NodeText(int Row, int Node) const
+{
+    const TSearch &search = FSearches[Row];
+    const int hits = search.Hits.Count();
+    return Node < hits ? search.Hits.NodeText(Node, search.Colour) : search.Nodes[Node - hits];
+}
+
+THitNode TSearchResultModel::HitNode(int Row, int Node) const
+{
+    const TSearch &search = FSearches[Row];
+    const TSearchHitList &hits = search.Hits;
+    if (Node >= hits.Count())
+        return ParseHitNode(search.Nodes[Node - hits.Count()]);
+    THitNode node;
+    node.Valid = true;
+    node.Document = hits.Document(Node);
+    node.Line = hits.Line(Node);
+    node.Column = hits.Column(Node);
+    node.Length = hits.Length(Node);
+    // As the node shows it: NUL as a blank, the highlight cut to the line.
+    node.Text = hits.LineText(Node).toString();
+    node.Text.replace(QChar(0), u' ');
+    const int start = std::clamp(node.Column - 1, 0, int(node.Text.size()));
+    node.Found = node.Text.mid(start, std::clamp(node.Length, 0, int(node.Text.size()) - start));
+    return node;
+}
+
+QStringList TSearchResultModel::Nodes(int Row) const
+{
+    QStringList nodes;
+    const int count = NodeCount(Row);
+    nodes.reserve(count);
+    for (int i = 0; i < count; ++i)
+        nodes.append(NodeText(Row, i));
+    return nodes;
 }
 
 int TSearchResultModel::AddSearch(const QString &Header, const QStringList &Nodes)
 {
     const int row = int(FSearches.size());
     beginInsertRows({}, row, row);
-    FSearches.append({Header, Nodes});
+    FSearches.append({Header, {}, {}, Nodes});
+    endInsertRows();
+    return row;
+}
+
+int TSearchResultModel::AddSearch(
+    const QString &Header, TSearchHitList Hits, const QString &ColourHtml)
+{
+    const int row = int(FSearches.size());
+    beginInsertRows({}, row, row);
+    FSearches.append({Header, std::move(Hits), ColourHtml, {}});
     endInsertRows();
     return row;
 }
@@ -110,19 +180,46 @@ void TSearchResultModel::SetHeader(int Row, const QString &Header)
     Q_EMIT dataChanged(at, at);
 }
 
-void TSearchResultModel::SetNodes(int Row, const QStringList &Nodes)
+void TSearchResultModel::ReplaceNodes(
+    int Row, TSearchHitList Hits, const QString &ColourHtml, const QStringList &Nodes)
 {
     const QModelIndex header = index(Row, 0);
-    if (!FSearches[Row].Nodes.isEmpty()) {
-        beginRemoveRows(header, 0, int(FSearches[Row].Nodes.size()) - 1);
-        FSearches[Row].Nodes.clear();
+    TSearch &search = FSearches[Row];
+    if (const int count = NodeCount(Row); count > 0) {
+        beginRemoveRows(header, 0, count - 1);
+        search.Hits.Clear();
+        search.Nodes.clear();
         endRemoveRows();
     }
-    if (!Nodes.isEmpty()) {
-        beginInsertRows(header, 0, int(Nodes.size()) - 1);
-        FSearches[Row].Nodes = Nodes;
+    const int count = Hits.Count() + int(Nodes.size());
+    if (count > 0) {
+        beginInsertRows(header, 0, count - 1);
+        search.Hits = std::move(Hits);
+        search.Colour = ColourHtml;
+        search.Nodes = Nodes;
         endInsertRows();
     }
+}
+
+void TSearchResultModel::SetNodes(int Row, const QStringList &Nodes)
+{
+    ReplaceNodes(Row, {}, FSearches[Row].Colour, Nodes);
+}
+
+void TSearchResultModel::SetHits(int Row, TSearchHitList Hits, const QString &ColourHtml)
+{
+    ReplaceNodes(Row, std::move(Hits), ColourHtml, {});
+}
+
+void TSearchResultModel::RemoveNode(int Row, int Node)
+{
+    TSearch &search = FSearches[Row];
+    beginRemoveRows(index(Row, 0), Node, Node);
+    if (Node < search.Hits.Count())
+        search.Hits.RemoveAt(Node);
+    else
+        search.Nodes.removeAt(Node - search.Hits.Count());
+    endRemoveRows();
 }
 
 void TSearchResultModel::RemoveSearch(int Row)
@@ -142,12 +239,31 @@ void TSearchResultModel::Clear()
 QStringList TSearchResultModel::Lines() const
 {
     QStringList lines;
-    for (const TSearch &search : FSearches) {
-        lines.append(search.Header);
-        for (const QString &node : search.Nodes)
-            lines.append(u'\t' + node);
+    for (int row = 0; row < FSearches.size(); ++row) {
+        lines.append(FSearches[row].Header);
+        const int count = NodeCount(row);
+        for (int i = 0; i < count; ++i)
+            lines.append(u'\t' + NodeText(row, i));
     }
     return lines;
+}
+
+void SetupResultTree(QTreeView &Tree, TSearchResultModel &Model)
+{
+    Tree.setModel(&Model);
+    Tree.setItemDelegate(new TNodeTextDelegate(&Tree));
+    Tree.setHeaderHidden(true);
+    Tree.setUniformRowHeights(true);
+    Tree.setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tree.header()->setStretchLastSection(false);
+    Tree.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The column fits the rows on screen: measuring a thousand rows of a long list at each
+    // change would cost more than finding them. A scroll fits it to the rows it shows.
+    Tree.header()->setResizeContentsPrecision(0);
+    QHeaderView *header = Tree.header();
+    QObject::connect(Tree.verticalScrollBar(), &QScrollBar::valueChanged, header,
+        [header] { header->resizeSections(QHeaderView::ResizeToContents); });
 }
 
 QList<TNodeTextDelegate::TRun> TNodeTextDelegate::Runs(const QString &Node)
@@ -200,7 +316,8 @@ QList<TNodeTextDelegate::TRun> TNodeTextDelegate::Runs(const QString &Node)
                 }
             }
         }
-        current.Text += c;
+        // A tab would be measured and drawn at different widths, shifting the runs after it.
+        current.Text += c == u'\t' ? QChar(u' ') : c;
         ++i;
     }
     flush();

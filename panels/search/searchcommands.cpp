@@ -24,7 +24,6 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,11 +62,15 @@ const QStringList kResultsMenu
         QStringLiteral("actSupprLgImpactees"), QStringLiteral("actSupprChainesTrouvees"),
         QStringLiteral("actSupprRech"), QString(), QStringLiteral("actEffacerListe")};
 
-// The text of a document's line (from 1), empty outside the text.
-QString LineOf(TCustomSyntaxMemo &Editor, int Line)
+// A line's text (from 1) read in place, valid until the text changes: a search has just read
+// the text whole, so no hit copies its line.
+QStringView LineView(TCustomSyntaxMemo &Editor, int Line)
 {
     const TSyntMemoStrings &lines = *Editor.Lines();
-    return Line >= 1 && Line <= lines.Count() ? lines.Get(Line - 1) : QString();
+    if (Line < 1 || Line > lines.Count())
+        return {};
+    return QStringView(lines.Text())
+        .sliced(lines.LineIndex(Line - 1) - 1, lines.LineLength(Line - 1));
 }
 
 } // namespace
@@ -105,14 +108,7 @@ TfResRech::TfResRech(TCommandRegistry &Registry, QWidget *Parent)
     layout->addWidget(bar);
 
     FTree->setObjectName(QStringLiteral("Treeview1"));
-    FTree->setModel(FModel);
-    FTree->setItemDelegate(new TNodeTextDelegate(FTree));
-    FTree->setHeaderHidden(true);
-    FTree->setUniformRowHeights(true);
-    FTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FTree->header()->setStretchLastSection(false);
-    FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    SetupResultTree(*FTree, *FModel);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pmResRech"));
@@ -329,8 +325,8 @@ void TSearchCommands::OnFind(int StartPos, int EndPos)
     if (!editor)
         return;
     const QPoint at = editor->StrPosToCaretPos(StartPos - 1);
-    FHits.append(MakeHit(
-        FSearchedName, at.y() + 1, at.x() + 1, EndPos - StartPos, LineOf(*editor, at.y() + 1)));
+    FHits.Add(
+        FSearchedName, at.y() + 1, at.x() + 1, EndPos - StartPos, LineView(*editor, at.y() + 1));
     if (!FFind->Flags().testFlag(ftMarquerLg))
         return;
     // The bookmark goes to the document whose editor is searched (a large file's hidden
@@ -358,12 +354,7 @@ void TSearchCommands::ShowPanel()
 
 int TSearchCommands::AddSearch(const QString &Header)
 {
-    const QString colour = HitColour();
-    QStringList nodes;
-    nodes.reserve(FHits.size());
-    for (const TSearchHit &hit : FHits)
-        nodes.append(HitNodeText(hit, colour));
-    return FPanel->Model().AddSearch(Header, nodes);
+    return FPanel->Model().AddSearch(Header, FHits, HitColour());
 }
 
 void TSearchCommands::SelectSearch(int Row)
@@ -412,7 +403,7 @@ void TSearchCommands::actRechercherExecute()
     // Each search hit fills the hits of the search under way only: the dialog's own lines
     // for a document searched again in a later pass are dropped then.
     TSyntaxMemo *editor = document->Editeur();
-    FHits.clear();
+    FHits.Clear();
     FSearchedName = document->nomfic();
     FFind->SetControl(editor);
     FFind->SetFlags(FFind->Flags() | ftEntireScope);
@@ -448,7 +439,7 @@ void TSearchCommands::SearchAllDocuments()
     const int flags = int(FFind->Flags().toInt());
     int step = 0;
     for (TMDIChild *document : documents) {
-        FHits.clear();
+        FHits.Clear();
         if (context.Progress)
             context.Progress(++step, last);
         FFind->SetControl(document->Editeur());
@@ -469,7 +460,7 @@ void TSearchCommands::SearchAllDocuments()
 void TSearchCommands::SearchLargeFile(TMDIChild *Document)
 {
     // Only the pass over the pieces lists hits: the dialog's own run showed the first one.
-    FHits.clear();
+    FHits.Clear();
     const TCommandContext &context = FRegistry.Context();
     const TLargeFileCut *cut = context.PieceCut ? context.PieceCut(*Document) : nullptr;
     if (!cut)
@@ -509,10 +500,10 @@ void TSearchCommands::SearchLargeFile(TMDIChild *Document)
         FFind->FindAll();
     }
     FFind->SetControl(editor);
-    if (!FHits.isEmpty() && ListHits()) {
+    if (!FHits.IsEmpty() && ListHits()) {
         ShowPanel();
-        const int row = AddSearch(SearchHeaderText(RechercheDe(), FFind->FindText(),
-            int(FHits.size()), OptionLabels(int(FFind->Flags().toInt()), 0, false)));
+        const int row = AddSearch(SearchHeaderText(RechercheDe(), FFind->FindText(), FHits.Count(),
+            OptionLabels(int(FFind->Flags().toInt()), 0, false)));
         SelectSearch(row);
     }
     if (context.Progress)
@@ -615,7 +606,7 @@ void TSearchCommands::actRefreshRechExecute()
     if (!document)
         return;
     TSyntaxMemo *editor = document->Editeur();
-    FHits.clear();
+    FHits.Clear();
     TSyntFindDialog finder;
     finder.SetControl(editor);
     finder.SetFocusOnFound(false);
@@ -627,19 +618,15 @@ void TSearchCommands::actRefreshRechExecute()
     const bool mark = FFind->Flags().testFlag(ftMarquerLg);
     finder.OnFind = [this, editor, document, mark](QObject *, int StartPos, int EndPos, bool) {
         const QPoint at = editor->StrPosToCaretPos(StartPos - 1);
-        FHits.append(MakeHit(
-            FSearchedName, at.y() + 1, at.x() + 1, EndPos - StartPos, LineOf(*editor, at.y() + 1)));
+        FHits.Add(FSearchedName, at.y() + 1, at.x() + 1, EndPos - StartPos,
+            LineView(*editor, at.y() + 1));
         if (mark)
             document->Marks()->ToggleBreakpoint(at.y());
     };
     finder.OnNotFound = [](QObject *) {};
     finder.FindAll();
-    const QString colour = HitColour();
-    QStringList nodes;
-    for (const TSearchHit &hit : FHits)
-        nodes.append(HitNodeText(hit, colour));
-    model.SetNodes(row, nodes);
-    model.SetHeader(row, RefreshedHeaderText(model.Header(row), int(FHits.size())));
+    model.SetHits(row, FHits, HitColour());
+    model.SetHeader(row, RefreshedHeaderText(model.Header(row), FHits.Count()));
     FPanel->Treeview1()->expand(model.index(row, 0));
 }
 
@@ -652,10 +639,7 @@ void TSearchCommands::actSupprRechExecute()
         FPanel->Model().RemoveSearch(index.row());
         return;
     }
-    const int row = TSearchResultModel::SearchOf(index);
-    QStringList nodes = FPanel->Model().Nodes(row);
-    nodes.removeAt(index.row());
-    FPanel->Model().SetNodes(row, nodes);
+    FPanel->Model().RemoveNode(TSearchResultModel::SearchOf(index), index.row());
 }
 
 void TSearchCommands::actEffacerListeExecute()
@@ -699,7 +683,9 @@ void TSearchCommands::ActivateNode(const QModelIndex &Index)
 {
     if (!FPanel || !Index.isValid())
         return;
-    const THitNode node = ParseHitNode(FPanel->Model().Text(Index));
+    const THitNode node = TSearchResultModel::IsHeader(Index)
+        ? ParseHitNode(FPanel->Model().Text(Index))
+        : FPanel->Model().HitNode(TSearchResultModel::SearchOf(Index), Index.row());
     if (!node.Document.isEmpty())
         if (const TCommandContext &context = FRegistry.Context(); context.ActivateFile)
             context.ActivateFile(node.Document);

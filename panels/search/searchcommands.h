@@ -57,7 +57,7 @@ public:
     TfResRech *Panel() const { return FPanel; }
     THexFindState &HexFind() const { return *FHexFind; }
     // The hits of the running search, in order.
-    const QList<TSearchHit> &resRecherche() const { return FHits; }
+    const TSearchHitList &resRecherche() const { return FHits; }
     int nbReplace() const { return FnbReplace; }
 
     // The messages the commands show (an information box unless replaced, e.g. by tests).
@@ -122,7 +122,7 @@ private:
     QPointer<TfResRech> FPanel;
     QPointer<QDockWidget> FDock;
     std::unique_ptr<TSyntaxMemo> FrechFicVol; // holds one piece while the pieces are searched
-    QList<TSearchHit> FHits;
+    TSearchHitList FHits;
     QString FSearchedName;    // the name the hits of the running pass carry
     bool FListAlways = false; // the refresh lists whatever the settings say
     int FnbReplace = 0;

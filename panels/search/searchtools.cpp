@@ -173,8 +173,8 @@ void TSearchCommands::actSaveFindStringExecute()
     QStringList found;
     TSearchResultModel &model = FPanel->Model();
     for (int s = 0; s < model.SearchCount(); ++s)
-        for (const QString &node : model.Nodes(s)) {
-            const THitNode hit = ParseHitNode(node);
+        for (int n = 0; n < model.NodeCount(s); ++n) {
+            const THitNode hit = model.HitNode(s, n);
             if (!hit.Found.isEmpty())
                 found.append(EscapeNodeText(hit.Found));
         }
@@ -192,8 +192,8 @@ void TSearchCommands::actSupprChainesTrouveesExecute()
     std::map<QString, QList<THitNode>> byDocument;
     TSearchResultModel &model = FPanel->Model();
     for (int s = 0; s < model.SearchCount(); ++s)
-        for (const QString &text : model.Nodes(s)) {
-            const THitNode node = ParseHitNode(text);
+        for (int n = 0; n < model.NodeCount(s); ++n) {
+            const THitNode node = model.HitNode(s, n);
             if (node.Valid && node.Length > 0 && !node.Found.isEmpty())
                 byDocument[node.Document].append(node);
         }
@@ -243,7 +243,14 @@ void TSearchCommands::actSupprLgImpacteesExecute()
     if (search < 0 || !document)
         return;
     TWaitCursor wait;
-    DeleteLines(*document->Editeur(), HitLineNumbers(FPanel->Model().Nodes(search)));
+    const TSearchResultModel &model = FPanel->Model();
+    QList<int> lines;
+    for (int n = 0; n < model.NodeCount(search); ++n)
+        if (const THitNode hit = model.HitNode(search, n); hit.Valid && hit.Line > 0)
+            lines.append(hit.Line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    DeleteLines(*document->Editeur(), lines);
     document->Setmodifie(true);
     document->Services().UpdateStatusBar(document->Editeur());
 }

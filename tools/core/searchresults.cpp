@@ -146,24 +146,88 @@ QString UnescapeNodeText(QStringView Text)
     return out;
 }
 
+namespace {
+
+// The node text of a hit, the line's NUL shown as blanks.
+QString NodeTextOf(QStringView Document, int Line, int Column, int Length, QStringView Text,
+    const QString &ColourHtml)
+{
+    const int start = std::clamp(Column - 1, 0, int(Text.size()));
+    const int length = std::clamp(Length, 0, int(Text.size()) - start);
+    QString node;
+    node.reserve(Document.size() + Text.size() + 80);
+    AppendEscaped(node, Document);
+    node += u'[' + QString::number(Line) + u',' + QString::number(Column) + u','
+        + QString::number(Length) + kHitSep;
+    const qsizetype textStart = node.size();
+    AppendEscaped(node, Text.first(start));
+    node += HighlightTag(ColourHtml);
+    AppendEscaped(node, Text.sliced(start, length));
+    node += kFontClose;
+    AppendEscaped(node, Text.sliced(start + length));
+    // The escapes hold no NUL, so the line's are the only ones after the place.
+    for (qsizetype i = textStart; i < node.size(); ++i)
+        if (node[i].isNull())
+            node[i] = u' ';
+    return node;
+}
+
+} // namespace
+
 QString HitNodeText(const TSearchHit &Hit, const QString &ColourHtml)
 {
-    QString text = Hit.Text;
-    text.replace(QChar(0), u' ');
-    const int start = std::clamp(Hit.Column - 1, 0, int(text.size()));
-    const int length = std::clamp(Hit.Length, 0, int(text.size()) - start);
-    QString node;
-    node.reserve(Hit.Document.size() + text.size() + 80);
-    AppendEscaped(node, Hit.Document);
-    node += u'[' + QString::number(Hit.Line) + u',' + QString::number(Hit.Column) + u','
-        + QString::number(Hit.Length) + kHitSep;
-    const QStringView view(text);
-    AppendEscaped(node, view.first(start));
-    node += HighlightTag(ColourHtml);
-    AppendEscaped(node, view.sliced(start, length));
-    node += kFontClose;
-    AppendEscaped(node, view.sliced(start + length));
-    return node;
+    return NodeTextOf(Hit.Document, Hit.Line, Hit.Column, Hit.Length, Hit.Text, ColourHtml);
+}
+
+void TSearchHitList::Add(
+    const QString &Document, int Line, int Column, int Length, QStringView LineText)
+{
+    int document = FHits.isEmpty() ? -1 : FHits.last().Document;
+    if (document < 0 || FDocuments[document] != Document) {
+        document = int(FDocuments.indexOf(Document));
+        if (document < 0) {
+            document = int(FDocuments.size());
+            FDocuments.append(Document);
+        }
+    }
+    THit hit {document, Line, Column, Length, int(LineText.size()), FTexts.size()};
+    if (!FHits.isEmpty() && FHits.last().Document == document && FHits.last().Line == Line) {
+        hit.TextStart = FHits.last().TextStart;
+        hit.TextLength = FHits.last().TextLength;
+    } else {
+        FTexts.append(LineText);
+    }
+    FHits.append(hit);
+}
+
+void TSearchHitList::Clear()
+{
+    FDocuments.clear();
+    FTexts.clear();
+    FHits.clear();
+}
+
+void TSearchHitList::RemoveAt(int Index)
+{
+    // The line's text stays in the buffer: another hit may share it.
+    FHits.removeAt(Index);
+}
+
+QStringView TSearchHitList::LineText(int Index) const
+{
+    const THit &hit = FHits[Index];
+    return QStringView(FTexts).sliced(hit.TextStart, hit.TextLength);
+}
+
+TSearchHit TSearchHitList::At(int Index) const
+{
+    return MakeHit(Document(Index), Line(Index), Column(Index), Length(Index), LineText(Index));
+}
+
+QString TSearchHitList::NodeText(int Index, const QString &ColourHtml) const
+{
+    return NodeTextOf(
+        Document(Index), Line(Index), Column(Index), Length(Index), LineText(Index), ColourHtml);
 }
 
 THitNode ParseHitNode(QStringView Node)

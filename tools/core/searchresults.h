@@ -49,6 +49,43 @@ struct THitNode
     QString Found;                        // the highlighted text; empty without a highlight
 };
 
+// The hits of one search as the results panel keeps them: each document's name once, the texts
+// of the hit lines in one buffer (a line holding several hits once), a hit as five numbers. A
+// hit's node text is made only when asked for, so a search of many hits holds no string a hit.
+class TSearchHitList
+{
+public:
+    // A hit on Line of Document; LineText is the line's whole text. A hit on the line of the
+    // hit before it, in the same document, shares that line's text.
+    void Add(const QString &Document, int Line, int Column, int Length, QStringView LineText);
+    int Count() const { return int(FHits.size()); }
+    bool IsEmpty() const { return FHits.isEmpty(); }
+    void Clear();
+    void RemoveAt(int Index);
+
+    const QString &Document(int Index) const { return FDocuments[FHits[Index].Document]; }
+    int Line(int Index) const { return FHits[Index].Line; }
+    int Column(int Index) const { return FHits[Index].Column; }
+    int Length(int Index) const { return FHits[Index].Length; }
+    // The line's text as found (a NUL stays a NUL).
+    QStringView LineText(int Index) const;
+    TSearchHit At(int Index) const;
+    // HitNodeText of the hit.
+    QString NodeText(int Index, const QString &ColourHtml) const;
+
+private:
+    struct THit
+    {
+        int Document;
+        int Line, Column, Length;
+        int TextLength;
+        qsizetype TextStart;
+    };
+    QStringList FDocuments;
+    QString FTexts;
+    QList<THit> FHits;
+};
+
 // The document's name, "[", line, ",", column, ",", length, "]: " and the line's text with
 // each NUL as a blank.
 QString HitLine(const TSearchHit &Hit);

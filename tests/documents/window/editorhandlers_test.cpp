@@ -181,6 +181,31 @@ TEST_F(EditorHandlersTest, LeftAndRightJumpOverTheSelection)
     EXPECT_NE(E().CaretStrPos(), 2);
 }
 
+TEST_F(EditorHandlersTest, LeftAndRightWrapToTheNeighbouringLine)
+{
+    SetText(QStringLiteral("abc\nde\nfgh"));
+    struct TCase
+    {
+        const char *Label;
+        QPoint From;
+        Qt::Key Key;
+        QPoint To;
+    };
+    const TCase cases[] = {
+        {"left at a line's start", {0, 1}, Qt::Key_Left, {3, 0}},
+        {"right at a line's end", {2, 1}, Qt::Key_Right, {0, 2}},
+        {"right past a line's end", {6, 1}, Qt::Key_Right, {0, 2}},
+        {"left inside a line", {2, 1}, Qt::Key_Left, {1, 1}},
+        {"left at the first line's start", {0, 0}, Qt::Key_Left, {0, 0}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        E().SetCaretPos(c.From);
+        Key(c.Key);
+        EXPECT_EQ(E().CaretPos(), c.To);
+    }
+}
+
 TEST_F(EditorHandlersTest, TabIndentsAndShiftTabUnindentsTheSelection)
 {
     SetText(QStringLiteral("a\r\nb\r\nc"));
@@ -370,7 +395,7 @@ TEST_F(EditorHandlersTest, IncrementalSearchShowsInTheStatusBar)
     E().IncSearchStart();
     E().SetIncSearchStr(QStringLiteral("be"));
     EXPECT_TRUE(Main.Simple);
-    EXPECT_EQ(Main.SimpleText, QStringLiteral("Recherche :: be"));
+    EXPECT_EQ(Main.SimpleText, QStringLiteral("Recherche de : be"));
     E().IncSearchStop();
     EXPECT_FALSE(Main.Simple);
     EXPECT_TRUE(Main.SimpleText.isEmpty());

@@ -63,6 +63,44 @@ TEST(SearchResultsTest, HitNodeEscapesAndHighlightsExactlyTheHit)
     }
 }
 
+TEST(SearchResultsTest, HitListMakesTheNodesTheHitsWouldMake)
+{
+    // Two hits on one line share its text; a second document and a line with "<", NUL and a
+    // quote; a hit running past its line's end.
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("<\"b");
+    struct TCase
+    {
+        QString Document;
+        int Line, Column, Length;
+        QString Text;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("/d/a.txt"), 1, 1, 2, QStringLiteral("ab ab")},
+        {QStringLiteral("/d/a.txt"), 1, 4, 2, QStringLiteral("ab ab")},
+        {QStringLiteral("/d/a[1].txt"), 1, 3, 2, nul},
+        {QStringLiteral("/d/a.txt"), 3, 2, 9, QStringLiteral("xab")},
+    };
+    TSearchHitList list;
+    for (const TCase &c : cases)
+        list.Add(c.Document, c.Line, c.Column, c.Length, c.Text);
+    ASSERT_EQ(list.Count(), 4);
+    for (int i = 0; i < list.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const TCase &c = cases[i];
+        const TSearchHit hit = MakeHit(c.Document, c.Line, c.Column, c.Length, c.Text);
+        EXPECT_EQ(list.NodeText(i, kColour), HitNodeText(hit, kColour));
+        EXPECT_EQ(list.Document(i), c.Document);
+        EXPECT_EQ(list.LineText(i), c.Text);
+        EXPECT_EQ(HitLine(list.At(i)), HitLine(hit));
+    }
+    list.RemoveAt(0);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.NodeText(0, kColour),
+        HitNodeText(MakeHit(QStringLiteral("/d/a.txt"), 1, 4, 2, u"ab ab"), kColour));
+    list.Clear();
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(SearchResultsTest, ParseReadsPlacesOfEveryKindOfNode)
 {
     struct TCase
