@@ -346,7 +346,7 @@ TEST_F(DisplayCommandsTest, ChoosingASuggestionReplacesTheMarkedWordOnlyWhileThe
     // The caret left the word after the menu opened: nothing changes.
     Load(QStringLiteral("un chat mai|sn"));
     CheckSpelling();
-    Memo().SetCaretStrPos(1);
+    Memo().SetCaretStrPos(5); // in "chat", which the list holds
     EXPECT_FALSE(ReplaceMarkedWord(*Document, QStringLiteral("maison")));
     EXPECT_EQ(Text(), QStringLiteral("un chat maisn"));
 }
