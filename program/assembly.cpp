@@ -7,6 +7,7 @@
 #include "panels/small/weblinks.h"
 #include "tools/arrange/arrangecommands.h"
 #include "tools/compare/comparecommands.h"
+#include "tools/display/displaycommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
@@ -27,6 +28,7 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallToolCommands(Registry);
     InstallLineCommands(Registry);
     InstallSelectionCommands(Registry);
+    InstallDisplayCommands(Registry);
     InstallArrangeCommands(Registry);
     InstallCompareCommands(Registry);
     InstallPanels(Registry);

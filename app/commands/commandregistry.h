@@ -33,6 +33,7 @@ class TCustomSyntaxMemo;
 class TMDIChild;
 struct TLargeFileCut;
 struct TConfig;
+struct TDocumentSettings;
 
 // What may change the answer of an enabling rule.
 enum class TCommandTrigger : unsigned {
@@ -111,6 +112,9 @@ struct TCommandContext
     std::function<QString()> LineJoinSeparator;
     // The settings the window applied last; unset, a command reads the settings file itself.
     std::function<const TConfig *()> Settings;
+    // Changes the settings the window hands its documents (the display switches); each document
+    // takes them at its next MAJ. Unset, nothing changes.
+    std::function<void(const std::function<void(TDocumentSettings &)> &)> EditDocumentSettings;
     // An information box with one OK button; unset, a message box over Window.
     std::function<void(const QString &)> Inform;
 

@@ -11,6 +11,7 @@
 #include "app/mainwindow/welcome.h"
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
+#include "app/spelling/spellingmenu.h"
 #include "common/language.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
@@ -152,6 +153,9 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     };
     commands.LineJoinSeparator = [this] { return EffectiveLineSeparator(FSettings.Config); };
     commands.Settings = [this] { return &FSettings.Config; };
+    commands.EditDocumentSettings = [this](const std::function<void(TDocumentSettings &)> &Change) {
+        Change(FSettings.Documents);
+    };
     commands.ActivateFile = [this](const QString &Name) { ActiveFichier(Name); };
     commands.PieceCut = [this](const TMDIChild &Window) { return PieceCut(Window); };
     commands.LexerFolder = [this] { return FLexers ? FLexers->repSurligneurOrigine() : QString(); };
@@ -161,6 +165,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
         [this] { FCommands->Notify(TCommandTrigger::Clipboard); });
     CreateMenus();
+    FSpelling = new TSpellingMenu(*this, *FCommands, [this] { return ActiveChild(); });
     CreateToolBars();
     CreateActions();
     FDocuments->InstallCommands(*FCommands);
@@ -343,6 +348,7 @@ void TMainForm::FormClose()
             WriteCloseKeys(settings, FSettings.Options);
         },
         this);
+    Guarded([this] { FSpelling->SaveSettings(SettingsFilePath()); }, this);
     if (FSettings.Options.savePosFen)
         Guarded([this] { SaveDockLayout(); }, this);
     QMdiSubWindow *active = FMdiArea->activeSubWindow();
@@ -417,6 +423,12 @@ void TMainForm::WriteStatusDump()
             text += QStringLiteral("hexsel=%1,%2\n")
                         .arg(hex->GetRealSelStart().Index)
                         .arg(hex->SelLength().Index);
+        // Where the caret shows on screen, half a line down: for the test's clicks on a word.
+        TSyntaxMemo *editor = active->Editeur();
+        const QPoint caret = editor->mapToGlobal(
+            editor->CaretToMouse(editor->CaretPos().x(), editor->CaretPos().y())
+            + QPoint(0, editor->DefLineHeight() / 2));
+        text += QStringLiteral("caretxy=%1,%2\n").arg(caret.x()).arg(caret.y());
     }
     // The text of a message box open over the window, and the check boxes of the modal dialog
     // open now by their captions (without "&"), for the test's clicks.

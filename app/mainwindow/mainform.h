@@ -42,6 +42,7 @@ class TAutoCompletion;
 class TCommandRegistry;
 class TecSingleInstance;
 class TRecentFiles;
+class TSpellingMenu;
 
 class TMainForm : public QMainWindow,
                   public IMainWindowServices,
@@ -194,7 +195,7 @@ public:
     }
     // The HTML preview's addresses, written at exit.
     void SetlstSites(const QStringList &Sites) { FSettings.Options.lstSites = Sites; }
-    bool SpellCheckChecked() const override { return false; }
+    bool SpellCheckChecked() const override;
     QList<TMDIChild *> DocumentWindows() const override;
     void BringToFront(TMDIChild &Window) override;
     TSaveResult FileSave1(TMDIChild &Window) override;
@@ -229,8 +230,8 @@ public:
     TParamCompletion *ParamCompletion1() const override;
     TSyntAutoReplace *SyntAutoReplace1() const override { return nullptr; }
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
-    TecDictionary *ecDictionary() const override { return nullptr; }
-    QMenu *EditorPopupMenu() const override { return nullptr; }
+    TecDictionary *ecDictionary() const override;
+    QMenu *EditorPopupMenu() const override;
     // The open project, set by the project panel and read by the tools and the switcher.
     QString projetNom() const override { return FprojetNom; }
     QString ProjetRep() const override { return FProjetRep; }
@@ -342,6 +343,7 @@ private:
     QString FprojetNom, FProjetRep, FprojetVarEnv;
     TDocumentSaving *FSaving = nullptr;
     TMainLexers *FLexers = nullptr;
+    TSpellingMenu *FSpelling = nullptr;
     TMainFrame *FFrame = nullptr;
     TCommandRegistry *FCommands = nullptr;
     QPointer<QMdiSubWindow> FLastActive;

@@ -14,6 +14,7 @@
 #include "app/settings/settingsfile.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcutkeys.h"
+#include "app/spelling/spellingmenu.h"
 #include "common/language.h"
 #include "documents/window/mdichild.h"
 #include "engine/services/singleinstance.h"
@@ -55,6 +56,7 @@ void TMainForm::AppliquerConfig()
     ReportShortcutConflicts();
 
     ReadConfig(settings, Config, FDemarrage);
+    FSpelling->ReadSettings(SettingsFilePath());
     // Later applications keep the lists the session has grown (the file has them only at exit).
     if (FDemarrage)
         FRecent->Fill(Config.FicRecent);
@@ -91,7 +93,8 @@ void TMainForm::AppliquerConfig()
         {std::pair {"actCaracteresSpeciaux", Config.caracteresSpeciaux},
             std::pair {"actMiniCarte", Config.minicarte},
             std::pair {"actSpellCheck", Config.verifOrthographe},
-            std::pair {"actAfficherRuller", Config.ruler}})
+            std::pair {"actAfficherRuller", Config.ruler},
+            std::pair {"actWordWrap", Config.retourLgAuto}})
         if (QAction *action = FCommands->Find(QString::fromLatin1(name))) {
             action->setCheckable(true);
             action->setChecked(checked);
@@ -230,5 +233,6 @@ void TMainForm::EnregistrerConfig()
     Config.FicRecent = FRecent->Entries();
     if (QAction *spell = FCommands->Find(QStringLiteral("actSpellCheck")))
         Config.verifOrthographe = spell->isChecked();
+    FSpelling->SaveLists();
     WriteExitConfig(settings, Config, int(Config.FicRecent.size()));
 }

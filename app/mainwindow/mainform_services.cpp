@@ -10,9 +10,11 @@
 #include "app/lexers/mainlexers.h"
 #include "app/mainwindow/mainform.h"
 #include "app/mainwindow/mappanel.h"
+#include "app/spelling/spellingmenu.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -21,6 +23,22 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+
+bool TMainForm::SpellCheckChecked() const
+{
+    const QAction *spell = FCommands ? FCommands->Find(QStringLiteral("actSpellCheck")) : nullptr;
+    return spell && spell->isChecked();
+}
+
+TecDictionary *TMainForm::ecDictionary() const
+{
+    return FSpelling ? FSpelling->Dictionary() : nullptr;
+}
+
+QMenu *TMainForm::EditorPopupMenu() const
+{
+    return FSpelling ? FSpelling->EditorMenu() : nullptr;
+}
 
 QList<TMDIChild *> TMainForm::DocumentWindows() const
 {

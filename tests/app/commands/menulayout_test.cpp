@@ -116,6 +116,8 @@ Outils
   &Configuration... [actConfiguration]
   Outils de l'utilisateur... [actGestionUtilisateur]
   Rafraichir les surligneurs [actRefreshSurligneur]
+  -
+  Vérification orthographique [Vrificationorthographique1]
 Macros (off)
 Affichage
   Explorateur de &code... [actExplorateurCode] (check)

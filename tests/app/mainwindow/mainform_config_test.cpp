@@ -78,6 +78,9 @@ TEST_F(MainFormConfigTest, AtExitTheFileHoldsTheExitKeysOnly)
         expected.insert(QStringLiteral("GENERAL/") + QString::fromLatin1(key));
     for (const char *key : {"lstSites", "verifOrthographe", "couleurThemeGoutiere"})
         expected.insert(QStringLiteral("EDITEUR/") + QString::fromLatin1(key));
+    // The dictionary set's list, written at closing.
+    for (const char *key : {"Count", "SkipDict", "UserDict"})
+        expected.insert(QStringLiteral("DECTIONARIES/") + QString::fromLatin1(key));
     expected.insert(QStringLiteral("RECHERCHE/chaines"));
     expected.insert(QStringLiteral("RECHERCHE/remplacements"));
     for (int i = 1; i <= 4; ++i) {

@@ -31,6 +31,8 @@ public:
     int Reloads = 0;
     // The lexer library the window and the saving see (none by default).
     TSyntaxManager *Library = nullptr;
+    // The dictionary set the documents' spell checkers use (none by default).
+    TecDictionary *Dictionary = nullptr;
     // When set, the save command runs it instead of the built-in write (the result is its).
     std::function<TSaveResult(TMDIChild &)> OnFileSave1;
 
@@ -96,7 +98,7 @@ public:
     TParamCompletion *ParamCompletion1() const override { return nullptr; }
     TSyntAutoReplace *SyntAutoReplace1() const override { return nullptr; }
     TecSelCharPopup *ecSelCharPopup1() const override { return nullptr; }
-    TecDictionary *ecDictionary() const override { return nullptr; }
+    TecDictionary *ecDictionary() const override { return Dictionary; }
     QMenu *EditorPopupMenu() const override { return nullptr; }
 
     // The editor handlers' requests.
