@@ -7,6 +7,7 @@
 #include "panels/small/weblinks.h"
 #include "tools/arrange/arrangecommands.h"
 #include "tools/compare/comparecommands.h"
+#include "tools/convert/convertcommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
@@ -29,6 +30,7 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallSelectionCommands(Registry);
     InstallArrangeCommands(Registry);
     InstallCompareCommands(Registry);
+    InstallConvertCommands(Registry, &completion);
     InstallPanels(Registry);
     InstallWebCommands(Registry);
 }

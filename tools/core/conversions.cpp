@@ -93,21 +93,27 @@ QString CaracteresVersHexa(QStringView Text)
     return result;
 }
 
-std::optional<QString> HexaVersCaracteres(QStringView Text)
+std::optional<QString> HexaVersCaracteres(QStringView Text, qsizetype *BadPair)
 {
     QString result;
     result.reserve(Text.size() / 2 + 1);
     for (qsizetype i = 0; i < Text.size(); i += 2) {
         const int high = HexValue(Text[i].unicode());
         if (i + 1 == Text.size()) {
-            if (high < 0)
+            if (high < 0) {
+                if (BadPair)
+                    *BadPair = i;
                 return std::nullopt;
+            }
             result.append(QChar(char16_t(high)));
             break;
         }
         const int low = HexValue(Text[i + 1].unicode());
-        if (high < 0 || low < 0)
+        if (high < 0 || low < 0) {
+            if (BadPair)
+                *BadPair = i;
             return std::nullopt;
+        }
         result.append(QChar(char16_t(high * 16 + low)));
     }
     return result;

@@ -11,8 +11,9 @@
 QString CaracteresVersHexa(QStringView Text);
 
 // Pairs of hexadecimal digits read from the first, each becoming the character of that code;
-// a last single digit is read alone. Empty when a pair is not hexadecimal (nothing changes).
-std::optional<QString> HexaVersCaracteres(QStringView Text);
+// a last single digit is read alone. Empty when a pair is not hexadecimal (nothing changes);
+// BadPair, when given, then says where that pair starts.
+std::optional<QString> HexaVersCaracteres(QStringView Text, qsizetype *BadPair = nullptr);
 
 // Percent-encoding of the UTF-8 bytes: letters, digits, "-", ".", "_" and "~" are kept, and so
 // is a "%" already followed by two hexadecimal digits; every other byte becomes "%XX".
