@@ -1,6 +1,7 @@
 // The text conversions as a process of their own, so convert.py can time them beside the
-// command-line tools that do the same work: a file read and decoded, converted, the result
-// encoded and written (to /dev/null for the timings).
+// command-line tools that do the same work. The file is read and decoded first, as the
+// document's text already is when the command starts; the processor time printed (ms) runs from the
+// command to its result: the converted text, or the parts written.
 //
 // Usage: korvex_convertbench json|url|hexa <in> <out>
 //        korvex_convertbench split <in> <lines per part> <folder>
@@ -14,8 +15,17 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// Processor time of this process (user and system), in ms: the machine's other work is left out.
+long long CpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 QByteArray ReadAll(const char *Path)
 {
@@ -39,18 +49,18 @@ int main(int argc, char **argv)
         return 2;
     const QByteArray mode = argv[1];
     const QString text = QString::fromUtf8(ReadAll(argv[2]));
+    const long long start = CpuMs();
     if (mode == "split") {
         if (argc < 5)
             return 2;
-        const QList<QStringList> parts
-            = DecouperEnBlocs(LignesDuTexte(text), QByteArray(argv[3]).toInt());
+        const QStringList parts
+            = TextesDesBlocs(text, QByteArray(argv[3]).toInt(), QStringLiteral("\n"));
         const QString source = QString::fromLocal8Bit(argv[2]);
         const QString folder = QString::fromLocal8Bit(argv[4]);
         for (qsizetype k = 0; k < parts.size(); ++k)
-            if (!WriteAll(NomPartie(source, folder, int(k)),
-                    TexteDesLignes(parts[k], QStringLiteral("\n")).toUtf8()))
+            if (!WriteAll(NomPartie(source, folder, int(k)), parts[k].toUtf8()))
                 return 1;
-        std::printf("%lld\n", static_cast<long long>(parts.size()));
+        std::printf("%lld\n", CpuMs() - start);
         return 0;
     }
     QString result;
@@ -65,5 +75,6 @@ int main(int argc, char **argv)
         result = CaracteresVersHexa(text);
     else
         return 2;
+    std::printf("%lld\n", CpuMs() - start);
     return WriteAll(QString::fromLocal8Bit(argv[3]), result.toUtf8()) ? 0 : 1;
 }

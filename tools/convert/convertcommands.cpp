@@ -567,9 +567,13 @@ void TConvertCommands::Split(TMDIChild &Document, TSyntaxMemo &Memo)
         return;
     const int n = dialog.Number();
     TWaitCursor cursor;
-    const QStringList lines = LignesDuTexte(Memo.Lines()->Text());
-    const QList<QStringList> parts
-        = dialog.Dealt() ? RepartirLignes(lines, n) : DecouperEnBlocs(lines, n);
+    const QString brk = DocumentBreak(Memo);
+    QStringList parts;
+    if (dialog.Dealt()) {
+        for (const QStringList &part : RepartirLignes(LignesDuTexte(Memo.Lines()->Text()), n))
+            parts << TexteDesLignes(part, brk);
+    } else
+        parts = TextesDesBlocs(Memo.Lines()->Text(), n, brk);
     QStringList names;
     for (qsizetype i = 0; i < parts.size(); ++i)
         names << NomPartie(path, dialog.Folder(), int(i));
@@ -579,7 +583,7 @@ void TConvertCommands::Split(TMDIChild &Document, TSyntaxMemo &Memo)
     format.Signature = store->TextCoding != tcAnsi && !store->SkipSignature;
     format.CharSet = store->CharSet;
     format.CodePage = store->CodePage;
-    format.Break = DocumentBreak(Memo);
+    format.Break = brk;
     const QString title = dialog.windowTitle();
     const TPartWriting done = WriteParts(
         parts, names, format, [&Document](const QString &Name) { return Document.IsTheFile(Name); },

@@ -1,24 +1,22 @@
 #include "tools/convert/partfiles.h"
 
 #include "platform/core/savefile.h"
-#include "tools/core/splitting.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 
-QByteArray PartBytes(const QStringList &Lines, const TPartFormat &Format)
+QByteArray PartBytes(const QString &Text, const TPartFormat &Format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (Format.Signature)
         WriteTextSignature(buffer, Format.Coding);
-    WriteStreamText(TexteDesLignes(Lines, Format.Break), buffer, Format.Coding, Format.CharSet,
-        Format.CodePage);
+    WriteStreamText(Text, buffer, Format.Coding, Format.CharSet, Format.CodePage);
     return bytes;
 }
 
-TPartWriting WriteParts(const QList<QStringList> &Parts, const QStringList &Names,
+TPartWriting WriteParts(const QStringList &Parts, const QStringList &Names,
     const TPartFormat &Format, const std::function<bool(const QString &)> &IsOwnFile,
     const std::function<bool(const QStringList &Existing)> &Replace)
 {

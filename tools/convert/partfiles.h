@@ -17,11 +17,12 @@ struct TPartFormat
     bool Signature = false; // a byte-order mark first
     TFontCharset CharSet = DEFAULT_CHARSET;
     int CodePage = 0;
-    QString Break = QStringLiteral("\r\n");
+    QString Break = QStringLiteral("\r\n"); // what ends each line of a part
 };
 
-// The bytes of one part: the mark when asked, each line followed by the break.
-QByteArray PartBytes(const QStringList &Lines, const TPartFormat &Format);
+// The bytes of one part's text (its lines each followed by the break): the mark when asked,
+// then the text in the coding.
+QByteArray PartBytes(const QString &Text, const TPartFormat &Format);
 
 struct TPartWriting
 {
@@ -33,6 +34,6 @@ struct TPartWriting
 
 // Writes Parts under Names (same count). IsOwnFile tells a name that is the document's file;
 // Replace is asked once, with the existing names, before anything is written.
-TPartWriting WriteParts(const QList<QStringList> &Parts, const QStringList &Names,
+TPartWriting WriteParts(const QStringList &Parts, const QStringList &Names,
     const TPartFormat &Format, const std::function<bool(const QString &)> &IsOwnFile,
     const std::function<bool(const QStringList &Existing)> &Replace);

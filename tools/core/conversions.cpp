@@ -86,7 +86,13 @@ QString CaracteresVersHexa(QStringView Text)
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
     for (const QChar ch : Text) {
         const char16_t c = ch.unicode();
-        const int digits = c < 0x100 ? 2 : c < 0x1000 ? 3 : 4;
+        if (c < 0x100) {
+            out[0] = char16_t(kHexDigits[c >> 4]);
+            out[1] = char16_t(kHexDigits[c & 15]);
+            out += 2;
+            continue;
+        }
+        const int digits = c < 0x1000 ? 3 : 4;
         for (int d = digits - 1; d >= 0; --d)
             *out++ = char16_t(kHexDigits[(c >> (4 * d)) & 15]);
     }

@@ -59,6 +59,41 @@ QList<QStringList> DecouperEnBlocs(const QStringList &Lines, int Size)
     return parts;
 }
 
+QStringList TextesDesBlocs(QStringView Text, int Size, const QString &Break)
+{
+    const qsizetype size = std::max(Size, 1);
+    QStringList blocks;
+    QString block;
+    qsizetype lines = 0;
+    qsizetype runStart = 0; // the start of the lines copied whole when the block ends
+    qsizetype start = 0;
+    const qsizetype length = Text.size();
+    const QStringView brk(Break);
+    while (start < length) {
+        qsizetype end = start;
+        while (end < length && Text[end] != u'\n' && Text[end] != u'\r')
+            ++end;
+        qsizetype next = end;
+        if (end < length)
+            next += Text[end] == u'\r' && end + 1 < length && Text[end + 1] == u'\n' ? 2 : 1;
+        // A line whose own break is not Break ends the run copied whole.
+        if (Text.sliced(end, next - end) != brk) {
+            block += Text.sliced(runStart, end - runStart);
+            block += Break;
+            runStart = next;
+        }
+        start = next;
+        if (++lines == size || start >= length) {
+            block += Text.sliced(runStart, start - runStart);
+            blocks << std::move(block);
+            block = QString();
+            lines = 0;
+            runStart = start;
+        }
+    }
+    return blocks;
+}
+
 QString NomPartie(const QString &Path, const QString &Folder, int Index)
 {
     QString name = QFileInfo(Path).fileName();

@@ -22,6 +22,11 @@ QList<QStringList> RepartirLignes(const QStringList &Lines, int Parts);
 // Blocks of Size lines in order, the last one shorter; a Size below 2 gives one line a part.
 QList<QStringList> DecouperEnBlocs(const QStringList &Lines, int Size);
 
+// The texts of the blocks of Text as DecouperEnBlocs cuts its lines, each line followed by
+// Break; a run of lines already ending with Break is copied whole (the fast way for a text
+// in one line-end format).
+QStringList TextesDesBlocs(QStringView Text, int Size, const QString &Break);
+
 // Part Index of the file Path in Folder: the file name with its extension (from its last
 // ".") replaced by "." and Index ("report.txt" gives "report.0").
 QString NomPartie(const QString &Path, const QString &Folder, int Index);

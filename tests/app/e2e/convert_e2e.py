@@ -51,7 +51,7 @@ def split_into_blocks(korvex, env, files):
     program, window = opened(korvex, env, files, path)
     try:
         before = windows(env, program)
-        run_command(env, program, window, "Scinder")
+        run_command(env, program, window, "Scinder le fichier")
         dialog = wait_for(lambda: list(windows(env, program) - before - {window}), "the dialog")[0]
         # The number of lines has the focus, selected: 2 in its place, then "Traitement".
         subprocess.run(["xdotool", "windowfocus", "--sync", dialog], env=env)

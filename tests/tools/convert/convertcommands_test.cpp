@@ -315,7 +315,7 @@ TEST_F(ConvertCommandsTest, WritingStopsAtAFailureNamingThePartsWritten)
     QDir().mkpath(blocked); // a folder where part 1 would go
     TPartFormat format;
     format.Break = QStringLiteral("\n");
-    const TPartWriting done = WriteParts({{"a"}, {"b"}, {"c"}},
+    const TPartWriting done = WriteParts({"a\n", "b\n", "c\n"},
         {TempFile(QStringLiteral("p/b.0")), blocked, TempFile(QStringLiteral("p/b.2"))}, format, {},
         [](const QStringList &) { return true; });
     EXPECT_EQ(done.Written, QStringList {TempFile(QStringLiteral("p/b.0"))});
@@ -323,10 +323,10 @@ TEST_F(ConvertCommandsTest, WritingStopsAtAFailureNamingThePartsWritten)
     EXPECT_FALSE(QFileInfo::exists(TempFile(QStringLiteral("p/b.2"))));
 
     format.Coding = tcAnsi;
-    EXPECT_EQ(PartBytes({QStringLiteral("é")}, format), "\xE9\n");
+    EXPECT_EQ(PartBytes(QStringLiteral("é\n"), format), "\xE9\n");
     format.Coding = tcUnicode;
     format.Signature = true;
-    EXPECT_EQ(PartBytes({QStringLiteral("A")}, format),
+    EXPECT_EQ(PartBytes(QStringLiteral("A\n"), format),
         QByteArray("\xFF\xFE"
                    "A\0\n\0",
             6));

@@ -48,6 +48,25 @@ TEST(Splitting, DealtAndBlocks)
     EXPECT_TRUE(DecouperEnBlocs({}, 10).isEmpty());
 }
 
+// The fast cut gives the texts of the lines' blocks, whatever the breaks.
+TEST(Splitting, BlockTextsEqualTheLinesJoined)
+{
+    const char16_t *texts[] = {u"a\nb\nc\nd\ne\n", u"a\r\nb\nc\rd", u"a\n\n\nb", u"", u"\n",
+        u"x\r\n", u"a\nb\r\nc\r\nd\ne"};
+    for (const char16_t *t : texts) {
+        const QString text = QString::fromUtf16(t);
+        for (const QString &brk : {QStringLiteral("\n"), QStringLiteral("\r\n")})
+            for (int size : {1, 2, 3, 100}) {
+                SCOPED_TRACE(testing::Message()
+                    << text.toStdString() << " size " << size << " break " << brk.size());
+                QStringList expected;
+                for (const QStringList &block : DecouperEnBlocs(LignesDuTexte(text), size))
+                    expected << TexteDesLignes(block, brk);
+                EXPECT_EQ(TextesDesBlocs(text, size, brk), expected);
+            }
+    }
+}
+
 TEST(Splitting, PartNames)
 {
     const struct
