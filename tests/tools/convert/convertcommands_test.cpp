@@ -5,6 +5,7 @@
 #include "engine/memo/multicaret/multicaretmemo.h"
 #include "engine/text/store/memostrings.h"
 #include "platform/core/uitext.h"
+#include "platform/gui/application.h"
 #include "support/testenv.h"
 #include "tools/convert/partfiles.h"
 #include "tools/convert/splitdialog.h"
@@ -82,6 +83,7 @@ protected:
         };
         SetLinePrompts(std::move(prompts));
         SetConvertFileChooser([this] { return ChosenFile; });
+        SetExceptionReporter([this](const QString &Message, QWidget *) { Errors << Message; });
     }
 
     void TearDown() override
@@ -90,6 +92,7 @@ protected:
             delete window.data();
         SetLinePrompts({});
         SetConvertFileChooser({});
+        SetExceptionReporter({});
         TempDirTest::TearDown();
     }
 
@@ -134,7 +137,7 @@ protected:
     QPointer<TMDIChild> Active;
     TCommandRegistry *Registry = nullptr;
     QString ChosenFile;
-    QStringList Told, Asked;
+    QStringList Told, Asked, Errors;
     bool ConfirmAnswer = true;
     TSplitAnswer Split;
     QString ProposedFolder;
@@ -224,6 +227,8 @@ TEST_F(ConvertCommandsTest, HexaOfTheSelectionAndItsErrors)
     Memo().SetSelection(0, 2);
     Run("actHexa2ASCII");
     EXPECT_EQ(Text(), u"4G");
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(u"« 4G »")) << Errors[0].toStdString();
     // JSON that is not one value: a message with the line and the column, the text kept.
     Load(QStringLiteral("{\n  \"a\" 1}"));
     Run("actFormatJSON");
