@@ -8,6 +8,7 @@
 #include "tools/arrange/arrangecommands.h"
 #include "tools/compare/comparecommands.h"
 #include "tools/display/displaycommands.h"
+#include "tools/convert/convertcommands.h"
 #include "tools/edit/editcommands.h"
 #include "tools/lines/linecommandset.h"
 #include "tools/menus/toolmenus.h"
@@ -31,6 +32,7 @@ void InstallFamilies(TCommandRegistry &Registry)
     InstallDisplayCommands(Registry);
     InstallArrangeCommands(Registry);
     InstallCompareCommands(Registry);
+    InstallConvertCommands(Registry, &completion);
     InstallPanels(Registry);
     InstallWebCommands(Registry);
 }

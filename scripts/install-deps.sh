@@ -45,10 +45,11 @@ fi
 # control with a reference editor component, the spell checker with hunspell, and the opening
 # of a document window with Geany; the update check is timed beside curl, the CSV columns
 # beside column (bsdextrautils), the comparison window beside diff and git diff, the fuzzy
-# search beside python3-levenshtein.
+# search beside python3-levenshtein, the JSON layout beside jq and characters to hexadecimal
+# beside xxd.
 if [[ "${1:-}" == "bench" ]]; then
     PACKAGES+=(highlight source-highlight libqscintilla2-qt6-dev hunspell hunspell-fr geany curl
-        bsdextrautils git python3-levenshtein)
+        bsdextrautils git python3-levenshtein jq xxd)
 fi
 
 missing=()

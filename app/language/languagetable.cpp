@@ -159,6 +159,8 @@ const TLanguageEntry kTable[] = {
     {S::HintFromCaption, nullptr, nullptr, nullptr, u"hint:actHTMLStop", u"action:actHTMLStop"},
     {S::Read, u"Actions", u"CaracteresSpeciaux", u"Caractères spéciaux", u"action:actCaracteresSpeciaux", nullptr},
     {S::Read, u"Actions", u"BasculerVers", u"Basculer vers", u"action:actBasculerVers", nullptr},
+    {S::Read, u"Actions", u"ASCII2HTML", u"ASCII en HTML", u"action:actASCII2HTML", nullptr},
+    {S::Read, u"Actions", u"HTML2ASCII", u"HTML en ASCII", u"action:actHTML2ASCII", nullptr},
     {S::Read, u"Actions", u"ASCII2HTMLSauf", u"ASCII en HTML (sauf < > \")", u"action:actASCII2HTMLSauf", nullptr},
     {S::Read, u"Actions", u"Twitter", u"Twitter", u"action:actTwitter", nullptr},
     {S::Read, u"Actions", u"CurMulRechercheGauche", u"A gauche des résultats de recherche", u"action:actCurMulRechercheGauche", nullptr},

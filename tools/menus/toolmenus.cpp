@@ -7,11 +7,12 @@
 
 namespace {
 
-// Where the caption comes from: a [Menus] key, or (a few titles the window reads with its
-// other labels) a [Libelles] key.
+// Where the caption comes from: a [Menus] key, (a few titles the window reads with its other
+// labels) a [Libelles] key, or an [Actions] key.
 enum class TCaptionFrom {
     Menus,
-    Libelles
+    Libelles,
+    Actions // a menu named after one of its commands
 };
 
 struct TSubMenu
@@ -53,9 +54,12 @@ constexpr TSubMenu kSubMenus[] = {
         u"Enlever les espaces", 0, false},
     {toolmenus::kAdd, "outils", TCaptionFrom::Menus, u"ajouter", u"Ajouter", 120, false},
     {toolmenus::kSort, "outils", TCaptionFrom::Menus, u"trier", u"Trier", 130, false},
-    {toolmenus::kConversion, "outils", TCaptionFrom::Libelles, u"Convertir", u"Convertir", 140,
-        false},
-    {toolmenus::kJoin, "outils", TCaptionFrom::Libelles, u"concatener", u"Concaténer", 150, false},
+    {toolmenus::kConversion, toolmenus::kInternalTools, TCaptionFrom::Libelles, u"Convertir",
+        u"Convertir", 10, false},
+    {toolmenus::kJoin, toolmenus::kInternalTools, TCaptionFrom::Libelles, u"concatener",
+        u"Concaténer", 20, false},
+    {toolmenus::kCipher, toolmenus::kInternalTools, TCaptionFrom::Actions, u"Crypter", u"Crypter",
+        30, false},
 };
 
 } // namespace
@@ -69,5 +73,7 @@ void InstallToolMenus(TCommandRegistry &Registry)
             key, builtIn, m.Order, m.SeparatorBefore);
         if (m.From == TCaptionFrom::Libelles)
             menu->setTitle(UiText(QStringLiteral("Libelles"), key, builtIn));
+        else if (m.From == TCaptionFrom::Actions)
+            menu->setTitle(UiText(QStringLiteral("Actions"), key, builtIn));
     }
 }

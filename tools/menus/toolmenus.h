@@ -28,6 +28,7 @@ inline constexpr const char *kRemove = "outils/enlever";
 inline constexpr const char *kRemoveBlanks = "outils/enlever/enleverEspaces";
 inline constexpr const char *kAdd = "outils/ajouter";
 inline constexpr const char *kSort = "outils/trier";
-inline constexpr const char *kConversion = "outils/conversion";
-inline constexpr const char *kJoin = "outils/concatener";
+inline constexpr const char *kConversion = "outils/outilsInternes/conversion";
+inline constexpr const char *kJoin = "outils/outilsInternes/concatener";
+inline constexpr const char *kCipher = "outils/outilsInternes/crypter";
 } // namespace toolmenus

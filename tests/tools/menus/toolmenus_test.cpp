@@ -57,8 +57,9 @@ TEST_F(ToolMenusTest, SubMenusUnderTheirParentsWithTheirCaptions)
         {"outils/enlever/enleverEspaces", "outils/enlever", u"Enlever les espaces"},
         {"outils/ajouter", "outils", u"Ajouter"},
         {"outils/trier", "outils", u"Trier"},
-        {"outils/conversion", "outils", u"Convertir"},
-        {"outils/concatener", "outils", u"Concaténer"},
+        {"outils/outilsInternes/conversion", "outils/outilsInternes", u"Convertir"},
+        {"outils/outilsInternes/concatener", "outils/outilsInternes", u"Concaténer"},
+        {"outils/outilsInternes/crypter", "outils/outilsInternes", u"Crypter"},
     };
     // A family that registers before the skeleton exists.
     TCommandSpec early;
