@@ -103,12 +103,12 @@ def extractor(korvex, root, files):
             type_into(program, dialog, "Return")
             program.wait(lambda s, t=tab: s.get("extracteur.tab") == t, "tab " + tab)
         type_into(program, dialog, "Return")
-        status = program.wait(lambda s: s.get("documents") == "2", "the result opened")
+        status = program.wait(lambda s: s.get("documents") == "2" and s.get("modified") == "1",
+                              "the result opened, modified")
         result = [d for d in status["document"] if "resultat-" in os.path.basename(d)]
         assert len(result) == 1, status
         assert os.path.dirname(result[0]).endswith("/resultats"), result
         assert status.get("active") == result[0], status
-        assert status.get("modified") == "1", status
         assert read_bytes(result[0]) == b"A;B;1\r\nA;E;3\r\n", read_bytes(result[0])
     finally:
         program.quit()
