@@ -30,7 +30,7 @@ const QString &Text()
             out += QStringLiteral("L%1;k%2;%3;mot%4;texte de remplissage\n")
                        .arg(i, 7, 10, QLatin1Char('0'))
                        .arg(i % 100)
-                       .arg((i * 7919) % 100000)
+                       .arg(qint64(i) * 7919 % 100000)
                        .arg(i % 13);
         }
         return out;
