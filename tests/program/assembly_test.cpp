@@ -52,7 +52,7 @@ TEST_F(AssemblyTest, FamiliesCommandsTakeTheSettingsLikeTheWindowsOwn)
     EXPECT_EQ(KeySequenceToSettingsText(expression->shortcut()), u"Ctrl+Maj+E");
     EXPECT_EQ(form.ShortcutConflicts(),
         QStringList {u"Ctrl+Maj+E : actConfiguration, actEvaluerExpression"_qs});
-    QMenu *tools = form.Commands().Menu(QStringLiteral("outils"));
+    QMenu *tools = form.Commands().Menu(QStringLiteral("outils/outilsInternes"));
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->actions().contains(expression));
     EXPECT_EQ(expression->text(), QStringLiteral("Evaluer une expression"))
