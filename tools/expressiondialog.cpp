@@ -2,6 +2,7 @@
 
 #include "common/language.h"
 #include "platform/core/runtime.h"
+#include "platform/core/uitext.h"
 #include "platform/gui/application.h"
 #include "tools/core/expression.h"
 
@@ -15,6 +16,7 @@
 TfEvaluerExpression::TfEvaluerExpression(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("fEvaluerExpression"));
+    setProperty("statusDump", true);
     Label1 = new QLabel(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -75,13 +77,25 @@ void TfEvaluerExpression::Executer(QWidget *Parent, const QString &FichierLangue
 
 void TfEvaluerExpression::Edit1Change()
 {
-    // An overflow is no syntax of the user's: it goes to the error report.
+    // The dialog evaluates at every key: an overflow or a division by zero goes to the result
+    // field like the other evaluation errors, or an error box would come back at each key.
     Guarded(
         [this] {
             TExpression expression;
             if (!expression.DefineExpression(Edit1->text()))
                 return;
-            const double valeur = expression.Eval();
+            double valeur = 0;
+            try {
+                valeur = expression.Eval();
+            } catch (const EOverflow &) {
+                Edit2->setText(QStringLiteral("Erreur : ")
+                    + UiText(QStringLiteral("Messages"), QStringLiteral("expressionDebordement"),
+                        QStringLiteral("Dépassement de capacité")));
+                return;
+            } catch (const EZeroDivide &) {
+                Edit2->setText(QStringLiteral("Erreur : ") + MessageErreur(100));
+                return;
+            }
             if (CodeErreur != 0)
                 Edit2->setText(QStringLiteral("Erreur : ") + MessageErreur(CodeErreur));
             else
@@ -94,4 +108,12 @@ void TfEvaluerExpression::Button1Click()
 {
     Edit2->selectAll();
     Edit2->copy();
+}
+
+QString TfEvaluerExpression::StatusLines() const
+{
+    if (!isVisible())
+        return QString();
+    return QStringLiteral("expression.expression=%1\nexpression.resultat=%2\n")
+        .arg(Edit1->text(), Edit2->text());
 }

@@ -32,6 +32,9 @@ public:
     QPushButton *Button1;
     QPushButton *Button2;
 
+    // The end-to-end tests' view: the expression and the result field.
+    Q_INVOKABLE QString StatusLines() const;
+
     // The handlers, public so that the main window and tests can drive them.
     void Edit1Change();
     void Button1Click();

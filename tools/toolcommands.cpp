@@ -2,15 +2,16 @@
 
 #include "app/commands/commandregistry.h"
 #include "tools/expressiondialog.h"
+#include "tools/internal/internalcommands.h"
+#include "tools/menus/toolmenus.h"
 
 void InstallToolCommands(TCommandRegistry &Registry)
 {
     TCommandSpec expression;
     expression.Name = QStringLiteral("actEvaluerExpression");
     expression.Caption = QStringLiteral("Evaluer une expression...");
-    expression.Menu = QStringLiteral("outils");
-    expression.MenuOrder = 100;
-    expression.SeparatorBefore = true;
+    expression.Menu = QString::fromLatin1(toolmenus::kInternalTools);
+    expression.MenuOrder = 30;
     expression.Enabled = CommandAlwaysEnabled;
     const TCommandContext &context = Registry.Context();
     expression.Execute = [&context] {
@@ -18,4 +19,5 @@ void InstallToolCommands(TCommandRegistry &Registry)
             context.Window, context.LanguageFile ? context.LanguageFile() : QString());
     };
     Registry.Add(expression);
+    InstallInternalTools(Registry);
 }

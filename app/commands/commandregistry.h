@@ -127,6 +127,9 @@ struct TCommandContext
     // Hands the minimap panel's widget (an IMapPanel) to the window, which then keeps it in
     // step with the active document; null takes it back.
     std::function<void(QWidget *)> SetMapPanel;
+    // Focuses the active document's editor and inserts the text at its caret (the completion's
+    // InsererText); nothing without an active document.
+    std::function<void(const QString &)> InsertText;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

@@ -160,6 +160,10 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     commands.PieceCut = [this](const TMDIChild &Window) { return PieceCut(Window); };
     commands.LexerFolder = [this] { return FLexers ? FLexers->repSurligneurOrigine() : QString(); };
     commands.SetMapPanel = [this](QWidget *Panel) { FMapPanel = Panel; };
+    commands.InsertText = [this](const QString &Text) {
+        if (FCompletion)
+            FCompletion->InsererText(Text);
+    };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,

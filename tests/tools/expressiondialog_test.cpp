@@ -67,11 +67,12 @@ TEST_F(ExpressionDialogTest, AnErrorShowsItsMessage)
     EXPECT_EQ(Dialog.Edit2->text(), u"Erreur : Fonction ou constante inconnue"_qs);
     EXPECT_TRUE(Reported.isEmpty());
 
-    // An overflow is reported by the application, and the field keeps its text.
-    Type(QStringLiteral("2"));
+    // An overflow and 0 raised to a negative power show in the field, no error box.
     Dialog.Edit1->setText(QStringLiteral("10^400"));
-    EXPECT_EQ(Dialog.Edit2->text(), u"2"_qs);
-    EXPECT_EQ(Reported, QStringList {u"Floating point overflow"_qs});
+    EXPECT_EQ(Dialog.Edit2->text(), u"Erreur : Dépassement de capacité"_qs);
+    Dialog.Edit1->setText(QStringLiteral("0^-1"));
+    EXPECT_EQ(Dialog.Edit2->text(), u"Erreur : Division par zéro"_qs);
+    EXPECT_TRUE(Reported.isEmpty());
 }
 
 TEST_F(ExpressionDialogTest, CaptionsComeFromTheLanguageFile)
