@@ -162,6 +162,9 @@ TfExplorateurFic::TfExplorateurFic(QWidget *Parent)
     ShowMessage = [this](const QString &Text) {
         QMessageBox::warning(window(), QApplication::applicationDisplayName(), Text);
     };
+    MoveToTrash = [](const QString &Path, QString &Error) {
+        return int(filemanager::MettreALaCorbeille(Path, Error));
+    };
 }
 
 void TfExplorateurFic::showEvent(QShowEvent *Event)
@@ -339,7 +342,7 @@ void TfExplorateurFic::Trash(
     QString error;
     {
         TWaitCursor wait;
-        if (filemanager::MettreALaCorbeille(Path, error) == filemanager::TResult::Done) {
+        if (MoveToTrash && MoveToTrash(Path, error) == int(filemanager::TResult::Done)) {
             FTree->SetSelectedFile(QString());
             Reopen(QFileInfo(Path).absolutePath());
             return;

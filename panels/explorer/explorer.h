@@ -66,6 +66,8 @@ public:
     // A new untitled document holding these lines.
     std::function<void(const QStringList &Lines)> NewDocument;
     std::function<void(const QString &Folder)> SearchInFolder;
+    // Moves an entry to the desktop's trash (the system's, replaced by tests).
+    std::function<int(const QString &Path, QString &Error)> MoveToTrash;
     // Sends the file to the FTP panel's remote folder; unset while no FTP panel is connected.
     std::function<void(const QString &Path)> UploadFile;
 

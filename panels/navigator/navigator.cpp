@@ -214,6 +214,9 @@ void TfNavigateur::hideEvent(QHideEvent *Event)
 void TfNavigateur::Rechercher()
 {
     FFind->SetFindText(FEdit->text());
+    // The search goes on from the selected node: with none, from the first.
+    if (!FTree->currentItem() && FTree->topLevelItemCount() > 0)
+        FTree->setCurrentItem(FTree->topLevelItem(0));
     FFind->FindNext();
 }
 

@@ -239,7 +239,7 @@ void TfrmTodo::actTodoSupprimerExecute()
             = todo::WithoutTodo(before, todo::LineCommentAtCaret(*editor), item->text(1));
         if (after) {
             // Only the line's own text, not its line break, is replaced.
-            const int start = lines->LineIndex(line + 1) - 1;
+            const int start = editor->CaretPosToStrPos(QPoint(0, line));
             editor->ReplaceText(start, int(before.size()), *after);
         }
     }

@@ -211,15 +211,25 @@ TEST_F(ExplorerTest, DeletingAFileMovesItToTheTrash)
 
 TEST_F(ExplorerTest, AFailedMoveToTheTrashIsToldAndDeletesNothing)
 {
-    // A trash that cannot be made: a plain file stands where its folder would go.
-    korvex::test::WriteFileBytes(TempPath() + QStringLiteral("/data/Trash"), "not a folder");
+    // A volume without a trash: the system refuses the move.
+    QString error;
+    EXPECT_EQ(filemanager::MettreALaCorbeille(Path(QStringLiteral("work/vanished")), error),
+        filemanager::TResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    Panel->MoveToTrash = [](const QString &, QString &Error) {
+        Error = QStringLiteral("pas de corbeille");
+        return int(filemanager::TResult::Failed);
+    };
     const QString file = Path(QStringLiteral("work/a.txt"));
     Select(Path(QStringLiteral("work/")), file);
     Answer = TAnswer::Oui;
     Panel->SupprimerFichier();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(file)) << qPrintable(Messages[0]);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("pas de corbeille")))
+        << qPrintable(Messages[0]);
     EXPECT_EQ(korvex::test::ReadFileBytes(file), "keep me");
+    EXPECT_EQ(Panel->FileTree2()->SelectedFile(), file);
 }
 
 TEST_F(ExplorerTest, NoCommandActsOnTheComputerNodeOrAVanishedSelection)

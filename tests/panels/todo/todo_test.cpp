@@ -154,6 +154,8 @@ TEST_F(TodoTest, AddingNeedsALineCommentAndRemovingTakesTheCommentAway)
     Panel->TodoList1()->setCurrentItem(Panel->TodoList1()->topLevelItem(1));
     Form->Commands().Find(QStringLiteral("actTodoSupprimer"))->trigger();
     EXPECT_EQ(c->Editeur()->Lines()->Get(2), QStringLiteral("{"));
+    EXPECT_EQ(
+        c->Editeur()->Lines()->Get(3), QStringLiteral("    const char *s = \"TODO in a string\";"));
     EXPECT_EQ(Panel->TodoList1()->topLevelItemCount(), 5);
 
     // A comment written otherwise keeps its text; its item goes all the same.
