@@ -1,16 +1,20 @@
 #include "panels/filetree.h"
 
+#include "documents/window/editorhandlers.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/runtime.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStorageInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -424,4 +428,18 @@ bool TFileTree::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Even
     if (!CanEdit(Index))
         return false;
     return QTreeView::edit(Index, Trigger, Event);
+}
+
+void TFileTree::startDrag(Qt::DropActions)
+{
+    const QModelIndex node = currentIndex();
+    const QString path = GetPathFromNode(node);
+    if (path.isEmpty() || NodeKind(node) == nkComputer)
+        return;
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(editordrops::FileTreeMime), path.toUtf8());
+    data->setUrls({QUrl::fromLocalFile(path)});
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
 }

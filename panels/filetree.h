@@ -78,6 +78,8 @@ protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
+    // Drags the current node's path (a file or a folder) for the editors and the desktop.
+    void startDrag(Qt::DropActions Supported) override;
 
 private:
     friend class TFileTreeModel;

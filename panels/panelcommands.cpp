@@ -5,12 +5,15 @@
 #include "panels/filesearch/form9.h"
 #include "panels/filesearch/wordcloud.h"
 #include "panels/map/mappanel.h"
+#include "panels/explorer/explorer.h"
+#include "panels/navigator/navigator.h"
 #include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
 #include "panels/small/tableascii.h"
 #include "panels/switcher/switcher.h"
+#include "panels/todo/todo.h"
 
 void InstallPanels(TCommandRegistry &Registry)
 {
@@ -25,4 +28,7 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallFileSearch(Registry);
     InstallFuzzySearch(Registry);
     InstallExternalCommands(Registry);
+    InstallFileExplorer(Registry);
+    InstallTodoList(Registry);
+    InstallCodeExplorer(Registry);
 }

@@ -214,9 +214,9 @@ public:
     void SyncMapPos() override;
     void SyncMapData() override;
     void mettreAJourCouleursFenetres(bool Flag) override; // mainform_lexers.cpp
-    void BindCodeExplorer(TCustomSyntaxMemo *) override {}
+    void BindCodeExplorer(TCustomSyntaxMemo *Editor) override;
     void FileExplorerOpenPath(const QString &Folder, bool ShowPanel) override;
-    void RefreshTodo() override {}
+    void RefreshTodo() override;
     TSyntaxManager *SyntaxManager1() const override;
     // The find dialog the search commands own, shared with the documents' incremental search.
     TSyntFindDialog *SyntFindDialog1() const override { return FFindDialog; }

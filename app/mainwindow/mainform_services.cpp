@@ -11,6 +11,7 @@
 #include "app/mainwindow/mainform.h"
 #include "app/mainwindow/mappanel.h"
 #include "app/spelling/spellingmenu.h"
+#include "app/mainwindow/sidepanels.h"
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 
@@ -206,13 +207,32 @@ void TMainForm::SyncMapPos()
         map->SyncMapPos(*active->Editeur());
 }
 
-void TMainForm::FileExplorerOpenPath(const QString &, bool ShowPanel)
+void TMainForm::FileExplorerOpenPath(const QString &Folder, bool ShowPanel)
 {
-    // The explorer's tree is filled when its panel is built; the panel shows already.
-    if (ShowPanel && Dock(dkExplorateurFic)->isHidden()) {
-        Dock(dkExplorateurFic)->show();
+    QDockWidget *dock = Dock(dkExplorateurFic);
+    if (ShowPanel && dock->isHidden()) {
+        dock->show();
+        dock->raise();
         SyncDockActions();
     }
+    if (auto *panel = dynamic_cast<IFileExplorerPanel *>(dock->widget());
+        panel && dock->isVisible())
+        panel->OpenPath(Folder);
+}
+
+void TMainForm::BindCodeExplorer(TCustomSyntaxMemo *Editor)
+{
+    QDockWidget *dock = Dock(dkNavigateur);
+    if (auto *panel = dynamic_cast<ICodeExplorerPanel *>(dock->widget());
+        panel && dock->isVisible())
+        panel->BindCodeExplorer(Editor);
+}
+
+void TMainForm::RefreshTodo()
+{
+    QDockWidget *dock = Dock(dkTodo);
+    if (auto *panel = dynamic_cast<ITodoPanel *>(dock->widget()); panel && dock->isVisible())
+        panel->initialiser();
 }
 
 TMDIChild *TMainForm::ActiveChild() const

@@ -173,9 +173,12 @@ void TTextFinder::EditorGetTokenType(
     TCustomSyntaxMemo *Ed, int StartPos, int EndPos, bool &IsCmt, bool &IsStr)
 {
     const QString name = EditorGetTokenName(Ed, StartPos, EndPos);
-    // Only a style named exactly so counts; "Line comment" is neither.
-    IsCmt = name.compare(u"comment", Qt::CaseInsensitive) == 0;
-    IsStr = name.compare(u"string", Qt::CaseInsensitive) == 0;
+    // Only a style named exactly so counts; "Line comment" is neither. The lexers shipped with
+    // the program name their styles in French: "Commentaire" and "Chaine" count the same.
+    IsCmt = name.compare(u"comment", Qt::CaseInsensitive) == 0
+        || name.compare(u"commentaire", Qt::CaseInsensitive) == 0;
+    IsStr = name.compare(u"string", Qt::CaseInsensitive) == 0
+        || name.compare(u"chaine", Qt::CaseInsensitive) == 0;
 }
 
 QString TTextFinder::EditorGetTokenName(TCustomSyntaxMemo *Ed, int StartPos, int EndPos)
