@@ -1,10 +1,11 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
-#include "panels/map/mappanel.h"
-#include "panels/project/projectpanel.h"
 #include "panels/filesearch/form9.h"
 #include "panels/filesearch/wordcloud.h"
+#include "panels/ftp/ftppanel.h"
+#include "panels/map/mappanel.h"
+#include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -23,4 +24,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallProjectManager(Registry);
     InstallFileSearch(Registry);
     InstallFuzzySearch(Registry);
+    InstallFtpPanel(Registry);
 }

@@ -33,6 +33,9 @@ PACKAGES=(
     desktop-file-utils
     # openssl: the download tests make a certificate for their local HTTPS server.
     openssl
+    # The FTP panel's tests start a loopback FTP server; its passwords go to the desktop's
+    # secret store (Secret Service) through QtKeychain.
+    python3-pyftpdlib qtkeychain-qt6-dev
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

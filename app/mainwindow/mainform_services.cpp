@@ -13,6 +13,7 @@
 #include "documents/window/mdichild.h"
 #include "platform/gui/application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -283,4 +284,10 @@ TAutoCompletePopup *TMainForm::AutoCompletePopup1() const
 TParamCompletion *TMainForm::ParamCompletion1() const
 {
     return FCompletion ? FCompletion->ParamCompletion1() : nullptr;
+}
+
+void TMainForm::actFTPTelecharger()
+{
+    if (QAction *download = FCommands->Find(QStringLiteral("actFTPTelecharger")))
+        download->trigger();
 }
