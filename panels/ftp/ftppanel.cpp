@@ -94,6 +94,7 @@ TfFTP::TfFTP(TCommandRegistry &Registry, QWidget *Parent)
     : QWidget(Parent), FRegistry(Registry), FStore(MakeDesktopSecretStore())
 {
     setObjectName(u"fFTP"_s);
+    setProperty("statusDump", true);
     CreateControls();
     CreateCommands();
     creationMenuFTP();
@@ -723,6 +724,7 @@ void TfFTP::creationMenuFTP()
     for (int i = 0; i < sites.size(); ++i) {
         for (QMenu *menu : {pmemFTP, FTrayMenu}) {
             QAction *item = menu->addAction(sites[i].Name);
+            item->setObjectName(u"siteFTP%1"_s.arg(i));
             item->setData(i);
             connect(item, &QAction::triggered, this, [this, i] { SiteFTPClick(i); });
         }
@@ -740,6 +742,27 @@ void TfFTP::SiteFTPClick(int Index)
     if (FState != 1)
         return; // connected already: only the mode follows the click
     ConnectSite(site, FtpSitePassword(site, FStore.get()));
+}
+
+QString TfFTP::StatusLines() const
+{
+    if (!isVisible())
+        return QString();
+    const auto place = [](const QWidget *Widget, const QRect &Rect) {
+        const QPoint at = Widget->mapToGlobal(Rect.topLeft());
+        return u"%1,%2,%3,%4\n"_s.arg(at.x()).arg(at.y()).arg(Rect.width()).arg(Rect.height());
+    };
+    QString text = u"ftp.state=%1\nftp.mode=%2\nftp.path=%3\n"_s.arg(FState).arg(
+        Panel6->text(), FState == 2 ? FClient.RemotePath() : QString());
+    if (const QWidget *button = AdvToolBar1->widgetForAction(actConnexionFTP))
+        text += u"ftp.connect="_s + place(button, button->rect());
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QRect rect = ListView1->visualItemRect(ListView1->topLevelItem(i));
+        if (rect.isValid() && ListView1->viewport()->rect().intersects(rect))
+            text += u"ftp.row.%1="_s.arg(ListView1->topLevelItem(i)->text(0))
+                + place(ListView1->viewport(), rect);
+    }
+    return text;
 }
 
 TfFTP *InstallFtpPanel(TCommandRegistry &Registry)

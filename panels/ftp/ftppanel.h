@@ -91,6 +91,9 @@ public:
     // Logs off when connected (the dock's close button).
     void FormCloseQuery();
 
+    // The end-to-end tests' view: state, mode, path, the connect button and the rows on screen.
+    Q_INVOKABLE QString StatusLines() const;
+
 private:
     void CreateCommands();
     void CreateControls();

@@ -201,8 +201,9 @@ TEST_F(FtpPanelTest, TheModeFieldAndTheFieldCount)
         EXPECT_EQ(Panel->ModeIndicator()->text(), c.Indicator);
         EXPECT_EQ(Panel->Client().TransferMode == TFtpTransferMode::Ascii, c.Indicator == u"A");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        if (c.Value.contains(u"abc"_s))
+        if (c.Value.contains(u"abc"_s)) {
             EXPECT_EQ(Panel->Client().RemotePort, 21);
+        }
         Registry->Find(u"actFTPDecon"_s)->trigger();
     }
 }
