@@ -378,7 +378,7 @@ void TFtpClient::RenameFile(const QString &From, const QString &To)
     Quote({QStringLiteral("RNFR ") + Absolute(From), QStringLiteral("RNTO ") + Absolute(To)});
 }
 
-void RunAside(const std::function<void()> &Work)
+void RunAside(const std::function<void()> &Work, const std::function<void()> &Stop)
 {
     std::exception_ptr failure;
     std::atomic<bool> done {false};
@@ -394,6 +394,8 @@ void RunAside(const std::function<void()> &Work)
     });
     if (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done && Stop)
+        Stop();
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -97,8 +97,9 @@ private:
 };
 
 // Runs Work on a worker thread while this thread waits in a local event loop: painting and
-// timers go on, user input waits. A failure of Work is raised again here.
-void RunAside(const std::function<void()> &Work);
+// timers go on, user input waits. A failure of Work is raised again here. When the loop is
+// ended early (the program quits), Stop is called before the worker is joined.
+void RunAside(const std::function<void()> &Work, const std::function<void()> &Stop = {});
 
 // The path above Path: the text up to and including its last "/", "/" when that is blank;
 // a path ending with "/" stays where it is.

@@ -328,7 +328,7 @@ void TfFTP::Run(const std::function<void()> &Work)
     };
     FClient.OnEndTransfer
         = [this] { Progress(Text(u"FTP"_s, u"termine"_s, u"Action terminée"_s)); };
-    RunAside(Work);
+    RunAside(Work, [this] { FClient.Interrupt(); });
 }
 
 QStringList TfFTP::History() const

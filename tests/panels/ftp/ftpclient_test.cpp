@@ -157,6 +157,24 @@ TEST_F(FtpClientTest, AServerThatNeverAnswersTimesOutWhileTimersRun)
     EXPECT_GT(ticks, 10);
 }
 
+TEST_F(FtpClientTest, InterruptEndsATransferAndTheNextCallStillWorks)
+{
+    WriteFileBytes(Root + u"/big.bin"_s, QByteArray(2 * 1024 * 1024, 'x'));
+    Connect(u"slow"_s);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QTimer::singleShot(300, [this] { Client.Interrupt(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(RunAside([&] { Client.Download(u"big.bin"_s, out); }), EFtpInterrupted);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(out.data().size(), 2 * 1024 * 1024);
+    QBuffer small;
+    small.open(QIODevice::WriteOnly);
+    Client.Download(u"a.txt"_s, small);
+    EXPECT_EQ(small.data(), "hello\n");
+}
+
 TEST(FtpPathTest, Parents)
 {
     const struct

@@ -3,12 +3,12 @@
 
 ftpserver.py ROOT USER PASSWORD [MODE]; prints its port on the first line, then serves until
 killed. MODE: "normal" (MLSD announced), "list" (no MLSD: LIST only), "hostile" (every listing
-is a made-up one naming entries outside the folder).
+is a made-up one naming entries outside the folder), "slow" (data at 64 KB/s).
 """
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 HOSTILE_LIST = (b"-rw-r--r-- 1 u g 5 Jan  2  2020 ../korvex.ini\r\n"
@@ -32,6 +32,11 @@ def main():
     if mode in ("list", "hostile"):
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
                               if k not in ("MLSD", "MLST")}
+    if mode == "slow":
+        class Slow(ThrottledDTPHandler):
+            read_limit = 64 * 1024
+            write_limit = 64 * 1024
+        Handler.dtp_handler = Slow
     if mode == "hostile":
         def ftp_LIST(self, path):
             self.push_dtp_data(HOSTILE_LIST, isproducer=False, cmd="LIST")
