@@ -1,5 +1,6 @@
 #include "panels/ftp/ftplisting.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <QTimeZone>
@@ -168,13 +169,13 @@ std::optional<TFtpEntry> ParseMlsdLine(const QString &Line)
             type = value.toString().toLower();
         } else if (key == u"size" && AllDigits(value)) {
             entry.Size = value.toLongLong();
-        } else if (key == u"modify" && value.size() >= 14) {
-            QDateTime utc = QDateTime::fromString(
-                value.left(14).toString(), QStringLiteral("yyyyMMddHHmmss"));
-            if (utc.isValid()) {
-                utc.setTimeZone(QTimeZone::utc());
-                entry.Time = utc.toLocalTime();
-            }
+        } else if (key == u"modify" && value.size() >= 14 && AllDigits(value.left(14))) {
+            // YYYYMMDDHHMMSS in UTC, read digit by digit: a format string per line is slow.
+            const auto number = [&](int At, int Count) { return value.mid(At, Count).toInt(); };
+            const QDateTime utc(QDate(number(0, 4), number(4, 2), number(6, 2)),
+                QTime(number(8, 2), number(10, 2), number(12, 2)), Qt::UTC);
+            if (utc.isValid())
+                entry.Time = utc; // made local by ParseListing, once per hour met
         }
     }
     if (type.isEmpty() || type == u"cdir")
@@ -192,12 +193,22 @@ std::optional<TFtpEntry> ParseMlsdLine(const QString &Line)
 QList<TFtpEntry> ParseListing(const QByteArray &Data, bool Mlsd, const QDate &Today)
 {
     QList<TFtpEntry> entries;
+    // Local time costs a time-zone lookup; offsets change only on the hour.
+    QHash<qint64, int> offsets;
     for (const QByteArray &raw : Data.split('\n')) {
         const QString line = QString::fromUtf8(raw);
-        const std::optional<TFtpEntry> entry
-            = Mlsd ? ParseMlsdLine(line) : ParseListLine(line, Today);
-        if (entry && FtpListedNameAcceptable(entry->Name, entry->IsDir))
-            entries.append(*entry);
+        std::optional<TFtpEntry> entry = Mlsd ? ParseMlsdLine(line) : ParseListLine(line, Today);
+        if (!entry || !FtpListedNameAcceptable(entry->Name, entry->IsDir))
+            continue;
+        if (entry->Time.isValid() && entry->Time.timeSpec() == Qt::UTC) {
+            const qint64 hour = entry->Time.toSecsSinceEpoch() / 3600;
+            auto offset = offsets.constFind(hour);
+            if (offset == offsets.cend())
+                offset = offsets.insert(hour, entry->Time.toLocalTime().offsetFromUtc());
+            entry->Time = QDateTime(
+                entry->Time.addSecs(*offset).date(), entry->Time.addSecs(*offset).time());
+        }
+        entries.append(*entry);
     }
     return entries;
 }
@@ -229,7 +240,12 @@ QString FtpSizeText(qint64 Size)
 
 QString FtpTimeText(const QDateTime &Time)
 {
-    return Time.isValid() ? QLocale::system().toString(Time, QLocale::ShortFormat) : QString();
+    if (!Time.isValid())
+        return QString();
+    // The locale and its format read once: a listing asks for thousands of texts.
+    thread_local const QLocale locale = QLocale::system();
+    thread_local const QString format = locale.dateTimeFormat(QLocale::ShortFormat);
+    return locale.toString(Time, format);
 }
 
 QDateTime FtpTimeFromText(const QString &Text)

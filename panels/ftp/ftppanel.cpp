@@ -9,6 +9,7 @@
 #include "documents/window/mdichild.h"
 #include "engine/text/support/waitcursor.h"
 #include "panels/ftp/ftpdialog.h"
+#include "panels/ftp/ftprows.h"
 #include "platform/core/savefile.h"
 #include "platform/core/uitext.h"
 
@@ -38,9 +39,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFolderType = u"Dossier"_s;
-const QString kFileType = u"Fichier"_s;
-constexpr int kTimeRole = Qt::UserRole;
+const QString kFolderType = QString::fromUtf16(kFtpFolderType);
+const QString kFileType = QString::fromUtf16(kFtpFileType);
 constexpr int kSizeRole = Qt::UserRole + 1;
 
 QString Text(const QString &Section, const QString &Key, const QString &BuiltIn)
@@ -421,22 +421,7 @@ void TfFTP::UpdateRemote()
         Label1->setText(e.Message());
         return;
     }
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(entries.size());
-    for (const TFtpEntry &entry : entries) {
-        auto *row = new QTreeWidgetItem;
-        row->setText(0, entry.Name);
-        row->setText(1, entry.IsDir ? kFolderType : kFileType);
-        row->setText(2, entry.IsDir ? QString() : FtpSizeText(entry.Size));
-        row->setText(3, FtpTimeText(entry.Time));
-        row->setData(2, kSizeRole, entry.Size);
-        const int image = !entry.IsDir ? 0 : entry.Name == u".." ? 87 : 49;
-        row->setData(0, Qt::UserRole, image);
-        row->setIcon(
-            0, style()->standardIcon(entry.IsDir ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
-        rows << row;
-    }
-    ListView1->addTopLevelItems(rows);
+    FillFtpRows(*ListView1, entries);
     Refresh();
 }
 
@@ -453,20 +438,7 @@ void TfFTP::ColumnClick(int Column)
     for (int i = 0; i < ListView1->columnCount(); ++i)
         header->setText(i, header->text(i).remove(u'<').remove(u'>').trimmed());
     header->setText(Column, header->text(Column) + (croissant ? u" <"_s : u" >"_s));
-    QList<QTreeWidgetItem *> rows;
-    while (ListView1->topLevelItemCount())
-        rows << ListView1->takeTopLevelItem(0);
-    const bool byDate = header->text(Column).contains(u"Date"_s);
-    std::stable_sort(rows.begin(), rows.end(),
-        [this, byDate](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-            if (!croissant)
-                std::swap(a, b);
-            if (byDate)
-                return FtpTimeFromText(a->text(ColumnToSort))
-                    < FtpTimeFromText(b->text(ColumnToSort));
-            return a->text(ColumnToSort).compare(b->text(ColumnToSort), Qt::CaseInsensitive) < 0;
-        });
-    ListView1->addTopLevelItems(rows);
+    SortFtpRows(*ListView1, ColumnToSort, croissant);
 }
 
 // --- moving through folders ----------------------------------------------------------------
