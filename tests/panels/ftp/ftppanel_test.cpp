@@ -285,7 +285,12 @@ TEST_F(FtpPanelTest, AMadeUpListingCannotWriteOutsideTheDownloadFolder)
     Install();
     Panel->SiteFTPClick(0);
     ASSERT_EQ(Panel->State(), 2);
-    EXPECT_EQ(Rows(), QStringList {u"ok.txt"_s});
+    // In ASCII the server may turn the lone CR into a line end: "x" is then a name of its own.
+    const QStringList rows = Rows();
+    EXPECT_TRUE(rows.contains(u"ok.txt"_s));
+    for (const QString &row : rows)
+        EXPECT_TRUE(!row.contains(u'/') && !row.contains(u'\r') && !row.contains(u"DELE"_s))
+            << row.toStdString();
     Panel->List()->selectAll();
     Registry->Find(u"actFTPTelecharger"_s)->trigger();
     EXPECT_EQ(ReadFileBytes(SettingsFilePath()), settings);
