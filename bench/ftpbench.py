@@ -68,7 +68,7 @@ def main():
         upload = os.path.join(local, "envoi.bin")
         shutil.copy(os.path.join(served, "big.bin"), upload)
         server = subprocess.Popen([python, SERVER, served, "bob", "secret"],
-                                  stdout=subprocess.PIPE, text=True)
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         port = int(server.stdout.readline())
         site = "ftp://bob:secret@127.0.0.1:%d" % port
         fmt = ["-s", "-w", "%{time_total}"]

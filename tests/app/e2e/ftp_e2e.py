@@ -50,7 +50,7 @@ def python_with_pyftpdlib():
 
 def start_server(python, root):
     server = subprocess.Popen([python, SERVER, root, "bob", "secret"], stdout=subprocess.PIPE,
-                              text=True)
+                              stderr=subprocess.DEVNULL, text=True)
     return server, int(server.stdout.readline())
 
 
