@@ -7,6 +7,7 @@
 #include "panels/map/mappanel.h"
 #include "panels/explorer/explorer.h"
 #include "panels/navigator/navigator.h"
+#include "panels/ftp/ftppanel.h"
 #include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
@@ -31,4 +32,5 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallFileExplorer(Registry);
     InstallTodoList(Registry);
     InstallCodeExplorer(Registry);
+    InstallFtpPanel(Registry);
 }

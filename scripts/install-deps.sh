@@ -36,6 +36,9 @@ PACKAGES=(
     # The outside programs the editing commands run: PHP macros, HTML Tidy, and node for the
     # Emmet expander (data/plugins/emmet, installed below from its lock file).
     php-cli tidy nodejs
+    # The FTP panel's tests start a loopback FTP server; its passwords go to the desktop's
+    # secret store (Secret Service) through QtKeychain.
+    python3-pyftpdlib qtkeychain-qt6-dev
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

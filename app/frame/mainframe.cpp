@@ -60,8 +60,14 @@ void FillWithCommands(QMenu &Menu, QWidget &Form, std::initializer_list<const ch
             Menu.addSeparator();
             continue;
         }
-        if (QAction *action = Form.findChild<QAction *>(QString::fromLatin1(name)))
+        // "menu:<name>": a sub-menu a panel made (none until it exists).
+        const QString wanted = QString::fromLatin1(name);
+        if (wanted.startsWith(u"menu:")) {
+            if (QMenu *sub = Form.findChild<QMenu *>(wanted.mid(5)))
+                Menu.addMenu(sub);
+        } else if (QAction *action = Form.findChild<QAction *>(wanted)) {
             Menu.addAction(action);
+        }
     }
 }
 
@@ -702,7 +708,7 @@ void TMainFrame::CreateTray()
         FillWithCommands(*FTrayMenu, FForm,
             {"actPremierPlan", "actToujoursVisible", "actPleinEcran", "actReduction", "",
                 "actNewWindow", "FileOpen1", "actOuvrirURL", "actSessionOuvrir", "",
-                "actFTPConnecter", "actFTPDeconnecter", "", "FileExit1"});
+                "menu:mnuTrayFTP", "", "FileExit1"});
     });
     FTrayIcon = new QSystemTrayIcon(&FForm);
     FTrayIcon->setObjectName(QStringLiteral("TrayIcon1"));

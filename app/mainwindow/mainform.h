@@ -152,6 +152,8 @@ public:
     // Opens the file Name in a document window (a new document when no such file exists), or
     // brings forward the window that already shows it.
     void CreateMDIChild(const QString &Name) override { FDocuments->CreateMDIChild(Name); }
+    // Runs the FTP panel's download command (a drop of its entries asks for it).
+    void actFTPTelecharger() override;
     // Makes the document of nomfic the active one, opening it when needed.
     void ActiveFichier(const QString &nomfic) { FDocuments->ActiveFichier(nomfic); }
     // A document's title changed: its tab and caption follow.

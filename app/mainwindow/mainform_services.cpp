@@ -322,3 +322,9 @@ TParamCompletion *TMainForm::ParamCompletion1() const
 {
     return FCompletion ? FCompletion->ParamCompletion1() : nullptr;
 }
+
+void TMainForm::actFTPTelecharger()
+{
+    if (QAction *download = FCommands->Find(QStringLiteral("actFTPTelecharger")))
+        download->trigger();
+}
