@@ -1,10 +1,11 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
-#include "panels/map/mappanel.h"
-#include "panels/project/projectpanel.h"
 #include "panels/filesearch/form9.h"
 #include "panels/filesearch/wordcloud.h"
+#include "panels/html/htmlpreview.h"
+#include "panels/map/mappanel.h"
+#include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
 #include "panels/small/dockcouleur.h"
@@ -18,6 +19,7 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
     InstallDockCouleur(Registry);
+    InstallHTMLPreview(Registry);
     InstallMapPanel(Registry);
     InstallSwitcherCommands(Registry);
     InstallProjectManager(Registry);

@@ -18,10 +18,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class IHTMLPreview;
 class IMainWindowServices;
 class QAction;
 class QMainWindow;
@@ -123,6 +125,12 @@ struct TCommandContext
     // Hands the minimap panel's widget (an IMapPanel) to the window, which then keeps it in
     // step with the active document; null takes it back.
     std::function<void(QWidget *)> SetMapPanel;
+    // Hands the HTML preview to the window (null takes it back); HTMLPreview answers it, null
+    // while there is none.
+    std::function<void(IHTMLPreview *)> SetHTMLPreview;
+    std::function<IHTMLPreview *()> HTMLPreview;
+    // The preview's address list ([EDITEUR] lstSites), handed back as it grows; written at exit.
+    std::function<void(const QStringList &)> SetlstSites;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

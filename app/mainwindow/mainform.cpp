@@ -13,6 +13,7 @@
 #include "app/settings/settingspaths.h"
 #include "common/language.h"
 #include "documents/window/mdichild.h"
+#include "engine/services/macros/macrorecorder.h"
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
@@ -152,6 +153,9 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     commands.PieceCut = [this](const TMDIChild &Window) { return PieceCut(Window); };
     commands.LexerFolder = [this] { return FLexers ? FLexers->repSurligneurOrigine() : QString(); };
     commands.SetMapPanel = [this](QWidget *Panel) { FMapPanel = Panel; };
+    commands.SetHTMLPreview = [this](IHTMLPreview *Preview) { FHTMLPreview = Preview; };
+    commands.HTMLPreview = [this] { return FHTMLPreview; };
+    commands.SetlstSites = [this](const QStringList &Sites) { SetlstSites(Sites); };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
@@ -166,6 +170,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
+    CreateMacroRecorder();
     (new TUpdateCommands(*this, *this, *this))->InstallCommands(*FCommands);
     InstallFileDrops();
     FLexers = new TMainLexers(

@@ -11,6 +11,7 @@
 #include "app/mainwindow/mainform.h"
 #include "app/mainwindow/mappanel.h"
 #include "documents/window/mdichild.h"
+#include "engine/services/macros/macrorecorder.h"
 #include "platform/gui/application.h"
 
 #include <QApplication>
@@ -226,6 +227,9 @@ bool TMainForm::TodoShown() const
 void TMainForm::AttachLexer(TMDIChild &Child, const QString &Name)
 {
     FLexers->AttachOnOpen(Child, Name);
+    // The window made last keeps the recorder.
+    if (FMacroRecorder)
+        FMacroRecorder->SetSyntMemo(Child.Editeur());
 }
 
 void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)
