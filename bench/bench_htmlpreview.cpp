@@ -5,8 +5,8 @@
 // alternate, so each side loads the whole page every time. The web engine needs a display:
 // run under Xvfb (QT_QPA_PLATFORM unset, DISPLAY set); its module comes from beside the program.
 //
-// BM_ClipHistoryCopy: one new distinct copy into a history already holding N - 1 blocks, the list
-// widget included; N = 100 and N = 10000.
+// BM_ClipHistoryCopy: the N-th distinct copy into a history grown copy by copy to N - 1 blocks,
+// the list widget included; N = 100 and N = 10000.
 
 #include "app/commands/commandregistry.h"
 #include "panels/html/htmlpreview.h"
@@ -171,37 +171,33 @@ void BM_ClipHistoryCopy(benchmark::State &State)
     TCommandContext context;
     context.Window = &window;
     TCommandRegistry registry(window, std::move(context));
-    TfClipboardViewer viewer(registry);
-    viewer.resize(300, 600);
-    viewer.show();
     auto text = [](int I) {
         return QStringLiteral("  copie %1 : int valeur%1 = calcul(%1, \"texte\");\n  suite();\n")
             .arg(I);
     };
-    for (int i = 0; i < blocks - 1; ++i)
-        viewer.ClipboardChanged(text(i));
-    QListWidget *list = viewer.AdvCodeList1();
-    int next = blocks;
     for (auto _ : State) {
-        const QString copy = text(next++);
+        // A history grown copy by copy to N - 1 blocks (untimed), then the N-th copy.
+        TfClipboardViewer viewer(registry);
+        viewer.resize(300, 600);
+        viewer.show();
+        for (int i = 0; i < blocks - 1; ++i)
+            viewer.ClipboardChanged(text(i));
+        const QString copy = text(blocks);
         const auto start = std::chrono::steady_clock::now();
         viewer.ClipboardChanged(copy);
         State.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        // Back to N - 1 blocks, untimed.
-        list->setCurrentRow(list->count() - 1);
-        viewer.actClipboardViewerSupprExecute();
+        if (viewer.History().Count() != blocks)
+            State.SkipWithError("the copy was not added");
     }
-    if (viewer.History().Count() != blocks - 1)
-        State.SkipWithError("the history did not come back to its size");
 }
 BENCHMARK(BM_ClipHistoryCopy)
     ->Arg(100)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(2000)
-    ->Repetitions(5)
+    ->Iterations(40)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace
