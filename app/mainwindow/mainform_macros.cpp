@@ -20,7 +20,6 @@ void TMainForm::CreateMacroRecorder()
     modify.Hint = QStringLiteral("Modifier une macro");
     modify.Menu = QStringLiteral("macros");
     modify.MenuOrder = 40;
-    modify.SeparatorBefore = true;
     modify.Enabled = CommandAlwaysEnabled;
     modify.Execute = [this] { FMacroRecorder->Customize(); };
     FCommands->Add(modify);

@@ -116,7 +116,8 @@ Outils
   &Configuration... [actConfiguration]
   Outils de l'utilisateur... [actGestionUtilisateur]
   Rafraichir les surligneurs [actRefreshSurligneur]
-Macros (off)
+Macros
+  Modifier une macro... [actMacroModif]
 Affichage
   Explorateur de &code... [actExplorateurCode] (check)
   &Table des codes ASCII... [actTableASCII] (check)
