@@ -8,6 +8,7 @@
 #include "panels/explorer/explorer.h"
 #include "panels/navigator/navigator.h"
 #include "panels/ftp/ftppanel.h"
+#include "panels/html/htmlpreview.h"
 #include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
@@ -23,6 +24,7 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallTableASCII(Registry);
     InstallClipboardViewer(Registry);
     InstallDockCouleur(Registry);
+    InstallHTMLPreview(Registry);
     InstallMapPanel(Registry);
     InstallSwitcherCommands(Registry);
     InstallProjectManager(Registry);

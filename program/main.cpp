@@ -14,6 +14,8 @@
 
 int main(int argc, char **argv)
 {
+    // The HTML preview's web engine, loaded later, shares the window's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GuardedApplication app(argc, argv);
     GuardedApplication::setApplicationName(QStringLiteral("Korvex"));
     GuardedApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));

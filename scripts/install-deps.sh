@@ -29,6 +29,11 @@ PACKAGES=(
     # The end-to-end tests run the program under their own X server, drive it and read the
     # screen with import (ImageMagick); without them they skip, and fail in CI.
     xvfb xdotool x11-utils imagemagick
+    # xclip: the clipboard history's end-to-end test copies from another X client.
+    xclip
+    # Qt WebEngine: the HTML preview's browser (pages with current CSS and scripts, http and
+    # https). About 150 MB installed; the program loads it only once the preview is shown.
+    qt6-webengine-dev
     # desktop-file-validate: the desktop-entry tests check every entry written (skipped without).
     desktop-file-utils
     # openssl: the download tests make a certificate for their local HTTPS server.

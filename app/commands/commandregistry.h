@@ -18,10 +18,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class IHTMLPreview;
 class IMainWindowServices;
 class QAction;
 class QMainWindow;
@@ -130,6 +132,12 @@ struct TCommandContext
     // Focuses the active document's editor and inserts the text at its caret (the completion's
     // InsererText); nothing without an active document.
     std::function<void(const QString &)> InsertText;
+    // Hands the HTML preview to the window (null takes it back); HTMLPreview answers it, null
+    // while there is none.
+    std::function<void(IHTMLPreview *)> SetHTMLPreview;
+    std::function<IHTMLPreview *()> HTMLPreview;
+    // The preview's address list ([EDITEUR] lstSites), handed back as it grows; written at exit.
+    std::function<void(const QStringList &)> SetlstSites;
 
     TMDIChild *Document() const { return ActiveDocument ? ActiveDocument() : nullptr; }
     // The active document's editor; null when no document is active.

@@ -15,6 +15,7 @@
 #include "common/language.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/window/mdichild.h"
+#include "engine/services/macros/macrorecorder.h"
 #include "engine/services/singleinstance.h"
 #include "engine/text/support/engineutils.h"
 #include "platform/core/paths.h"
@@ -164,6 +165,9 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
         if (FCompletion)
             FCompletion->InsererText(Text);
     };
+    commands.SetHTMLPreview = [this](IHTMLPreview *Preview) { FHTMLPreview = Preview; };
+    commands.HTMLPreview = [this] { return FHTMLPreview; };
+    commands.SetlstSites = [this](const QStringList &Sites) { SetlstSites(Sites); };
     FCommands = new TCommandRegistry(*this, std::move(commands));
     // The clipboard tells its changes itself; the document's changes come through the window.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, FCommands,
@@ -179,6 +183,7 @@ void TMainForm::FormCreate(const std::function<void(TCommandRegistry &)> &instal
     CreateConfigurationActions();
     CreateSessionCommands();
     CreatePropertiesCommand();
+    CreateMacroRecorder();
     (new TUpdateCommands(*this, *this, *this))->InstallCommands(*FCommands);
     InstallFileDrops();
     FLexers = new TMainLexers(

@@ -37,9 +37,11 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class IHTMLPreview;
 class Taccueil;
 class TAutoCompletion;
 class TCommandRegistry;
+class TecMacroRecorder;
 class TecSingleInstance;
 class TRecentFiles;
 class TSpellingMenu;
@@ -110,6 +112,7 @@ public:
     bool demarrage() const { return FDemarrage; }
     // The welcome window while the start-up shows it.
     Taccueil *Accueil() const;
+    TecMacroRecorder *ecMacroRecorder1() const { return FMacroRecorder.get(); }
 
     // Opening a document from the command line or a hand-over. Every request is recorded; a
     // set `Hooks().OpenDocument` takes it in place of CreateMDIChild.
@@ -302,6 +305,10 @@ private:
     void CreateSessionCommands();
     void CreatePropertiesCommand();
     void InstallFileDrops();
+    // The macro recorder ecMacroRecorder1 and actMacroModif (mainform_macros.cpp).
+    void CreateMacroRecorder();
+    // Its file, named by the settings, loaded when it changed (or at the start).
+    void ApplyMacroFile(const QString &FileName);
 
     // What the window's parts ask of it: each sees only its own interface.
     // The opening's (mainform_services.cpp).
@@ -351,7 +358,10 @@ private:
     QPointer<QMdiSubWindow> FLastActive;
     TSyntFindDialog *FFindDialog = nullptr;
     QPointer<TAutoCompletion> FCompletion;
-    QPointer<QWidget> FMapPanel; // the minimap panel, an IMapPanel, once it is installed
+    QPointer<QWidget> FMapPanel;          // the minimap panel, an IMapPanel, once it is installed
+    IHTMLPreview *FHTMLPreview = nullptr; // the HTML preview, once it is installed
+    // The window's macro recorder, attached to the editor of each document window it creates.
+    std::unique_ptr<TecMacroRecorder> FMacroRecorder;
     QMap<int, int> FStatusImages;
 
     TMainPaths FPaths;

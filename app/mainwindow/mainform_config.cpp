@@ -65,6 +65,7 @@ void TMainForm::AppliquerConfig()
     if (Config.fichierMacro.isEmpty())
         Config.fichierMacro = QDir(UserDataDir()).filePath(QStringLiteral("macros.mkr"));
     ToMainOptions(Config, FSettings.Options);
+    ApplyMacroFile(Config.fichierMacro);
     FSettings.Opening = ReadOpeningOptions(settings);
     ToDocumentSettings(Config, FSettings.Documents);
     FSettings.Saving = ReadSaveSettings(settings);

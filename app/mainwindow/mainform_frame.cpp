@@ -179,7 +179,7 @@ void TMainForm::CreateMenus()
     };
     for (const TMenuSpec &menu : {TMenuSpec {"fichier", u"Fichier", true},
              TMenuSpec {"edition", u"Edition", true}, TMenuSpec {"outils", u"Outils", true},
-             TMenuSpec {"macros", u"Macros", false}, TMenuSpec {"affichage", u"Affichage", true},
+             TMenuSpec {"macros", u"Macros", true}, TMenuSpec {"affichage", u"Affichage", true},
              TMenuSpec {"internet", u"Internet", false}, TMenuSpec {"aide", u"Aide", true}}) {
         const QString id = QString::fromLatin1(menu.Id);
         FCommands->AddMenu(id, {}, id, QString::fromUtf16(menu.Caption))->setEnabled(menu.Enabled);

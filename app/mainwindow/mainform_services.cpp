@@ -13,6 +13,7 @@
 #include "app/spelling/spellingmenu.h"
 #include "app/mainwindow/sidepanels.h"
 #include "documents/window/mdichild.h"
+#include "engine/services/macros/macrorecorder.h"
 #include "platform/gui/application.h"
 
 #include <QAction>
@@ -264,6 +265,9 @@ bool TMainForm::TodoShown() const
 void TMainForm::AttachLexer(TMDIChild &Child, const QString &Name)
 {
     FLexers->AttachOnOpen(Child, Name);
+    // The window made last keeps the recorder.
+    if (FMacroRecorder)
+        FMacroRecorder->SetSyntMemo(Child.Editeur());
 }
 
 void TMainForm::SetTabHint(QMdiSubWindow *Sub, const QString &Hint)

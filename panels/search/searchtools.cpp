@@ -6,6 +6,7 @@
 #include "panels/search/searchcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/commands/htmlpreview.h"
 #include "app/settings/configkeys.h"
 #include "documents/window/mainwindowservices.h"
 #include "documents/window/mdichild.h"
@@ -284,10 +285,13 @@ void TSearchCommands::actRechercherSurInternetExecute()
     if (words.isEmpty())
         return;
     QString engine;
+    bool internal = false;
     const TCommandContext &context = FRegistry.Context();
     if (context.Settings)
-        if (const TConfig *config = context.Settings())
+        if (const TConfig *config = context.Settings()) {
             engine = config->RechInternetMoteur;
+            internal = config->RechInternetUseInternalBrowser;
+        }
     const QString address = InternetSearchAddress(engine, words);
     if (address.isEmpty()) {
         ShowText(UiText(QStringLiteral("Messages"), QStringLiteral("adresseRechercheRefusee"),
@@ -295,7 +299,10 @@ void TSearchCommands::actRechercherSurInternetExecute()
             engine));
         return;
     }
-    if (OpenAddress)
+    IHTMLPreview *preview = internal && context.HTMLPreview ? context.HTMLPreview() : nullptr;
+    if (preview)
+        preview->Naviguer(address);
+    else if (OpenAddress)
         OpenAddress(address);
     else
         QDesktopServices::openUrl(QUrl(address));

@@ -144,11 +144,32 @@ void TfClipboardViewer::InsertBlock(int Row)
         editor->InsertText(code);
 }
 
+QString TfClipboardViewer::StatusLines() const
+{
+    QString text = QStringLiteral("clip.blocks=%1\n").arg(FList->count());
+    if (!FList->isVisible())
+        return text;
+    for (int row = 0; row < FList->count(); ++row) {
+        const QRect rect = FList->visualItemRect(FList->item(row));
+        if (!FList->viewport()->rect().intersects(rect))
+            continue;
+        const QPoint at = FList->viewport()->mapToGlobal(rect.topLeft());
+        text += QStringLiteral("clip.block.%1=%2,%3,%4,%5\n")
+                    .arg(row)
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(rect.width())
+                    .arg(rect.height());
+    }
+    return text;
+}
+
 TfClipboardViewer *InstallClipboardViewer(TCommandRegistry &Registry)
 {
     auto *dock = Registry.Window().findChild<QDockWidget *>(QStringLiteral("TfClipboardViewer"));
     auto *panel
         = new TfClipboardViewer(Registry, dock ? static_cast<QWidget *>(dock) : &Registry.Window());
+    panel->setProperty("statusDump", true);
     if (dock) {
         QWidget *placeholder = dock->widget();
         dock->setWidget(panel);

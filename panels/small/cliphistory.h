@@ -59,6 +59,8 @@ public:
     void actClipboardViewerSupprExecute();
     // Inserts the block of Row, trimmed, at the active document's caret.
     void InsertBlock(int Row);
+    // The end-to-end tests' view: how many blocks, and where each visible one is on screen.
+    Q_INVOKABLE QString StatusLines() const;
 
 private:
     TCommandRegistry &FRegistry;

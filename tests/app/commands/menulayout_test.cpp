@@ -119,6 +119,8 @@ Outils
   -
   Vérification orthographique [Vrificationorthographique1]
 Macros (off)
+Macros
+  Modifier une macro... [actMacroModif]
 Affichage
   Explorateur de &code... [actExplorateurCode] (check)
   &Table des codes ASCII... [actTableASCII] (check)

@@ -6,6 +6,7 @@
 #include "panels/search/searchcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/commands/htmlpreview.h"
 #include "app/settings/configkeys.h"
 #include "documents/hex/hexeditor.h"
 #include "documents/hex/hexfinddialogs.h"
@@ -47,6 +48,17 @@ public:
     }
 };
 
+// The HTML preview as the search sees it: the addresses it was asked to show.
+class TPreviewDouble : public IHTMLPreview
+{
+public:
+    QString nomFichier() const override { return {}; }
+    void SetnomFichier(const QString &) override {}
+    void RafraichirVisualiseur() override {}
+    void Naviguer(const QString &Address) override { Shown << Address; }
+    QStringList Shown;
+};
+
 class SearchCommandsTest : public korvex::test::TempDirTest
 {
 protected:
@@ -66,6 +78,7 @@ protected:
         context.ActiveDocument = [this] { return Active.data(); };
         context.Settings = [this] { return &Config; };
         context.Inform = [this](const QString &Text) { Infos << Text; };
+        context.HTMLPreview = [this] { return Preview; };
         Registry = new TCommandRegistry(Window, std::move(context));
         for (const char *id : {"fichier", "edition", "outils", "affichage"})
             Registry->AddMenu(
@@ -126,6 +139,7 @@ protected:
     TFrontingWindow Main;
     TConfig Config;
     QStringList Infos;
+    IHTMLPreview *Preview = nullptr;
     QList<QPointer<TMDIChild>> Documents;
     QPointer<TMDIChild> Active;
     TCommandRegistry *Registry = nullptr;
@@ -303,6 +317,23 @@ TEST_F(SearchCommandsTest, InternetSearchOpensOnlyWebAddresses)
     Run(u"actRechercherSurInternet"_qs);
     EXPECT_EQ(opened, QStringList({u"https://e.test/?q=hello"_qs}));
     EXPECT_EQ(Infos.size(), 1);
+}
+
+TEST_F(SearchCommandsTest, InternetSearchGoesToThePreviewWhenTheSettingAsks)
+{
+    Open(u"/d/a.txt"_qs, u"hello world\n"_qs);
+    QStringList opened;
+    Search->OpenAddress = [&opened](const QString &Address) { opened << Address; };
+    Config.RechInternetMoteur = u"https://e.test/?q=$1"_qs;
+    Config.RechInternetUseInternalBrowser = true;
+    Run(u"actRechercherSurInternet"_qs); // no preview yet: the browser
+    TPreviewDouble preview;
+    Preview = &preview;
+    Run(u"actRechercherSurInternet"_qs);
+    Config.RechInternetUseInternalBrowser = false;
+    Run(u"actRechercherSurInternet"_qs);
+    EXPECT_EQ(preview.Shown, QStringList({u"https://e.test/?q=hello"_qs}));
+    EXPECT_EQ(opened.size(), 2);
 }
 
 TEST_F(SearchCommandsTest, HexPageFindGoesToTheHexSearchWithItsDigitMode)
