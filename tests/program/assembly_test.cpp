@@ -52,8 +52,6 @@ TEST_F(AssemblyTest, FamiliesCommandsTakeTheSettingsLikeTheWindowsOwn)
     EXPECT_EQ(KeySequenceToSettingsText(expression->shortcut()), u"Ctrl+Maj+F12");
     EXPECT_EQ(form.ShortcutConflicts(),
         QStringList {u"Ctrl+Maj+F12 : actConfiguration, actEvaluerExpression"_qs});
-    QMenu *tools = form.Commands().Menu(QStringLiteral("outils"));
-        QStringList {u"Ctrl+Maj+E : actConfiguration, actEvaluerExpression"_qs});
     QMenu *tools = form.Commands().Menu(QStringLiteral("outils/outilsInternes"));
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->actions().contains(expression));

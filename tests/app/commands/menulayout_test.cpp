@@ -118,7 +118,6 @@ Outils
   Rafraichir les surligneurs [actRefreshSurligneur]
   -
   Vérification orthographique [Vrificationorthographique1]
-Macros (off)
 Macros
   Modifier une macro... [actMacroModif]
 Affichage
