@@ -1,14 +1,14 @@
 #include "panels/panelcommands.h"
 
 #include "app/commands/commandregistry.h"
+#include "panels/explorer/explorer.h"
 #include "panels/external/externalcommands.h"
 #include "panels/filesearch/form9.h"
 #include "panels/filesearch/wordcloud.h"
-#include "panels/map/mappanel.h"
-#include "panels/explorer/explorer.h"
-#include "panels/navigator/navigator.h"
 #include "panels/ftp/ftppanel.h"
 #include "panels/html/htmlpreview.h"
+#include "panels/map/mappanel.h"
+#include "panels/navigator/navigator.h"
 #include "panels/project/projectpanel.h"
 #include "panels/search/searchcommands.h"
 #include "panels/small/cliphistory.h"
@@ -31,8 +31,13 @@ void InstallPanels(TCommandRegistry &Registry)
     InstallFileSearch(Registry);
     InstallFuzzySearch(Registry);
     InstallExternalCommands(Registry);
-    InstallFileExplorer(Registry);
+    TfExplorateurFic *explorer = InstallFileExplorer(Registry);
     InstallTodoList(Registry);
     InstallCodeExplorer(Registry);
-    InstallFtpPanel(Registry);
+    // The explorer's "Charger" sends its file to the FTP panel's current folder.
+    TfFTP *ftp = InstallFtpPanel(Registry);
+    explorer->UploadFile = [ftp](const QString &Path) {
+        ftp->charger(Path);
+        ftp->UpdateRemote();
+    };
 }

@@ -155,6 +155,8 @@ private:
     void CommentBlock(TMDIChild &Document, TSyntaxMemo &Memo);
     void Sample(TMDIChild &Document, TSyntaxMemo &Memo);
     void Insert(TMDIChild &Document, TSyntaxMemo &Memo, const QString &Text);
+    // Asks for a word count, writes the abbreviation "lorem<count>" and has Emmet expand it.
+    void Lorem(TMDIChild &Document, TSyntaxMemo &Memo);
 
     QString ChooseFile();
     void InsertFileAt(TMDIChild &Document, TSyntaxMemo &Memo, int Line);
@@ -251,6 +253,8 @@ std::vector<TConvertCommands::TRow> TConvertCommands::GeneratorRows()
         {"actGenererUUID", u"Générer UUID", menu, 630, false,
             [this](
                 TMDIChild &Document, TSyntaxMemo &Memo) { Insert(Document, Memo, NouvelUUID()); }},
+        {"actLorem", u"Lorem ipsum...", menu, 640, false,
+            [this](TMDIChild &Document, TSyntaxMemo &Memo) { Lorem(Document, Memo); }},
     };
 }
 
@@ -283,13 +287,6 @@ void TConvertCommands::Install()
     join.Enabled = CommandAlwaysEnabled;
     join.Execute = [this] { JoinFiles(Document()); };
     FRegistry.Add(std::move(join));
-    // The placeholder words come from the abbreviation expansion, which is not built yet.
-    TCommandSpec lorem;
-    lorem.Name = QStringLiteral("actLorem");
-    lorem.Caption = QStringLiteral("Lorem ipsum...");
-    lorem.Menu = QString::fromLatin1(toolmenus::kInsertion);
-    lorem.MenuOrder = 640;
-    FRegistry.AddPlaceholder(std::move(lorem));
 }
 
 void TConvertCommands::Hexa(TMDIChild &Document, TSyntaxMemo &Memo, bool ToHexa)
@@ -392,6 +389,20 @@ void TConvertCommands::Insert(TMDIChild &Document, TSyntaxMemo &Memo, const QStr
         return;
     Memo.InsertText(Text);
     Document.Setmodifie(true);
+}
+
+void TConvertCommands::Lorem(TMDIChild &Document, TSyntaxMemo &Memo)
+{
+    const std::optional<QString> count = LineInput(Parent(),
+        UiText(QStringLiteral("Query"), QStringLiteral("nbMot"), QStringLiteral("Nombre de mots")),
+        UiText(QStringLiteral("Query"), QStringLiteral("nbMotLibelle"),
+            QStringLiteral("Nombre de mots :")),
+        QStringLiteral("20"));
+    if (!count)
+        return;
+    Insert(Document, Memo, QStringLiteral(" lorem") + count->trimmed());
+    if (QAction *expand = FRegistry.Find(QStringLiteral("actEtendreEmmet")))
+        expand->trigger();
 }
 
 void TConvertCommands::CommentBlock(TMDIChild &Document, TSyntaxMemo &Memo)

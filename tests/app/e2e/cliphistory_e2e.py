@@ -56,6 +56,10 @@ def history_fed_by_another_client(korvex, root, files):
         owners.append(copy_elsewhere(program.env, "  bonjour(1);"))
         blocks(1)
         owners.append(copy_elsewhere(program.env, "  bonjour(1);"))
+        # The same text again adds nothing; the program reads it before the next copy, as a
+        # user's copies come apart (two owners in a row within a few milliseconds can leave
+        # the toolkit's read of the first one answering after the second took over).
+        time.sleep(1.5)
         owners.append(copy_elsewhere(program.env, "autre"))
         status = blocks(2)
 

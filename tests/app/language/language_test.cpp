@@ -46,8 +46,8 @@ TEST(LanguageTable, ReadsPerSection)
             ++reads[LanguageString(e.Section)];
             ++total;
         }
-    EXPECT_EQ(total, 580);
-    EXPECT_EQ(reads[QStringLiteral("Actions")], 276);
+    EXPECT_EQ(total, 582);
+    EXPECT_EQ(reads[QStringLiteral("Actions")], 278);
     EXPECT_EQ(reads[QStringLiteral("Menus")], 70);
     EXPECT_EQ(reads[QStringLiteral("TitresFenetres")], 17);
     EXPECT_EQ(reads[QStringLiteral("Divers")], 15);

@@ -361,3 +361,32 @@ TEST_F(ConvertCommandsTest, JoiningOpensAnUntitledModifiedDocument)
 }
 
 } // namespace
+
+TEST_F(ConvertCommandsTest, LoremWritesTheAbbreviationAndHasItExpanded)
+{
+    QStringList expanded;
+    TCommandSpec emmet;
+    emmet.Name = QStringLiteral("actEtendreEmmet");
+    emmet.Enabled = CommandAlwaysEnabled;
+    emmet.Execute = [&] { expanded << Text(); };
+    Registry->Add(std::move(emmet));
+    TLinePrompts prompts = LinePrompts();
+    QString answer = QStringLiteral(" 5 ");
+    prompts.Input = [&](QWidget *, const QString &, const QString &,
+                        const QString &Initial) -> std::optional<QString> {
+        EXPECT_EQ(Initial, u"20");
+        if (answer.isNull())
+            return std::nullopt;
+        return answer;
+    };
+    SetLinePrompts(prompts);
+    Load(QStringLiteral("<p></p>"));
+    Memo().SetCaretStrPos(3);
+    Run("actLorem");
+    EXPECT_EQ(expanded, QStringList {u"<p> lorem5</p>"_qs});
+    // Cancelled: nothing written, nothing expanded.
+    answer = QString();
+    Run("actLorem");
+    EXPECT_EQ(expanded.size(), 1);
+    EXPECT_EQ(Text(), u"<p> lorem5</p>");
+}
