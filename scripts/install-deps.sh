@@ -42,8 +42,9 @@ PACKAGES=(
     # Emmet expander (data/plugins/emmet, installed below from its lock file).
     php-cli tidy nodejs
     # The FTP panel's tests start a loopback FTP server; its passwords go to the desktop's
-    # secret store (Secret Service) through QtKeychain.
-    python3-pyftpdlib qtkeychain-qt6-dev
+    # secret store (Secret Service) through QtKeychain, which a test reaches in a session bus
+    # and keyring of its own.
+    python3-pyftpdlib qtkeychain-qt6-dev dbus-bin gnome-keyring
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then

@@ -6,6 +6,7 @@
 #include "lexerfixture.h"
 #include "nullclient.h"
 #include "platform/core/textfile.h"
+#include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, LexerSmoke,
         TSmokeCase {"Pascal.sur", {u"/usr/share/doc"_qs}, {u"*.pas"_qs, u"*.pp"_qs}},
         TSmokeCase {"Go.sur", {u"/usr/share"_qs, u"/usr/lib/go"_qs}, {u"*.go"_qs}},
         TSmokeCase {"Lua.sur", {u"/usr/share"_qs}, {u"*.lua"_qs}},
-        TSmokeCase {"Ruby.sur", {u"/usr/lib/ruby"_qs, u"/usr/share"_qs}, {u"*.rb"_qs}},
+        // The system's Ruby files when it has any, else the lexer fixture.
+        TSmokeCase {"Ruby.sur",
+            {u"/usr/lib/ruby"_qs, u"/usr/share"_qs, korvex::test::FixturePath(u"lexers"_qs)},
+            {u"*.rb"_qs}},
         TSmokeCase {"Diff.sur", {u"/usr/share"_qs, u"/usr/lib"_qs}, {u"*.patch"_qs, u"*.diff"_qs}},
         TSmokeCase {"Batch.sur", {u"/usr/share"_qs}, {u"*.bat"_qs, u"*.cmd"_qs}}),
     CaseName);

@@ -27,7 +27,10 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -445,8 +448,33 @@ TEST_F(FtpPanelTest, ValidatingPutsThePasswordInTheStoreWhenItAnswers)
 
 TEST(FtpSecretStoreTest, TheDesktopStoreWhenTheSessionHasOne)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no session bus: no Secret Service to talk to";
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        // No desktop session (CI): the test runs again in a session bus of its own with an
+        // unlocked keyring in a home folder of its own.
+        const QString session = QStandardPaths::findExecutable(u"dbus-run-session"_s);
+        const QString keyring = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
+        ASSERT_FALSE(session.isEmpty() || keyring.isEmpty())
+            << "dbus-run-session and gnome-keyring-daemon are installed by install-deps.sh";
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_DATA_HOME"_s, home.path() + u"/data"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(session,
+            {u"--"_s, u"sh"_s, u"-c"_s,
+                u"printf pw | \"$1\" --unlock --components=secrets >/dev/null && sleep 0.3 && "
+                u"exec \"$2\" --gtest_filter=FtpSecretStoreTest.*"_s,
+                u"sh"_s, keyring, QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
     std::unique_ptr<IFtpSecretStore> store = MakeDesktopSecretStore();
     if (!store || !store->Available())
         GTEST_SKIP() << "no secret store answers on this session";
