@@ -44,7 +44,7 @@ PACKAGES=(
     # The FTP panel's tests start a loopback FTP server; its passwords go to the desktop's
     # secret store (Secret Service) through QtKeychain, which a test reaches in a session bus
     # and keyring of its own.
-    python3-pyftpdlib qtkeychain-qt6-dev dbus-bin gnome-keyring
+    python3-pyftpdlib qtkeychain-qt6-dev dbus-daemon gnome-keyring
 )
 
 if [[ "${1:-}" == "fuzz" ]]; then
