@@ -12,11 +12,10 @@ xdotool is missing.
 
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editing_e2e import Program  # noqa: E402
-from mainwindow_e2e import read_bytes, start_xvfb, tools_missing, wait_for, windows  # noqa: E402
+from mainwindow_e2e import (read_bytes, run_under_xvfb, wait_for, windows)  # noqa: E402
 
 INTERNAL = "outils/outilsInternes"
 
@@ -114,30 +113,5 @@ def extractor(korvex, root, files):
         program.quit()
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: basetools_e2e.py <korvex>")
-        return 2
-    korvex = os.path.abspath(sys.argv[1])
-    missing = tools_missing("Xvfb", "xdotool")
-    if missing is not None:
-        return missing
-
-    with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        files = os.path.join(root, "files")
-        os.makedirs(files)
-        xvfb, display = start_xvfb()
-        os.environ["DISPLAY"] = display
-        try:
-            conversion(korvex, root, files)
-            evaluator(korvex, root, files)
-            extractor(korvex, root, files)
-        finally:
-            xvfb.kill()
-            xvfb.wait()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_under_xvfb([conversion, evaluator, extractor]))

@@ -11,11 +11,10 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mainwindow_e2e import (main_window, program_env, read_bytes, read_status,  # noqa: E402
-                            start_xvfb, tools_missing, wait_for, windows)
+from mainwindow_e2e import (main_window, read_bytes, read_status,  # noqa: E402
+                            run_under_xvfb, wait_for, windows)
 
 
 def key(env, window, *keys):
@@ -99,30 +98,6 @@ def url_and_uuid(korvex, env, files):
             program.kill()
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: convert_e2e.py <korvex>")
-        return 2
-    korvex = os.path.abspath(sys.argv[1])
-    missing = tools_missing("Xvfb", "xdotool")
-    if missing is not None:
-        return missing
-
-    with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        env, _ = program_env(root, "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n")
-        files = os.path.join(root, "files")
-        os.makedirs(files)
-        xvfb, display = start_xvfb()
-        env["DISPLAY"] = display
-        try:
-            split_into_blocks(korvex, env, files)
-            url_and_uuid(korvex, env, files)
-        finally:
-            xvfb.kill()
-            xvfb.wait()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_under_xvfb([split_into_blocks, url_and_uuid],
+                            settings="nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n"))

@@ -12,12 +12,11 @@ is missing.
 import os
 import re
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editing_e2e import Program, center  # noqa: E402
-from mainwindow_e2e import read_bytes, start_xvfb, tools_missing, wait_for  # noqa: E402
+from mainwindow_e2e import (read_bytes, run_under_xvfb, wait_for)  # noqa: E402
 
 SETTINGS = "nouveauDoc=0\r\ndemarrerPleinEcran=0\r\n"
 
@@ -82,29 +81,5 @@ def spelling(korvex, root, files):
         program.quit()
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: display_e2e.py <korvex>")
-        return 2
-    korvex = os.path.abspath(sys.argv[1])
-    missing = tools_missing("Xvfb", "xdotool")
-    if missing is not None:
-        return missing
-
-    with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        files = os.path.join(root, "files")
-        os.makedirs(files)
-        xvfb, display = start_xvfb()
-        os.environ["DISPLAY"] = display
-        try:
-            date(korvex, root, files)
-            spelling(korvex, root, files)
-        finally:
-            xvfb.kill()
-            xvfb.wait()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_under_xvfb([date, spelling]))

@@ -92,6 +92,34 @@ def program_env(root, settings=""):
     return env, config
 
 
+def run_under_xvfb(scenarios, *tools, settings=None):
+    """The main of an end-to-end script: checks Xvfb, xdotool and tools, then runs each
+    scenario(korvex, root, files) under an X server of its own, root a temporary folder and files
+    a folder inside it. Given settings, a scenario gets the environment program_env makes of
+    them (the display set in it) in place of root. Returns the exit status."""
+    if len(sys.argv) < 2:
+        print("usage: %s <korvex>" % os.path.basename(sys.argv[0]))
+        return 2
+    korvex = os.path.abspath(sys.argv[1])
+    missing = tools_missing("Xvfb", "xdotool", *tools)
+    if missing is not None:
+        return missing
+    with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
+        env = program_env(root, settings)[0] if settings is not None else None
+        files = os.path.join(root, "files")
+        os.makedirs(files)
+        xvfb, display = start_xvfb()
+        (env if env is not None else os.environ)["DISPLAY"] = display
+        try:
+            for scenario in scenarios:
+                scenario(korvex, env if env is not None else root, files)
+        finally:
+            xvfb.kill()
+            xvfb.wait()
+    print("ok")
+    return 0
+
+
 def start_xvfb():
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(

@@ -9,11 +9,10 @@ missing.
 
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editing_e2e import Program  # noqa: E402
-from mainwindow_e2e import start_xvfb, tools_missing  # noqa: E402
+from mainwindow_e2e import run_under_xvfb  # noqa: E402
 
 SOURCE = (b"/* TODO first subject */\n"
           b"int main(void)\n"
@@ -54,28 +53,5 @@ def todo_list(korvex, root, files):
         program.quit()
 
 
-def main():
-    if len(sys.argv) < 2:
-        print("usage: todo_e2e.py <korvex>")
-        return 2
-    korvex = os.path.abspath(sys.argv[1])
-    missing = tools_missing("Xvfb", "xdotool")
-    if missing is not None:
-        return missing
-
-    with tempfile.TemporaryDirectory(prefix="korvex-e2e-") as root:
-        files = os.path.join(root, "files")
-        os.makedirs(files)
-        xvfb, display = start_xvfb()
-        os.environ["DISPLAY"] = display
-        try:
-            todo_list(korvex, root, files)
-        finally:
-            xvfb.kill()
-            xvfb.wait()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_under_xvfb([todo_list]))
