@@ -1,6 +1,7 @@
 #include "panels/external/usertools.h"
 
 #include "app/commands/commandregistry.h"
+#include "app/commands/htmlpreview.h"
 #include "app/settings/settingspaths.h"
 #include "app/settings/shortcuttext.h"
 #include "common/environment.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <memory>
 
@@ -262,8 +264,25 @@ void TUserTools::Run(TMDIChild &Document, const TUserTool &Tool)
         envFile.clear();
     if (services)
         services->SetformatSortieRegExp(Tool.RegExp);
-    if (Tool.Chemin.contains(u"$VisualiseurHTML"_s))
-        return; // the HTML preview is not part of this window yet
+    IHTMLPreview *preview = context.HTMLPreview ? context.HTMLPreview() : nullptr;
+    if (Tool.RefreshHtml && preview) {
+        // Shown, the preview refreshes by itself; already shown, it is refreshed now.
+        QAction *show = FRegistry.Find(u"actVisualiseurHTML"_s);
+        if (show && show->isCheckable() && !show->isChecked())
+            show->trigger();
+        else
+            preview->RafraichirVisualiseur();
+    }
+    if (Tool.Chemin.contains(u"$VisualiseurHTML"_s)) {
+        // Preview mode: nothing runs; the preview shows the address the parameters give, else
+        // the document's file.
+        if (preview && QFileInfo(values.FilePath).isFile()) {
+            const QString address = command.Arguments.join(u' ').trimmed();
+            preview->Naviguer(
+                address.isEmpty() ? QUrl::fromLocalFile(values.FilePath).toString() : address);
+        }
+        return;
+    }
 
     if (FConsole)
         FConsole->Clear();

@@ -3,6 +3,7 @@
 // the escape protocol, Emmet expansions through node and HTML Tidy with every shipped section.
 
 #include "app/commands/commandregistry.h"
+#include "app/commands/htmlpreview.h"
 #include "app/settings/configkeys.h"
 #include "documents/window/mdichild.h"
 #include "engine/memo/multicaret/multicaretmemo.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,18 @@ public:
     {
         Config.formatSortieRegExp = Pattern;
     }
+};
+
+// The HTML preview as the tools see it: what it was asked to show.
+class TPreviewDouble : public IHTMLPreview
+{
+public:
+    QString nomFichier() const override { return {}; }
+    void SetnomFichier(const QString &) override {}
+    void RafraichirVisualiseur() override { ++Refreshes; }
+    void Naviguer(const QString &Address) override { Shown << Address; }
+    QStringList Shown;
+    int Refreshes = 0;
 };
 
 class ExternalTest : public korvex::test::TempDirTest
@@ -65,6 +79,7 @@ protected:
         context.Services = &Main;
         context.ActiveDocument = [this] { return Active; };
         context.Settings = [this] { return &Settings; };
+        context.HTMLPreview = [this] { return &Preview; };
         Registry = std::make_unique<TCommandRegistry>(Window, std::move(context));
         Registry->AddMenu(u"outils"_s, {}, u"outils"_s, u"Outils"_s);
         Registry->AddMenu(u"outils/outilsUtilisateur"_s, u"outils"_s, u"o"_s, u"Outils"_s);
@@ -125,6 +140,7 @@ protected:
     TUserTools *Tools = nullptr;
     TMDIChild *Active = nullptr;
     QStringList Messages;
+    TPreviewDouble Preview;
     QByteArray FOldData;
 };
 
@@ -219,6 +235,25 @@ TEST_F(ExternalTest, RunsThatStopEarlyOrCaptureNothing)
     // A caption the file does not hold runs nothing.
     Tools->OutilUtilisateurClick(u"Inconnu"_s);
     EXPECT_EQ(ReadFileBytes(marker), "sauve\n");
+}
+
+TEST_F(ExternalTest, ThePreviewToolsShowTheDocumentOrTheirAddressAndRefresh)
+{
+    QString refreshing = Tool(u"Rafraichir"_s, u"true"_s, QString(), false);
+    refreshing.replace(u"REFRESHHTML=non"_s, u"REFRESHHTML=oui"_s);
+    WriteTools(Tool(u"Voir"_s, u"$VisualiseurHTML"_s, QString(), false)
+        + Tool(u"Adresse"_s, u"$VisualiseurHTML"_s, u"http://127.0.0.1/$NomFic"_s, false)
+        + refreshing);
+    const TMDIChild *document = Open(u"page.html"_s, u"<p>x</p>"_s);
+    Tools->OutilUtilisateurClick(u"Voir"_s);
+    Tools->OutilUtilisateurClick(u"Adresse"_s);
+    EXPECT_EQ(Preview.Shown,
+        QStringList(
+            {QUrl::fromLocalFile(document->nomfic()).toString(), u"http://127.0.0.1/page.html"_s}));
+    EXPECT_EQ(Preview.Refreshes, 0);
+    Tools->OutilUtilisateurClick(u"Rafraichir"_s);
+    EXPECT_EQ(Preview.Refreshes, 1);
+    EXPECT_EQ(Preview.Shown.size(), 2);
 }
 
 TEST_F(ExternalTest, RemovedToolsLoseTheirCommandsReach)
